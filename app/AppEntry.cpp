@@ -1,0 +1,1 @@
+extern "C" __attribute__((visibility("default"))) int tinctoria_app_placeholder() { return 0; }

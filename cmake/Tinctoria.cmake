@@ -1,0 +1,47 @@
+# Common settings for every target of ours.
+set(TINCTORIA_QT_PCH <QtCore/QtCore> <QtNetwork/QtNetwork> <nlohmann/json.hpp> <QCoro/QCoroTask>)
+
+function(tinctoria_common target)
+    target_compile_features(${target} PUBLIC cxx_std_20)
+    target_compile_definitions(${target} PRIVATE
+        QT_NO_URL_CAST_FROM_STRING QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER QT_NO_FOREACH
+        QT_MESSAGELOGCONTEXT QT_NO_KEYWORDS)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror=switch -Wno-missing-field-initializers)
+    if(TINCTORIA_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
+endfunction()
+
+# tinctoria_add_module(name STATIC|SHARED|OBJECT SOURCES ... [PCH header...])
+function(tinctoria_add_module name kind)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PCH" ${ARGN})
+    add_library(${name} ${kind} ${ARG_SOURCES})
+    tinctoria_common(${name})
+    if(ARG_PCH)
+        target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    endif()
+endfunction()
+
+# tinctoria_add_test(name SOURCES ... LIBS ... [LABELS ...] [WIDGETS])
+# Every test program runs offscreen and gets the shared test main from tests/support.
+function(tinctoria_add_test name)
+    cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    tinctoria_common(${name})
+    if(ARG_WIDGETS)
+        target_link_libraries(${name} PRIVATE tinctoria_test_main_widgets)
+    else()
+        target_link_libraries(${name} PRIVATE tinctoria_test_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} tinctoria_test_support GTest::gtest GTest::gmock)
+    target_precompile_headers(${name} PRIVATE <QtCore/QtCore> <gtest/gtest.h>)
+    add_test(NAME ${name} COMMAND ${name})
+    set(labels unit)
+    if(ARG_LABELS)
+        set(labels ${ARG_LABELS})
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TINCTORIA_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
+        TIMEOUT 600)
+endfunction()

@@ -1,0 +1,3 @@
+namespace tinctoria::engine {
+int placeholder() { return 0; }
+}
