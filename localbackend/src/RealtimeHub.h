@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QByteArray>
+#include <QString>
+
+class QWebSocket;
+
+// Realtime side of the local backend: speaks the Phoenix channel protocol on accepted WebSockets and turns
+// database change notifications into postgres_changes events for the channels whose filters match.
+class RealtimeHub : public QObject {
+    Q_OBJECT
+public:
+    // databaseOptions: the QPSQL connection settings of the server's database
+    // (host/socket folder, port, database name, user); jwtSecret: the HS256 secret of access tokens.
+    struct Settings {
+        QString host;
+        int port = 5432;
+        QString databaseName;
+        QString userName;
+        QByteArray jwtSecret;
+        QString apiKey;
+    };
+
+    explicit RealtimeHub(Settings settings, QObject* parent = nullptr);
+    ~RealtimeHub() override;
+
+    // Takes ownership of an upgraded socket from "/realtime/v1/websocket"; `query` is the request's query string
+    // (it carries apikey and may carry the access token).
+    void acceptSocket(QWebSocket* socket, const QString& query);
+
+private:
+    Settings m_settings;
+};
