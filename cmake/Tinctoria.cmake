@@ -5,7 +5,7 @@ function(tinctoria_common target)
     target_compile_features(${target} PUBLIC cxx_std_20)
     target_compile_definitions(${target} PRIVATE
         QT_NO_URL_CAST_FROM_STRING QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER QT_NO_FOREACH
-        QT_MESSAGELOGCONTEXT QT_NO_KEYWORDS)
+        QT_MESSAGELOGCONTEXT)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror=switch -Wno-missing-field-initializers)
     if(TINCTORIA_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
