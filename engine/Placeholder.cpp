@@ -1,3 +1,0 @@
-namespace tinctoria::engine {
-int placeholder() { return 0; }
-}

@@ -1,0 +1,17 @@
+#include "plugins/vector_animation/VectorAnimationPlugin.h"
+
+#include "engine/PluginRegistrar.h"
+
+namespace tinctoria::plugins {
+
+std::unique_ptr<engine::VectorAnimationFile> VectorAnimationPlugin::decode(const QByteArray&)
+{
+    return nullptr;
+}
+
+void registerVectorAnimationPlugin(engine::PluginRegistrar& registrar)
+{
+    registrar.publish(std::make_shared<VectorAnimationPlugin>());
+}
+
+} // namespace tinctoria::plugins
