@@ -1,0 +1,241 @@
+#include "sync/AtomicJsonFile.h"
+
+#include "sync/FileError.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <filesystem>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tinctoria {
+
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+std::filesystem::path nativePath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Closes the descriptor on every way out; close() is called explicitly where its result matters.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// Replaces the file's content and waits until it is on disk. A delayed write error may only show at fsync or
+// close, so both are checked.
+void writeWholeFile(const QString& path, std::string_view bytes)
+{
+    const QString action = QStringLiteral("Nie można zapisać pliku");
+    Descriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0)
+        throw FileError(action, path, lastError());
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd.get(), data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(action, path, lastError());
+        }
+        data += written;
+        left -= std::size_t(written);
+    }
+    if (::fsync(fd.get()) != 0)
+        throw FileError(action, path, lastError());
+    if (::close(fd.release()) != 0)
+        throw FileError(action, path, lastError());
+}
+
+// The whole file, or none when it does not exist. Any other failure to read throws.
+std::optional<QByteArray> readWholeFile(const QString& path)
+{
+    const QString action = QStringLiteral("Nie można odczytać pliku");
+    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw FileError(action, path, lastError());
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        throw FileError(action, path, lastError());
+    QByteArray out;
+    out.reserve(qsizetype(info.st_size) + 1);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(action, path, lastError());
+        }
+        if (got == 0)
+            break;
+        out.append(buffer, qsizetype(got));
+    }
+    return out;
+}
+
+// A rename is durable only once the folder entry is on disk; file systems that cannot sync a folder are no worse
+// off than without this, so its failure is not an error of the write.
+void syncFolderOf(const std::filesystem::path& file)
+{
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool isJson(const QByteArray& text) { return Json::accept(text.constBegin(), text.constEnd()); }
+
+// Valid JSON whose value is an object; the same answer as parsing and testing is_object(), without building the
+// whole document. Bytes that are not UTF-8 are not valid JSON.
+bool isJsonObject(const QByteArray& text)
+{
+    if (!isJson(text))
+        return false;
+    qsizetype i = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+        ++i;
+    return i < text.size() && text[i] == '{';
+}
+
+// Makes ".previous" hold the current file's content. Files written here are never changed in place (each version
+// is a new file renamed over the old one), so a second name for the current file is as good as a copy and spares
+// writing and syncing the whole file again. Where the file system has no hard links, the bytes are copied.
+void keepAsPrevious(const QString& path, const QByteArray& current)
+{
+    const QString previous = previousSiblingPath(path);
+    const QByteArray nativePrevious = QFile::encodeName(previous);
+    // Between the unlink and the link there is no ".previous", but the current file is intact and readable.
+    if (::unlink(nativePrevious.constData()) == 0 || errno == ENOENT) {
+        if (::link(QFile::encodeName(path).constData(), nativePrevious.constData()) == 0)
+            return;
+    }
+    writeWholeFile(previous, std::string_view(current.constData(), std::size_t(current.size())));
+}
+
+void writeNow(const QString& path, const QByteArray& jsonText)
+{
+    if (!isJson(jsonText))
+        throw FormatError(QStringLiteral("Nieprawidłowy JSON do zapisu w pliku ") + path);
+
+    const auto target = nativePath(path);
+    if (target.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(target.parent_path(), error);
+        if (error)
+            throw FileError(QStringLiteral("Nie można utworzyć folderu"),
+                            QFile::decodeName(target.parent_path().c_str()), error);
+    }
+
+    const QString next = nextSiblingPath(path);
+    writeWholeFile(next, std::string_view(jsonText.constData(), std::size_t(jsonText.size())));
+
+    // Only a version that a reader could still load is worth keeping; a damaged file must not push out the last
+    // good copy. Bytes that are not UTF-8 count as damage too: failing the save for them would keep every later
+    // save from replacing a damaged file.
+    if (const auto current = readWholeFile(path); current && isJsonObject(*current))
+        keepAsPrevious(path, *current);
+
+    std::error_code error;
+    std::filesystem::rename(nativePath(next), target, error);
+    if (error)
+        throw FileError(QStringLiteral("Nie można zastąpić pliku"), path, error);
+    syncFolderOf(target);
+}
+
+std::optional<Json> readObject(const QString& path)
+{
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    if (!bytes)
+        return std::nullopt;
+    // parse() throws for anything that is not UTF-8 JSON; invalid input is an answer here, not a failure.
+    Json value = Json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false);
+    if (!value.is_object())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QString nextSiblingPath(const QString& path) { return path + QStringLiteral(".next"); }
+QString previousSiblingPath(const QString& path) { return path + QStringLiteral(".previous"); }
+QString damagedSiblingPath(const QString& path) { return path + QStringLiteral(".damaged"); }
+
+QCoro::Task<void> writeJsonFileAtomically(QString path, QByteArray jsonText)
+{
+    writeNow(path, jsonText);
+    co_return;
+}
+
+QCoro::Task<std::optional<Json>> readJsonFileWithFallback(QString path)
+{
+    if (auto value = readObject(path))
+        co_return value;
+    co_return readObject(previousSiblingPath(path));
+}
+
+std::optional<Json> readJsonObjectFile(const QString& path) { return readObject(path); }
+
+std::optional<QString> preserveDamagedFile(const QString& path)
+{
+    const auto bytes = readWholeFile(path);
+    if (!bytes)
+        return std::nullopt;
+    // A file that stays damaged over several starts gives one copy, not one per start; a different damage later
+    // must not replace the first copy, which may hold changes the newer one lacks.
+    constexpr int maxCopies = 1000;
+    for (int n = 1; n <= maxCopies; ++n) {
+        const QString candidate =
+            n == 1 ? damagedSiblingPath(path) : damagedSiblingPath(path) + QLatin1Char('.') + QString::number(n);
+        const auto existing = readWholeFile(candidate);
+        if (!existing) {
+            writeWholeFile(candidate, std::string_view(bytes->constData(), std::size_t(bytes->size())));
+            syncFolderOf(nativePath(candidate));
+            return candidate;
+        }
+        if (*existing == *bytes)
+            return candidate;
+    }
+    throw FileError(QStringLiteral("Zbyt wiele kopii uszkodzonego pliku"), path,
+                    std::make_error_code(std::errc::file_exists));
+}
+
+} // namespace tinctoria

@@ -1,0 +1,42 @@
+#pragma once
+// One way to write and read every JSON file the application keeps: the new version goes to a ".next" sibling that
+// is flushed to disk and then renamed over the file, and the last version that was still a readable JSON object is
+// kept as a ".previous" sibling that the reader falls back to.
+//
+// The file work runs synchronously on the calling thread (the data is encoded synchronously anyway); the waiting
+// functions return tasks so callers put them on their chains and await them like any other store work.
+
+#include "store/Json.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace tinctoria {
+
+QString nextSiblingPath(const QString& path);     // "<path>.next"
+QString previousSiblingPath(const QString& path); // "<path>.previous"
+QString damagedSiblingPath(const QString& path);  // "<path>.damaged"
+
+// Writes one version of the file. The text must be valid JSON (FormatError before the disk is touched). The
+// folder is created with its parents; the current file is copied to ".previous" only when it holds a JSON object,
+// otherwise an older ".previous" stays as it is. Any failure to create, write, flush, read, copy or rename throws
+// FileError and leaves the file itself at its last complete version.
+QCoro::Task<void> writeJsonFileAtomically(QString path, QByteArray jsonText);
+
+// The first JSON object read from the file or else from its ".previous" sibling; none when neither holds one.
+// Missing or unreadable files, bytes that are not UTF-8 JSON and JSON that is not an object never throw.
+QCoro::Task<std::optional<Json>> readJsonFileWithFallback(QString path);
+
+// The JSON object held by this one file, or none for a missing or unreadable file or any other content.
+std::optional<Json> readJsonObjectFile(const QString& path);
+
+// Keeps a copy of the file beside it before anything overwrites it, so that whatever it still holds (queued changes
+// above all) can be recovered by hand. The copy is "<path>.damaged"; when an earlier copy with different content
+// already has that name, ".damaged.2", ".damaged.3", ... is used instead, and an earlier identical copy is reused.
+// Returns the copy's path, or none when there is no file. Throws FileError when the copy cannot be made.
+std::optional<QString> preserveDamagedFile(const QString& path);
+
+} // namespace tinctoria
