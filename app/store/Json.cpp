@@ -1,6 +1,7 @@
 #include "store/Json.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tinctoria::json {
 
@@ -33,13 +34,21 @@ const Json& required(const Json& map, std::string_view key)
 
 qint64 toInt(const Json& value, std::string_view key)
 {
+    if (value.is_number_unsigned()) {
+        // Above the signed range the value would wrap round to a negative one.
+        if (value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+            fail(key, "liczba poza zakresem");
+        return qint64(value.get<quint64>());
+    }
     if (value.is_number_integer())
         return value.get<qint64>();
     if (value.is_number_float()) {
-        const double d = value.get<double>();
-        if (!std::isfinite(d))
+        // Converting a real outside the 64-bit range is undefined, so it is refused first (2^63 is exact here).
+        const double d = std::trunc(value.get<double>());
+        constexpr double limit = 9223372036854775808.0;
+        if (!std::isfinite(d) || d >= limit || d < -limit)
             fail(key, "liczba poza zakresem");
-        return static_cast<qint64>(std::trunc(d));
+        return static_cast<qint64>(d);
     }
     fail(key, "oczekiwano liczby");
 }
