@@ -1,6 +1,6 @@
 #include "store/OrderItem.h"
 
-#include <QUuid>
+#include "shell/Ids.h"
 
 namespace tinctoria {
 
@@ -50,8 +50,7 @@ Json OrderItem::toJson() const
 
 Json OrderItem::toRow(const QString& companyId, const QString& orderId) const
 {
-    // QUuid draws version-4 ids from the system's cryptographic generator.
-    const QString rowId = id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : id;
+    const QString rowId = id.isEmpty() ? generateUuid() : id;
     Json out = Json::object();
     out["id"] = json::utf8(rowId);
     out["company_id"] = json::utf8(companyId);
