@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <map>
+#include <memory>
+
 class QWebSocket;
 
 // Realtime side of the local backend: speaks the Phoenix channel protocol on accepted WebSockets and turns
@@ -30,5 +33,20 @@ public:
     void acceptSocket(QWebSocket* socket, const QString& query);
 
 private:
+    struct Change;
+    struct Client;
+
+    bool ensureDatabase();
+    void closeDatabase();
+    void onNotification(const QString& name, const QVariant& payload);
+    void onMessage(QWebSocket* socket, const QString& text);
+    void deliver(const Change& change);
+    bool visibleTo(const QByteArray& claimsJson, const Change& change);
+
     Settings m_settings;
+    QString m_listenConnection;
+    QString m_queryConnection;
+    bool m_databaseOpen = false;
+    int m_nextSubscriptionId = 1;
+    std::map<QWebSocket*, std::unique_ptr<Client>> m_clients;
 };
