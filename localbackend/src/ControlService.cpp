@@ -1,0 +1,113 @@
+#include "ControlService.h"
+
+namespace tinctoria::localbackend {
+
+namespace {
+
+HttpResponse failure(int status, const QString& code, const QString& message)
+{
+    return HttpResponse::json(status, {{"code", code.toStdString()}, {"message", message.toStdString()}});
+}
+
+QVariant bindValue(const nlohmann::ordered_json& value)
+{
+    if (value.is_null())
+        return QVariant();
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number_integer())
+        return QVariant::fromValue(value.get<qint64>());
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump());
+}
+
+} // namespace
+
+ControlService::ControlService(Database& database, FaultInjector& faults)
+    : m_database(database)
+    , m_faults(faults)
+{
+}
+
+HttpResponse ControlService::handle(const HttpRequest& request)
+{
+    if (request.method != "POST")
+        return failure(405, QStringLiteral("method_not_allowed"), QStringLiteral("POST only"));
+    auto body = nlohmann::ordered_json::parse(request.body.toStdString(), nullptr, false);
+    if (body.is_discarded() || body.is_null())
+        body = nlohmann::ordered_json::object();
+    if (!body.is_object())
+        return failure(400, QStringLiteral("invalid_body"), QStringLiteral("a JSON object is expected"));
+    if (request.path == u"/__control/faults")
+        return armFault(body);
+    if (request.path == u"/__control/reset") {
+        m_faults.clear();
+        return HttpResponse::empty(204);
+    }
+    if (request.path == u"/__control/sql")
+        return runSql(body);
+    return failure(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
+}
+
+HttpResponse ControlService::armFault(const nlohmann::ordered_json& body)
+{
+    FaultInjector::Fault fault;
+    const std::string mode = body.value("mode", std::string("fail"));
+    if (mode == "fail")
+        fault.mode = FaultInjector::Mode::Fail;
+    else if (mode == "stall")
+        fault.mode = FaultInjector::Mode::Stall;
+    else if (mode == "drop_after_commit")
+        fault.mode = FaultInjector::Mode::DropAfterCommit;
+    else
+        return failure(400, QStringLiteral("invalid_mode"), QString::fromStdString(mode));
+    fault.count = body.value("count", 1);
+    fault.status = body.value("status", 500);
+    fault.code = QString::fromStdString(body.value("code", std::string()));
+    fault.message = QString::fromStdString(body.value("message", std::string()));
+    fault.stallMilliseconds = body.value("stall_ms", 30000);
+    fault.pathPrefix = QString::fromStdString(body.value("path_prefix", std::string()));
+    if (fault.status < 100 || fault.status > 599 || fault.stallMilliseconds < 0)
+        return failure(400, QStringLiteral("invalid_fault"), QStringLiteral("status or stall_ms out of range"));
+    m_faults.arm(fault);
+    return HttpResponse::empty(204);
+}
+
+HttpResponse ControlService::runSql(const nlohmann::ordered_json& body)
+{
+    QString sql = QString::fromStdString(body.value("sql", std::string())).trimmed();
+    while (sql.endsWith(u';'))
+        sql.chop(1);
+    if (sql.isEmpty())
+        return failure(400, QStringLiteral("invalid_sql"), QStringLiteral("sql is empty"));
+    QVariantList values;
+    const auto params = body.find("params");
+    if (params != body.end() && params->is_array()) {
+        for (const auto& value : *params)
+            values.append(bindValue(value));
+    }
+    try {
+        Database::Transaction transaction(m_database);
+        m_database.exec(QStringLiteral("savepoint control_rows"));
+        nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+        try {
+            // Statements that yield rows (queries, writes with "returning") answer them as JSON objects.
+            rows = m_database.json(QStringLiteral("with _q as (%1) select coalesce(json_agg(_q), '[]'::json) from _q")
+                                       .arg(sql),
+                                   values);
+        } catch (const DatabaseError&) {
+            // Anything else (DDL, several statements, writes without "returning") runs as it is.
+            m_database.exec(QStringLiteral("rollback to savepoint control_rows"));
+            m_database.exec(sql, values);
+        }
+        transaction.commit();
+        return HttpResponse::json(200, {{"rows", rows}});
+    } catch (const DatabaseError& error) {
+        return failure(400, error.failure().code, error.failure().message);
+    }
+}
+
+} // namespace tinctoria::localbackend

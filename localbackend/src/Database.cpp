@@ -1,0 +1,152 @@
+#include "Database.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace tinctoria::localbackend {
+
+Database::Transaction::Transaction(Database& database)
+    : m_database(database)
+{
+    if (!m_database.connection().transaction())
+        throw DatabaseError({QStringLiteral("08000"), m_database.connection().lastError().text(), {}, {}});
+}
+
+Database::Transaction::~Transaction()
+{
+    if (m_open)
+        m_database.connection().rollback();
+}
+
+void Database::Transaction::commit()
+{
+    m_open = false;
+    QSqlDatabase db = m_database.connection();
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        throw DatabaseError({error.nativeErrorCode().isEmpty() ? QStringLiteral("40000") : error.nativeErrorCode(),
+                             error.databaseText(), {}, {}});
+    }
+}
+
+Database::Database(QString connectionName)
+    : m_connectionName(std::move(connectionName))
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::open(const Location& location, QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+        ? QSqlDatabase::database(m_connectionName, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    db.setHostName(location.host);
+    db.setPort(location.port);
+    db.setUserName(location.user);
+    db.setDatabaseName(location.databaseName);
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+SqlFailure Database::failureOf(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    // The driver's text is "ERROR:  <message>\nDETAIL: ...(<code>)"; the first line is the message.
+    QString message = error.databaseText().section(u'\n', 0, 0).trimmed();
+    if (message.startsWith(QLatin1String("ERROR:")))
+        message = message.mid(6).trimmed();
+    if (message.isEmpty())
+        message = error.text();
+    return {error.nativeErrorCode().isEmpty() ? QStringLiteral("XX000") : error.nativeErrorCode(), message, {}, {}};
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(connection());
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant& value : values)
+                query.addBindValue(value);
+            ok = query.exec();
+        }
+    }
+    if (!ok)
+        throw DatabaseError(failureOf(query));
+    return query;
+}
+
+std::optional<QString> Database::scalar(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query = exec(sql, values);
+    if (!query.next() || query.isNull(0))
+        return std::nullopt;
+    return query.value(0).toString();
+}
+
+nlohmann::ordered_json Database::json(const QString& sql, const QVariantList& values)
+{
+    const std::optional<QString> text = scalar(sql, values);
+    if (!text)
+        return nullptr;
+    return nlohmann::ordered_json::parse(text->toStdString());
+}
+
+void Database::setCaller(const QString& role, const nlohmann::ordered_json& claims)
+{
+    exec(QStringLiteral("select set_config('role', ?, true), set_config('request.jwt.claims', ?, true)"),
+         {role, QString::fromStdString(claims.is_null() ? std::string() : claims.dump())});
+}
+
+Database::Outcome Database::run(const QString& statement, const nlohmann::ordered_json& params)
+{
+    QSqlQuery query = exec(QStringLiteral("select ok, row_count, body, sql_state, message, detail, hint "
+                                          "from localbackend.run(?, ?::json)"),
+                           {statement, QString::fromStdString(params.dump())});
+    Outcome outcome;
+    if (!query.next())
+        throw DatabaseError({QStringLiteral("XX000"), QStringLiteral("no outcome"), {}, {}});
+    outcome.ok = query.value(0).toBool();
+    if (outcome.ok) {
+        outcome.rowCount = query.value(1).toLongLong();
+        outcome.body = query.isNull(2) ? QByteArray("null") : query.value(2).toString().toUtf8();
+    } else {
+        outcome.failure.code = query.value(3).toString();
+        outcome.failure.message = query.value(4).toString();
+        if (!query.isNull(5))
+            outcome.failure.details = query.value(5).toString();
+        if (!query.isNull(6))
+            outcome.failure.hint = query.value(6).toString();
+    }
+    return outcome;
+}
+
+} // namespace tinctoria::localbackend

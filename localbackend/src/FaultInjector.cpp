@@ -1,0 +1,30 @@
+#include "FaultInjector.h"
+
+namespace tinctoria::localbackend {
+
+void FaultInjector::arm(const Fault& fault)
+{
+    if (fault.count > 0)
+        m_faults.append(fault);
+}
+
+void FaultInjector::clear()
+{
+    m_faults.clear();
+}
+
+std::optional<FaultInjector::Fault> FaultInjector::take(const QString& path)
+{
+    for (qsizetype i = 0; i < m_faults.size(); ++i) {
+        Fault& fault = m_faults[i];
+        if (!path.startsWith(fault.pathPrefix))
+            continue;
+        const Fault taken = fault;
+        if (--fault.count <= 0)
+            m_faults.removeAt(i);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+} // namespace tinctoria::localbackend

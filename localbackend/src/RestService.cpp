@@ -1,0 +1,362 @@
+#include "RestService.h"
+
+#include "PostgrestSyntax.h"
+#include "RestError.h"
+#include "StatementBuilder.h"
+
+namespace tinctoria::localbackend {
+
+namespace {
+
+const QStringList reservedParameters = {QStringLiteral("select"), QStringLiteral("order"),
+                                        QStringLiteral("limit"),  QStringLiteral("offset"),
+                                        QStringLiteral("on_conflict"), QStringLiteral("columns")};
+
+struct Preferences {
+    QString returning = QStringLiteral("minimal");
+    QString resolution;
+};
+
+Preferences preferencesOf(const HttpRequest& request)
+{
+    Preferences preferences;
+    for (const QByteArray& item : request.header("prefer").split(',')) {
+        const QByteArray trimmed = item.trimmed();
+        if (trimmed.startsWith("return="))
+            preferences.returning = QString::fromLatin1(trimmed.mid(7));
+        else if (trimmed.startsWith("resolution="))
+            preferences.resolution = QString::fromLatin1(trimmed.mid(11));
+    }
+    return preferences;
+}
+
+bool wantsSingleObject(const HttpRequest& request)
+{
+    return request.header("accept").contains("application/vnd.pgrst.object+json");
+}
+
+qint64 nonNegativeNumber(const QString& text, const QString& what)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 0)
+        throw RestError::badRequest(QStringLiteral("\"failed to parse %1 parameter (%2)\"").arg(what, text));
+    return value;
+}
+
+nlohmann::ordered_json parseBody(const HttpRequest& request)
+{
+    if (request.body.trimmed().isEmpty())
+        return nullptr;
+    auto body = nlohmann::ordered_json::parse(request.body.toStdString(), nullptr, false);
+    if (body.is_discarded())
+        throw RestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+    return body;
+}
+
+QStringList splitColumns(const QString& text)
+{
+    QStringList columns;
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts))
+        columns.append(part.trimmed());
+    return columns;
+}
+
+} // namespace
+
+RestService::RestService(Database& database)
+    : m_database(database)
+    , m_catalogue(database)
+{
+}
+
+HttpResponse RestService::handle(const HttpRequest& request, const Caller& caller)
+{
+    const QStringList segments = request.segmentsAfter(QStringLiteral("/rest/v1/"));
+    const bool rpc = segments.size() == 2 && segments[0] == u"rpc";
+    if (!rpc && segments.size() != 1) {
+        return RestError(404, QStringLiteral("PGRST125"), QStringLiteral("Invalid path specified in request URL"))
+            .response();
+    }
+    const bool singular = wantsSingleObject(request);
+    try {
+        Database::Transaction transaction(m_database);
+        StatementBuilder builder(m_catalogue);
+        const Statement statement = rpc ? rpcStatement(builder, segments[1], request, singular)
+                                        : tableStatement(builder, segments[0], request);
+        m_database.setCaller(caller.role, caller.claims);
+        const Database::Outcome outcome = m_database.run(statement.sql, builder.parameters());
+        if (!outcome.ok)
+            throw RestError::fromFailure(outcome.failure, caller.signedIn());
+        if (singular && statement.representation && outcome.rowCount != 1) {
+            throw RestError(406, QStringLiteral("PGRST116"),
+                            QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+                            QStringLiteral("The result contains %1 rows").arg(outcome.rowCount));
+        }
+        transaction.commit();
+        if (!statement.representation)
+            return HttpResponse::empty(statement.successStatus);
+        HttpResponse response = HttpResponse::jsonText(statement.successStatus, outcome.body);
+        if (request.method == "GET") {
+            response.setHeader("content-range", outcome.rowCount > 0
+                                                    ? QByteArray("0-") + QByteArray::number(outcome.rowCount - 1)
+                                                          + "/*"
+                                                    : QByteArray("*/*"));
+        }
+        if (singular)
+            response.setHeader("content-type", "application/vnd.pgrst.object+json; charset=utf-8");
+        return response;
+    } catch (const RestError& error) {
+        return error.response();
+    } catch (const DatabaseError& error) {
+        return RestError::fromFailure(error.failure(), caller.signedIn()).response();
+    }
+}
+
+RestService::Statement RestService::tableStatement(StatementBuilder& builder, const QString& tableName,
+                                                   const HttpRequest& request)
+{
+    const Catalogue::Table table = builder.requireTable(tableName);
+    const QString method = QString::fromLatin1(request.method);
+    const Preferences preferences = preferencesOf(request);
+
+    QList<SelectItem> select = {SelectItem{}};
+    QList<OrderTerm> order;
+    std::optional<qint64> limit;
+    std::optional<qint64> offset;
+    QList<FilterNode> filters;
+    for (const auto& [key, value] : request.query) {
+        if (key == u"select") {
+            select = postgrest::parseSelect(value);
+        } else if (key == u"order") {
+            order += postgrest::parseOrder(value);
+        } else if (key == u"limit") {
+            limit = nonNegativeNumber(value, key);
+        } else if (key == u"offset") {
+            offset = nonNegativeNumber(value, key);
+        } else if (reservedParameters.contains(key)) {
+            continue;
+        } else if (key == u"or" || key == u"and" || key == u"not.or" || key == u"not.and") {
+            const bool negated = key.startsWith(QLatin1String("not."));
+            const QString kind = negated ? key.mid(4) : key;
+            filters.append(postgrest::parseLogic(kind == u"and" ? FilterNode::Kind::And : FilterNode::Kind::Or,
+                                                 negated, value));
+        } else {
+            if (!postgrest::isIdentifier(key))
+                throw RestError::badRequest(QStringLiteral("\"failed to parse filter (%1)\"").arg(key));
+            FilterNode node;
+            node.condition = postgrest::parseCondition(key, value);
+            filters.append(node);
+        }
+    }
+
+    const QString alias = QStringLiteral("_t0");
+    QStringList conditions;
+    for (const FilterNode& filter : filters)
+        conditions.append(builder.condition(table, alias, filter));
+    const QString where = conditions.isEmpty() ? QStringLiteral("true") : conditions.join(QLatin1String(" and "));
+    const bool singular = wantsSingleObject(request);
+    const QString bodyExpression = singular ? QStringLiteral("(json_agg(_r))->0")
+                                            : QStringLiteral("coalesce(json_agg(_r), '[]'::json)");
+    const QString target = QLatin1String("public.") + StatementBuilder::quoted(table.name);
+
+    if (method == u"GET") {
+        QString inner = QStringLiteral("select %1 from %2 %3 where %4")
+                            .arg(builder.selectList(table, alias, select), target, alias, where);
+        if (!order.isEmpty())
+            inner += QLatin1String(" order by ") + builder.orderBy(table, alias, order);
+        if (limit)
+            inner += QLatin1String(" limit ") + builder.textParameter(QString::number(*limit)) + QLatin1String("::bigint");
+        if (offset)
+            inner += QLatin1String(" offset ") + builder.textParameter(QString::number(*offset))
+                + QLatin1String("::bigint");
+        return {QStringLiteral("select count(*), %1 from (%2) _r").arg(bodyExpression, inner), 200, true};
+    }
+
+    if (limit || offset || !order.isEmpty())
+        throw RestError::badRequest(QStringLiteral("limit, offset and order are not accepted on writes"));
+
+    QString change;
+    int successStatus = 200;
+    if (method == u"POST") {
+        nlohmann::ordered_json body = parseBody(request);
+        if (body.is_object())
+            body = nlohmann::ordered_json::array({body});
+        if (!body.is_array())
+            throw RestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+        QStringList columns;
+        if (request.hasQueryItem(QStringLiteral("columns"))) {
+            columns = splitColumns(request.queryItem(QStringLiteral("columns")));
+        } else {
+            for (const auto& row : body) {
+                if (!row.is_object())
+                    throw RestError(400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match"));
+                for (const auto& item : row.items()) {
+                    const QString name = QString::fromStdString(item.key());
+                    if (!columns.contains(name))
+                        columns.append(name);
+                }
+            }
+        }
+        QStringList quotedColumns;
+        for (const QString& name : columns) {
+            if (!table.column(name)) {
+                throw RestError(400, QStringLiteral("PGRST204"),
+                                QStringLiteral("Could not find the '%1' column of '%2' in the schema cache")
+                                    .arg(name, table.name));
+            }
+            quotedColumns.append(StatementBuilder::quoted(name));
+        }
+        if (body.empty() || columns.isEmpty()) {
+            // Nothing to insert: the answer is an empty list, as for a write that touched no row.
+            change = QStringLiteral("select %1.* from %2 %1 where false").arg(alias, target);
+        } else {
+            change = QStringLiteral("insert into %1 as %2 (%3) select %3 from json_populate_recordset(null::%1, %4)")
+                         .arg(target, alias, quotedColumns.join(QLatin1String(", ")), builder.jsonParameter(body));
+            if (preferences.resolution == u"merge-duplicates" || preferences.resolution == u"ignore-duplicates") {
+                QStringList conflict = request.hasQueryItem(QStringLiteral("on_conflict"))
+                    ? splitColumns(request.queryItem(QStringLiteral("on_conflict")))
+                    : table.primaryKey;
+                if (conflict.isEmpty())
+                    throw RestError::badRequest(QStringLiteral("the table has no primary key to merge on"));
+                QStringList quotedConflict;
+                for (const QString& name : conflict)
+                    quotedConflict.append(StatementBuilder::quoted(builder.requireColumn(table, name).name));
+                QStringList updates;
+                for (const QString& name : columns) {
+                    if (!conflict.contains(name)) {
+                        updates.append(StatementBuilder::quoted(name) + QLatin1String(" = excluded.")
+                                       + StatementBuilder::quoted(name));
+                    }
+                }
+                change += QLatin1String(" on conflict (") + quotedConflict.join(QLatin1String(", "))
+                    + QLatin1String(") ");
+                change += preferences.resolution == u"ignore-duplicates" || updates.isEmpty()
+                    ? QStringLiteral("do nothing")
+                    : QLatin1String("do update set ") + updates.join(QLatin1String(", "));
+            }
+        }
+        successStatus = 201;
+    } else if (method == u"PATCH") {
+        const nlohmann::ordered_json body = parseBody(request);
+        if (!body.is_object())
+            throw RestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+        QStringList assignments;
+        for (const auto& item : body.items()) {
+            const QString name = QString::fromStdString(item.key());
+            if (!table.column(name)) {
+                throw RestError(400, QStringLiteral("PGRST204"),
+                                QStringLiteral("Could not find the '%1' column of '%2' in the schema cache")
+                                    .arg(name, table.name));
+            }
+            assignments.append(StatementBuilder::quoted(name) + QLatin1String(" = _p.") + StatementBuilder::quoted(name));
+        }
+        if (assignments.isEmpty()) {
+            change = QStringLiteral("select %1.* from %2 %1 where false").arg(alias, target);
+        } else {
+            change = QStringLiteral("update %1 as %2 set %3 from json_populate_record(null::%1, %4) _p where %5")
+                         .arg(target, alias, assignments.join(QLatin1String(", ")), builder.jsonParameter(body),
+                              where);
+        }
+    } else if (method == u"DELETE") {
+        change = QStringLiteral("delete from %1 as %2 where %3").arg(target, alias, where);
+    } else {
+        throw RestError(405, QStringLiteral("PGRST117"), QStringLiteral("Unsupported HTTP method: %1").arg(method));
+    }
+
+    const bool representation = preferences.returning == u"representation";
+    if (!representation) {
+        return {QStringLiteral("with _m as (%1) select 0::bigint, null::json").arg(change),
+                successStatus == 201 ? 201 : 204, false};
+    }
+    const bool isSelect = change.startsWith(QLatin1String("select"));
+    const QString returning = isSelect ? change : change + QLatin1String(" returning ") + alias + QLatin1String(".*");
+    return {QStringLiteral("with _m as (%1) select count(*), %2 from (select %3 from _m) _r")
+                .arg(returning, bodyExpression, builder.selectList(table, QStringLiteral("_m"), select)),
+            successStatus, true};
+}
+
+RestService::Statement RestService::rpcStatement(StatementBuilder& builder, const QString& functionName,
+                                                 const HttpRequest& request, bool singular)
+{
+    if (request.method != "POST")
+        throw RestError(405, QStringLiteral("PGRST117"), QStringLiteral("Unsupported HTTP method"));
+    nlohmann::ordered_json body = parseBody(request);
+    if (body.is_null())
+        body = nlohmann::ordered_json::object();
+    if (!body.is_object())
+        throw RestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+    QStringList given;
+    for (const auto& item : body.items())
+        given.append(QString::fromStdString(item.key()));
+
+    const QList<Catalogue::Function> candidates = postgrest::isIdentifier(functionName)
+        ? m_catalogue.functions(functionName)
+        : QList<Catalogue::Function>();
+    const Catalogue::Function* chosen = nullptr;
+    bool wholeBody = false;
+    for (const Catalogue::Function& candidate : candidates) {
+        QStringList names;
+        for (const auto& argument : candidate.arguments)
+            names.append(argument.name);
+        const qsizetype required = candidate.arguments.size() - candidate.defaults;
+        bool fits = true;
+        for (const QString& name : given)
+            fits = fits && names.contains(name);
+        for (qsizetype i = 0; i < required; ++i)
+            fits = fits && given.contains(names[i]);
+        if (fits && (!chosen || names.size() == given.size()))
+            chosen = &candidate;
+        if (!chosen && candidate.arguments.size() == 1 && candidate.arguments[0].name.isEmpty()
+            && (candidate.arguments[0].type == u"json" || candidate.arguments[0].type == u"jsonb")) {
+            chosen = &candidate;
+            wholeBody = true;
+        }
+    }
+    if (!chosen) {
+        QStringList sorted = given;
+        sorted.sort();
+        throw RestError(404, QStringLiteral("PGRST202"),
+                        QStringLiteral("Could not find the function public.%1(%2) in the schema cache")
+                            .arg(functionName, sorted.join(QLatin1String(", "))),
+                        QStringLiteral("Searched for the function public.%1 with parameters %2 or with a single "
+                                       "unnamed json/jsonb parameter, but no matches were found in the schema cache.")
+                            .arg(functionName, sorted.join(QLatin1String(", "))));
+    }
+
+    QString from;
+    QString call = QLatin1String("public.") + StatementBuilder::quoted(functionName);
+    if (wholeBody) {
+        call += QStringLiteral("(%1::%2)").arg(builder.jsonParameter(body), chosen->arguments[0].type);
+    } else if (given.isEmpty()) {
+        call += QLatin1String("()");
+    } else {
+        QStringList definitions;
+        QStringList arguments;
+        for (const auto& argument : chosen->arguments) {
+            if (!given.contains(argument.name))
+                continue;
+            const QString name = StatementBuilder::quoted(argument.name);
+            definitions.append(name + u' ' + argument.type);
+            arguments.append(name + QLatin1String(" => _a.") + name);
+        }
+        from = QStringLiteral("json_to_record(%1) as _a(%2)")
+                   .arg(builder.jsonParameter(body), definitions.join(QLatin1String(", ")));
+        call += u'(' + arguments.join(QLatin1String(", ")) + u')';
+    }
+
+    if (chosen->returnsSet) {
+        const QString bodyExpression = singular ? QStringLiteral("(json_agg(_r))->0")
+                                                : QStringLiteral("coalesce(json_agg(_r), '[]'::json)");
+        return {QStringLiteral("select count(*), %1 from %2%3 _r")
+                    .arg(bodyExpression, from.isEmpty() ? QString() : from + QLatin1String(", lateral "), call),
+                200, true};
+    }
+    const QString fromClause = from.isEmpty() ? QString() : QLatin1String(" from ") + from;
+    // A function without a result answers JSON null.
+    if (chosen->returnType == u"void")
+        return {QStringLiteral("select 1::bigint, null::json from (select %1%2) _v").arg(call, fromClause), 200, true};
+    return {QStringLiteral("select 1::bigint, to_json(%1)%2").arg(call, fromClause), 200, true};
+}
+
+} // namespace tinctoria::localbackend

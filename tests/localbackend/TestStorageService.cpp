@@ -1,0 +1,207 @@
+#include "BlockingHttp.h"
+#include "support/LocalBackend.h"
+#include "support/TestSupport.h"
+
+#include <QDateTime>
+#include <QMessageAuthenticationCode>
+#include <QTcpSocket>
+#include <QUrl>
+
+using tinctoria::test::BlockingHttp;
+using tinctoria::test::LocalBackend;
+using tinctoria::test::passwordSignIn;
+using tinctoria::test::uniqueEmail;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+QString text(const Json& value)
+{
+    return QString::fromStdString(value.get<std::string>());
+}
+
+// Sends the request line exactly as given, so paths reach the server without any client-side clean-up.
+int rawStatus(const QByteArray& method, const QByteArray& target, const QString& token, const QByteArray& body)
+{
+    const QUrl base(LocalBackend::instance().baseUrl());
+    QTcpSocket socket;
+    socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
+    if (!socket.waitForConnected(10000))
+        return -1;
+    socket.write(method + ' ' + target + " HTTP/1.1\r\nHost: " + base.host().toLatin1() + "\r\napikey: "
+                 + LocalBackend::instance().apiKey().toUtf8() + "\r\nAuthorization: Bearer " + token.toLatin1()
+                 + "\r\nx-upsert: true\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray answer;
+    while (!answer.contains("\r\n") && socket.waitForReadyRead(10000))
+        answer += socket.readAll();
+    const QList<QByteArray> statusLine = answer.left(answer.indexOf("\r\n")).split(' ');
+    return statusLine.size() >= 2 ? statusLine[1].toInt() : -1;
+}
+
+QString signedToken(const Json& claims)
+{
+    const auto encode = [](const QByteArray& bytes) {
+        return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    const QByteArray head = encode(R"({"alg":"HS256","typ":"JWT"})") + '.' + encode(QByteArray::fromStdString(claims.dump()));
+    return QString::fromLatin1(head + '.'
+                               + encode(QMessageAuthenticationCode::hash(head, LocalBackend::instance().jwtSecret(),
+                                                                         QCryptographicHash::Sha256)));
+}
+
+class TestStorageService : public ::testing::Test {
+protected:
+    struct Account {
+        QString id;
+        QString token;
+    };
+
+    static Account account(const QString& tag)
+    {
+        auto& backend = LocalBackend::instance();
+        BlockingHttp http(backend.baseUrl(), backend.apiKey());
+        const QString email = uniqueEmail(tag);
+        Account result;
+        result.id = backend.createUser(email, QStringLiteral("password-1"));
+        result.token = text(passwordSignIn(http, email, QStringLiteral("password-1")).json()["access_token"]);
+        return result;
+    }
+
+    void SetUp() override
+    {
+        auto& backend = LocalBackend::instance();
+        m_owner = account(QStringLiteral("owner"));
+        m_worker = account(QStringLiteral("worker"));
+        m_stranger = account(QStringLiteral("stranger"));
+        m_company = text(backend.sql(QStringLiteral("insert into public.companies (name, owner_user_id) "
+                                                    "values ('Lakiernia', $1::uuid) returning id"),
+                                     {m_owner.id.toStdString()})[0]["id"]);
+        backend.sql(QStringLiteral("insert into public.company_members (company_id, user_id, role) "
+                                   "values ($1::uuid, $2::uuid, 'worker')"),
+                    {m_company.toStdString(), m_worker.id.toStdString()});
+    }
+
+    BlockingHttp as(const Account& who) const
+    {
+        BlockingHttp http(LocalBackend::instance().baseUrl(), LocalBackend::instance().apiKey());
+        http.setBearer(who.token);
+        return http;
+    }
+
+    static tinctoria::test::HttpResult upload(BlockingHttp& http, const QString& object, const QByteArray& bytes,
+                                              bool overwrite)
+    {
+        return http.send("POST", QStringLiteral("/storage/v1/object/") + object, bytes,
+                         {{"cache-control", "3600"},
+                          {"x-upsert", overwrite ? "true" : "false"},
+                          {"Content-Type", "image/png"}});
+    }
+
+    Account m_owner;
+    Account m_worker;
+    Account m_stranger;
+    QString m_company;
+};
+
+TEST_F(TestStorageService, BucketRulesFollowCompanyMembership)
+{
+    const QString logo = QStringLiteral("company-assets/") + m_company + QStringLiteral("/logo.png");
+    BlockingHttp owner = as(m_owner);
+    BlockingHttp worker = as(m_worker);
+    BlockingHttp stranger = as(m_stranger);
+
+    ASSERT_EQ(upload(owner, logo, "first", true).status, 200);
+    EXPECT_EQ(upload(worker, logo, "worker's", true).status, 403);
+    EXPECT_EQ(upload(stranger, QStringLiteral("order-photos/") + m_company + QStringLiteral("/o/p.png"), "x", true)
+                  .status,
+              403);
+    EXPECT_EQ(upload(owner, logo, "second", false).status, 409);
+    ASSERT_EQ(upload(owner, logo, "second", true).status, 200);
+
+    const auto read = worker.send("GET", QStringLiteral("/storage/v1/object/authenticated/") + logo);
+    ASSERT_EQ(read.status, 200);
+    EXPECT_EQ(read.body, QByteArray("second"));
+    EXPECT_EQ(read.header("content-type"), QByteArray("image/png"));
+    EXPECT_EQ(stranger.send("GET", QStringLiteral("/storage/v1/object/") + logo).status, 404);
+
+    const Json prefixes = {{"prefixes", Json::array({m_company.toStdString() + "/logo.png"})}};
+    const auto strangerRemoves = stranger.sendJson("DELETE", QStringLiteral("/storage/v1/object/company-assets"), prefixes);
+    EXPECT_EQ(strangerRemoves.json(), Json::array());
+    EXPECT_EQ(worker.send("GET", QStringLiteral("/storage/v1/object/") + logo).status, 200);
+    const auto ownerRemoves = owner.sendJson("DELETE", QStringLiteral("/storage/v1/object/company-assets"), prefixes);
+    EXPECT_EQ(ownerRemoves.json().size(), 1u);
+    EXPECT_EQ(worker.send("GET", QStringLiteral("/storage/v1/object/") + logo).status, 404);
+    EXPECT_EQ(upload(stranger, QStringLiteral("support-attachments/") + m_stranger.id + QStringLiteral("/1.png"),
+                     "help", false)
+                  .status,
+              200);
+    EXPECT_EQ(upload(stranger, QStringLiteral("support-attachments/") + m_owner.id + QStringLiteral("/1.png"),
+                     "help", false)
+                  .status,
+              403);
+}
+
+TEST_F(TestStorageService, PathsCannotLeaveTheBucket)
+{
+    const QByteArray company = m_company.toLatin1();
+    const QByteArray targets[] = {
+        "/storage/v1/object/company-assets/" + company + "/../../escape.png",
+        "/storage/v1/object/company-assets/" + company + "/%2E%2E/%2e%2e/%2E%2E/escape.png",
+        "/storage/v1/object/company-assets/" + company + "/..%2F..%2Fescape.png",
+        "/storage/v1/object/company-assets/" + company + "/sub%5C..%5C..%5Cescape.png",
+        "/storage/v1/object/%2E%2E/" + company + "/escape.png",
+        "/storage/v1/object/no-such-bucket/" + company + "/escape.png",
+        "/storage/v1/object/company-assets/" + company + "//escape.png",
+        "/storage/v1/object/company-assets/" + company + "/nul%00.png",
+    };
+    for (const QByteArray& target : targets)
+        EXPECT_EQ(rawStatus("POST", target, m_owner.token, "escaped"), 400) << target.toStdString();
+    const Json stored = LocalBackend::instance().sql(
+        QStringLiteral("select count(*) as n from storage.objects where name like '%escape%'"));
+    EXPECT_EQ(stored[0]["n"], 0);
+    // The same owner writes a proper path in the same way.
+    EXPECT_EQ(rawStatus("POST", "/storage/v1/object/company-assets/" + company + "/logo.png", m_owner.token, "ok"),
+              200);
+}
+
+TEST_F(TestStorageService, SignedLinksServeTheObjectUntilTheyExpire)
+{
+    const QString name = m_company + QStringLiteral("/order-1/photo 1.jpg");
+    const QString object = QStringLiteral("order-photos/") + name;
+    const QString encodedObject = QStringLiteral("order-photos/") + m_company + QStringLiteral("/order-1/photo%201.jpg");
+    BlockingHttp worker = as(m_worker);
+    ASSERT_EQ(upload(worker, encodedObject, "jpeg bytes", true).status, 200);
+
+    const auto signedLink = worker.sendJson("POST", QStringLiteral("/storage/v1/object/sign/") + encodedObject,
+                                            {{"expiresIn", 3600}});
+    ASSERT_EQ(signedLink.status, 200) << signedLink.body.toStdString();
+    const QString relative = text(signedLink.json()["signedURL"]);
+    EXPECT_TRUE(relative.startsWith(QStringLiteral("/object/sign/") + encodedObject + QStringLiteral("?token=")))
+        << relative.toStdString();
+
+    // The link is fetched as a plain address: no key, no session.
+    BlockingHttp plain(LocalBackend::instance().baseUrl(), QString());
+    const auto fetched = plain.send("GET", QStringLiteral("/storage/v1") + relative);
+    ASSERT_EQ(fetched.status, 200);
+    EXPECT_EQ(fetched.body, QByteArray("jpeg bytes"));
+
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString expired = signedToken({{"url", object.toStdString()}, {"iat", now - 120}, {"exp", now - 60}});
+    const auto late = plain.send("GET", QStringLiteral("/storage/v1/object/sign/") + encodedObject
+                                            + QStringLiteral("?token=") + expired);
+    EXPECT_EQ(late.status, 400);
+    EXPECT_EQ(late.json()["message"], "jwt expired");
+    const QString otherObject = signedToken({{"url", "order-photos/" + m_company.toStdString() + "/other.jpg"},
+                                             {"iat", now},
+                                             {"exp", now + 60}});
+    EXPECT_EQ(plain.send("GET", QStringLiteral("/storage/v1/object/sign/") + encodedObject + QStringLiteral("?token=")
+                                    + otherObject)
+                  .status,
+              400);
+    EXPECT_EQ(as(m_stranger)
+                  .sendJson("POST", QStringLiteral("/storage/v1/object/sign/") + encodedObject, {{"expiresIn", 60}})
+                  .status,
+              404);
+}
+
+} // namespace
