@@ -1,5 +1,7 @@
 #include "store/Errors.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tinctoria {
 
 AppError::AppError(QString message)
@@ -17,6 +19,17 @@ BackendError::BackendError(BackendErrorKind kind, int httpStatus, QString code, 
     , m_details(std::move(details))
     , m_hint(std::move(hint))
 {
+}
+
+const nlohmann::ordered_json& BackendError::detailsJson() const noexcept
+{
+    static const nlohmann::ordered_json none;
+    return m_detailsJson ? *m_detailsJson : none;
+}
+
+void BackendError::setDetailsJson(const nlohmann::ordered_json& details)
+{
+    m_detailsJson = std::make_shared<const nlohmann::ordered_json>(details);
 }
 
 QString BackendError::text() const

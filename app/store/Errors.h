@@ -3,7 +3,10 @@
 #include <QString>
 #include <QByteArray>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <exception>
+#include <memory>
 
 namespace tinctoria {
 
@@ -45,6 +48,10 @@ public:
     const QString& code() const noexcept { return m_code; }
     const QString& details() const noexcept { return m_details; }
     const QString& hint() const noexcept { return m_hint; }
+    // The decoded reply body a server function answered with (or the transport failure's text when it could not
+    // be reached); null for other kinds. details() holds its text form.
+    const nlohmann::ordered_json& detailsJson() const noexcept;
+    void setDetailsJson(const nlohmann::ordered_json& details);
     QString text() const override;
 
 private:
@@ -53,6 +60,7 @@ private:
     QString m_code;
     QString m_details;
     QString m_hint;
+    std::shared_ptr<const nlohmann::ordered_json> m_detailsJson;
 };
 
 enum class NetworkErrorKind { Socket, TlsHandshake, Timeout };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+namespace tinctoria {
+
+// One HTTP request to the hosted backend, before the client adds the key, the token and the request id.
+struct BackendRequest {
+    QByteArray method = "GET";
+    // Below the base address, already percent-encoded where it holds names: "/rest/v1/orders".
+    QString path;
+    // Decoded keys and values; the client percent-encodes every one of them.
+    QList<std::pair<QString, QString>> query;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // Carry the session's access token (refreshed first when it is about to expire); otherwise the key is the
+    // bearer. The token endpoints themselves turn this off.
+    bool useSession = true;
+    // A bearer of the caller's choosing (sign-out ends the session it names).
+    std::optional<QString> bearer;
+    std::chrono::milliseconds transferTimeout{60'000};
+
+    QByteArray header(const QByteArray& name) const;
+    void setHeader(const QByteArray& name, const QByteArray& value);
+    bool operator==(const BackendRequest&) const = default;
+};
+
+} // namespace tinctoria
