@@ -1,0 +1,349 @@
+#include "store/AppStore.h"
+
+#include "production/InstallationStore.h"
+#include "production/ProductionStore.h"
+#include "shell/ActionErrorMessage.h"
+#include "store/AuthClient.h"
+#include "store/BackendClient.h"
+#include "store/StartDetached.h"
+
+#include "BuildSettings.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+namespace tinctoria {
+
+Q_LOGGING_CATEGORY(lcStore, "tinctoria.store")
+
+const QString AppStore::defaultReadySmsTemplate = QStringLiteral(
+    "Dzień dobry {klient}, zlecenie {zlecenie} ({elementy}) jest już pomalowane i gotowe do odbioru. "
+    "Pozdrawiamy, {lakiernia}.");
+
+AppStore::AppStore(QString dataFilePath, BackendClient* backend, QObject* parent)
+    : QObject(parent)
+    , m_dataFile(std::move(dataFilePath))
+    , m_backend(backend)
+{
+    Q_ASSERT(backend);
+    if (backend && !backend->parent())
+        backend->setParent(this);
+}
+
+AppStore::~AppStore()
+{
+    // The sub-stores hold getters over this object; make sure nothing reaches them from a late task.
+    if (m_productionWorkspace)
+        m_productionWorkspace->dispose();
+    if (m_installationsWorkspace)
+        m_installationsWorkspace->dispose();
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------------------------
+
+void AppStore::notify()
+{
+    if (!m_disposed)
+        Q_EMIT changed();
+}
+
+void AppStore::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    if (m_productionWorkspace)
+        m_productionWorkspace->dispose();
+    if (m_installationsWorkspace)
+        m_installationsWorkspace->dispose();
+    if (m_authSubscription)
+        QObject::disconnect(m_authSubscription);
+    m_authSubscription = {};
+    if (m_refreshTimer) {
+        m_refreshTimer->stop();
+        delete m_refreshTimer;
+        m_refreshTimer = nullptr;
+    }
+    if (m_backend && m_realtimeChannel)
+        m_backend->removeChannel(m_realtimeChannel);
+    m_realtimeChannel = nullptr;
+    // The backend client is the store's child: its session timer, socket and network manager end with the store,
+    // which keeps them alive until every request still in flight has been answered or dropped.
+    disconnect(this, &AppStore::changed, nullptr, nullptr);
+}
+
+// ---- session and permissions --------------------------------------------------------------------------------
+
+bool AppStore::hasSession() const
+{
+    return m_backend && m_backend->auth().hasSession();
+}
+
+std::optional<QString> AppStore::sessionUserId() const
+{
+    if (!m_backend)
+        return std::nullopt;
+    const auto& session = m_backend->auth().session();
+    if (!session)
+        return std::nullopt;
+    return session->user.id;
+}
+
+QString AppStore::currentUserId() const
+{
+    return sessionUserId().value_or(m_memberUserId);
+}
+
+bool AppStore::isOwner() const
+{
+    return m_memberRole == QLatin1StringView("owner");
+}
+
+bool AppStore::canAccessInternalProduction() const
+{
+    return m_companyId.has_value() && (isOwner() || m_canManageInternalProduction);
+}
+
+bool AppStore::canEditInternalProduction() const
+{
+    return canAccessInternalProduction() && (isOwner() || m_canEditOrders);
+}
+
+// ---- lookups --------------------------------------------------------------------------------------------------
+
+std::optional<Customer> AppStore::customerById(const QString& id) const
+{
+    for (const Customer& customer : m_customers) {
+        if (customer.id == id)
+            return customer;
+    }
+    return std::nullopt;
+}
+
+std::optional<Customer> AppStore::customerForOrder(const Order& order) const
+{
+    if (order.isWalkIn()) {
+        Customer walkIn;
+        walkIn.name = order.walkInName;
+        walkIn.phone = order.walkInPhone;
+        return walkIn;
+    }
+    return customerById(order.customerId);
+}
+
+OrderWorkspace AppStore::workspaceForOrder(const QString& orderId) const
+{
+    const auto it = m_orderWorkspace.constFind(orderId);
+    if (it != m_orderWorkspace.constEnd())
+        return it.value();
+    OrderWorkspace fresh;
+    fresh.orderId = orderId;
+    return fresh;
+}
+
+std::optional<OrderAssignment> AppStore::assignmentForOrder(const QString& orderId) const
+{
+    for (const OrderAssignment& assignment : m_orderAssignments) {
+        if (assignment.orderId == orderId)
+            return assignment;
+    }
+    return std::nullopt;
+}
+
+std::optional<Order> AppStore::orderById(const QString& id) const
+{
+    for (const Order& order : m_orders) {
+        if (order.id == id)
+            return order;
+    }
+    return std::nullopt;
+}
+
+std::optional<Powder> AppStore::powderById(const QString& id) const
+{
+    for (const Powder& powder : m_powders) {
+        if (powder.id == id)
+            return powder;
+    }
+    return std::nullopt;
+}
+
+// ---- sub-stores -------------------------------------------------------------------------------------------------
+
+ProductionStore& AppStore::productionWorkspace()
+{
+    if (!m_productionWorkspace)
+        createProductionStore();
+    return *m_productionWorkspace;
+}
+
+InstallationStore& AppStore::installationsWorkspace()
+{
+    if (!m_installationsWorkspace)
+        createInstallationStore();
+    return *m_installationsWorkspace;
+}
+
+void AppStore::createProductionStore()
+{
+    ProductionStore::Context context;
+    context.backend = m_backend;
+    context.companyId = [this] { return m_companyId; };
+    context.userId = [this] { return sessionUserId(); };
+    context.isOwner = [this] { return isOwner(); };
+    context.canViewPrices = [this] { return isOwner() || m_canViewPrices; };
+    context.canEdit = [this] { return isOwner() || m_canEditOrders; };
+    context.orders = [this] { return m_orders; };
+    context.save = [this] { return saveLocalData(); };
+    context.publicWebUrl = QString::fromUtf8(build::publicWebUrl);
+    m_productionWorkspace = std::make_unique<ProductionStore>(std::move(context));
+    if (m_disposed)
+        m_productionWorkspace->dispose();
+}
+
+void AppStore::createInstallationStore()
+{
+    InstallationStore::Context context;
+    context.backend = m_backend;
+    context.companyId = [this] { return m_companyId; };
+    context.userId = [this] { return sessionUserId(); };
+    context.canRead = [this] { return canAccessInternalProduction(); };
+    context.canEdit = [this] { return canEditInternalProduction(); };
+    context.orders = [this] { return m_orders; };
+    context.save = [this] { return saveLocalData(); };
+    m_installationsWorkspace = std::make_unique<InstallationStore>(std::move(context));
+    if (m_disposed)
+        m_installationsWorkspace->dispose();
+}
+
+// ---- timer and authentication events --------------------------------------------------------------------------
+
+void AppStore::startAutoRefresh()
+{
+    if (m_disposed)
+        return;
+    if (m_refreshTimer) {
+        m_refreshTimer->stop();
+        delete m_refreshTimer;
+    }
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(m_refreshIntervalMs);
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] { onRefreshTick(); });
+    m_refreshTimer->start();
+}
+
+bool AppStore::isAutoRefreshActive() const
+{
+    return m_refreshTimer && m_refreshTimer->isActive();
+}
+
+bool AppStore::onRefreshTick()
+{
+    if (m_disposed || !hasSession() || m_refreshing || m_actionBusy)
+        return false;
+    startDetached(refreshAll(), this, [this](std::exception_ptr error) {
+        const QString text = actionErrorMessage(error);
+        qCWarning(lcStore).noquote() << "Refresh failed:" << (m_backend ? m_backend->redact(text) : text);
+    });
+    return true;
+}
+
+void AppStore::listenToAuthChanges()
+{
+    if (m_disposed || !m_backend)
+        return;
+    if (m_authSubscription)
+        QObject::disconnect(m_authSubscription);
+    m_authSubscription = connect(&m_backend->auth(), &AuthClient::sessionChanged, this,
+                                 [this](AuthEvent event, const std::optional<AuthSession>&) {
+                                     onAuthStateChanged(event);
+                                 });
+}
+
+void AppStore::onAuthStateChanged(AuthEvent event)
+{
+    // Only the listeners learn of it for now; the session handling decides what each event does to the store.
+    switch (event) {
+    case AuthEvent::InitialSession:
+    case AuthEvent::SignedIn:
+    case AuthEvent::SignedOut:
+    case AuthEvent::TokenRefreshed:
+    case AuthEvent::UserUpdated:
+        break;
+    }
+    notify();
+}
+
+// ---- action runner ----------------------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<QString>> AppStore::runAction(std::function<QCoro::Task<void>()> action)
+{
+    m_actionBusy = true;
+    m_actionError.reset();
+    m_actionNotice.reset();
+    notify();
+
+    std::exception_ptr failure;
+    try {
+        co_await action();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        m_actionBusy = false;
+        notify();
+        co_return std::nullopt;
+    }
+
+    QString message;
+    try {
+        message = actionErrorMessage(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            if (const std::optional<QString> line = actionErrorLogLine(error)) {
+                // Error texts may quote a request; the client's redaction takes out the key and every token.
+                qCDebug(lcStore).noquote() << (m_backend ? m_backend->redact(*line) : *line);
+            }
+        } catch (...) {
+        }
+    } catch (...) {
+        m_actionBusy = false;
+        notify();
+        throw;
+    }
+    m_actionError = message;
+    m_actionBusy = false;
+    notify();
+    co_return message;
+}
+
+// ---- notifications and statistics layout ----------------------------------------------------------------------
+
+QCoro::Task<void> AppStore::setNotificationsEnabled(bool enabled)
+{
+    m_notificationsEnabled = enabled;
+    co_await saveLocalData();
+}
+
+void AppStore::rememberSentNotificationKey(const QString& key)
+{
+    if (m_sentNotificationKeySet.contains(key))
+        return;
+    m_sentNotificationKeys.append(key);
+    m_sentNotificationKeySet.insert(key);
+    while (m_sentNotificationKeys.size() > maxSentNotificationKeys)
+        m_sentNotificationKeySet.remove(m_sentNotificationKeys.takeFirst());
+}
+
+QString AppStore::statisticsLayoutKey() const
+{
+    return m_companyId.value_or(QStringLiteral("_local"));
+}
+
+StatisticsLayout AppStore::statisticsLayout() const
+{
+    return m_statisticsByCompany.value(statisticsLayoutKey());
+}
+
+} // namespace tinctoria

@@ -1,0 +1,443 @@
+// The replay of pending operations: what each queued type sends to the backend and what the store takes from the
+// answer. The immediate send of a queued write uses the same requests.
+
+#include "store/AppStore.h"
+
+#include "store/BackendClient.h"
+#include "store/BackendTimeLimit.h"
+#include "store/NetworkErrors.h"
+#include "store/RestQuery.h"
+#include "store/StorageClient.h"
+#include "sync/Clock.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <utility>
+
+namespace tinctoria {
+
+namespace {
+
+const QString assignmentFailedText =
+    QStringLiteral("Nie udało się zapisać przydziału. Sprawdź uprawnienia i zsynchronizuj dane.");
+
+// The payload's value under the key, null when absent, so that every named parameter is sent.
+Json valueOrNull(const Json& map, const char* key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? Json() : *it;
+}
+
+const Json& requireMember(const Json& map, const char* key)
+{
+    const auto it = map.find(key);
+    if (it == map.end())
+        throw FormatError(QStringLiteral("Brak pola \"%1\" w danych operacji").arg(QLatin1String(key)));
+    return *it;
+}
+
+bool sameText(const Json& value, const std::optional<QString>& text)
+{
+    return value.is_string() && text && json::qstr(value.get<std::string>()) == *text;
+}
+
+// The assignment refusals the device words itself; any other refusal of the backend becomes the general text.
+QString assignmentRefusalText(const BackendError& error)
+{
+    const QString& code = error.message();
+    if (code == QLatin1String("assignment_changed"))
+        return QStringLiteral("Przydział został zmieniony na innym urządzeniu. Zsynchronizuj dane.");
+    if (code == QLatin1String("assignee_not_in_company"))
+        return QStringLiteral("Ta osoba nie należy już do lakierni.");
+    if (code == QLatin1String("assignee_internal_forbidden"))
+        return QStringLiteral("Ta osoba nie ma dostępu do produkcji własnej.");
+    return assignmentFailedText;
+}
+
+QString workspaceRefusalText(const BackendError& error)
+{
+    const QString& code = error.message();
+    if (code == QLatin1String("workspace_changed"))
+        return QStringLiteral("Dane zmieniono na innym urządzeniu. Odśwież zlecenie i ponów świadomie zmianę.");
+    if (code == QLatin1String("work_order_not_active"))
+        return QStringLiteral("Pracę można zmieniać tylko przy przyjętym zleceniu.");
+    if (code == QLatin1String("workspace_access_denied"))
+        return QStringLiteral("Nie masz uprawnień do zmiany tego zlecenia.");
+    return QStringLiteral("Nie zapisano organizacji pracy: ") + code;
+}
+
+// A clash on the order number, which the restore's order creation answers with a new number.
+bool isOrderNumberClash(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const BackendError& error) {
+        const QString text = error.text().toLower();
+        return error.code() == QLatin1String("23505")
+            && (text.contains(QLatin1String("orders_company_id_order_number_key"))
+                || text.contains(QLatin1String("order_number")));
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> AppStore::replayOperation(PendingOperation operation)
+{
+    const QString& type = operation.type;
+    Json payload = std::move(operation.payload);
+    BackendClient& client = backend();
+
+    if (type == QLatin1String("order_form_preferences")) {
+        co_await saveOrderFormPreferencesRemote(std::move(payload));
+    } else if (type == QLatin1String("menu_preferences")) {
+        co_await saveMenuPreferencesRemote(std::move(payload));
+    } else if (type == QLatin1String("order_template")) {
+        co_await client.from(QStringLiteral("order_templates")).upsert(std::move(payload)).execute();
+    } else if (type == QLatin1String("order_assignment")) {
+        co_await replayOrderAssignment(std::move(payload));
+    } else if (type == QLatin1String("order_workspace")) {
+        co_await replayOrderWorkspace(std::move(payload));
+    } else if (type == QLatin1String("order_release_policy")) {
+        co_await client.from(QStringLiteral("order_release_settings")).upsert(std::move(payload)).execute();
+    } else if (type == QLatin1String("patch_order")) {
+        co_await client.rpc(QStringLiteral("patch_order"), payload);
+    } else if (type == QLatin1String("upsert")) {
+        const QString table = json::requireString(payload, "table");
+        co_await saveCompanyRecord(table, json::requireMap(requireMember(payload, "data"), "data"));
+    } else if (type == QLatin1String("delete")) {
+        co_await replayDelete(std::move(payload));
+    } else if (type == QLatin1String("create_order")) {
+        const auto atomic = payload.find("atomic");
+        if (atomic != payload.end() && atomic->is_boolean() && atomic->get<bool>())
+            co_await replayCreateOrderIntake(std::move(payload));
+        else
+            co_await replayRestoredOrder(std::move(payload));
+    } else if (type == QLatin1String("record_coating")) {
+        co_await client.rpc(QStringLiteral("record_coating_run_reconciled"), payload);
+    } else if (type == QLatin1String("append_order_coating_measurement")) {
+        co_await replayCoatingMeasurement(std::move(payload));
+    } else if (type == QLatin1String("complete_order_painting")) {
+        co_await client.rpc(QStringLiteral("complete_order_painting"), payload);
+    } else if (type == QLatin1String("reserve_order_powder")) {
+        co_await client.rpc(QStringLiteral("set_order_powder_reservation"), payload);
+    } else if (type == QLatin1String("reserve_order_primer_powder")) {
+        co_await client.rpc(QStringLiteral("set_order_primer_powder_reservation"), payload);
+    } else if (type == QLatin1String("adjust_powder_stock_once")) {
+        co_await client.rpc(QStringLiteral("adjust_powder_stock_once"), payload);
+    } else if (type == QLatin1String("record_powder_purchase")) {
+        co_await client.rpc(QStringLiteral("record_powder_purchase"), payload);
+    } else if (type == QLatin1String("upload_photo")) {
+        co_await replayPhotoUpload(std::move(payload));
+    } else {
+        // Blocks the queue until the queue is cleared at sign-out: skipping it could reorder the changes behind it.
+        throw StateError(QStringLiteral("Nieznana operacja offline: ") + type);
+    }
+}
+
+QCoro::Task<void> AppStore::saveCompanyRecord(QString table, Json row)
+{
+    if (table == QLatin1String("orders") || table == QLatin1String("customers") || table == QLatin1String("powders")
+        || table == QLatin1String("quality_issues")) {
+        Json params = Json::object();
+        params["resource"] = json::utf8(table);
+        params["record_data"] = std::move(row);
+        co_await backend().rpc(QStringLiteral("save_company_record"), params);
+    } else {
+        co_await backend().from(table).upsert(std::move(row)).execute();
+    }
+}
+
+QCoro::Task<void> AppStore::replayDelete(Json payload)
+{
+    const QString table = json::requireString(payload, "table");
+    const QString id = json::requireString(payload, "id");
+    if (table == QLatin1String("orders")) {
+        Json params = Json::object();
+        const auto company = payload.find("company_id");
+        if (company != payload.end() && !company->is_null())
+            params["target_company_id"] = *company;
+        else
+            params["target_company_id"] = json::value(m_companyId);
+        params["target_order_id"] = json::utf8(id);
+        co_await backend().rpc(QStringLiteral("delete_order"), params);
+    } else {
+        co_await backend().from(table).remove().eq(QStringLiteral("id"), id).execute();
+    }
+}
+
+QCoro::Task<void> AppStore::replayCreateOrderIntake(Json payload)
+{
+    QPointer<AppStore> self(this);
+    Json request = payload;
+    request.erase("atomic");
+    Json params = Json::object();
+    params["request"] = std::move(request);
+    // A time-out counts as a network error: the entry stays queued and the server answers a resend of the same
+    // order with the number it already gave it.
+    const Json answer = co_await withBackendTimeLimit(backend().rpc(QStringLiteral("create_order_intake"), params),
+                                                      std::chrono::milliseconds(m_orderIntakeTimeLimitMs));
+    if (!self || m_disposed)
+        co_return;
+
+    const Json& order = json::requireMap(requireMember(payload, "order"), "order");
+    if (!sameText(valueOrNull(order, "company_id"), m_companyId))
+        co_return;
+    const QString orderId = json::requireString(order, "id");
+    const auto held = std::find_if(m_orders.begin(), m_orders.end(),
+                                   [&orderId](const Order& candidate) { return candidate.id == orderId; });
+    if (held == m_orders.end())
+        co_return;
+    if (!answer.is_object())
+        throw FormatError(QStringLiteral("Serwer nie podał numeru zapisanego zlecenia."));
+    const auto number = answer.find("order_number");
+    if (number == answer.end() || !number->is_string())
+        throw FormatError(QStringLiteral("Serwer nie podał numeru zapisanego zlecenia."));
+    Order::Changes changes;
+    changes.number = json::qstr(number->get<std::string>());
+    *held = held->copyWith(changes);
+}
+
+QCoro::Task<void> AppStore::replayRestoredOrder(Json payload)
+{
+    QPointer<AppStore> self(this);
+    Json row = json::requireMap(requireMember(payload, "order"), "order");
+    const auto itemsIt = payload.find("items");
+    const Json items = itemsIt == payload.end() || itemsIt->is_null() ? Json::array() : *itemsIt;
+    constexpr int maxAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        std::exception_ptr failure;
+        try {
+            co_await saveCompanyRecord(QStringLiteral("orders"), row);
+            if (!items.empty())
+                co_await backend().from(QStringLiteral("order_items")).upsert(items).execute();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (!failure)
+            break;
+        if (attempt >= maxAttempts || !isOrderNumberClash(failure))
+            std::rethrow_exception(failure);
+        const QString number = co_await nextOrderNumber();
+        if (!self)
+            co_return;
+        row["order_number"] = json::utf8(number);
+    }
+
+    const QString orderId = json::requireString(row, "id");
+    const QString number = json::requireString(row, "order_number");
+    for (Order& held : m_orders) {
+        if (held.id == orderId) {
+            Order::Changes changes;
+            changes.number = number;
+            held = held.copyWith(changes);
+            break;
+        }
+    }
+}
+
+QCoro::Task<void> AppStore::replayOrderWorkspace(Json payload)
+{
+    QPointer<AppStore> self(this);
+    const QString principal = json::requireString(payload, "principal");
+    const QString company = json::requireString(payload, "company");
+    // An entry queued under another member or workshop is not sent in the name of the current one.
+    if (principal != currentUserId() || !m_companyId || company != *m_companyId)
+        throw StateError(QStringLiteral("Dostęp do lakierni uległ zmianie."));
+    const QString orderId = json::requireString(payload, "order");
+
+    Json params = Json::object();
+    params["target_company_id"] = json::utf8(company);
+    params["target_order_id"] = json::utf8(orderId);
+    params["operation_id"] = valueOrNull(payload, "operation");
+    params["expected_revision"] = valueOrNull(payload, "revision");
+    params["changes"] = valueOrNull(payload, "changes");
+
+    Json answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await backend().rpc(QStringLiteral("save_order_workspace"), params);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const BackendError& error) {
+            throw StateError(workspaceRefusalText(error));
+        }
+    }
+    if (!self || m_disposed)
+        co_return;
+    if (!m_companyId || company != *m_companyId || principal != currentUserId())
+        co_return;
+    if (!answer.is_object())
+        throw FormatError(QStringLiteral("Serwer nie odesłał zapisanej organizacji pracy."));
+    const OrderWorkspace saved = OrderWorkspace::fromRow(answer);
+    if (saved.revision >= workspaceForOrder(saved.orderId).revision)
+        m_orderWorkspace.insert(saved.orderId, saved);
+}
+
+QCoro::Task<void> AppStore::replayOrderAssignment(Json payload)
+{
+    QPointer<AppStore> self(this);
+    Json params = Json::object();
+    for (const char* key : {"target_company_id", "target_order_id", "assignee_user_id", "expected_assignee_user_id"})
+        params[key] = valueOrNull(payload, key);
+
+    Json answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await backend().rpc(QStringLiteral("assign_company_order"), params);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const BackendError& error) {
+            throw StateError(assignmentRefusalText(error));
+        }
+    }
+    if (!self || m_disposed)
+        co_return;
+    if (!sameText(params["target_company_id"], m_companyId))
+        co_return;
+    const QString orderId = json::requireString(params, "target_order_id");
+    m_orderAssignments.removeIf([&orderId](const OrderAssignment& held) { return held.orderId == orderId; });
+    if (answer.is_object())
+        m_orderAssignments.append(OrderAssignment::fromRow(answer));
+}
+
+QCoro::Task<void> AppStore::saveMenuPreferencesRemote(Json payload)
+{
+    co_await saveCompanyPreferences(std::move(payload), true);
+}
+
+QCoro::Task<void> AppStore::saveOrderFormPreferencesRemote(Json payload)
+{
+    co_await saveCompanyPreferences(std::move(payload), false);
+}
+
+QCoro::Task<void> AppStore::saveCompanyPreferences(Json payload, bool menu)
+{
+    const Json company = valueOrNull(payload, "company_id");
+    if (!isOwner() || !sameText(company, m_companyId)) {
+        throw StateError(menu ? QStringLiteral("Tylko właściciel może zmieniać menu swojej lakierni.")
+                              : QStringLiteral("Tylko właściciel może zmieniać wygląd zleceń swojej lakierni."));
+    }
+    Json values = Json::object();
+    values[menu ? "menu_preferences" : "order_form_preferences"] = valueOrNull(payload, "preferences");
+    const std::optional<Json> updated = co_await backend()
+                                            .from(QStringLiteral("companies"))
+                                            .update(std::move(values))
+                                            .eq(QStringLiteral("id"), *m_companyId)
+                                            .select(QStringLiteral("id"))
+                                            .maybeSingle();
+    // Row-level security lets a refused update match no row instead of failing.
+    if (!updated) {
+        throw StateError(menu ? QStringLiteral("Brak uprawnień do zmiany menu lakierni.")
+                              : QStringLiteral("Brak uprawnień do zmiany ustawień lakierni."));
+    }
+}
+
+QCoro::Task<void> AppStore::replayCoatingMeasurement(Json payload)
+{
+    QPointer<AppStore> self(this);
+    co_await backend().rpc(QStringLiteral("append_order_coating_measurement"), payload);
+    if (!self || m_disposed)
+        co_return;
+    if (!sameText(valueOrNull(payload, "target_company_id"), m_companyId))
+        co_return;
+    const QString orderId = json::requireString(payload, "target_order_id");
+    addCoatingMeasurementLocally(orderId, CoatingMeasurement::fromJson(requireMember(payload, "measurement")));
+}
+
+QCoro::Task<QString> AppStore::nextFreeOrderNumber()
+{
+    QPointer<AppStore> self(this);
+    const int year = Clock::nowLocal().toDateTime().date().year();
+    const QString prefix = QStringLiteral("ZL/%1/").arg(year);
+    const QRegularExpression pattern(QStringLiteral("^ZL/%1/([0-9]+)$").arg(year));
+    qint64 highest = 0;
+    auto consider = [&](const QString& number) {
+        const QRegularExpressionMatch match = pattern.match(number);
+        if (match.hasMatch())
+            highest = std::max(highest, match.captured(1).toLongLong());
+    };
+    for (const Order& held : std::as_const(m_orders))
+        consider(held.number);
+
+    if (hasSession() && m_companyId) {
+        Json rows;
+        std::exception_ptr failure;
+        try {
+            rows = co_await backend()
+                       .from(QStringLiteral("orders"))
+                       .select(QStringLiteral("order_number"))
+                       .eq(QStringLiteral("company_id"), *m_companyId)
+                       .like(QStringLiteral("order_number"), prefix + QLatin1Char('%'))
+                       .execute();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Without the server the held orders decide; the server's clash check catches a number taken meanwhile.
+        if (failure && !isNetworkError(failure))
+            std::rethrow_exception(failure);
+        if (!self)
+            co_return QString();
+        if (rows.is_array()) {
+            for (const Json& row : rows) {
+                const auto number = row.find("order_number");
+                if (number != row.end() && number->is_string())
+                    consider(json::qstr(number->get<std::string>()));
+            }
+        }
+    }
+    co_return prefix + QStringLiteral("%1").arg(highest + 1, 4, 10, QLatin1Char('0'));
+}
+
+void AppStore::addCoatingMeasurementLocally(const QString& orderId, const CoatingMeasurement& measurement)
+{
+    for (Order& held : m_orders) {
+        if (held.id != orderId)
+            continue;
+        for (const CoatingMeasurement& existing : std::as_const(held.coatingMeasurements)) {
+            if (existing.id == measurement.id)
+                return;
+        }
+        Order::Changes changes;
+        changes.coatingMeasurements = held.coatingMeasurements;
+        changes.coatingMeasurements->append(measurement);
+        held = held.copyWith(changes);
+        return;
+    }
+}
+
+QCoro::Task<void> AppStore::replayPhotoUpload(Json payload)
+{
+    const QString encoded = json::requireString(payload, "bytes");
+    const auto decoded = QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw FormatError(QStringLiteral("Zdjęcie w kolejce nie jest poprawnym zapisem Base64."));
+    const QString storagePath = json::requireString(payload, "storage_path");
+
+    StorageUploadOptions options;
+    options.cacheControl = QStringLiteral("3600");
+    options.upsert = true;
+    co_await backend().storage().upload(QStringLiteral("order-photos"), storagePath, *decoded, options);
+
+    Json row = Json::object();
+    for (const char* key : {"id", "company_id", "order_id", "storage_path", "photo_type"})
+        row[key] = valueOrNull(payload, key);
+    co_await backend().from(QStringLiteral("order_photos")).upsert(std::move(row)).execute();
+}
+
+} // namespace tinctoria

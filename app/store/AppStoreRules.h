@@ -1,0 +1,89 @@
+#pragma once
+// The matching, ordering and validity rules that the store's operations share.
+
+#include "store/Applicator.h"
+#include "store/Customer.h"
+#include "store/Json.h"
+#include "store/Order.h"
+#include "store/OrderAssignee.h"
+#include "store/OrderAssignment.h"
+#include "store/OrderItem.h"
+#include "store/PaintSupplier.h"
+#include "store/Powder.h"
+#include "store/WorkshopSupplier.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tinctoria::rules {
+
+// Two records are the same when their ids are equal, exactly.
+template<typename Record>
+bool sameRecord(const Record& a, const Record& b)
+{
+    return a.id == b.id;
+}
+
+// Replaces the record with the same id, or appends it when there is none. True when one was replaced.
+template<typename Record>
+bool replaceRecord(QList<Record>& list, const Record& record)
+{
+    for (Record& known : list) {
+        if (sameRecord(known, record)) {
+            known = record;
+            return true;
+        }
+    }
+    list.append(record);
+    return false;
+}
+
+// Customers by their lower-cased names, in code-unit order (stable for equal names).
+void sortCustomers(QList<Customer>& customers);
+// Case-sensitive code-unit order of the names.
+void sortByName(QList<Applicator>& applicators);
+void sortByName(QList<PaintSupplier>& suppliers);
+// Preferred suppliers first, each group by name in code-unit order.
+void sortWorkshopSuppliers(QList<WorkshopSupplier>& suppliers);
+
+QString duplicateTaxNumberMessage(); // "Klient o tym numerze NIP jest już zapisany."
+// Another customer (different id) with the same tax-number digits; never when the candidate has no digits.
+bool hasDuplicateTaxNumber(const QList<Customer>& customers, const Customer& candidate);
+// Throws StateError with the message above.
+void checkDuplicateTaxNumber(const QList<Customer>& customers, const Customer& candidate);
+
+bool isCustomerInUse(const QList<Order>& orders, const QString& customerId);
+
+// Another applicator whose model, trimmed and lower-cased, equals the candidate's.
+bool hasDuplicateApplicatorModel(const QList<Applicator>& applicators, const Applicator& candidate);
+
+// Finite, not negative, at most two decimals.
+bool isMoneyAmount(double amount);
+
+// One paint used by an order: which powder (maybe none) and how many kilograms.
+struct PaintUse {
+    std::optional<QString> powderId;
+    double kg = 0.0;
+};
+// Sum of kilograms × the powder's unit cost; a paint without a known powder costs nothing.
+double powderCost(const QList<PaintUse>& uses, const QList<Powder>& powders);
+
+// A new item needs a non-blank name, at least one piece and a finite area of at least 0.
+bool isValidNewItem(const OrderItem& item);
+// The item with a new UUID when it has no id yet.
+OrderItem withItemId(OrderItem item);
+QList<OrderItem> remainingItems(const QList<OrderItem>& items, const QString& deletedItemId);
+
+// A company_members row as an assignee. Throws FormatError without a user_id.
+OrderAssignee memberAsAssignee(const Json& memberRow);
+
+// The orders assigned to the user; internal orders only when the member may manage internal production.
+QList<Order> assignedOrders(const QList<Order>& orders, const QList<OrderAssignment>& assignments,
+                            const QString& userId, bool mayManageInternalProduction);
+
+// The highest n of the numbers "ZL/<year>/n", 0 when none matches.
+qint64 highestNumberOfYear(const QList<Order>& orders, int year);
+
+} // namespace tinctoria::rules

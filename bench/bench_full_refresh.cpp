@@ -1,0 +1,181 @@
+// A full refresh of a large workshop from the local backend: 1,000 and 10,000 orders of 5 items each. Split into
+// the whole refresh, the orders request alone (RPC round trip and JSON decoding) and building the store's order
+// list from the rows it answered with.
+//
+// Needs the local backend's cluster, as the backend tests do (scripts/localbackend cluster).
+
+#include "support/LocalBackend.h"
+#include "support/RunTask.h"
+
+#include "store/AppStore.h"
+#include "store/AuthClient.h"
+#include "store/BackendClient.h"
+#include "store/Order.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace tinctoria;
+using tinctoria::test::LocalBackend;
+using tinctoria::test::runTask;
+
+const QString password = QStringLiteral("Haslo-benchmark-1");
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// One company with `orders` orders of 5 items each, and its owner's store signed in and refreshed once (so its
+// data file exists and later refreshes write it over, as in daily use).
+struct Workshop {
+    QTemporaryDir dir;
+    QString company;
+    QString ownerEmail;
+    std::unique_ptr<AppStore> store;
+
+    explicit Workshop(int orders)
+    {
+        LocalBackend& server = LocalBackend::instance();
+        const QString email = QStringLiteral("bench-") + newId().left(12) + QStringLiteral("@example.com");
+        const QString owner = server.createUser(email, password);
+        company = newId();
+        server.sql(
+            QStringLiteral("insert into companies (id, name, owner_user_id) values ($1::uuid, 'Lakiernia', $2::uuid)"),
+            {company.toStdString(), owner.toStdString()});
+        server.sql(
+            QStringLiteral("insert into orders (company_id, order_number, received_at, painting_price_per_m2, add_vat, "
+                           "requires_primer, walk_in_name) "
+                           "select $1::uuid, 'ZL/2025/' || lpad(g::text, 5, '0'), now() - g * interval '1 minute', 40, "
+                           "g % 2 = 0, g % 3 = 0, 'Klient ' || g from generate_series(1, $2::int) g"),
+            {company.toStdString(), std::to_string(orders)});
+        server.sql(QStringLiteral("insert into order_items (company_id, order_id, name, quantity, area_m2, ral_color) "
+                                  "select o.company_id, o.id, 'Element ' || k, k, 0.25 * k, 'RAL 9016' "
+                                  "from orders o cross join generate_series(1, 5) k where o.company_id = $1::uuid"),
+                   {company.toStdString()});
+        ownerEmail = email;
+    }
+
+    void open()
+    {
+        LocalBackend& server = LocalBackend::instance();
+        auto* backend = new BackendClient(BackendSettings{server.baseUrl(), server.apiKey()});
+        store = std::make_unique<AppStore>(dir.filePath(QStringLiteral("tinctoria_data.json")), backend);
+        runTask(store->backend().auth().signInWithPassword(ownerEmail, password));
+        runTask(store->refreshAll(), std::chrono::minutes(10));
+    }
+
+    // The rows go with the benchmark's database, which the harness drops at exit.
+    ~Workshop()
+    {
+        if (store)
+            store->dispose();
+    }
+
+    bool check(benchmark::State& state, int orders) const
+    {
+        if (store->syncStatus()) {
+            state.SkipWithError(store->syncStatus()->toStdString().c_str());
+            return false;
+        }
+        if (store->orders().size() != orders) {
+            state.SkipWithError("the store does not hold every order");
+            return false;
+        }
+        return true;
+    }
+};
+
+constexpr int workshopSizes[] = {1000, 10000};
+
+// Seeding 10,000 orders takes a while, so every size is built once and kept for every benchmark. All rows are
+// written before any store opens its change channel: the server would otherwise check each of the 55,000 item
+// changes against a listening store, which is not what a refresh costs.
+std::map<int, std::unique_ptr<Workshop>> built;
+
+std::map<int, std::unique_ptr<Workshop>>& workshops()
+{
+    if (built.empty()) {
+        for (int size : workshopSizes)
+            built[size] = std::make_unique<Workshop>(size);
+        for (auto& entry : built)
+            entry.second->open();
+    }
+    return built;
+}
+
+Workshop& workshopOf(int orders)
+{
+    return *workshops().at(orders);
+}
+
+void fullRefresh(benchmark::State& state)
+{
+    const int orders = int(state.range(0));
+    Workshop& workshop = workshopOf(orders);
+    if (!workshop.check(state, orders))
+        return;
+    for (auto _ : state)
+        runTask(workshop.store->refreshAll(), std::chrono::minutes(10));
+    workshop.check(state, orders);
+    state.counters["orders"] = orders;
+}
+
+void ordersRequest(benchmark::State& state)
+{
+    const int orders = int(state.range(0));
+    Workshop& workshop = workshopOf(orders);
+    if (!workshop.check(state, orders))
+        return;
+    for (auto _ : state) {
+        QList<Json> rows =
+            runTask(workshop.store->readCompanyRecords(QStringLiteral("orders")), std::chrono::minutes(10));
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["orders"] = orders;
+}
+
+void buildOrderList(benchmark::State& state)
+{
+    const int orders = int(state.range(0));
+    Workshop& workshop = workshopOf(orders);
+    if (!workshop.check(state, orders))
+        return;
+    const QList<Json> rows =
+        runTask(workshop.store->readCompanyRecords(QStringLiteral("orders")), std::chrono::minutes(10));
+    for (auto _ : state) {
+        QList<Order> list;
+        list.reserve(rows.size());
+        for (const Json& row : rows)
+            list.append(Order::fromRow(row));
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["orders"] = orders;
+}
+
+BENCHMARK(fullRefresh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ordersRequest)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(buildOrderList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // The stores go while the event loop still runs.
+    built.clear();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,429 @@
+#include "TestAppStoreFixture.h"
+
+#include "production/InstallationStore.h"
+#include "production/ProductionStore.h"
+#include "sync/AtomicJsonFile.h"
+#include "sync/FileError.h"
+
+#include <QSignalSpy>
+
+namespace tinctoria::test {
+namespace {
+
+const char* const keysInOrder[] = {
+    "installationsWorkspace", "productionWorkspace", "savedLoginEmail", "rememberLogin",
+    "pendingTermsAcceptance", "pendingPrivacyAcceptance", "pendingProductUpdates", "legalAcceptedTermsVersion",
+    "legalAcceptedPrivacyVersion", "productUpdatesConsent", "readySmsTemplate", "companyId", "companyName",
+    "powderKgPerM2", "powderKgPerWheel", "orderFormPreferences", "menuPreferences", "statisticsByCompany",
+    "memberUserId", "orderTemplates", "orderAssignments", "orderAssignees", "orderWorkspace", "orderReleasePolicy",
+    "companyFuelCostPerM2", "companyLaborCostPerM2", "memberRole", "memberDisplayName", "canViewStatistics",
+    "canViewPrices", "canManageCustomers", "canManageInventory", "canEditOrders", "canManageInternalProduction",
+    "canManageEmployees", "notificationsEnabled", "sentNotificationKeys", "pendingOperations", "customers",
+    "orders", "powders", "paintSuppliers", "workshopSuppliers", "powderPurchaseOrders", "applicators",
+    "coatingRecords",
+};
+
+PendingOperation pendingOperation(const char* id, const char* type)
+{
+    PendingOperation operation;
+    operation.id = QString::fromLatin1(id);
+    operation.type = QString::fromLatin1(type);
+    operation.payload = Json{{"id", "p-" + std::string(id)}, {"quantity", 2.5}};
+    operation.createdAt = *Instant::parseIso(u"2024-05-06T07:08:09.123Z");
+    return operation;
+}
+
+// A data file in which every key holds something other than its default.
+Json fullDataFile()
+{
+    Customer customer{.id = QStringLiteral("k1"), .name = QStringLiteral("Żaneta"), .taxId = QStringLiteral("123"),
+                      .defaultRateM2 = 42.5};
+    Order order;
+    order.id = QStringLiteral("o1");
+    order.number = QStringLiteral("ZL/2024/7");
+    order.customerId = QStringLiteral("k1");
+    order.revenueGross = 1234.56;
+    OrderItem item;
+    item.id = QStringLiteral("i1");
+    item.name = QStringLiteral("Felga");
+    item.quantity = 4;
+    item.areaM2 = 1.5;
+    order.items = {item};
+    Powder powder;
+    powder.id = QStringLiteral("p1");
+    powder.name = QStringLiteral("RAL 9005");
+    powder.quantityKg = 12.0;
+    powder.unitCost = 35.5;
+    PaintSupplier paintSupplier;
+    paintSupplier.id = QStringLiteral("ps1");
+    paintSupplier.name = QStringLiteral("Farby SA");
+    WorkshopSupplier workshopSupplier;
+    workshopSupplier.id = QStringLiteral("ws1");
+    workshopSupplier.name = QStringLiteral("Piaskarnia");
+    workshopSupplier.preferred = true;
+    PowderPurchaseOrder purchase;
+    purchase.id = QStringLiteral("po1");
+    purchase.supplierId = QStringLiteral("ps1");
+    purchase.quantityKg = 25.0;
+    purchase.createdAt = *Instant::parseIso(u"2024-02-03T04:05:06.000Z");
+    Applicator applicator;
+    applicator.id = QStringLiteral("a1");
+    applicator.name = QStringLiteral("Pistolet");
+    applicator.model = QStringLiteral("Gema OptiFlex");
+    CoatingRecord coating;
+    coating.orderId = QStringLiteral("o1");
+    coating.createdAt = *Instant::parseIso(u"2024-02-03T04:05:06.000Z");
+    coating.powderUsedKg = 1.25;
+    OrderTemplate orderTemplate;
+    orderTemplate.id = QStringLiteral("t1");
+    orderTemplate.name = QStringLiteral("Felgi");
+    OrderItem templateLine;
+    templateLine.name = QStringLiteral("Brama");
+    templateLine.quantity = 1;
+    templateLine.areaM2 = 4.5;
+    orderTemplate.items = {templateLine};
+    orderTemplate.topcoat = true;
+    orderTemplate.paintingMode = QStringLiteral("m2");
+    orderTemplate.primerMode = QStringLiteral("m2");
+    orderTemplate.clearcoatMode = QStringLiteral("m2");
+    orderTemplate.sandblastingMode = QStringLiteral("m2");
+    orderTemplate.preparationMode = QStringLiteral("m2");
+    OrderAssignment assignment;
+    assignment.orderId = QStringLiteral("o1");
+    assignment.assignedUserId = QStringLiteral("u2");
+    assignment.assignedName = QStringLiteral("Ola");
+    assignment.assignedAt = *Instant::parseIso(u"2024-03-01T10:00:00.000Z");
+    OrderAssignee assignee{.id = QStringLiteral("u2"), .name = QStringLiteral("Ola"), .canEdit = true};
+    OrderWorkspace workspace;
+    workspace.orderId = QStringLiteral("o1");
+    workspace.workStatus = WorkProgress::hold;
+    workspace.holdReason = QStringLiteral("Brak farby");
+    workspace.revision = 3;
+    OrderFormPreferences formPreferences;
+    MenuPreferences menuPreferences = MenuPreferences::fromJson(Json{{"hidden_pages", {hideableMenuPages().first().id}}});
+    OrderReleaseRequirements release{.requireQuality = true, .requirePhoto = false, .requireMeasurement = true};
+
+    Json data = Json::object();
+    data["installationsWorkspace"] = Json{{"company", "c"},
+                                          {"principal", "u1"},
+                                          {"records", Json::array({Json{{"orderId", "o1"}, {"status", "planned"}}})},
+                                          {"outbox", Json::array({Json{{"op", "upsert"}, {"orderId", "o1"}}})}};
+    data["productionWorkspace"] = Json{{"company", "c"},
+                                       {"user", "u1"},
+                                       {"records", Json::array({Json{{"id", "r1"}, {"kind", "batch"}}})},
+                                       {"pending", Json::array({"r1"})},
+                                       {"flight", nullptr},
+                                       {"readable", true},
+                                       {"editable", false}};
+    data["savedLoginEmail"] = "owner@example.com";
+    data["rememberLogin"] = false;
+    data["pendingTermsAcceptance"] = true;
+    data["pendingPrivacyAcceptance"] = true;
+    data["pendingProductUpdates"] = true;
+    data["legalAcceptedTermsVersion"] = "2024-01";
+    data["legalAcceptedPrivacyVersion"] = "2024-02";
+    data["productUpdatesConsent"] = true;
+    data["readySmsTemplate"] = "Gotowe {zlecenie}";
+    data["companyId"] = "c";
+    data["companyName"] = "Lakiernia";
+    data["powderKgPerM2"] = 0.3;
+    data["powderKgPerWheel"] = 0.5;
+    data["orderFormPreferences"] = formPreferences.toJson();
+    data["menuPreferences"] = menuPreferences.toJson();
+    data["statisticsByCompany"] = Json{{"_local", {{"hidden", Json::array()}}}, {"c", {{"hidden", {"costs", "orders"}}}}};
+    data["memberUserId"] = "u1";
+    data["orderTemplates"] = Json::array({orderTemplate.toJson()});
+    data["orderAssignments"] = Json::array({assignment.toJson()});
+    data["orderAssignees"] = Json::array({assignee.toJson()});
+    data["orderWorkspace"] = Json::array({workspace.toJson()});
+    data["orderReleasePolicy"] = release.toJson();
+    data["companyFuelCostPerM2"] = 1.5;
+    data["companyLaborCostPerM2"] = 0.0;
+    data["memberRole"] = "owner";
+    data["memberDisplayName"] = "Szef";
+    data["canViewStatistics"] = true;
+    data["canViewPrices"] = true;
+    data["canManageCustomers"] = false;
+    data["canManageInventory"] = true;
+    data["canEditOrders"] = false;
+    data["canManageInternalProduction"] = true;
+    data["canManageEmployees"] = true;
+    data["notificationsEnabled"] = false;
+    data["sentNotificationKeys"] = Json::array({"n1", "n2"});
+    data["pendingOperations"] = Json::array({pendingOperation("op1", "customer_upsert").toJson(),
+                                             pendingOperation("op2", "order_patch").toJson()});
+    data["customers"] = Json::array({customer.toJson()});
+    data["orders"] = Json::array({order.toJson()});
+    data["powders"] = Json::array({powder.toJson()});
+    data["paintSuppliers"] = Json::array({paintSupplier.toJson()});
+    data["workshopSuppliers"] = Json::array({workshopSupplier.toJson()});
+    data["powderPurchaseOrders"] = Json::array({purchase.toJson()});
+    data["applicators"] = Json::array({applicator.toJson()});
+    data["coatingRecords"] = Json::array({coating.toJson()});
+    return data;
+}
+
+class TestAppStoreLocalData : public AppStoreFixture {};
+
+TEST_F(TestAppStoreLocalData, SaveWritesEveryKeyInOrderWithRealsAsReals)
+{
+    QSignalSpy changed(m_store.get(), &AppStore::changed);
+    runTask(m_store->saveLocalData());
+    EXPECT_EQ(changed.size(), 1);
+
+    const Json saved = readData();
+    std::vector<std::string> keys;
+    for (auto it = saved.begin(); it != saved.end(); ++it)
+        keys.push_back(it.key());
+    EXPECT_EQ(keys, std::vector<std::string>(std::begin(keysInOrder), std::end(keysInOrder)));
+
+    const QByteArray text = readFile(m_path);
+    EXPECT_TRUE(text.contains("\"powderKgPerWheel\":0.0"));
+    EXPECT_TRUE(text.contains("\"companyLaborCostPerM2\":0.0"));
+    EXPECT_TRUE(text.contains("\"powderKgPerM2\":0.25"));
+    EXPECT_FALSE(text.contains('\n')) << "written without indentation";
+    EXPECT_EQ(saved["companyId"], Json(nullptr));
+    EXPECT_EQ(saved["memberRole"], Json("worker"));
+    EXPECT_EQ(saved["productionWorkspace"],
+              (Json{{"company", nullptr}, {"user", nullptr}, {"records", Json::array()}, {"pending", Json::array()},
+                    {"flight", nullptr}, {"readable", false}, {"editable", false}}));
+    EXPECT_EQ(saved["installationsWorkspace"],
+              (Json{{"company", nullptr}, {"principal", nullptr}, {"records", Json::array()},
+                    {"outbox", Json::array()}}));
+}
+
+TEST_F(TestAppStoreLocalData, FullStoreRoundTripsThroughTheFile)
+{
+    const Json original = fullDataFile();
+    writeData(original);
+    runTask(m_store->loadLocalData());
+    EXPECT_TRUE(m_store->loadProblems().isEmpty()) << m_store->loadProblems().join(u'\n').toStdString();
+    EXPECT_FALSE(m_store->preservedDamagedFile().has_value());
+
+    EXPECT_EQ(m_store->memberRole(), QStringLiteral("owner"));
+    EXPECT_EQ(m_store->companyId(), QStringLiteral("c"));
+    EXPECT_EQ(m_store->powderKgPerWheel(), 0.5);
+    EXPECT_EQ(m_store->pendingOperations().size(), 2);
+    EXPECT_EQ(m_store->pendingOperations()[1], pendingOperation("op2", "order_patch"));
+    EXPECT_EQ(m_store->orders().size(), 1);
+    EXPECT_EQ(m_store->orderWorkspace().value(QStringLiteral("o1")).revision, 3);
+    EXPECT_EQ(m_store->statisticsByCompany().value(QStringLiteral("c")).hidden,
+              (QSet<QString>{QStringLiteral("costs"), QStringLiteral("orders")}));
+    EXPECT_EQ(m_store->productionWorkspace().pendingIds(), QStringList{QStringLiteral("r1")});
+    EXPECT_EQ(m_store->installationsWorkspace().outbox().size(), 1);
+
+    // A second store reads what the first wrote, and writes it back byte for byte.
+    runTask(m_store->saveLocalData());
+    EXPECT_EQ(readData(), original);
+    const QByteArray firstWrite = readFile(m_path);
+    auto second = makeStore();
+    runTask(second->loadLocalData());
+    runTask(second->saveLocalData());
+    EXPECT_EQ(readFile(m_path), firstWrite);
+}
+
+TEST_F(TestAppStoreLocalData, MissingKeysKeepTheDefaultsAndLaborCostIsAlwaysZero)
+{
+    writeData(Json{{"savedLoginEmail", "a@b.pl"}, {"companyLaborCostPerM2", 12.5}, {"companyFuelCostPerM2", 3}});
+    runTask(m_store->loadLocalData());
+    EXPECT_EQ(m_store->savedLoginEmail(), QStringLiteral("a@b.pl"));
+    EXPECT_TRUE(m_store->rememberLogin());
+    EXPECT_EQ(m_store->companyLaborCostPerM2(), 0.0);
+    EXPECT_EQ(m_store->companyFuelCostPerM2(), 3.0);
+    EXPECT_EQ(m_store->powderKgPerM2(), 0.25);
+    EXPECT_TRUE(m_store->loadProblems().isEmpty());
+    runTask(m_store->saveLocalData());
+    EXPECT_TRUE(readFile(m_path).contains("\"companyLaborCostPerM2\":0.0"));
+    EXPECT_TRUE(readFile(m_path).contains("\"companyFuelCostPerM2\":3.0"));
+}
+
+TEST_F(TestAppStoreLocalData, NoFileKeepsTheDefaults)
+{
+    runTask(m_store->loadLocalData());
+    EXPECT_EQ(m_store->memberRole(), QStringLiteral("worker"));
+    EXPECT_FALSE(m_store->preservedDamagedFile().has_value());
+    EXPECT_FALSE(QFileInfo::exists(m_path));
+}
+
+TEST_F(TestAppStoreLocalData, BrokenMainFileFallsBackToPreviousAndIsKept)
+{
+    const QByteArray broken = "{\"savedLoginEmail\": \"new@x.pl\", \"pendingOperations\": [";
+    writeFile(previousSiblingPath(m_path), json::dump(Json{{"savedLoginEmail", "old@x.pl"}}));
+    writeFile(m_path, broken);
+
+    runTask(m_store->loadLocalData());
+    EXPECT_EQ(m_store->savedLoginEmail(), QStringLiteral("old@x.pl"));
+    ASSERT_TRUE(m_store->preservedDamagedFile().has_value());
+    EXPECT_EQ(readFile(*m_store->preservedDamagedFile()), broken);
+
+    runTask(m_store->saveLocalData());
+    // The broken file was not copied over ".previous"; the new version replaced it.
+    EXPECT_EQ(json::parse(readFile(previousSiblingPath(m_path)))["savedLoginEmail"], Json("old@x.pl"));
+    EXPECT_EQ(readData()["savedLoginEmail"], Json("old@x.pl"));
+    EXPECT_EQ(readFile(damagedSiblingPath(m_path)), broken);
+}
+
+TEST_F(TestAppStoreLocalData, MainFileHoldingAnArrayIsTreatedAsUnreadable)
+{
+    writeFile(previousSiblingPath(m_path), json::dump(Json{{"memberRole", "owner"}}));
+    writeFile(m_path, "[1, 2]");
+    runTask(m_store->loadLocalData());
+    EXPECT_EQ(m_store->memberRole(), QStringLiteral("owner"));
+    EXPECT_TRUE(m_store->preservedDamagedFile().has_value());
+}
+
+struct SkipRow {
+    const char* name;
+    const char* key;
+    Json badValue;
+};
+void PrintTo(const SkipRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+
+class TestAppStoreLocalDataSkip : public TestAppStoreLocalData, public ::testing::WithParamInterface<SkipRow> {};
+
+// One bad value costs only itself: everything else loads, pending operations survive, and the file is kept.
+TEST_P(TestAppStoreLocalDataSkip, BadKeyIsSkippedAndTheRestLoads)
+{
+    const SkipRow& row = GetParam();
+    Json data = fullDataFile();
+    data[row.key] = row.badValue;
+    writeData(data);
+    const QByteArray original = readFile(m_path);
+
+    runTask(m_store->loadLocalData());
+    EXPECT_FALSE(m_store->loadProblems().isEmpty());
+    EXPECT_EQ(m_store->pendingOperations().size(), std::string(row.key) == "pendingOperations" ? 1 : 2);
+    EXPECT_EQ(m_store->customers().size(), 1);
+    EXPECT_EQ(m_store->coatingRecords().size(), 1);
+    EXPECT_EQ(m_store->savedLoginEmail(), QStringLiteral("owner@example.com"));
+    EXPECT_EQ(m_store->installationsWorkspace().outbox().size(), std::string(row.key) == "installationsWorkspace" ? 0 : 1);
+    EXPECT_EQ(m_store->productionWorkspace().pendingIds().size(), std::string(row.key) == "productionWorkspace" ? 0 : 1);
+    ASSERT_TRUE(m_store->preservedDamagedFile().has_value());
+    EXPECT_EQ(readFile(*m_store->preservedDamagedFile()), original);
+
+    // Saving afterwards overwrites the data file but not the kept copy.
+    runTask(m_store->saveLocalData());
+    EXPECT_EQ(readFile(*m_store->preservedDamagedFile()), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TestAppStoreLocalDataSkip,
+    ::testing::Values(
+        SkipRow{"RememberLoginAsText", "rememberLogin", Json("yes")},
+        SkipRow{"ReleasePolicyAsArray", "orderReleasePolicy", Json::array({true})},
+        SkipRow{"NotificationKeyNumber", "sentNotificationKeys", Json::array({"a", "b", 3})},
+        SkipRow{"BadPendingOperation", "pendingOperations",
+                Json::array({Json{{"id", "x"}}, pendingOperation("op2", "order_patch").toJson()})},
+        SkipRow{"OrdersNotAList", "orders", Json("oops")},
+        SkipRow{"ProductionBlockWrongType", "productionWorkspace", Json{{"company", 5}}},
+        SkipRow{"InstallationBlockNotObject", "installationsWorkspace", Json::array()}),
+    [](const ::testing::TestParamInfo<SkipRow>& info) { return std::string(info.param.name); });
+
+TEST_F(TestAppStoreLocalData, BadRecordIsLeftOutAndTheKeyKeepsTheOthers)
+{
+    Json data = fullDataFile();
+    Json second = data["customers"][0];
+    second["id"] = "k2";
+    data["customers"] = Json::array({Json{{"id", 17}}, second, "not a map"});
+    data["rememberLogin"] = "yes";
+    data["sentNotificationKeys"] = Json::array({"n1", 3, "n2"});
+    writeData(data);
+    runTask(m_store->loadLocalData());
+    ASSERT_EQ(m_store->customers().size(), 1);
+    EXPECT_EQ(m_store->customers()[0].id, QStringLiteral("k2"));
+    EXPECT_TRUE(m_store->rememberLogin()) << "default kept";
+    EXPECT_EQ(m_store->sentNotificationKeys(), (QStringList{QStringLiteral("n1"), QStringLiteral("n2")}));
+    EXPECT_EQ(m_store->loadProblems().size(), 4);
+}
+
+TEST_F(TestAppStoreLocalData, ToleratedValuesAreNotDamage)
+{
+    Json data = Json{{"menuPreferences", 7}, {"statisticsByCompany", {{"c", {{"hidden", {"orders", "xyz"}}}}}}};
+    writeData(data);
+    runTask(m_store->loadLocalData());
+    EXPECT_TRUE(m_store->loadProblems().isEmpty());
+    EXPECT_FALSE(m_store->preservedDamagedFile().has_value());
+    EXPECT_EQ(m_store->menuPreferences(), MenuPreferences{});
+    runTask(m_store->saveLocalData());
+    EXPECT_EQ(readData()["statisticsByCompany"], (Json{{"c", {{"hidden", {"orders"}}}}}));
+
+    writeData(Json{{"statisticsByCompany", Json::array({1})}});
+    auto second = makeStore();
+    runTask(second->loadLocalData());
+    EXPECT_TRUE(second->statisticsByCompany().isEmpty());
+    EXPECT_TRUE(second->loadProblems().isEmpty());
+}
+
+TEST_F(TestAppStoreLocalData, SaveFailureReachesTheCallerWithoutNotifying)
+{
+    // A regular file where the data file's folder should be: the folder cannot be created.
+    writeFile(m_dir.filePath(QStringLiteral("blocked")), "x");
+    auto* backend = new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
+    AppStore store(m_dir.filePath(QStringLiteral("blocked/Tinctoria/data.json")), backend);
+    QSignalSpy changed(&store, &AppStore::changed);
+    EXPECT_THROW(runTask(store.saveLocalData()), FileError);
+    EXPECT_EQ(changed.size(), 0);
+    // A failed save does not block the next one.
+    EXPECT_THROW(runTask(store.saveLocalData()), FileError);
+}
+
+TEST_F(TestAppStoreLocalData, BackToBackSavesEndWithTheSecondSnapshot)
+{
+    QSignalSpy changed(m_store.get(), &AppStore::changed);
+    QCoro::Task<void> first = m_store->saveLocalData();
+    runTask(m_store->setNotificationsEnabled(false)); // second snapshot, requested while the first may wait
+    runTask(std::move(first));
+    EXPECT_EQ(readData()["notificationsEnabled"], Json(false));
+    // The first snapshot was written before it and kept as ".previous".
+    EXPECT_EQ(json::parse(readFile(previousSiblingPath(m_path)))["notificationsEnabled"], Json(true));
+    EXPECT_EQ(changed.size(), 2);
+}
+
+TEST_F(TestAppStoreLocalData, NothingIsSavedOrNotifiedAfterDispose)
+{
+    QSignalSpy changed(m_store.get(), &AppStore::changed);
+    m_store->dispose();
+    runTask(m_store->saveLocalData());
+    EXPECT_FALSE(QFileInfo::exists(m_path));
+    EXPECT_EQ(changed.size(), 0);
+}
+
+TEST_F(TestAppStoreLocalData, SaveWaitingWhenDisposedWritesButDoesNotNotify)
+{
+    QSignalSpy changed(m_store.get(), &AppStore::changed);
+    QCoro::Task<void> first = m_store->saveLocalData();
+    QCoro::Task<void> second = m_store->setNotificationsEnabled(false); // waits behind the first on the chain
+    m_store->dispose();
+    const qsizetype atDispose = changed.size();
+    runTask(std::move(first));
+    runTask(std::move(second));
+    EXPECT_EQ(readData()["notificationsEnabled"], Json(false)) << "the requested write still happens";
+    EXPECT_EQ(changed.size(), atDispose);
+}
+
+TEST_F(TestAppStoreLocalData, StatisticsLayoutIsWrittenSorted)
+{
+    const StatisticsLayout layout = StatisticsLayout::fromJson(Json{{"hidden", {"wheels", "area", "orders", "xyz"}}});
+    EXPECT_EQ(layout.toJson(), (Json{{"hidden", {"area", "orders", "wheels"}}}));
+    EXPECT_TRUE(StatisticsLayout::fromJson(Json::array()).hidden.isEmpty());
+    EXPECT_TRUE(StatisticsLayout::fromJson(Json{{"hidden", "orders"}}).hidden.isEmpty());
+    EXPECT_EQ(StatisticsLayout::tileIds().size(), 12);
+}
+
+TEST_F(TestAppStoreLocalData, OnlyTheNewest500NotificationKeysAreLoaded)
+{
+    Json keys = Json::array();
+    for (int i = 0; i < 520; ++i)
+        keys.push_back("n" + std::to_string(i));
+    writeData(Json{{"sentNotificationKeys", keys}});
+    runTask(m_store->loadLocalData());
+    ASSERT_EQ(m_store->sentNotificationKeys().size(), 500);
+    EXPECT_EQ(m_store->sentNotificationKeys().first(), QStringLiteral("n20"));
+}
+
+} // namespace
+} // namespace tinctoria::test

@@ -1,0 +1,229 @@
+// Orders against the local backend: creation offline and online, a refused creation, painting with stock booked on
+// both sides, and a creation whose answer is lost after the server committed it. Each test ends comparing the
+// store's orders with the server's rows.
+
+#include "TestBackendQueueFixture.h"
+
+#include "store/Order.h"
+#include "store/Powder.h"
+
+namespace tinctoria::test {
+namespace {
+
+class TestBackendOrders : public QueueFixture {
+protected:
+    void SetUp() override
+    {
+        QueueFixture::SetUp();
+        LocalBackend& server = LocalBackend::instance();
+        m_customerId = generateUuid();
+        m_powderId = generateUuid();
+        server.sql(QStringLiteral("insert into public.customers (id, company_id, name) values ($1::uuid, $2::uuid, "
+                                  "'Jan Kowalski')"),
+                   {m_customerId.toStdString(), m_companyId.toStdString()});
+        server.sql(QStringLiteral("insert into public.powders (id, company_id, product_name, ral_color, quantity_kg, "
+                                  "minimum_kg, unit_cost) values ($1::uuid, $2::uuid, 'Czarny mat', 'RAL 9005', 10, "
+                                  "1, 40)"),
+                   {m_powderId.toStdString(), m_companyId.toStdString()});
+    }
+
+    // What a full refresh would have brought: the customer and the paint card of the server.
+    Json workshop() const
+    {
+        Customer customer;
+        customer.id = m_customerId;
+        customer.name = QStringLiteral("Jan Kowalski");
+        Powder powder;
+        powder.id = m_powderId;
+        powder.name = QStringLiteral("Czarny mat");
+        powder.ralColor = QStringLiteral("RAL 9005");
+        powder.quantityKg = 10.0;
+        powder.minimumKg = 1.0;
+        powder.unitCost = 40.0;
+        Json data = Json::object();
+        data["customers"] = Json::array({customer.toJson()});
+        data["powders"] = Json::array({powder.toJson()});
+        return data;
+    }
+
+    Order newOrder(const QString& number, double areaM2 = 4.0) const
+    {
+        Order order;
+        order.id = generateUuid();
+        order.number = number;
+        order.customerId = m_customerId;
+        order.itemName = QStringLiteral("Brama");
+        order.quantity = 1;
+        order.areaM2 = areaM2;
+        order.ralColor = QStringLiteral("RAL 9005");
+        order.receivedAt = Instant::fromMicrosSinceEpoch(1767225600000000LL, true);
+        order.reservedPowderId = m_powderId;
+        order.reservedPowderKg = areaM2 * 0.25;
+        return order;
+    }
+
+    // {order id: "number status"} on the server and in the store.
+    std::map<QString, QString> serverOrders()
+    {
+        std::map<QString, QString> rows;
+        for (const Json& row : LocalBackend::instance().sql(
+                 QStringLiteral("select id::text, order_number, status from public.orders where company_id = $1::uuid"),
+                 {m_companyId.toStdString()}))
+            rows[text(row.at("id"))] = text(row.at("order_number")) + QLatin1Char(' ') + text(row.at("status"));
+        return rows;
+    }
+
+    static std::map<QString, QString> storeOrders(const AppStore& store)
+    {
+        std::map<QString, QString> rows;
+        for (const Order& order : store.orders())
+            rows[order.id] = order.number + QLatin1Char(' ') + name(order.status);
+        return rows;
+    }
+
+    double serverStock()
+    {
+        return LocalBackend::instance()
+            .sql(QStringLiteral("select quantity_kg::float8 as kg from public.powders where id = $1::uuid"),
+                 {m_powderId.toStdString()})
+            .at(0)
+            .at("kg")
+            .get<double>();
+    }
+
+    std::unique_ptr<AppStore> onlineStore()
+    {
+        auto store = makeStore();
+        seedDataFile(*store, workshop());
+        signIn(*store);
+        return store;
+    }
+
+    QString m_customerId;
+    QString m_powderId;
+};
+
+TEST_F(TestBackendOrders, OrderTakenOfflineArrivesOnceWithTheServersNumber)
+{
+    const QString session = savedSession();
+    const Order order = newOrder(QStringLiteral("ZL/2026/0042"));
+    {
+        auto offline = makeStore(LocalBackend::instance().closedPortUrl());
+        seedDataFile(*offline, workshop());
+        runTask(offline->backend().auth().restoreSession(session));
+        runTask(offline->createOrder(order));
+        EXPECT_EQ(offline->pendingOperations().size(), 1);
+        EXPECT_EQ(offline->syncStatus(), AppStore::queuedChangesNotice);
+        EXPECT_TRUE(serverOrders().empty());
+    }
+
+    // The backend is back: the same data file, a store that reaches it.
+    auto online = makeStore();
+    runTask(online->loadLocalData());
+    signIn(*online);
+    ASSERT_EQ(online->orders().size(), 1);
+    runTask(online->flushPendingOperations());
+    runTask(online->flushPendingOperations());
+
+    EXPECT_TRUE(online->pendingOperations().isEmpty());
+    const Json items = LocalBackend::instance().sql(
+        QStringLiteral("select id::text, name, area_m2::float8 as area from public.order_items where order_id = $1::uuid"),
+        {order.id.toStdString()});
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(text(items.at(0).at("id")), online->orders().first().items.first().id);
+    const Json reserved = LocalBackend::instance().sql(
+        QStringLiteral("select reserved_powder_id::text as id, reserved_powder_kg::float8 as kg from public.orders "
+                       "where id = $1::uuid"),
+        {order.id.toStdString()});
+    EXPECT_EQ(text(reserved.at(0).at("id")), m_powderId);
+    EXPECT_DOUBLE_EQ(reserved.at(0).at("kg").get<double>(), 1.0);
+    EXPECT_EQ(serverOrders().size(), 1u);
+    EXPECT_EQ(storeOrders(*online), serverOrders());
+}
+
+TEST_F(TestBackendOrders, RefusedCreationLeavesNoOrderAndTellsWhy)
+{
+    auto store = onlineStore();
+    Order order = newOrder(QStringLiteral("ZL/2026/0001"));
+    order.customerId = generateUuid(); // known to nobody on the server
+
+    try {
+        runTask(store->createOrder(order));
+        ADD_FAILURE() << "the server accepted an order of an unknown customer";
+    } catch (const BackendError& error) {
+        EXPECT_EQ(error.code(), QStringLiteral("23503"));
+        EXPECT_TRUE(error.message().contains(QStringLiteral("customer_not_in_company"))) << error.message().toStdString();
+    }
+    EXPECT_TRUE(store->orders().isEmpty());
+    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(savedData().at("orders").empty());
+    EXPECT_EQ(storeOrders(*store), serverOrders());
+}
+
+TEST_F(TestBackendOrders, PaintingBooksPaintOnBothSidesAndAShortageIsRefused)
+{
+    auto store = onlineStore();
+    const Order painted = newOrder(QStringLiteral("ZL/2026/0001"), 8.0); // 2 kg
+    const Order shortOne = newOrder(QStringLiteral("ZL/2026/0002"), 12.0); // 3 kg
+    runTask(store->createOrder(painted));
+    runTask(store->createOrder(shortOne));
+
+    EXPECT_EQ(runTask(store->setOrderStatus(painted, OrderStatus::painted)), std::nullopt);
+    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_DOUBLE_EQ(serverStock(), 8.0);
+    EXPECT_DOUBLE_EQ(store->powderById(m_powderId)->quantityKg, 8.0);
+    const Json runs = LocalBackend::instance().sql(
+        QStringLiteral("select powder_used_kg::float8 as kg from public.coating_runs where order_id = $1::uuid"),
+        {painted.id.toStdString()});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_DOUBLE_EQ(runs.at(0).at("kg").get<double>(), 2.0);
+    const Json cost = LocalBackend::instance().sql(
+        QStringLiteral("select powder_cost::float8 as cost from public.orders where id = $1::uuid"),
+        {painted.id.toStdString()});
+    EXPECT_DOUBLE_EQ(cost.at(0).at("cost").get<double>(), store->orderById(painted.id)->powderCost);
+    EXPECT_DOUBLE_EQ(store->orderById(painted.id)->powderCost, 80.0);
+
+    // Someone used paint elsewhere: the device still sees 8 kg, the server holds 2 kg.
+    LocalBackend::instance().sql(QStringLiteral("update public.powders set quantity_kg = 2 where id = $1::uuid"),
+                                 {m_powderId.toStdString()});
+    EXPECT_EQ(runTask(store->setOrderStatus(shortOne, OrderStatus::painted)),
+              QStringLiteral("Za mało farby nawierzchniowej w magazynie."));
+    EXPECT_DOUBLE_EQ(store->powderById(m_powderId)->quantityKg, 8.0);
+    EXPECT_EQ(store->coatingRecords().size(), 1);
+    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_DOUBLE_EQ(serverStock(), 2.0);
+
+    // The device's own check words a shortage it can see with both quantities.
+    const Order tooBig = newOrder(QStringLiteral("ZL/2026/0003"), 40.0); // 10 kg
+    runTask(store->createOrder(tooBig));
+    EXPECT_EQ(runTask(store->setOrderStatus(tooBig, OrderStatus::painted)),
+              QStringLiteral("Za mało farby RAL 9005. Potrzeba 10.000 kg, dostępne 8.000 kg."));
+    EXPECT_EQ(storeOrders(*store), serverOrders());
+}
+
+TEST_F(TestBackendOrders, AnswerLostAfterCommitStillGivesOneOrder)
+{
+    auto store = onlineStore();
+    const Order order = newOrder(QStringLiteral("ZL/2026/0007"));
+    LocalBackend::instance().dropNextAfterCommit(1, QStringLiteral("/rest/v1/rpc/create_order_intake"));
+
+    runTask(store->createOrder(order));
+    // The device could not hear the answer: the creation waits, although the server already holds the order.
+    EXPECT_EQ(store->pendingOperations().size(), 1);
+    EXPECT_EQ(serverOrders().size(), 1u);
+
+    runTask(store->flushPendingOperations());
+    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_EQ(serverOrders().size(), 1u);
+    EXPECT_EQ(LocalBackend::instance()
+                  .sql(QStringLiteral("select count(*)::int as n from public.order_items where order_id = $1::uuid"),
+                       {order.id.toStdString()})
+                  .at(0)
+                  .at("n")
+                  .get<int>(),
+              1);
+    EXPECT_EQ(storeOrders(*store), serverOrders());
+}
+
+} // namespace
+} // namespace tinctoria::test
