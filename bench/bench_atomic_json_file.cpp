@@ -1,12 +1,12 @@
 // Cost of one atomic write (and one read with fallback) of a JSON file the size of a small and of a large
 // workshop's data file. Each write replaces a readable file, so it includes the ".previous" copy and both fsyncs.
 
+#include "BenchSupport.h"
 #include "support/RunTask.h"
 #include "sync/AtomicJsonFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -75,13 +75,4 @@ BENCHMARK(readWithFallback)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->Use
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tinctoria::bench::runBenchmarks(argc, argv); }

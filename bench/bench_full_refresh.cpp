@@ -4,6 +4,7 @@
 //
 // Needs the local backend's cluster, as the backend tests do (scripts/localbackend cluster).
 
+#include "BenchSupport.h"
 #include "support/LocalBackend.h"
 #include "support/RunTask.h"
 
@@ -12,7 +13,6 @@
 #include "store/BackendClient.h"
 #include "store/Order.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -169,13 +169,6 @@ BENCHMARK(buildOrderList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
     // The stores go while the event loop still runs.
-    built.clear();
-    benchmark::Shutdown();
-    return 0;
+    return tinctoria::bench::runBenchmarks(argc, argv, []() { built.clear(); });
 }

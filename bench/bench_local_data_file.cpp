@@ -3,6 +3,7 @@
 // atomic write with its ".previous" copy and flushes run on a worker thread), the JSON building and the encoding
 // alone, and the load at start. 1,000 or 10,000 orders with 5 items each, 1,000 customers and 300 powders.
 
+#include "BenchSupport.h"
 #include "support/RunTask.h"
 
 #include "store/AppStore.h"
@@ -11,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -170,13 +170,4 @@ BENCHMARK(loadLocalData)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tinctoria::bench::runBenchmarks(argc, argv); }

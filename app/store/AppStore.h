@@ -255,6 +255,9 @@ public:
 
 private:
     QCoro::Task<bool> runQueuedWrite(PendingOperation entry, std::function<QCoro::Task<void>()> send);
+    // saveLocalData that never throws: its failure is put into `failure` (left empty after a good write), for
+    // callers that undo their change before passing the failure on, which a handler cannot do when it must await.
+    QCoro::Task<void> saveLocalDataCatching(std::exception_ptr& failure);
     QCoro::Task<void> replayRestoredOrder(Json payload);
     QCoro::Task<void> replayDelete(Json payload);
     QCoro::Task<void> replayPhotoUpload(Json payload);

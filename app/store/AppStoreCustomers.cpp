@@ -140,11 +140,7 @@ QCoro::Task<void> AppStore::queueOrderPhotos(Order order, QList<PickedPhoto> pho
 
     QPointer<AppStore> self(this);
     std::exception_ptr failure;
-    try {
-        co_await saveLocalData();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    co_await saveLocalDataCatching(failure);
     if (!self)
         co_return;
     if (failure) {

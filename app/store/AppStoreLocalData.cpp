@@ -126,22 +126,6 @@ private:
     QStringList& m_problems;
 };
 
-// Runs the atomic write to its end on the calling thread. writeJsonFileAtomically does its file work before it
-// first suspends (it never waits for the event loop), so the task has finished when this returns.
-void writeNow(const QString& path, const QByteArray& text, std::exception_ptr& failure)
-{
-    auto run = [](QString path, QByteArray text, std::exception_ptr& failure) -> QCoro::Task<void> {
-        try {
-            co_await writeJsonFileAtomically(std::move(path), std::move(text));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    };
-    QCoro::Task<void> task = run(path, text, failure);
-    if (!task.isReady())
-        throw std::logic_error("the atomic write waited for the event loop on a worker thread");
-}
-
 // Encodes the snapshot and writes it on a worker thread: for a workshop of a few thousand orders the encoding and
 // the write (with its ".previous" copy and the flushes to disk) take longer than a frame, and a save follows every
 // change. The snapshot itself is taken on the caller's thread when the save is requested.
@@ -151,15 +135,11 @@ QFuture<void> encodeAndWriteInBackground(QString path, std::function<QByteArray(
     QFuture<void> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, path = std::move(path), encode = std::move(encode)]() {
-        std::exception_ptr failure;
         try {
-            const QByteArray text = encode();
-            writeNow(path, text, failure);
+            writeJsonFileAtomicallyNow(path, encode());
         } catch (...) {
-            failure = std::current_exception();
+            promise->setException(std::current_exception());
         }
-        if (failure)
-            promise->setException(failure);
         promise->finish();
     });
     return future;
@@ -362,6 +342,16 @@ QCoro::Task<void> AppStore::saveLocalData()
     // Turning it into JSON text is left to the worker thread together with the write.
     std::function<QByteArray()> encode = [state = savedState()]() { return json::dump(toLocalData(*state)); };
     return notifyWhenWritten(queueWrite(m_saveChain, m_dataFile, std::move(encode)), QPointer<AppStore>(this));
+}
+
+QCoro::Task<void> AppStore::saveLocalDataCatching(std::exception_ptr& failure)
+{
+    failure = nullptr;
+    try {
+        co_await saveLocalData();
+    } catch (...) {
+        failure = std::current_exception();
+    }
 }
 
 QCoro::Task<void> AppStore::loadLocalData()

@@ -64,26 +64,9 @@ bool isValidItemValues(const QString& name, qint64 quantity, double areaM2)
     return !name.trimmed().isEmpty() && quantity > 0 && std::isfinite(areaM2) && areaM2 >= 0.0;
 }
 
-// The columns of a new order as the intake RPC takes them; costs and payment are left to the backend's defaults.
-Json orderIntakeRow(const Order& order, const QString& companyId)
+// The work and pricing columns, the same in a new order and in an edit of a held one; they come last in both rows.
+void putWorkAndPricingColumns(Json& row, const Order& order)
 {
-    Json row = Json::object();
-    row["id"] = json::utf8(order.id);
-    row["company_id"] = json::utf8(companyId);
-    row["customer_id"] = order.isInternal || order.isWalkIn() ? Json() : Json(json::utf8(order.customerId));
-    row["walk_in_name"] = json::utf8(order.walkInName);
-    row["walk_in_phone"] = json::utf8(order.walkInPhone);
-    row["is_internal"] = order.isInternal;
-    row["is_wheel_renovation"] = order.isWheelRenovation;
-    row["requires_stripping"] = order.requiresStripping;
-    row["requires_cnc_turning"] = order.requiresCncTurning;
-    row["order_number"] = json::utf8(order.number);
-    row["status"] = json::utf8(name(order.status));
-    row["accepted_by_name"] = json::utf8(order.acceptedByName);
-    row["weight_kg"] = json::value(order.weightKg);
-    row["received_at"] = json::utf8(order.receivedAt.toUtc().toIso());
-    row["due_at"] = utcIsoOrNull(order.dueAt);
-    row["internal_notes"] = json::utf8(order.notes);
     row["requires_sandblasting"] = order.requiresSandblasting;
     row["sandblasting_price_per_m2"] = order.sandblastingPricePerM2;
     row["sandblasting_billing_mode"] = json::utf8(order.sandblastingBillingMode);
@@ -110,6 +93,35 @@ Json orderIntakeRow(const Order& order, const QString& companyId)
     row["clearcoat_price_per_item"] = order.clearcoatPricePerItem;
     row["clearcoat_powder_id"] = nullableText(order.clearcoatPowderId);
     row["clearcoat_powder_kg"] = order.clearcoatPowderKg;
+}
+
+// Whom the order is for: the customer, or none for internal and walk-in orders.
+Json customerIdColumn(const Order& order)
+{
+    return order.isInternal || order.isWalkIn() ? Json() : Json(json::utf8(order.customerId));
+}
+
+// The columns of a new order as the intake RPC takes them; costs and payment are left to the backend's defaults.
+Json orderIntakeRow(const Order& order, const QString& companyId)
+{
+    Json row = Json::object();
+    row["id"] = json::utf8(order.id);
+    row["company_id"] = json::utf8(companyId);
+    row["customer_id"] = customerIdColumn(order);
+    row["walk_in_name"] = json::utf8(order.walkInName);
+    row["walk_in_phone"] = json::utf8(order.walkInPhone);
+    row["is_internal"] = order.isInternal;
+    row["is_wheel_renovation"] = order.isWheelRenovation;
+    row["requires_stripping"] = order.requiresStripping;
+    row["requires_cnc_turning"] = order.requiresCncTurning;
+    row["order_number"] = json::utf8(order.number);
+    row["status"] = json::utf8(name(order.status));
+    row["accepted_by_name"] = json::utf8(order.acceptedByName);
+    row["weight_kg"] = json::value(order.weightKg);
+    row["received_at"] = json::utf8(order.receivedAt.toUtc().toIso());
+    row["due_at"] = utcIsoOrNull(order.dueAt);
+    row["internal_notes"] = json::utf8(order.notes);
+    putWorkAndPricingColumns(row, order);
     return row;
 }
 
@@ -440,8 +452,7 @@ QCoro::Task<void> AppStore::saveOrderEditsNow(Order order, OrderEdits edits)
         throw StateError(walkInText);
 
     Json patch = Json::object();
-    patch["customer_id"] =
-        edited.isInternal || edited.isWalkIn() ? Json() : Json(json::utf8(edited.customerId));
+    patch["customer_id"] = customerIdColumn(edited);
     patch["walk_in_name"] = json::utf8(edited.walkInName);
     patch["walk_in_phone"] = json::utf8(edited.walkInPhone);
     patch["due_at"] = utcIsoOrNull(edited.dueAt);
@@ -452,32 +463,8 @@ QCoro::Task<void> AppStore::saveOrderEditsNow(Order order, OrderEdits edits)
         patch["weight_kg"] = Json();
     else if (edits.weightKg)
         patch["weight_kg"] = *edits.weightKg;
-    patch["requires_sandblasting"] = edited.requiresSandblasting;
-    patch["sandblasting_price_per_m2"] = edited.sandblastingPricePerM2;
-    patch["sandblasting_billing_mode"] = json::utf8(edited.sandblastingBillingMode);
-    patch["sandblasting_hourly_rate"] = edited.sandblastingHourlyRate;
-    patch["sandblasting_hours"] = edited.sandblastingHours;
-    patch["requires_surface_preparation"] = edited.requiresSurfacePreparation;
-    patch["surface_preparation_billing_mode"] = json::utf8(edited.surfacePreparationBillingMode);
-    patch["surface_preparation_price_per_m2"] = edited.surfacePreparationPricePerM2;
-    patch["surface_preparation_hourly_rate"] = edited.surfacePreparationHourlyRate;
-    patch["surface_preparation_hours"] = edited.surfacePreparationHours;
-    patch["painting_price_per_m2"] = edited.paintingPricePerM2;
-    patch["painting_billing_mode"] = json::utf8(edited.paintingBillingMode);
-    patch["painting_price_per_item"] = edited.paintingPricePerItem;
-    patch["add_vat"] = edited.addVat;
-    patch["revenue_gross"] = edited.revenueGross;
-    patch["requires_primer"] = edited.requiresPrimer;
-    patch["primer_price_per_m2"] = edited.primerPricePerM2;
-    patch["primer_billing_mode"] = json::utf8(edited.primerBillingMode);
-    patch["primer_price_per_item"] = edited.primerPricePerItem;
-    patch["requires_topcoat"] = edited.requiresTopcoat;
-    patch["requires_clearcoat"] = edited.requiresClearcoat;
-    patch["clearcoat_price_per_m2"] = edited.clearcoatPricePerM2;
-    patch["clearcoat_billing_mode"] = json::utf8(edited.clearcoatBillingMode);
-    patch["clearcoat_price_per_item"] = edited.clearcoatPricePerItem;
-    patch["clearcoat_powder_id"] = nullableText(clearcoat);
-    patch["clearcoat_powder_kg"] = clearcoatKg;
+    // The clear-coat powder columns come from the edited order, which already holds the checked choice.
+    putWorkAndPricingColumns(patch, edited);
 
     QPointer<AppStore> self(this);
     co_await patchOrder(order.id, std::move(patch));

@@ -89,11 +89,7 @@ QCoro::Task<bool> AppStore::runQueuedWrite(PendingOperation entry, std::function
     m_pendingOperations.append(entry);
 
     std::exception_ptr failure;
-    try {
-        co_await saveLocalData();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    co_await saveLocalDataCatching(failure);
     if (!self)
         co_return false;
     if (failure) {
@@ -117,11 +113,7 @@ QCoro::Task<bool> AppStore::runQueuedWrite(PendingOperation entry, std::function
         co_return false;
     if (!failure) {
         removePendingOperation(entry.id);
-        try {
-            co_await saveLocalData();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        co_await saveLocalDataCatching(failure);
         if (!self)
             co_return false;
         if (!failure)
@@ -171,11 +163,7 @@ QCoro::Task<void> AppStore::drainPendingOperations()
             removePendingOperation(head.id);
 
         std::exception_ptr failure;
-        try {
-            co_await saveLocalData();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        co_await saveLocalDataCatching(failure);
         if (!self)
             co_return;
         if (failure) {

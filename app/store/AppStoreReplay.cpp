@@ -70,6 +70,28 @@ QString workspaceRefusalText(const BackendError& error)
     return QStringLiteral("Nie zapisano organizacji pracy: ") + code;
 }
 
+// Sends the RPC; a refusal of the backend becomes a StateError in the words the caller gives for its codes, any
+// other failure passes unchanged.
+QCoro::Task<Json> rpcWordingRefusal(BackendClient& backend, QString name, Json params,
+                                    QString (*refusalText)(const BackendError&))
+{
+    Json answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await backend.rpc(name, params);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const BackendError& error) {
+            throw StateError(refusalText(error));
+        }
+    }
+    co_return answer;
+}
+
 // A clash on the order number, which the restore's order creation answers with a new number.
 bool isOrderNumberClash(const std::exception_ptr& failure)
 {
@@ -260,20 +282,8 @@ QCoro::Task<void> AppStore::replayOrderWorkspace(Json payload)
     params["expected_revision"] = valueOrNull(payload, "revision");
     params["changes"] = valueOrNull(payload, "changes");
 
-    Json answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await backend().rpc(QStringLiteral("save_order_workspace"), params);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const BackendError& error) {
-            throw StateError(workspaceRefusalText(error));
-        }
-    }
+    const Json answer =
+        co_await rpcWordingRefusal(backend(), QStringLiteral("save_order_workspace"), params, &workspaceRefusalText);
     if (!self || m_disposed)
         co_return;
     if (!m_companyId || company != *m_companyId || principal != currentUserId())
@@ -292,20 +302,8 @@ QCoro::Task<void> AppStore::replayOrderAssignment(Json payload)
     for (const char* key : {"target_company_id", "target_order_id", "assignee_user_id", "expected_assignee_user_id"})
         params[key] = valueOrNull(payload, key);
 
-    Json answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await backend().rpc(QStringLiteral("assign_company_order"), params);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const BackendError& error) {
-            throw StateError(assignmentRefusalText(error));
-        }
-    }
+    const Json answer =
+        co_await rpcWordingRefusal(backend(), QStringLiteral("assign_company_order"), params, &assignmentRefusalText);
     if (!self || m_disposed)
         co_return;
     if (!sameText(params["target_company_id"], m_companyId))

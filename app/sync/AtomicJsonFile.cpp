@@ -146,7 +146,30 @@ void keepAsPrevious(const QString& path, const QByteArray& current)
     writeWholeFile(previous, std::string_view(current.constData(), std::size_t(current.size())));
 }
 
-void writeNow(const QString& path, const QByteArray& jsonText)
+std::optional<Json> readObject(const QString& path)
+{
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    if (!bytes)
+        return std::nullopt;
+    // parse() throws for anything that is not UTF-8 JSON; invalid input is an answer here, not a failure.
+    Json value = Json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false);
+    if (!value.is_object())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QString nextSiblingPath(const QString& path) { return path + QStringLiteral(".next"); }
+QString previousSiblingPath(const QString& path) { return path + QStringLiteral(".previous"); }
+QString damagedSiblingPath(const QString& path) { return path + QStringLiteral(".damaged"); }
+
+void writeJsonFileAtomicallyNow(const QString& path, const QByteArray& jsonText)
 {
     if (!isJson(jsonText))
         throw FormatError(QStringLiteral("Nieprawidłowy JSON do zapisu w pliku ") + path);
@@ -176,32 +199,9 @@ void writeNow(const QString& path, const QByteArray& jsonText)
     syncFolderOf(target);
 }
 
-std::optional<Json> readObject(const QString& path)
-{
-    std::optional<QByteArray> bytes;
-    try {
-        bytes = readWholeFile(path);
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
-    if (!bytes)
-        return std::nullopt;
-    // parse() throws for anything that is not UTF-8 JSON; invalid input is an answer here, not a failure.
-    Json value = Json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false);
-    if (!value.is_object())
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
-
-QString nextSiblingPath(const QString& path) { return path + QStringLiteral(".next"); }
-QString previousSiblingPath(const QString& path) { return path + QStringLiteral(".previous"); }
-QString damagedSiblingPath(const QString& path) { return path + QStringLiteral(".damaged"); }
-
 QCoro::Task<void> writeJsonFileAtomically(QString path, QByteArray jsonText)
 {
-    writeNow(path, jsonText);
+    writeJsonFileAtomicallyNow(path, jsonText);
     co_return;
 }
 

@@ -20,10 +20,13 @@ QString nextSiblingPath(const QString& path);     // "<path>.next"
 QString previousSiblingPath(const QString& path); // "<path>.previous"
 QString damagedSiblingPath(const QString& path);  // "<path>.damaged"
 
-// Writes one version of the file. The text must be valid JSON (FormatError before the disk is touched). The
-// folder is created with its parents; the current file is copied to ".previous" only when it holds a JSON object,
-// otherwise an older ".previous" stays as it is. Any failure to create, write, flush, read, copy or rename throws
-// FileError and leaves the file itself at its last complete version.
+// Writes one version of the file on the calling thread. The text must be valid JSON (FormatError before the disk
+// is touched). The folder is created with its parents; the current file is copied to ".previous" only when it holds
+// a JSON object, otherwise an older ".previous" stays as it is. Any failure to create, write, flush, read, copy or
+// rename throws FileError and leaves the file itself at its last complete version.
+void writeJsonFileAtomicallyNow(const QString& path, const QByteArray& jsonText);
+
+// The same write as a task, for callers that keep their file work on a chain of awaited steps.
 QCoro::Task<void> writeJsonFileAtomically(QString path, QByteArray jsonText);
 
 // The first JSON object read from the file or else from its ".previous" sibling; none when neither holds one.

@@ -47,6 +47,28 @@ QCoro::Task<KeyringResult> runJob(Job& job)
     co_return result;
 }
 
+// True when the keyring did the job. False when no keyring answers: the file store serves every entry from then
+// on (`useKeyring` is cleared). Any refusal of the keyring, a missing entry included, throws.
+bool keyringDid(const KeyringResult& result, const char* action, bool& useKeyring)
+{
+    switch (result.error) {
+    case QKeychain::NoError:
+        return true;
+    case QKeychain::NoBackendAvailable:
+        qCInfo(lcSecureStorage) << "No keyring answers; using the encrypted file store";
+        useKeyring = false;
+        return false;
+    case QKeychain::EntryNotFound:
+    case QKeychain::CouldNotDeleteEntry:
+    case QKeychain::AccessDeniedByUser:
+    case QKeychain::AccessDenied:
+    case QKeychain::NotImplemented:
+    case QKeychain::OtherError:
+        break;
+    }
+    throw engine::PluginError(std::string("The keyring refused to ") + action + ": " + result.errorText.toStdString());
+}
+
 // Linux keyrings (Secret Service, KWallet) live on the session bus; without one QtKeychain fails with a D-Bus
 // error instead of NoBackendAvailable, so an absent bus counts as "no keyring" as well.
 bool keyringCanAnswer()
@@ -74,22 +96,10 @@ QCoro::Task<std::optional<QString>> SecureStoragePlugin::read(QString key)
         QKeychain::ReadPasswordJob job(m_service);
         job.setKey(key);
         const KeyringResult result = co_await runJob(job);
-        switch (result.error) {
-        case QKeychain::NoError:
-            co_return result.value;
-        case QKeychain::EntryNotFound:
+        if (result.error == QKeychain::EntryNotFound)
             co_return std::nullopt;
-        case QKeychain::NoBackendAvailable:
-            qCInfo(lcSecureStorage) << "No keyring answers; using the encrypted file store";
-            m_useKeyring = false;
-            break;
-        case QKeychain::CouldNotDeleteEntry:
-        case QKeychain::AccessDeniedByUser:
-        case QKeychain::AccessDenied:
-        case QKeychain::NotImplemented:
-        case QKeychain::OtherError:
-            throw engine::PluginError("The keyring refused to read: " + result.errorText.toStdString());
-        }
+        if (keyringDid(result, "read", m_useKeyring))
+            co_return result.value;
     }
     co_return m_fallback.read(key);
 }
@@ -101,21 +111,8 @@ QCoro::Task<void> SecureStoragePlugin::write(QString key, QString value)
         job.setKey(key);
         job.setTextData(value);
         const KeyringResult result = co_await runJob(job);
-        switch (result.error) {
-        case QKeychain::NoError:
+        if (keyringDid(result, "write", m_useKeyring))
             co_return;
-        case QKeychain::NoBackendAvailable:
-            qCInfo(lcSecureStorage) << "No keyring answers; using the encrypted file store";
-            m_useKeyring = false;
-            break;
-        case QKeychain::EntryNotFound:
-        case QKeychain::CouldNotDeleteEntry:
-        case QKeychain::AccessDeniedByUser:
-        case QKeychain::AccessDenied:
-        case QKeychain::NotImplemented:
-        case QKeychain::OtherError:
-            throw engine::PluginError("The keyring refused to write: " + result.errorText.toStdString());
-        }
     }
     m_fallback.write(key, value);
 }
@@ -126,21 +123,9 @@ QCoro::Task<void> SecureStoragePlugin::remove(QString key)
         QKeychain::DeletePasswordJob job(m_service);
         job.setKey(key);
         const KeyringResult result = co_await runJob(job);
-        switch (result.error) {
-        case QKeychain::NoError:
-        case QKeychain::EntryNotFound:
+        // Nothing to delete is as good as deleted.
+        if (result.error == QKeychain::EntryNotFound || keyringDid(result, "delete", m_useKeyring))
             co_return;
-        case QKeychain::NoBackendAvailable:
-            qCInfo(lcSecureStorage) << "No keyring answers; using the encrypted file store";
-            m_useKeyring = false;
-            break;
-        case QKeychain::CouldNotDeleteEntry:
-        case QKeychain::AccessDeniedByUser:
-        case QKeychain::AccessDenied:
-        case QKeychain::NotImplemented:
-        case QKeychain::OtherError:
-            throw engine::PluginError("The keyring refused to delete: " + result.errorText.toStdString());
-        }
     }
     m_fallback.remove(key);
 }
