@@ -9,9 +9,9 @@
 #include "support/RunTask.h"
 
 #include "store/AppStore.h"
-#include "store/AuthClient.h"
-#include "store/BackendClient.h"
-#include "store/Order.h"
+#include "backend/AuthClient.h"
+#include "backend/BackendClient.h"
+#include "records/Order.h"
 
 #include <QTemporaryDir>
 #include <QUuid>

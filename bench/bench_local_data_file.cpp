@@ -7,8 +7,8 @@
 #include "support/RunTask.h"
 
 #include "store/AppStore.h"
-#include "store/BackendClient.h"
-#include "store/Json.h"
+#include "backend/BackendClient.h"
+#include "base/Json.h"
 
 #include <benchmark/benchmark.h>
 

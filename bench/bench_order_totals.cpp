@@ -1,7 +1,7 @@
 // Order lists and cards price every shown order and run its planned paint check whenever the store changes, so
 // both must stay cheap over a large workshop: 10,000 orders of 5 items each against 300 stock cards.
 
-#include "store/OrderPricing.h"
+#include "records/OrderPricing.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 #include "store/AppStore.h"
 
-#include "production/InstallationStore.h"
-#include "production/ProductionStore.h"
-#include "shell/ActionErrorMessage.h"
-#include "store/AuthClient.h"
-#include "store/BackendClient.h"
-#include "store/StartDetached.h"
+#include "store/InstallationStore.h"
+#include "store/ProductionStore.h"
+#include "base/ActionErrorMessage.h"
+#include "backend/AuthClient.h"
+#include "backend/BackendClient.h"
+#include "base/StartDetached.h"
 
 #include "BuildSettings.h"
 

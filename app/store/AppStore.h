@@ -1,25 +1,25 @@
 #pragma once
 
-#include "shell/MenuPreferences.h"
-#include "shell/OrderFormPreferences.h"
-#include "shell/OrderReleaseRequirements.h"
-#include "store/Applicator.h"
-#include "store/BusinessPartner.h"
-#include "store/CoatingRecord.h"
-#include "store/Customer.h"
-#include "store/Json.h"
-#include "store/Order.h"
-#include "store/OrderAssignee.h"
-#include "store/OrderAssignment.h"
-#include "store/OrderTemplate.h"
-#include "store/OrderWorkspace.h"
-#include "store/PaintSupplier.h"
-#include "store/Powder.h"
-#include "store/PowderPurchaseOrder.h"
-#include "store/StatisticsLayout.h"
-#include "store/SupplierAd.h"
-#include "store/WorkshopSupplier.h"
-#include "sync/Instant.h"
+#include "records/MenuPreferences.h"
+#include "records/OrderFormPreferences.h"
+#include "records/OrderReleaseRequirements.h"
+#include "records/Applicator.h"
+#include "records/BusinessPartner.h"
+#include "records/CoatingRecord.h"
+#include "records/Customer.h"
+#include "base/Json.h"
+#include "records/Order.h"
+#include "records/OrderAssignee.h"
+#include "records/OrderAssignment.h"
+#include "records/OrderTemplate.h"
+#include "records/OrderWorkspace.h"
+#include "records/PaintSupplier.h"
+#include "records/Powder.h"
+#include "records/PowderPurchaseOrder.h"
+#include "records/StatisticsLayout.h"
+#include "records/SupplierAd.h"
+#include "records/WorkshopSupplier.h"
+#include "base/Instant.h"
 #include "sync/PendingOperation.h"
 #include "sync/TaskChain.h"
 
@@ -318,7 +318,7 @@ public:
     // --- order, customer and status operations: implemented in AppStoreOrders.cpp, AppStoreOrderStatus.cpp, AppStoreCustomers.cpp ---
     // Operations returning an optional text run inside runAction (or refuse before it): none on success, else the
     // Polish message. The others throw: StateError with the text of the failed check, or the backend's refusal.
-    // (OrderEdits and PickedPhoto are declared in store/OrderEdits.h and store/PickedPhoto.h.)
+    // (OrderEdits and PickedPhoto are declared in records/OrderEdits.h and records/PickedPhoto.h.)
 
     // Customers: a tax number another customer already has, or a customer with orders, is refused.
     QCoro::Task<std::optional<QString>> addCustomer(Customer customer);

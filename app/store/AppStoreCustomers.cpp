@@ -3,12 +3,12 @@
 
 #include "store/AppStore.h"
 
-#include "shell/Ids.h"
+#include "base/Ids.h"
 #include "store/AppStoreRules.h"
-#include "store/BackendClient.h"
-#include "store/PickedPhoto.h"
-#include "store/RestQuery.h"
-#include "sync/Clock.h"
+#include "backend/BackendClient.h"
+#include "records/PickedPhoto.h"
+#include "backend/RestQuery.h"
+#include "base/Clock.h"
 
 #include <QPointer>
 

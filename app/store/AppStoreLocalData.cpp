@@ -1,8 +1,8 @@
 // The store's side of the local data file: the snapshot written after every change and the load at start.
 #include "store/AppStore.h"
 
-#include "production/InstallationStore.h"
-#include "production/ProductionStore.h"
+#include "store/InstallationStore.h"
+#include "store/ProductionStore.h"
 #include "sync/AtomicJsonFile.h"
 #include "sync/FileError.h"
 

@@ -2,11 +2,11 @@
 
 #include "store/AppStore.h"
 
-#include "shell/Ids.h"
-#include "stock/PowderValidation.h"
-#include "store/BackendClient.h"
-#include "store/OrderPricing.h"
-#include "sync/Clock.h"
+#include "base/Ids.h"
+#include "records/PowderValidation.h"
+#include "backend/BackendClient.h"
+#include "records/OrderPricing.h"
+#include "base/Clock.h"
 
 #include <QPointer>
 

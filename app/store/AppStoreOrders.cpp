@@ -4,17 +4,17 @@
 
 #include "store/AppStore.h"
 
-#include "shell/Ids.h"
-#include "stock/PowderValidation.h"
+#include "base/Ids.h"
+#include "records/PowderValidation.h"
 #include "store/AppStoreRules.h"
-#include "store/BackendClient.h"
-#include "store/NetworkErrors.h"
-#include "store/OrderEdits.h"
-#include "store/OrderPricing.h"
-#include "store/QualityIssue.h"
-#include "store/RestQuery.h"
-#include "store/StorageClient.h"
-#include "sync/Clock.h"
+#include "backend/BackendClient.h"
+#include "backend/NetworkErrors.h"
+#include "records/OrderEdits.h"
+#include "records/OrderPricing.h"
+#include "records/QualityIssue.h"
+#include "backend/RestQuery.h"
+#include "backend/StorageClient.h"
+#include "base/Clock.h"
 
 #include <QCoroTask>
 #include <QLoggingCategory>

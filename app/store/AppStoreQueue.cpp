@@ -2,9 +2,9 @@
 
 #include "store/AppStore.h"
 
-#include "shell/Ids.h"
-#include "store/NetworkErrors.h"
-#include "sync/Clock.h"
+#include "base/Ids.h"
+#include "backend/NetworkErrors.h"
+#include "base/Clock.h"
 #include "sync/FileError.h"
 
 #include <QPointer>

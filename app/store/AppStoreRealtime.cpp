@@ -2,11 +2,11 @@
 
 #include "store/AppStore.h"
 
-#include "store/BackendClient.h"
-#include "store/Errors.h"
-#include "store/RealtimeChange.h"
-#include "store/RealtimeChannel.h"
-#include "store/StartDetached.h"
+#include "backend/BackendClient.h"
+#include "base/Errors.h"
+#include "backend/RealtimeChange.h"
+#include "backend/RealtimeChannel.h"
+#include "base/StartDetached.h"
 
 #include <QLoggingCategory>
 

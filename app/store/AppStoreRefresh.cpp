@@ -2,15 +2,15 @@
 
 #include "store/AppStore.h"
 
-#include "production/InstallationStore.h"
-#include "production/ProductionStore.h"
-#include "store/BackendClient.h"
-#include "store/Errors.h"
-#include "store/NetworkErrors.h"
-#include "store/RestQuery.h"
-#include "store/StartDetached.h"
-#include "store/StorageClient.h"
-#include "sync/Clock.h"
+#include "store/InstallationStore.h"
+#include "store/ProductionStore.h"
+#include "backend/BackendClient.h"
+#include "base/Errors.h"
+#include "backend/NetworkErrors.h"
+#include "backend/RestQuery.h"
+#include "base/StartDetached.h"
+#include "backend/StorageClient.h"
+#include "base/Clock.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

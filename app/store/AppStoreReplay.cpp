@@ -3,12 +3,12 @@
 
 #include "store/AppStore.h"
 
-#include "store/BackendClient.h"
-#include "store/BackendTimeLimit.h"
-#include "store/NetworkErrors.h"
-#include "store/RestQuery.h"
-#include "store/StorageClient.h"
-#include "sync/Clock.h"
+#include "backend/BackendClient.h"
+#include "backend/BackendTimeLimit.h"
+#include "backend/NetworkErrors.h"
+#include "backend/RestQuery.h"
+#include "backend/StorageClient.h"
+#include "base/Clock.h"
 
 #include <QPointer>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "store/AppStoreRules.h"
 
-#include "shell/Ids.h"
+#include "base/Ids.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,16 +1,16 @@
 #pragma once
 // The matching, ordering and validity rules that the store's operations share.
 
-#include "store/Applicator.h"
-#include "store/Customer.h"
-#include "store/Json.h"
-#include "store/Order.h"
-#include "store/OrderAssignee.h"
-#include "store/OrderAssignment.h"
-#include "store/OrderItem.h"
-#include "store/PaintSupplier.h"
-#include "store/Powder.h"
-#include "store/WorkshopSupplier.h"
+#include "records/Applicator.h"
+#include "records/Customer.h"
+#include "base/Json.h"
+#include "records/Order.h"
+#include "records/OrderAssignee.h"
+#include "records/OrderAssignment.h"
+#include "records/OrderItem.h"
+#include "records/PaintSupplier.h"
+#include "records/Powder.h"
+#include "records/WorkshopSupplier.h"
 
 #include <QList>
 #include <QString>

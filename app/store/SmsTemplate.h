@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Customer.h"
-#include "store/Order.h"
+#include "records/Customer.h"
+#include "records/Order.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 // The file work runs synchronously on the calling thread (the data is encoded synchronously anyway); the waiting
 // functions return tasks so callers put them on their chains and await them like any other store work.
 
-#include "store/Json.h"
+#include "base/Json.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Json.h"
-#include "sync/Instant.h"
+#include "base/Json.h"
+#include "base/Instant.h"
 
 #include <QString>
 

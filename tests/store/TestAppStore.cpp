@@ -1,8 +1,8 @@
 #include "TestAppStoreFixture.h"
 
-#include "production/InstallationStore.h"
-#include "production/ProductionStore.h"
-#include "store/Errors.h"
+#include "store/InstallationStore.h"
+#include "store/ProductionStore.h"
+#include "base/Errors.h"
 #include "sync/FileError.h"
 
 #include <QCoroSignal>

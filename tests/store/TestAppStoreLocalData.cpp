@@ -1,7 +1,7 @@
 #include "TestAppStoreFixture.h"
 
-#include "production/InstallationStore.h"
-#include "production/ProductionStore.h"
+#include "store/InstallationStore.h"
+#include "store/ProductionStore.h"
 #include "sync/AtomicJsonFile.h"
 #include "sync/FileError.h"
 

@@ -1,9 +1,9 @@
 #include "TestAppStoreOrdersFixture.h"
 
 #include "store/AppStore.h"
-#include "store/OrderEdits.h"
-#include "store/PickedPhoto.h"
-#include "sync/Clock.h"
+#include "records/OrderEdits.h"
+#include "records/PickedPhoto.h"
+#include "base/Clock.h"
 
 #include <cmath>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "TestAppStoreOrdersFixture.h"
 
 #include "store/AppStore.h"
-#include "store/BuiltInTemplates.h"
-#include "store/PaintConsumption.h"
+#include "records/BuiltInTemplates.h"
+#include "records/PaintConsumption.h"
 #include "store/SmsTemplate.h"
-#include "sync/Clock.h"
+#include "base/Clock.h"
 
 namespace tinctoria::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "store/AppStore.h"
 
-#include "sync/Clock.h"
+#include "base/Clock.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "store/AppStoreRules.h"
-#include "store/Errors.h"
+#include "base/Errors.h"
 
 #include <cmath>
 #include <limits>

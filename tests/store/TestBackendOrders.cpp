@@ -4,8 +4,8 @@
 
 #include "TestBackendQueueFixture.h"
 
-#include "store/Order.h"
-#include "store/Powder.h"
+#include "records/Order.h"
+#include "records/Powder.h"
 
 namespace tinctoria::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "TestBackendQueueFixture.h"
 
-#include "shell/ActionErrorMessage.h"
-#include "store/Errors.h"
+#include "base/ActionErrorMessage.h"
+#include "base/Errors.h"
 #include "sync/FileError.h"
 
 #include <QDir>

@@ -3,13 +3,13 @@
 // folder, the remote side a workshop (owner, company) in the local backend, read back through sql().
 
 #include "store/AppStore.h"
-#include "store/AuthClient.h"
-#include "store/BackendClient.h"
-#include "store/Json.h"
+#include "backend/AuthClient.h"
+#include "backend/BackendClient.h"
+#include "base/Json.h"
 #include "support/LocalBackend.h"
 #include "support/TestSupport.h"
 
-#include "shell/Ids.h"
+#include "base/Ids.h"
 
 #include <QFile>
 #include <QTemporaryDir>

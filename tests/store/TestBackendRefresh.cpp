@@ -3,9 +3,9 @@
 
 #include "TestBackendRefreshFixture.h"
 
-#include "store/Applicator.h"
-#include "store/RealtimeChannel.h"
-#include "store/RestQuery.h"
+#include "records/Applicator.h"
+#include "backend/RealtimeChannel.h"
+#include "backend/RestQuery.h"
 
 #include <QFile>
 

@@ -6,9 +6,9 @@
 #include "support/TestSupport.h"
 
 #include "store/AppStore.h"
-#include "store/AuthClient.h"
-#include "store/BackendClient.h"
-#include "store/Json.h"
+#include "backend/AuthClient.h"
+#include "backend/BackendClient.h"
+#include "base/Json.h"
 
 #include <QObject>
 #include <QTemporaryDir>

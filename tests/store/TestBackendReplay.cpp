@@ -3,9 +3,9 @@
 
 #include "TestBackendQueueFixture.h"
 
-#include "shell/ActionErrorMessage.h"
-#include "store/Errors.h"
-#include "sync/Clock.h"
+#include "base/ActionErrorMessage.h"
+#include "base/Errors.h"
+#include "base/Clock.h"
 
 #include <QDate>
 

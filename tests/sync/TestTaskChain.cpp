@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "store/Errors.h"
+#include "base/Errors.h"
 #include "sync/TaskChain.h"
 
 #include <QCoroTimer>

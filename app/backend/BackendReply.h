@@ -1,0 +1,30 @@
+#pragma once
+
+#include "base/Errors.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tinctoria {
+
+// What the backend answered over HTTP, whatever the status.
+struct BackendReply {
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+
+    bool ok() const { return status >= 200 && status < 300; }
+    bool operator==(const BackendReply&) const = default;
+};
+
+// The error each service family answers with, decoded from a reply outside 2xx.
+// REST: PostgREST's {code, message, details, hint}.
+BackendError restError(const BackendReply& reply);
+// Auth: {msg|message|error_description|error, error_code|error}.
+BackendError authError(const BackendReply& reply);
+// Storage: {statusCode, error, message}.
+BackendError storageError(const BackendReply& reply);
+// Server function: the status and the decoded body as the details.
+BackendError functionError(const BackendReply& reply);
+
+} // namespace tinctoria

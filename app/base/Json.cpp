@@ -1,0 +1,223 @@
+#include "base/Json.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tinctoria::json {
+
+namespace {
+
+QString keyName(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
+
+[[noreturn]] void fail(std::string_view key, const char* problem)
+{
+    throw FormatError(QStringLiteral("Pole \"") + keyName(key) + QStringLiteral("\": ") + QString::fromUtf8(problem));
+}
+
+const Json* find(const Json& map, std::string_view key)
+{
+    if (!map.is_object())
+        throw FormatError(QStringLiteral("Oczekiwano obiektu JSON przy polu \"") + keyName(key) + QLatin1Char('"'));
+    const auto it = map.find(key);
+    if (it == map.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+const Json& required(const Json& map, std::string_view key)
+{
+    const Json* found = find(map, key);
+    if (!found)
+        fail(key, "brak wymaganej wartości");
+    return *found;
+}
+
+qint64 toInt(const Json& value, std::string_view key)
+{
+    if (value.is_number_unsigned()) {
+        // Above the signed range the value would wrap round to a negative one.
+        if (value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+            fail(key, "liczba poza zakresem");
+        return qint64(value.get<quint64>());
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number_float()) {
+        // Converting a real outside the 64-bit range is undefined, so it is refused first (2^63 is exact here).
+        const double d = std::trunc(value.get<double>());
+        constexpr double limit = 9223372036854775808.0;
+        if (!std::isfinite(d) || d >= limit || d < -limit)
+            fail(key, "liczba poza zakresem");
+        return static_cast<qint64>(d);
+    }
+    fail(key, "oczekiwano liczby");
+}
+
+Instant toInstant(const Json& value, std::string_view key)
+{
+    if (!value.is_string())
+        fail(key, "oczekiwano tekstu z datą");
+    const auto parsed = Instant::parseIso(qstr(value.get<std::string>()));
+    if (!parsed)
+        fail(key, "nieprawidłowa data");
+    return *parsed;
+}
+
+} // namespace
+
+Json value(const std::optional<QString>& text) { return text ? value(*text) : Json(nullptr); }
+Json value(const std::optional<double>& number) { return number ? Json(*number) : Json(nullptr); }
+Json value(const std::optional<Instant>& instant) { return instant ? value(instant->toIso()) : Json(nullptr); }
+
+Json value(const QStringList& texts)
+{
+    Json out = Json::array();
+    for (const QString& text : texts)
+        out.push_back(utf8(text));
+    return out;
+}
+
+Json parse(const QByteArray& utf8Text)
+{
+    try {
+        return Json::parse(utf8Text.constBegin(), utf8Text.constEnd());
+    } catch (const Json::parse_error& error) {
+        throw FormatError(QStringLiteral("Nieprawidłowy JSON: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+QByteArray dump(const Json& value, int indent)
+{
+    const std::string text = value.dump(indent, ' ', false, Json::error_handler_t::replace);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+const Json& requireMap(const Json& value, std::string_view what)
+{
+    if (!value.is_object())
+        throw FormatError(QStringLiteral("Oczekiwano obiektu JSON: ") + keyName(what));
+    return value;
+}
+
+bool has(const Json& map, std::string_view key) { return find(map, key) != nullptr; }
+
+QString requireString(const Json& map, std::string_view key)
+{
+    const Json& v = required(map, key);
+    if (!v.is_string())
+        fail(key, "oczekiwano tekstu");
+    return qstr(v.get<std::string>());
+}
+
+double requireNumber(const Json& map, std::string_view key)
+{
+    const Json& v = required(map, key);
+    if (!v.is_number())
+        fail(key, "oczekiwano liczby");
+    return v.get<double>();
+}
+
+qint64 requireInt(const Json& map, std::string_view key) { return toInt(required(map, key), key); }
+
+bool requireBool(const Json& map, std::string_view key)
+{
+    const Json& v = required(map, key);
+    if (!v.is_boolean())
+        fail(key, "oczekiwano wartości logicznej");
+    return v.get<bool>();
+}
+
+Instant requireInstant(const Json& map, std::string_view key) { return toInstant(required(map, key), key); }
+
+QString optString(const Json& map, std::string_view key, const QString& fallback)
+{
+    return optNullableString(map, key).value_or(fallback);
+}
+
+double optNumber(const Json& map, std::string_view key, double fallback)
+{
+    return optNullableNumber(map, key).value_or(fallback);
+}
+
+qint64 optInt(const Json& map, std::string_view key, qint64 fallback)
+{
+    return optNullableInt(map, key).value_or(fallback);
+}
+
+bool optBool(const Json& map, std::string_view key, bool fallback)
+{
+    return optNullableBool(map, key).value_or(fallback);
+}
+
+std::optional<QString> optNullableString(const Json& map, std::string_view key)
+{
+    const Json* v = find(map, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        fail(key, "oczekiwano tekstu");
+    return qstr(v->get<std::string>());
+}
+
+std::optional<double> optNullableNumber(const Json& map, std::string_view key)
+{
+    const Json* v = find(map, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number())
+        fail(key, "oczekiwano liczby");
+    return v->get<double>();
+}
+
+std::optional<qint64> optNullableInt(const Json& map, std::string_view key)
+{
+    const Json* v = find(map, key);
+    if (!v)
+        return std::nullopt;
+    return toInt(*v, key);
+}
+
+std::optional<bool> optNullableBool(const Json& map, std::string_view key)
+{
+    const Json* v = find(map, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_boolean())
+        fail(key, "oczekiwano wartości logicznej");
+    return v->get<bool>();
+}
+
+std::optional<Instant> optInstant(const Json& map, std::string_view key)
+{
+    const Json* v = find(map, key);
+    if (!v)
+        return std::nullopt;
+    return toInstant(*v, key);
+}
+
+QStringList optStringList(const Json& map, std::string_view key)
+{
+    QStringList out;
+    const Json* v = find(map, key);
+    if (!v)
+        return out;
+    if (!v->is_array())
+        fail(key, "oczekiwano listy");
+    for (const Json& element : *v) {
+        if (!element.is_string())
+            fail(key, "oczekiwano listy tekstów");
+        out.push_back(qstr(element.get<std::string>()));
+    }
+    return out;
+}
+
+QString textForm(const Json& value)
+{
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return qstr(value.get<std::string>());
+    return qstr(value.dump());
+}
+
+} // namespace tinctoria::json

@@ -1,0 +1,69 @@
+#pragma once
+// Typed reading and writing of JSON maps (backend rows and local files) over nlohmann::ordered_json,
+// which keeps key order and tells 12 from 12.0 as stored files and text comparisons need.
+
+#include "base/Errors.h"
+#include "base/Instant.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string_view>
+
+namespace tinctoria {
+
+using Json = nlohmann::ordered_json;
+
+namespace json {
+
+// Conversions between Qt text and the UTF-8 strings the JSON library holds.
+inline std::string utf8(const QString& text) { return text.toStdString(); }
+inline QString qstr(const std::string& text) { return QString::fromStdString(text); }
+inline Json value(const QString& text) { return Json(text.toStdString()); }
+Json value(const std::optional<QString>& text); // null when none
+Json value(const std::optional<double>& number);
+Json value(const std::optional<Instant>& instant); // ISO text of toIso() or null
+Json value(const QStringList& texts);
+
+// Parses UTF-8 text; a syntax error throws FormatError.
+Json parse(const QByteArray& utf8Text);
+QByteArray dump(const Json& value, int indent = -1);
+
+// Fails with FormatError unless the value is a map.
+const Json& requireMap(const Json& value, std::string_view what = "record");
+
+// Present and not null.
+bool has(const Json& map, std::string_view key);
+
+// Required values: missing, null or of another JSON type throws FormatError naming the key.
+QString requireString(const Json& map, std::string_view key);
+double requireNumber(const Json& map, std::string_view key);
+// Any number; 4.0 reads 4, a fraction is cut off towards zero.
+qint64 requireInt(const Json& map, std::string_view key);
+bool requireBool(const Json& map, std::string_view key);
+// An ISO 8601 text (see Instant::parseIso); an unreadable text throws FormatError.
+Instant requireInstant(const Json& map, std::string_view key);
+
+// Optional values: missing or null gives the default; a value of another JSON type throws FormatError.
+QString optString(const Json& map, std::string_view key, const QString& fallback = {});
+double optNumber(const Json& map, std::string_view key, double fallback = 0.0);
+qint64 optInt(const Json& map, std::string_view key, qint64 fallback = 0);
+bool optBool(const Json& map, std::string_view key, bool fallback = false);
+std::optional<QString> optNullableString(const Json& map, std::string_view key);
+std::optional<double> optNullableNumber(const Json& map, std::string_view key);
+std::optional<qint64> optNullableInt(const Json& map, std::string_view key);
+std::optional<bool> optNullableBool(const Json& map, std::string_view key);
+std::optional<Instant> optInstant(const Json& map, std::string_view key);
+// A list of texts; missing or null gives an empty list; a non-text element throws FormatError.
+QStringList optStringList(const Json& map, std::string_view key);
+
+// The text form of any scalar as it would be printed: texts as they are, numbers and booleans in their JSON
+// spelling, null as the empty text.
+QString textForm(const Json& value);
+
+} // namespace json
+} // namespace tinctoria

@@ -1,9 +1,0 @@
-#include "store/MoneyUnits.h"
-
-#include <cmath>
-
-namespace tinctoria {
-
-qint64 moneyToMinorUnits(double amount) { return std::llround(amount * 100.0); }
-
-} // namespace tinctoria
