@@ -1,6 +1,7 @@
-// A full refresh of a large workshop from the local backend: 1,000 and 10,000 orders of 5 items each. Split into
-// the whole refresh, the orders request alone (RPC round trip and JSON decoding) and building the store's order
-// list from the rows it answered with.
+// A full refresh of a large workshop from the local backend: 1,000 and 10,000 orders of 5 items each. Beside the
+// whole refresh: the raw transfer of the refresh's large answers (the floor a refresh is measured against), and
+// decoding the orders answer into the store's order list (which the refresh does on a worker thread). The refresh
+// reports the longest stretch the UI thread's event loop could not run.
 //
 // Needs the local backend's cluster, as the backend tests do (scripts/localbackend cluster).
 
@@ -12,12 +13,17 @@
 #include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
 #include "records/Order.h"
+#include "store/RefreshedWorkshop.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -86,7 +92,7 @@ struct Workshop {
             state.SkipWithError(store->syncStatus()->toStdString().c_str());
             return false;
         }
-        if (store->orders().size() != orders) {
+        if (store->data().orders.size() != orders) {
             state.SkipWithError("the store does not hold every order");
             return false;
         }
@@ -117,54 +123,99 @@ Workshop& workshopOf(int orders)
     return *workshops().at(orders);
 }
 
+// The longest gap between ticks of a 1 ms timer: how long the event loop was held at a stretch.
+class EventLoopWatch {
+public:
+    EventLoopWatch()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longestNs = std::max(m_longestNs, now - m_lastNs);
+            m_lastNs = now;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    double longestMs() const { return double(m_longestNs) / 1e6; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastNs = 0;
+    qint64 m_longestNs = 0;
+};
+
 void fullRefresh(benchmark::State& state)
 {
     const int orders = int(state.range(0));
     Workshop& workshop = workshopOf(orders);
     if (!workshop.check(state, orders))
         return;
-    for (auto _ : state)
+    double longestStall = 0.0;
+    for (auto _ : state) {
+        EventLoopWatch watch;
         runTask(workshop.store->refreshAll(), std::chrono::minutes(10));
+        longestStall = std::max(longestStall, watch.longestMs());
+    }
     workshop.check(state, orders);
     state.counters["orders"] = orders;
+    state.counters["longest_ui_stall_ms"] = longestStall;
 }
 
-void ordersRequest(benchmark::State& state)
+QCoro::Task<QByteArray> companyRecords(AppStore& store, const QString& company, const char* resource)
+{
+    Json params = Json::object();
+    params["target_company_id"] = company.toStdString();
+    params["resource"] = resource;
+    QCoro::Task<QByteArray> call = store.backend().rpcBody(QStringLiteral("read_company_records"), params);
+    co_return co_await std::move(call);
+}
+
+// The three large answers of a refresh as they come, together, without decoding.
+QCoro::Task<qint64> rawAnswers(AppStore& store, QString company)
+{
+    QCoro::Task<QByteArray> customers = companyRecords(store, company, "customers");
+    QCoro::Task<QByteArray> orders = companyRecords(store, company, "orders");
+    QCoro::Task<QByteArray> powders = companyRecords(store, company, "powders");
+    qint64 bytes = (co_await customers).size();
+    bytes += (co_await orders).size();
+    bytes += (co_await powders).size();
+    co_return bytes;
+}
+
+void rawTransfer(benchmark::State& state)
 {
     const int orders = int(state.range(0));
     Workshop& workshop = workshopOf(orders);
     if (!workshop.check(state, orders))
         return;
-    for (auto _ : state) {
-        QList<Json> rows =
-            runTask(workshop.store->readCompanyRecords(QStringLiteral("orders")), std::chrono::minutes(10));
-        benchmark::DoNotOptimize(rows);
-    }
+    qint64 bytes = 0;
+    for (auto _ : state)
+        bytes = runTask(rawAnswers(*workshop.store, workshop.company), std::chrono::minutes(10));
     state.counters["orders"] = orders;
+    state.counters["answer_MB"] = double(bytes) / 1e6;
 }
 
-void buildOrderList(benchmark::State& state)
+void decodeOrderList(benchmark::State& state)
 {
     const int orders = int(state.range(0));
     Workshop& workshop = workshopOf(orders);
     if (!workshop.check(state, orders))
         return;
-    const QList<Json> rows =
-        runTask(workshop.store->readCompanyRecords(QStringLiteral("orders")), std::chrono::minutes(10));
+    const QByteArray body =
+        runTask(companyRecords(*workshop.store, workshop.company, "orders"), std::chrono::minutes(10));
     for (auto _ : state) {
-        QList<Order> list;
-        list.reserve(rows.size());
-        for (const Json& row : rows)
-            list.append(Order::fromRow(row));
+        QList<Order> list = decodeRecords<Order>(body, QStringLiteral("orders"));
         benchmark::DoNotOptimize(list);
     }
     state.counters["orders"] = orders;
+    state.SetBytesProcessed(state.iterations() * body.size());
 }
 
 BENCHMARK(fullRefresh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ordersRequest)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(buildOrderList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
+BENCHMARK(rawTransfer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(decodeOrderList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

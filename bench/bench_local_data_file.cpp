@@ -157,7 +157,7 @@ void loadLocalData(benchmark::State& state)
     for (auto _ : state) {
         auto store = workshop.makeStore();
         test::runTask(store->loadLocalData());
-        benchmark::DoNotOptimize(store->orders().size());
+        benchmark::DoNotOptimize(store->data().orders.size());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * workshop.fileBytes);
     state.counters["file_MB"] = double(workshop.fileBytes) / 1e6;

@@ -94,7 +94,7 @@ RealtimeChannel* BackendClient::channel(const QString& name) { return m_realtime
 
 void BackendClient::removeChannel(RealtimeChannel* channel) { m_realtime->removeChannel(channel); }
 
-QCoro::Task<Json> BackendClient::rpc(const QString& name, const Json& params)
+QCoro::Task<QByteArray> BackendClient::rpcBody(const QString& name, const Json& params)
 {
     BackendRequest request;
     request.method = "POST";
@@ -105,9 +105,15 @@ QCoro::Task<Json> BackendClient::rpc(const QString& name, const Json& params)
     const BackendReply reply = co_await send(std::move(request));
     if (!reply.ok())
         throw restError(reply);
-    if (reply.body.trimmed().isEmpty())
+    co_return reply.body;
+}
+
+QCoro::Task<Json> BackendClient::rpc(const QString& name, const Json& params)
+{
+    const QByteArray body = co_await rpcBody(name, params);
+    if (body.trimmed().isEmpty())
         co_return Json();
-    Json answer = Json::parse(reply.body.constBegin(), reply.body.constEnd(), nullptr, false);
+    Json answer = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
     if (answer.is_discarded())
         throw FormatError(QStringLiteral("Niepoprawna odpowiedź JSON funkcji %1").arg(name));
     co_return answer;

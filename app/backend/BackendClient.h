@@ -39,6 +39,9 @@ public:
     // POST /rest/v1/rpc/<name> with named arguments; the decoded answer (list, map, scalar or null).
     QCoro::Task<nlohmann::ordered_json> rpc(const QString& name,
                                             const nlohmann::ordered_json& params = nlohmann::ordered_json::object());
+    // The same request, answered with the body as it came, for answers large enough to decode off the UI thread.
+    QCoro::Task<QByteArray> rpcBody(const QString& name,
+                                    const nlohmann::ordered_json& params = nlohmann::ordered_json::object());
     StorageClient storage();
     FunctionsClient functions();
     AuthClient& auth() noexcept { return *m_auth; }

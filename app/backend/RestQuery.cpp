@@ -61,6 +61,14 @@ QCoro::Task<Json> sendQuery(BackendClient* client, BackendRequest request)
     co_return parseAnswer(reply);
 }
 
+QCoro::Task<QByteArray> sendForBody(BackendClient* client, BackendRequest request)
+{
+    const BackendReply reply = co_await client->send(std::move(request));
+    if (!reply.ok())
+        throw restError(reply);
+    co_return reply.body;
+}
+
 QCoro::Task<std::optional<Json>> sendSingle(BackendClient* client, BackendRequest request)
 {
     request.setHeader("Accept", "application/vnd.pgrst.object+json");
@@ -292,6 +300,8 @@ BackendRequest RestQuery::request() const
 }
 
 QCoro::Task<Json> RestQuery::execute() const { return sendQuery(m_client, request()); }
+
+QCoro::Task<QByteArray> RestQuery::executeBody() const { return sendForBody(m_client, request()); }
 
 QCoro::Task<std::optional<Json>> RestQuery::single() const { return sendSingle(m_client, request()); }
 

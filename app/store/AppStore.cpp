@@ -1,5 +1,7 @@
 #include "store/AppStore.h"
 
+#include "store/LocalDataFile.h"
+
 #include "store/InstallationStore.h"
 #include "store/ProductionStore.h"
 #include "base/ActionErrorMessage.h"
@@ -16,18 +18,33 @@ namespace tinctoria {
 
 Q_LOGGING_CATEGORY(lcStore, "tinctoria.store")
 
-const QString AppStore::defaultReadySmsTemplate = QStringLiteral(
-    "Dzień dobry {klient}, zlecenie {zlecenie} ({elementy}) jest już pomalowane i gotowe do odbioru. "
-    "Pozdrawiamy, {lakiernia}.");
+const QString AppStore::storeClosedText = QStringLiteral("Magazyn danych został zamknięty.");
+
+QString WorkshopData::defaultReadySmsTemplate()
+{
+    return QStringLiteral("Dzień dobry {klient}, zlecenie {zlecenie} ({elementy}) jest już pomalowane i gotowe do "
+                          "odbioru. Pozdrawiamy, {lakiernia}.");
+}
+
+namespace detail {
+QCoro::Task<void> failStoreClosed()
+{
+    throw StateError(AppStore::storeClosedText);
+    co_return;
+}
+} // namespace detail
 
 AppStore::AppStore(QString dataFilePath, BackendClient* backend, QObject* parent)
-    : QObject(parent)
+    : StoreBase(parent)
     , m_dataFile(std::move(dataFilePath))
     , m_backend(backend)
 {
     Q_ASSERT(backend);
     if (backend && !backend->parent())
         backend->setParent(this);
+    m_rerunTimer.setSingleShot(true);
+    m_rerunTimer.setInterval(0);
+    connect(&m_rerunTimer, &QTimer::timeout, this, &AppStore::startRefreshRerun);
 }
 
 AppStore::~AppStore()
@@ -41,17 +58,9 @@ AppStore::~AppStore()
 
 // ---- lifecycle ------------------------------------------------------------------------------------------------
 
-void AppStore::notify()
+void AppStore::disposeResources()
 {
-    if (!m_disposed)
-        Q_EMIT changed();
-}
-
-void AppStore::dispose()
-{
-    if (m_disposed)
-        return;
-    m_disposed = true;
+    m_rerunTimer.stop();
     if (m_productionWorkspace)
         m_productionWorkspace->dispose();
     if (m_installationsWorkspace)
@@ -69,7 +78,6 @@ void AppStore::dispose()
     m_realtimeChannel = nullptr;
     // The backend client is the store's child: its session timer, socket and network manager end with the store,
     // which keeps them alive until every request still in flight has been answered or dropped.
-    disconnect(this, &AppStore::changed, nullptr, nullptr);
 }
 
 // ---- session and permissions --------------------------------------------------------------------------------
@@ -91,29 +99,24 @@ std::optional<QString> AppStore::sessionUserId() const
 
 QString AppStore::currentUserId() const
 {
-    return sessionUserId().value_or(m_memberUserId);
-}
-
-bool AppStore::isOwner() const
-{
-    return m_memberRole == QLatin1StringView("owner");
+    return sessionUserId().value_or(m_data.memberUserId);
 }
 
 bool AppStore::canAccessInternalProduction() const
 {
-    return m_companyId.has_value() && (isOwner() || m_canManageInternalProduction);
+    return m_data.companyId.has_value() && (isOwner() || m_data.canManageInternalProduction);
 }
 
 bool AppStore::canEditInternalProduction() const
 {
-    return canAccessInternalProduction() && (isOwner() || m_canEditOrders);
+    return canAccessInternalProduction() && (isOwner() || m_data.canEditOrders);
 }
 
 // ---- lookups --------------------------------------------------------------------------------------------------
 
 std::optional<Customer> AppStore::customerById(const QString& id) const
 {
-    for (const Customer& customer : m_customers) {
+    for (const Customer& customer : m_data.customers) {
         if (customer.id == id)
             return customer;
     }
@@ -133,8 +136,8 @@ std::optional<Customer> AppStore::customerForOrder(const Order& order) const
 
 OrderWorkspace AppStore::workspaceForOrder(const QString& orderId) const
 {
-    const auto it = m_orderWorkspace.constFind(orderId);
-    if (it != m_orderWorkspace.constEnd())
+    const auto it = m_data.orderWorkspace.constFind(orderId);
+    if (it != m_data.orderWorkspace.constEnd())
         return it.value();
     OrderWorkspace fresh;
     fresh.orderId = orderId;
@@ -143,7 +146,7 @@ OrderWorkspace AppStore::workspaceForOrder(const QString& orderId) const
 
 std::optional<OrderAssignment> AppStore::assignmentForOrder(const QString& orderId) const
 {
-    for (const OrderAssignment& assignment : m_orderAssignments) {
+    for (const OrderAssignment& assignment : m_data.orderAssignments) {
         if (assignment.orderId == orderId)
             return assignment;
     }
@@ -152,7 +155,7 @@ std::optional<OrderAssignment> AppStore::assignmentForOrder(const QString& order
 
 std::optional<Order> AppStore::orderById(const QString& id) const
 {
-    for (const Order& order : m_orders) {
+    for (const Order& order : m_data.orders) {
         if (order.id == id)
             return order;
     }
@@ -161,7 +164,7 @@ std::optional<Order> AppStore::orderById(const QString& id) const
 
 std::optional<Powder> AppStore::powderById(const QString& id) const
 {
-    for (const Powder& powder : m_powders) {
+    for (const Powder& powder : m_data.powders) {
         if (powder.id == id)
             return powder;
     }
@@ -188,16 +191,16 @@ void AppStore::createProductionStore()
 {
     ProductionStore::Context context;
     context.backend = m_backend;
-    context.companyId = [this] { return m_companyId; };
+    context.companyId = [this] { return m_data.companyId; };
     context.userId = [this] { return sessionUserId(); };
     context.isOwner = [this] { return isOwner(); };
-    context.canViewPrices = [this] { return isOwner() || m_canViewPrices; };
-    context.canEdit = [this] { return isOwner() || m_canEditOrders; };
-    context.orders = [this] { return m_orders; };
+    context.canViewPrices = [this] { return isOwner() || m_data.canViewPrices; };
+    context.canEdit = [this] { return isOwner() || m_data.canEditOrders; };
+    context.orders = [this] { return m_data.orders; };
     context.save = [this] { return saveLocalData(); };
     context.publicWebUrl = QString::fromUtf8(build::publicWebUrl);
     m_productionWorkspace = std::make_unique<ProductionStore>(std::move(context));
-    if (m_disposed)
+    if (isDisposed())
         m_productionWorkspace->dispose();
 }
 
@@ -205,14 +208,14 @@ void AppStore::createInstallationStore()
 {
     InstallationStore::Context context;
     context.backend = m_backend;
-    context.companyId = [this] { return m_companyId; };
+    context.companyId = [this] { return m_data.companyId; };
     context.userId = [this] { return sessionUserId(); };
     context.canRead = [this] { return canAccessInternalProduction(); };
     context.canEdit = [this] { return canEditInternalProduction(); };
-    context.orders = [this] { return m_orders; };
+    context.orders = [this] { return m_data.orders; };
     context.save = [this] { return saveLocalData(); };
     m_installationsWorkspace = std::make_unique<InstallationStore>(std::move(context));
-    if (m_disposed)
+    if (isDisposed())
         m_installationsWorkspace->dispose();
 }
 
@@ -220,7 +223,7 @@ void AppStore::createInstallationStore()
 
 void AppStore::startAutoRefresh()
 {
-    if (m_disposed)
+    if (isDisposed())
         return;
     if (m_refreshTimer) {
         m_refreshTimer->stop();
@@ -239,7 +242,7 @@ bool AppStore::isAutoRefreshActive() const
 
 bool AppStore::onRefreshTick()
 {
-    if (m_disposed || !hasSession() || m_refreshing || m_actionBusy)
+    if (isDisposed() || !hasSession() || m_refreshing || m_actionBusy)
         return false;
     startDetached(refreshAll(), this, [this](std::exception_ptr error) {
         const QString text = actionErrorMessage(error);
@@ -250,7 +253,7 @@ bool AppStore::onRefreshTick()
 
 void AppStore::listenToAuthChanges()
 {
-    if (m_disposed || !m_backend)
+    if (isDisposed() || !m_backend)
         return;
     if (m_authSubscription)
         QObject::disconnect(m_authSubscription);
@@ -318,32 +321,28 @@ QCoro::Task<std::optional<QString>> AppStore::runAction(std::function<QCoro::Tas
     co_return message;
 }
 
-// ---- notifications and statistics layout ----------------------------------------------------------------------
+// ---- device settings and statistics layout ---------------------------------------------------------------------
 
 QCoro::Task<void> AppStore::setNotificationsEnabled(bool enabled)
 {
-    m_notificationsEnabled = enabled;
-    co_await saveLocalData();
+    m_data.notificationsEnabled = enabled;
+    QCoro::Task<void> save = saveLocalData();
+    co_await std::move(save);
 }
 
 void AppStore::rememberSentNotificationKey(const QString& key)
 {
-    if (m_sentNotificationKeySet.contains(key))
-        return;
-    m_sentNotificationKeys.append(key);
-    m_sentNotificationKeySet.insert(key);
-    while (m_sentNotificationKeys.size() > maxSentNotificationKeys)
-        m_sentNotificationKeySet.remove(m_sentNotificationKeys.takeFirst());
+    rememberNotificationKey(m_data.sentNotificationKeys, key);
 }
 
 QString AppStore::statisticsLayoutKey() const
 {
-    return m_companyId.value_or(QStringLiteral("_local"));
+    return m_data.companyId.value_or(QStringLiteral("_local"));
 }
 
 StatisticsLayout AppStore::statisticsLayout() const
 {
-    return m_statisticsByCompany.value(statisticsLayoutKey());
+    return m_data.statisticsByCompany.value(statisticsLayoutKey());
 }
 
 } // namespace tinctoria

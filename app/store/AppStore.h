@@ -1,45 +1,30 @@
 #pragma once
 
-#include "records/MenuPreferences.h"
-#include "records/OrderFormPreferences.h"
-#include "records/OrderReleaseRequirements.h"
-#include "records/Applicator.h"
-#include "records/BusinessPartner.h"
-#include "records/CoatingRecord.h"
-#include "records/Customer.h"
-#include "base/Json.h"
-#include "records/Order.h"
-#include "records/OrderAssignee.h"
-#include "records/OrderAssignment.h"
-#include "records/OrderTemplate.h"
-#include "records/OrderWorkspace.h"
-#include "records/PaintSupplier.h"
-#include "records/Powder.h"
-#include "records/PowderPurchaseOrder.h"
-#include "records/StatisticsLayout.h"
-#include "records/SupplierAd.h"
-#include "records/WorkshopSupplier.h"
 #include "base/Instant.h"
+#include "base/Json.h"
+#include "records/NamedEnums.h"
+#include "store/StoreBase.h"
+#include "store/WorkshopData.h"
 #include "sync/PendingOperation.h"
 #include "sync/TaskChain.h"
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QDate>
 #include <QHash>
 #include <QList>
-#include <QMap>
 #include <QMetaObject>
-#include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QTimer;
 
 namespace tinctoria {
 
@@ -48,27 +33,31 @@ class BackendClient;
 class InstallationStore;
 class ProductionStore;
 class RealtimeChannel;
+struct LocalDataSnapshot;
+struct OrderEdits;
+struct PickedPhoto;
+struct QualityIssue;
+struct RealtimeChange;
+struct RefreshedWorkshop;
 
-// The one in-memory model of the signed-in member's workshop. Screens watch changed() and call its operations;
-// only the store's own code (this class and its AppStore*.cpp files) ever writes the fields below, so the
-// accessors hand out const references.
+// Which paint layer a reservation of stock is for.
+enum class ReservationLayer { topcoat, primer };
+
+// The one in-memory model of the signed-in member's workshop. Screens watch changed() and call its operations; only
+// the store's own code (this class and its AppStore*.cpp files) changes the workshop, so data() is read-only.
 //
-// Fields are declared in the order the data model gives them; the ones saved in the local data file are written
-// under a key of the same name.
-class AppStore : public QObject {
+// Every change of shared data follows one path: the change is applied here, the pending operation is written to the
+// data file together with it, and the operation is sent now or by a later replay. Each operation type is one row of
+// the operation table (AppStoreOperations.cpp), used both for the immediate send and for the replay.
+class AppStore : public StoreBase {
     Q_OBJECT
 public:
     // The store owns the backend client from here on (it becomes the client's parent). Nothing is read or started.
     AppStore(QString dataFilePath, BackendClient* backend, QObject* parent = nullptr);
     ~AppStore() override;
 
-    // ---- lifecycle -------------------------------------------------------------------------------------------
-    // Emits changed() unless the store was disposed.
-    void notify();
-    // Stops everything for good: sub-stores, auth subscription, timer, realtime channel; no notification, save or
-    // refresh afterwards.
-    void dispose();
-    bool isDisposed() const noexcept { return m_disposed; }
+    const WorkshopData& data() const noexcept { return m_data; }
+    BackendClient& backend() const noexcept { return *m_backend; }
 
     // ---- session and permissions -----------------------------------------------------------------------------
     bool hasSession() const;
@@ -76,9 +65,10 @@ public:
     QString currentUserId() const;
     // The session's user id; none without a session.
     std::optional<QString> sessionUserId() const;
-    bool isOwner() const;
+    bool isOwner() const { return m_data.isOwner(); }
     bool canAccessInternalProduction() const;
     bool canEditInternalProduction() const;
+    bool mayManageEmployees() const;
 
     // ---- lookups ---------------------------------------------------------------------------------------------
     std::optional<Customer> customerById(const QString& id) const;
@@ -89,10 +79,39 @@ public:
     std::optional<OrderAssignment> assignmentForOrder(const QString& orderId) const;
     std::optional<Order> orderById(const QString& id) const;
     std::optional<Powder> powderById(const QString& id) const;
+    QList<Order> myAssignedOrders() const;
+    std::optional<QString> releaseBlocker(const Order& order) const;
+    // kg of one layer: pieces × the per-wheel norm for a wheel order, else area × the per-m² norm, in whole grams.
+    double estimatePowderKg(qint64 quantity, bool wheelOrder, double areaM2) const;
+    // The queued uploads of the order in the current company, each payload with "local_bytes" and "pending".
+    QList<Json> pendingOrderPhotos(const QString& orderId, const QSet<QString>& listedIds) const;
+    bool wasNotificationSent(const QString& key) const { return m_data.sentNotificationKeys.contains(key); }
+    // The statistics layout of the current company (or "_local" without a company).
+    StatisticsLayout statisticsLayout() const;
+    QString statisticsLayoutKey() const;
 
     // The two workspace sub-stores, created on first use.
     ProductionStore& productionWorkspace();
     InstallationStore& installationsWorkspace();
+
+    // ---- sync state ------------------------------------------------------------------------------------------
+    bool refreshing() const noexcept { return m_refreshing; }
+    // The running refresh has sent what waited and is reading: a change made elsewhere now may be missed by it.
+    bool refreshReading() const noexcept { return m_refreshReading; }
+    const std::optional<Instant>& lastSync() const noexcept { return m_lastSync; }
+    const std::optional<QString>& syncStatus() const noexcept { return m_syncStatus; }
+    // Moves when a queued change starts and again when it has settled; a refresh that sees it moved while it read
+    // drops what it read.
+    qint64 changeCounter() const noexcept { return m_changeCounter; }
+    bool refreshAgain() const noexcept { return m_refreshAgain; }
+    bool actionBusy() const noexcept { return m_actionBusy; }
+    const std::optional<QString>& actionError() const noexcept { return m_actionError; }
+    const std::optional<QString>& actionNotice() const noexcept { return m_actionNotice; }
+    const QHash<QString, std::optional<QString>>& orderPhotoLinks() const noexcept { return m_orderPhotoLinks; }
+    const QHash<QString, QByteArray>& orderPhotoBytes() const noexcept { return m_orderPhotoBytes; }
+    RealtimeChannel* realtimeChannel() const noexcept { return m_realtimeChannel; }
+    // The company the open channel listens to.
+    const std::optional<QString>& realtimeCompanyId() const noexcept { return m_realtimeCompanyId; }
 
     // ---- timer and authentication events ---------------------------------------------------------------------
     // (Re)starts the periodic refresh timer.
@@ -105,17 +124,25 @@ public:
     void setRefreshIntervalMs(int intervalMs) { m_refreshIntervalMs = intervalMs; }
     int refreshIntervalMs() const noexcept { return m_refreshIntervalMs; }
     bool isAutoRefreshActive() const;
-
-    // Full pull from the backend (AppStoreRefresh.cpp).
-    QCoro::Task<void> refreshAll();
     // Reaction to an authentication event; the session handling fills it in.
     void onAuthStateChanged(AuthEvent event);
 
+    // ---- refresh and realtime --------------------------------------------------------------------------------
+    // Sends what waits, then pulls the member's whole view of the workshop, applies it in one step and saves once.
+    // Never fails toward its caller: a failure becomes syncStatus and the workshop keeps what it held.
+    QCoro::Task<void> refreshAll();
+    // Every change of a watched table: a full refresh. One that arrives while a refresh is already reading asks for
+    // one more refresh after it, so a change the running reads may have missed is not left for the timer.
+    QCoro::Task<void> onRealtimeChange(const RealtimeChange& change);
+    // Leaves the change channel; the next successful refresh with a company opens a new one. For sign-out and for
+    // every change of the store's company.
+    void leaveRealtimeChannel();
+
     // ---- local data file -------------------------------------------------------------------------------------
     const QString& dataFilePath() const noexcept { return m_dataFile; }
-    // Snapshot now, write in request order on the save chain, notify after a successful write. Fails with the
-    // write's error (and then does not notify). Does nothing after dispose. The snapshot is taken on the calling
-    // thread; its encoding and the file work run on a worker thread.
+    // Writes the workshop as it is now and notifies after the write. Saves asked for while an earlier one is still
+    // writing are merged into the next write, which starts after them, so each caller's state is on disk when its
+    // task ends. Fails with the write's error (and then does not notify). Does nothing after dispose.
     QCoro::Task<void> saveLocalData();
     // Fills a freshly constructed store from the data file. Never fails: unreadable keys and records are skipped,
     // and a file that could not be read whole is kept beside the data file before any save overwrites it.
@@ -127,198 +154,28 @@ public:
     // The keys and records the last load had to skip, for the log.
     const QStringList& loadProblems() const noexcept { return m_loadProblems; }
 
-    // ---- action runner ---------------------------------------------------------------------------------------
-    // Runs a user action with the shared busy flag; none when it completed, else the Polish message (also left in
-    // actionError until the next action).
-    QCoro::Task<std::optional<QString>> runAction(std::function<QCoro::Task<void>()> action);
-
-    // ---- notifications and statistics layout -----------------------------------------------------------------
-    QCoro::Task<void> setNotificationsEnabled(bool enabled);
-    // Remembers that a notification was shown; keeps the newest 500 keys. Does not save (the caller's pass does).
-    void rememberSentNotificationKey(const QString& key);
-    bool wasNotificationSent(const QString& key) const { return m_sentNotificationKeySet.contains(key); }
-    // The layout of the current company (or "_local" without a company).
-    StatisticsLayout statisticsLayout() const;
-    QString statisticsLayoutKey() const;
-
-    // ---- the fields, in data-model order (read-only outside the store) ---------------------------------------
-    TaskChain& saveChain() { return m_saveChain; }
-    TaskChain& operationChain() { return m_operationChain; }
-    TaskChain& orderCreationChain() { return m_orderCreationChain; }
-    TaskChain& workspaceChangeChain() { return m_workspaceChangeChain; }
-    TaskChain& orderStatusChain() { return m_orderStatusChain; }
-    qint64 changeCounter() const noexcept { return m_changeCounter; }
-    bool refreshAgain() const noexcept { return m_refreshAgain; }
-    BackendClient& backend() const noexcept { return *m_backend; }
-
-    bool refreshing() const noexcept { return m_refreshing; }
-    const std::optional<Instant>& lastSync() const noexcept { return m_lastSync; }
-    const std::optional<QString>& syncStatus() const noexcept { return m_syncStatus; }
-    const QList<PendingOperation>& pendingOperations() const noexcept { return m_pendingOperations; }
-    const QList<Customer>& customers() const noexcept { return m_customers; }
-    const QList<Order>& orders() const noexcept { return m_orders; }
-    const QList<Powder>& powders() const noexcept { return m_powders; }
-    const QList<PaintSupplier>& paintSuppliers() const noexcept { return m_paintSuppliers; }
-    const QList<WorkshopSupplier>& workshopSuppliers() const noexcept { return m_workshopSuppliers; }
-    const QList<PowderPurchaseOrder>& powderPurchaseOrders() const noexcept { return m_powderPurchaseOrders; }
-    const QList<Applicator>& applicators() const noexcept { return m_applicators; }
-    const QList<SupplierAd>& supplierAds() const noexcept { return m_supplierAds; }
-    const QList<BusinessPartner>& businessPartners() const noexcept { return m_businessPartners; }
-    const QList<CoatingRecord>& coatingRecords() const noexcept { return m_coatingRecords; }
-    const QHash<QString, std::optional<QString>>& orderPhotoLinks() const noexcept { return m_orderPhotoLinks; }
-    const QHash<QString, QByteArray>& orderPhotoBytes() const noexcept { return m_orderPhotoBytes; }
-    const std::optional<QString>& companyId() const noexcept { return m_companyId; }
-    const std::optional<QString>& companyName() const noexcept { return m_companyName; }
-    const QString& companyTaxId() const noexcept { return m_companyTaxId; }
-    const QString& companyAddress() const noexcept { return m_companyAddress; }
-    const QString& companyPhone() const noexcept { return m_companyPhone; }
-    const QString& companyEmail() const noexcept { return m_companyEmail; }
-    double vatRate() const noexcept { return m_vatRate; }
-    double powderKgPerM2() const noexcept { return m_powderKgPerM2; }
-    double powderKgPerWheel() const noexcept { return m_powderKgPerWheel; }
-    const OrderFormPreferences& orderFormPreferences() const noexcept { return m_orderFormPreferences; }
-    const MenuPreferences& menuPreferences() const noexcept { return m_menuPreferences; }
-    const QMap<QString, StatisticsLayout>& statisticsByCompany() const noexcept { return m_statisticsByCompany; }
-    const QList<OrderTemplate>& orderTemplates() const noexcept { return m_orderTemplates; }
-    const QList<OrderAssignment>& orderAssignments() const noexcept { return m_orderAssignments; }
-    const QList<OrderAssignee>& orderAssignees() const noexcept { return m_orderAssignees; }
-    const QMap<QString, OrderWorkspace>& orderWorkspace() const noexcept { return m_orderWorkspace; }
-    const OrderReleaseRequirements& orderReleasePolicy() const noexcept { return m_orderReleasePolicy; }
-    const QString& memberUserId() const noexcept { return m_memberUserId; }
-    double companyFuelCostPerM2() const noexcept { return m_companyFuelCostPerM2; }
-    double companyLaborCostPerM2() const noexcept { return m_companyLaborCostPerM2; }
-    const QString& currency() const noexcept { return m_currency; }
-    const QString& areaUnit() const noexcept { return m_areaUnit; }
-    const QString& weightUnit() const noexcept { return m_weightUnit; }
-    const QString& logoPath() const noexcept { return m_logoPath; }
-    const QString& logoUrl() const noexcept { return m_logoUrl; }
-    const QList<Json>& accountantCompanies() const noexcept { return m_accountantCompanies; }
-    const QString& memberRole() const noexcept { return m_memberRole; }
-    const QString& memberDisplayName() const noexcept { return m_memberDisplayName; }
-    bool canViewStatistics() const noexcept { return m_canViewStatistics; }
-    bool canViewPrices() const noexcept { return m_canViewPrices; }
-    bool canManageCustomers() const noexcept { return m_canManageCustomers; }
-    bool canManageInventory() const noexcept { return m_canManageInventory; }
-    bool canEditOrders() const noexcept { return m_canEditOrders; }
-    bool canManageInternalProduction() const noexcept { return m_canManageInternalProduction; }
-    bool canManageEmployees() const noexcept { return m_canManageEmployees; }
-    bool notificationsEnabled() const noexcept { return m_notificationsEnabled; }
-    // Oldest first.
-    const QStringList& sentNotificationKeys() const noexcept { return m_sentNotificationKeys; }
-    const QString& savedLoginEmail() const noexcept { return m_savedLoginEmail; }
-    bool rememberLogin() const noexcept { return m_rememberLogin; }
-    bool pendingTermsAcceptance() const noexcept { return m_pendingTermsAcceptance; }
-    bool pendingPrivacyAcceptance() const noexcept { return m_pendingPrivacyAcceptance; }
-    bool pendingProductUpdates() const noexcept { return m_pendingProductUpdates; }
-    const QString& legalAcceptedTermsVersion() const noexcept { return m_legalAcceptedTermsVersion; }
-    const QString& legalAcceptedPrivacyVersion() const noexcept { return m_legalAcceptedPrivacyVersion; }
-    bool productUpdatesConsent() const noexcept { return m_productUpdatesConsent; }
-    const QString& readySmsTemplate() const noexcept { return m_readySmsTemplate; }
-    bool actionBusy() const noexcept { return m_actionBusy; }
-    const std::optional<QString>& actionError() const noexcept { return m_actionError; }
-    const std::optional<QString>& actionNotice() const noexcept { return m_actionNotice; }
-
-    static const QString defaultReadySmsTemplate;
-    static constexpr int refreshPeriodMs = 20000;
-    static constexpr int maxSentNotificationKeys = 500;
-
-    // --- pending queue and replay: implemented in AppStoreQueue.cpp and AppStoreReplay.cpp ---
-    // The offline-first write entry: true when the change reached the backend and left the queue, false when it
-    // waits in the queue. Fails when the data file cannot be written (nothing is queued then, or the entry stays for
-    // a later replay when the send had gone through) and when the server refused the immediate send (the entry has
-    // left the queue).
-    QCoro::Task<bool> queueOperation(QString type, Json payload, std::function<QCoro::Task<void>()> send);
-    // Runs the action after every action scheduled before it on operationChain; its own result or error.
-    QCoro::Task<void> runExclusive(std::function<QCoro::Task<void>()> action);
-    // The drain, in its turn on operationChain. Called by the full refresh when entries wait.
+    // ---- pending operations ----------------------------------------------------------------------------------
+    // The offline-first write entry for one operation of the operation table: true when it reached the backend and
+    // left the queue, false when it waits in the queue. Fails when the data file cannot be written (nothing is
+    // queued then, or the entry stays for a later replay when the send had gone through) and when the server
+    // refused the immediate send (the entry has left the queue).
+    QCoro::Task<bool> queueOperation(QString type, Json payload);
+    // Sends what waits, oldest first, in its turn among the queued writes; stops at the first failure, which stays
+    // at the front of the queue. Saves once at the end.
     QCoro::Task<void> flushPendingOperations();
-    // Replays from the front until the queue is empty or a replay fails; the failed entry stays at the front.
-    QCoro::Task<void> drainPendingOperations();
-    // Sends one entry as its type says and applies the answer to the store where the type wants it.
-    QCoro::Task<void> replayOperation(PendingOperation operation);
-
-    // The requests of the types whose send action is the replay's own writer.
-    QCoro::Task<void> saveCompanyRecord(QString table, Json row);
-    QCoro::Task<void> replayCreateOrderIntake(Json payload);
-    QCoro::Task<void> replayOrderWorkspace(Json payload);
-    QCoro::Task<void> replayOrderAssignment(Json payload);
-    QCoro::Task<void> saveMenuPreferencesRemote(Json payload);
-    QCoro::Task<void> saveOrderFormPreferencesRemote(Json payload);
-    // Adds the measurement to the held order unless the order already holds one with that id. Neither saves nor
-    // notifies: the callers do both afterwards.
-    void addCoatingMeasurementLocally(const QString& orderId, const CoatingMeasurement& measurement);
-
     // The sync status while changes wait on this device.
     static const QString queuedChangesNotice;
     // The time limit of the atomic order creation; tests shorten it.
     void setOrderIntakeTimeLimitMs(int limitMs) { m_orderIntakeTimeLimitMs = limitMs; }
 
-private:
-    QCoro::Task<bool> runQueuedWrite(PendingOperation entry, std::function<QCoro::Task<void>()> send);
-    // saveLocalData that never throws: its failure is put into `failure` (left empty after a good write), for
-    // callers that undo their change before passing the failure on, which a handler cannot do when it must await.
-    QCoro::Task<void> saveLocalDataCatching(std::exception_ptr& failure);
-    QCoro::Task<void> replayRestoredOrder(Json payload);
-    QCoro::Task<void> replayDelete(Json payload);
-    QCoro::Task<void> replayPhotoUpload(Json payload);
-    QCoro::Task<void> replayCoatingMeasurement(Json payload);
-    QCoro::Task<void> saveCompanyPreferences(Json payload, bool menu);
-    void removePendingOperation(const QString& id);
-    // The next free "ZL/<year>/<NNNN>" among the held orders and the company's orders on the server (the held ones
-    // alone when the server cannot be reached). nextOrderNumber answers with it.
-    QCoro::Task<QString> nextFreeOrderNumber();
-    int m_orderIntakeTimeLimitMs = 20000;
+    // ---- action runner ---------------------------------------------------------------------------------------
+    // Runs a user action with the shared busy flag; none when it completed, else the Polish message (also left in
+    // actionError until the next action).
+    QCoro::Task<std::optional<QString>> runAction(std::function<QCoro::Task<void>()> action);
 
-public:
-    // --- end of pending queue and replay ---
-
-    // --- full refresh and realtime: implemented in AppStoreRefresh.cpp and AppStoreRealtime.cpp ---
-    // refreshAll (declared above) never fails toward its caller: a failure becomes syncStatus and the lists keep
-    // what they held.
-    //
-    // RPC "read_company_records" for the store's company: customers sorted by name, powders by ral_color (both by
-    // the text form, code-unit order), orders in the server's order. Every row must be a map.
-    QCoro::Task<QList<Json>> readCompanyRecords(QString resource);
-    // Templates and assignments of the company, replaced only while the company is still the one they were read for.
-    QCoro::Task<void> refreshTemplatesAndAssignments();
-    // Order workspaces and the release rules, replaced only while company and user are still the ones read for.
-    QCoro::Task<void> refreshOrderWorkspace();
-    // Opens the company's change channel unless one is open or there is no company.
-    void startRealtime();
-    // Every change of a watched table: a full refresh. One that arrives while a refresh is already reading asks for
-    // one more refresh after it, so a change the running reads may have missed is not left for the timer.
-    QCoro::Task<void> onRealtimeChange(const struct RealtimeChange& change);
-    // Leaves the change channel; the next successful refresh with a company opens a new one. For sign-out and for
-    // every change of the store's company.
-    void leaveRealtimeChannel();
-    RealtimeChannel* realtimeChannel() const noexcept { return m_realtimeChannel; }
-    // The company the open channel listens to.
-    const std::optional<QString>& realtimeCompanyId() const noexcept { return m_realtimeCompanyId; }
-
-    // The watched tables, in subscription order.
-    static const QStringList realtimeTables;
-    // syncStatus after a failed refresh.
-    static const QString syncOfflineStatus;
-    static const QString syncFailedStatus;
-    static QString syncRefusedStatus(const QString& serverMessage);
-
-private:
-    // Steps after the one-at-a-time guard: flush, reads, apply, sub-stores, save, realtime. Throws on failure.
-    QCoro::Task<void> pullWorkshop();
-    void reportRefreshFailure(const std::exception_ptr& failure);
-
-    std::optional<QString> m_realtimeCompanyId;
-    // A refresh is past its flush and reading: a change announced now may not be in what it reads.
-    bool m_refreshReading = false;
-    bool m_realtimeFollowUp = false;
-
-public:
-    // --- end of full refresh and realtime ---
-
-    // --- order, customer and status operations: implemented in AppStoreOrders.cpp, AppStoreOrderStatus.cpp, AppStoreCustomers.cpp ---
-    // Operations returning an optional text run inside runAction (or refuse before it): none on success, else the
+    // ---- operations ------------------------------------------------------------------------------------------
+    // Operations returning an optional text run as an action (or refuse before it): none on success, else the
     // Polish message. The others throw: StateError with the text of the failed check, or the backend's refusal.
-    // (OrderEdits and PickedPhoto are declared in records/OrderEdits.h and records/PickedPhoto.h.)
 
     // Customers: a tax number another customer already has, or a customer with orders, is refused.
     QCoro::Task<std::optional<QString>> addCustomer(Customer customer);
@@ -331,14 +188,13 @@ public:
     // the list again. An order whose id is already held changes nothing.
     QCoro::Task<void> submitNewOrder(Order order);
     // Queues the photos picked in the new-order editor behind everything else; sent by the next drain.
-    QCoro::Task<void> queueOrderPhotos(Order order, QList<struct PickedPhoto> photos);
-    // kg of one layer: pieces × the per-wheel norm for a wheel order, else area × the per-m² norm, in whole grams.
-    double estimatePowderKg(qint64 quantity, bool wheelOrder, double areaM2) const;
+    QCoro::Task<void> queueOrderPhotos(Order order, QList<PickedPhoto> photos);
+    QCoro::Task<QString> nextOrderNumber();
 
     // Order edits and money.
-    QCoro::Task<std::optional<QString>> saveOrderEdits(Order order, struct OrderEdits edits);
-    QCoro::Task<void> reserveOrderPowder(std::optional<QString> powderId, QString orderId, double kg);
-    QCoro::Task<void> reserveOrderPrimerPowder(std::optional<QString> powderId, QString orderId, double kg);
+    QCoro::Task<std::optional<QString>> saveOrderEdits(Order order, OrderEdits edits);
+    QCoro::Task<void> reserveOrderPowder(ReservationLayer layer, std::optional<QString> powderId, QString orderId,
+                                         double kg);
     QCoro::Task<std::optional<QString>> saveOrderSettlement(Order order, double revenueGross, double powderCost,
                                                             double laborCost, double otherCost);
     QCoro::Task<std::optional<QString>> saveOrderPayment(Order order, double amountPaid,
@@ -346,6 +202,8 @@ public:
     // Queues "patch_order" for the columns given; changes nothing locally.
     QCoro::Task<void> patchOrder(QString orderId, Json changes);
     QCoro::Task<std::optional<QString>> deleteOrder(Order order);
+
+    // Items and quality issues.
     // Replaces (or adds) the item in the held order; a new item without id gets one.
     QCoro::Task<void> saveOrderItem(Order order, OrderItem item);
     QCoro::Task<void> addOrderItem(Order order, OrderItem item);
@@ -360,135 +218,221 @@ public:
     QCoro::Task<std::optional<QString>> orderPhotoLink(QString orderId);
     // Never fails: any failure gives none.
     QCoro::Task<std::optional<QString>> loadOrderPhotoLink(QString orderId);
-    // The queued uploads of the order in the current company, each payload with "local_bytes" and "pending".
-    QList<Json> pendingOrderPhotos(const QString& orderId, const QSet<QString>& listedIds) const;
 
-    // Company rules, numbers and the team.
+    // Company rules and the team.
     QCoro::Task<std::optional<QString>> saveOrderReleaseRequirements(OrderReleaseRequirements requirements);
-    QCoro::Task<QString> nextOrderNumber();
-    QList<Order> myAssignedOrders() const;
     QCoro::Task<QList<OrderAssignee>> loadAssignableMembers();
-    std::optional<QString> releaseBlocker(const Order& order) const;
-    bool mayManageEmployees() const;
 
-    // Stage changes, one at a time on orderStatusChain; "painted" books the paint out of stock once per order.
+    // Stage changes, one at a time on the status chain; "painted" books the paint out of stock once per order.
     QCoro::Task<std::optional<QString>> setOrderStatus(Order order, OrderStatus target);
     QCoro::Task<void> completeOrderPainting(Order order);
 
+    // Device settings.
+    QCoro::Task<void> setNotificationsEnabled(bool enabled);
+    // Remembers that a notification was shown; keeps the newest 500 keys. Does not save (the caller's pass does).
+    void rememberSentNotificationKey(const QString& key);
+
+    // The watched tables, in subscription order.
+    static const QStringList realtimeTables;
+    // syncStatus after a failed refresh.
+    static const QString syncOfflineStatus;
+    static const QString syncFailedStatus;
+    static QString syncRefusedStatus(const QString& serverMessage);
+    static constexpr int refreshPeriodMs = 20000;
+    static constexpr int maxSentNotificationKeys = WorkshopData::maxSentNotificationKeys;
+    // What an operation that outlived its store reports.
+    static const QString storeClosedText;
+
+protected:
+    void disposeResources() override;
+
 private:
+    // ---- the queue (AppStoreQueue.cpp) ---------------------------------------------------------------------------
+    struct NewOperation {
+        QString type;
+        Json payload;
+    };
+    // The offline-first write of one change: the operations are written to the data file together (one write) and
+    // sent in order unless older ones wait; `applyLocally` then makes the change in the store, and a second write
+    // keeps it. A refusal removes every operation of the change from the queue and leaves the store as it was.
+    QCoro::Task<bool> queueChange(QList<NewOperation> operations, std::function<void()> applyLocally);
+    QCoro::Task<bool> writeChange(QList<PendingOperation> entries, std::function<void()> applyLocally);
+    // Replays from the front until the queue is empty or a replay fails; the failed entry stays at the front.
+    // Does not save: its caller does, once.
+    QCoro::Task<void> drainPendingOperations();
+    QCoro::Task<void> drainInTurn();
+    void removePendingOperation(const QString& id);
+    // saveLocalData that never throws: the failure is handed back (none after a good write).
+    struct SaveResult {
+        std::exception_ptr failure;
+    };
+    QCoro::Task<SaveResult> saveLocalDataCatching();
+
+    // ---- the operation table (AppStoreOperations.cpp) ----------------------------------------------------------
+    // Sends one entry as its type says and applies the answer to the store where the type wants it.
+    QCoro::Task<void> sendOperation(PendingOperation operation);
+    QCoro::Task<void> sendUpsert(Json payload);
+    QCoro::Task<void> sendDelete(Json payload);
+    QCoro::Task<void> sendCreateOrder(Json payload);
+    QCoro::Task<void> sendOrderIntake(Json payload);
+    QCoro::Task<void> sendRestoredOrder(Json payload);
+    QCoro::Task<void> sendOrderWorkspace(Json payload);
+    QCoro::Task<void> sendOrderAssignment(Json payload);
+    QCoro::Task<void> sendMenuPreferences(Json payload);
+    QCoro::Task<void> sendOrderFormPreferences(Json payload);
+    QCoro::Task<void> sendCompanyPreferences(Json payload, bool menu);
+    QCoro::Task<void> sendOrderTemplate(Json payload);
+    QCoro::Task<void> sendReleasePolicy(Json payload);
+    QCoro::Task<void> sendPatchOrder(Json payload);
+    QCoro::Task<void> sendRecordCoating(Json payload);
+    QCoro::Task<void> sendCoatingMeasurement(Json payload);
+    QCoro::Task<void> sendCompletePainting(Json payload);
+    QCoro::Task<void> sendTopcoatReservation(Json payload);
+    QCoro::Task<void> sendPrimerReservation(Json payload);
+    QCoro::Task<void> sendStockAdjustment(Json payload);
+    QCoro::Task<void> sendPowderPurchase(Json payload);
+    QCoro::Task<void> sendPhotoUpload(Json payload);
+    QCoro::Task<void> callRpc(QString name, Json params);
+    QCoro::Task<void> saveCompanyRecord(QString table, Json row);
+    // Adds the measurement to the held order unless the order already holds one with that id.
+    void addCoatingMeasurementLocally(const QString& orderId, const CoatingMeasurement& measurement);
+    // The next free "ZL/<year>/<NNNN>" among the held orders and the company's orders on the server (the held ones
+    // alone when the server cannot be reached).
+    QCoro::Task<QString> nextFreeOrderNumber();
+    friend struct OperationType;
+
+    // ---- actions -------------------------------------------------------------------------------------------------
+    // Runs a member coroutine of the store as an action with the arguments copied into it. The store may be gone by
+    // the time the action's turn comes; then the action fails with storeClosedText.
+    template<typename... Params, typename... Args>
+    QCoro::Task<std::optional<QString>> runAsAction(QCoro::Task<void> (AppStore::*operation)(Params...),
+                                                    Args... args);
+    // Runs the member coroutine in its turn on the chain, with the same guard.
+    template<typename T, typename... Params, typename... Args>
+    QCoro::Task<T> runInTurn(TaskChain& chain, QCoro::Task<T> (AppStore::*operation)(Params...), Args... args);
+
+    // ---- operation bodies ------------------------------------------------------------------------------------------
+    QCoro::Task<void> saveCustomerNow(Customer customer);
+    QCoro::Task<void> deleteCustomerNow(QString customerId);
+    QCoro::Task<void> saveOrderEditsNow(Order order, OrderEdits edits);
+    QCoro::Task<void> saveOrderSettlementNow(QString orderId, double revenueGross, double powderCost,
+                                             double laborCost, double otherCost);
+    QCoro::Task<void> saveOrderPaymentNow(QString orderId, double amountPaid, std::optional<QDate> paymentDueAt);
+    QCoro::Task<void> deleteOrderNow(QString orderId);
+    QCoro::Task<void> saveOrderItemNow(Order order, OrderItem item);
+    QCoro::Task<void> saveQualityIssueNow(QualityIssue issue);
+    QCoro::Task<void> saveOrderReleaseRequirementsNow(OrderReleaseRequirements requirements);
+    QCoro::Task<std::optional<QString>> setOrderStatusInTurn(Order order, OrderStatus target);
+    QCoro::Task<void> setOrderStatusNow(Order order, OrderStatus target);
+    QCoro::Task<std::optional<QString>> loadAndShareOrderPhotoLink(QString orderId);
+    // The order's stage as the status chain leaves it, with its collection time.
+    Json patchPayload(const QString& orderId, Json changes) const;
+    static Json reservationPayload(const std::optional<QString>& companyId, const std::optional<QString>& powderId,
+                                   const QString& orderId, double kg);
     bool isOrderSettled(const QString& orderId) const;
     // Replaces the held order with the same id; false when the store no longer holds it.
     bool replaceHeldOrder(const Order& order);
-    QCoro::Task<void> saveCustomerRecord(Customer customer);
-    QCoro::Task<void> saveOrderEditsNow(Order order, struct OrderEdits edits);
-    QCoro::Task<void> saveOrderItemNow(Order order, OrderItem item);
-    QCoro::Task<void> setOrderStatusNow(Order order, OrderStatus target);
-    QCoro::Task<std::optional<QString>> loadAndShareOrderPhotoLink(QString orderId);
+    // Changes the held order with that id, if it is still held.
+    void changeHeldOrder(const QString& orderId, const Order::Changes& changes);
 
-public:
-    // --- end of order, customer and status operations ---
+    // ---- refresh (AppStoreRefresh.cpp) -----------------------------------------------------------------------------
+    // Steps after the one-at-a-time guard: drain, reads, one-step apply, sub-stores, realtime. Throws on failure.
+    // True when it read and applied the workshop.
+    QCoro::Task<bool> pullWorkshop();
+    // Fills in everything but the membership, which the caller has read; the caller awaits it at once.
+    QCoro::Task<void> readWorkshop(RefreshedWorkshop& refreshed);
+    void applyRefreshed(RefreshedWorkshop refreshed);
+    void reportRefreshFailure(const std::exception_ptr& failure);
+    void startRefreshRerun();
+    // Opens the company's change channel unless one is open or there is no company.
+    void startRealtime();
 
-Q_SIGNALS:
-    void changed();
-
-private:
-    // The saved fields copied at the moment a save is requested (the lists share their data until changed).
-    struct SavedState;
-    std::shared_ptr<const SavedState> savedState();
-    static Json toLocalData(const SavedState& state);
-    void readLocalData(const Json& data);
+    // ---- local data file (AppStoreLocalData.cpp) -------------------------------------------------------------------
+    std::shared_ptr<const LocalDataSnapshot> takeSnapshot();
+    QCoro::Task<void> writeInTurn(quint64 request);
     void createProductionStore();
     void createInstallationStore();
 
-    // Not part of the data model: the file path, the timer's period and what the last load had to skip.
+    // Not part of the workshop: the file path, the timer's period and what the last load had to skip.
     QString m_dataFile;
     int m_refreshIntervalMs = refreshPeriodMs;
     std::optional<QString> m_preservedDamagedFile;
     QStringList m_loadProblems;
-    QSet<QString> m_sentNotificationKeySet;
+    int m_orderIntakeTimeLimitMs = 20000;
 
-    // ---- the data model, in order ----
+    WorkshopData m_data;
+
     std::unique_ptr<InstallationStore> m_installationsWorkspace;
     std::unique_ptr<ProductionStore> m_productionWorkspace;
     TaskChain m_saveChain;
     TaskChain m_operationChain;
     TaskChain m_orderCreationChain;
+    TaskChain m_workspaceChangeChain;
+    TaskChain m_orderStatusChain;
+    // The save that waits for its turn on the save chain; later saves join it instead of writing again.
+    // Save requests asked for and the last one a successful write covered: a save whose request an earlier
+    // write already covered has nothing left to write.
+    quint64 m_saveRequests = 0;
+    quint64 m_savedUpTo = 0;
+    // The workshop changed in memory in a way that waits for the caller's one save (a drain's replays).
+    bool m_unsavedChanges = false;
     qint64 m_changeCounter = 0;
     bool m_refreshAgain = false;
-    bool m_disposed = false;
-    // m_dataFile above
     BackendClient* m_backend; // child of the store
     QMetaObject::Connection m_authSubscription;
     RealtimeChannel* m_realtimeChannel = nullptr;
+    std::optional<QString> m_realtimeCompanyId;
     QTimer* m_refreshTimer = nullptr;
+    // Starts the refresh that a finished one asked for.
+    QTimer m_rerunTimer;
     bool m_refreshing = false;
+    // A refresh is past its drain and reading: a change announced now may not be in what it reads.
+    bool m_refreshReading = false;
+    bool m_realtimeFollowUp = false;
     std::optional<Instant> m_lastSync;
     std::optional<QString> m_syncStatus;
-    QList<PendingOperation> m_pendingOperations;
-    QList<Customer> m_customers;
-    QList<Order> m_orders;
-    QList<Powder> m_powders;
-    QList<PaintSupplier> m_paintSuppliers;
-    QList<WorkshopSupplier> m_workshopSuppliers;
-    QList<PowderPurchaseOrder> m_powderPurchaseOrders;
-    QList<Applicator> m_applicators;
-    QList<SupplierAd> m_supplierAds;
-    QList<BusinessPartner> m_businessPartners;
-    QList<CoatingRecord> m_coatingRecords;
     QHash<QString, std::optional<QString>> m_orderPhotoLinks;
-    QHash<QString, std::shared_ptr<void>> m_orderPhotoLinkLoads; // shared pending result per order; subsystem 6
+    QHash<QString, std::shared_ptr<void>> m_orderPhotoLinkLoads; // one shared load per order
     QHash<QString, QByteArray> m_orderPhotoBytes;
-    std::optional<QString> m_companyId;
-    std::optional<QString> m_companyName;
-    QString m_companyTaxId;
-    QString m_companyAddress;
-    QString m_companyPhone;
-    QString m_companyEmail;
-    double m_vatRate = 23.0;
-    double m_powderKgPerM2 = 0.25;
-    double m_powderKgPerWheel = 0.0;
-    OrderFormPreferences m_orderFormPreferences;
-    MenuPreferences m_menuPreferences;
-    QMap<QString, StatisticsLayout> m_statisticsByCompany;
-    QList<OrderTemplate> m_orderTemplates;
-    QList<OrderAssignment> m_orderAssignments;
-    QList<OrderAssignee> m_orderAssignees;
-    QMap<QString, OrderWorkspace> m_orderWorkspace;
-    TaskChain m_workspaceChangeChain;
-    OrderReleaseRequirements m_orderReleasePolicy;
-    QString m_memberUserId;
-    double m_companyFuelCostPerM2 = 0.0;
-    double m_companyLaborCostPerM2 = 0.0;
-    QString m_currency = QStringLiteral("PLN");
-    QString m_areaUnit = QStringLiteral("m²");
-    QString m_weightUnit = QStringLiteral("kg");
-    QString m_logoPath;
-    QString m_logoUrl;
-    QList<Json> m_accountantCompanies;
-    QString m_memberRole = QStringLiteral("worker");
-    QString m_memberDisplayName;
-    bool m_canViewStatistics = false;
-    bool m_canViewPrices = false;
-    bool m_canManageCustomers = true;
-    bool m_canManageInventory = false;
-    bool m_canEditOrders = true;
-    bool m_canManageInternalProduction = false;
-    bool m_canManageEmployees = false;
-    bool m_notificationsEnabled = true;
-    QStringList m_sentNotificationKeys;
-    QString m_savedLoginEmail;
-    bool m_rememberLogin = true;
-    bool m_pendingTermsAcceptance = false;
-    bool m_pendingPrivacyAcceptance = false;
-    bool m_pendingProductUpdates = false;
-    QString m_legalAcceptedTermsVersion;
-    QString m_legalAcceptedPrivacyVersion;
-    bool m_productUpdatesConsent = false;
-    QString m_readySmsTemplate = defaultReadySmsTemplate;
     bool m_actionBusy = false;
     std::optional<QString> m_actionError;
     std::optional<QString> m_actionNotice;
-    TaskChain m_orderStatusChain;
 };
+
+// ---- template members --------------------------------------------------------------------------------------------
+
+namespace detail {
+QCoro::Task<void> failStoreClosed();
+template<typename T>
+QCoro::Task<T> failStoreClosedWith()
+{
+    co_await failStoreClosed();
+    co_return T{};
+}
+} // namespace detail
+
+// Neither is a coroutine: the action is built here, outside any co_await expression (GCC 12 destroys a lambda
+// written inside one twice), and handed to the runner, which keeps it until its task ends.
+template<typename... Params, typename... Args>
+QCoro::Task<std::optional<QString>> AppStore::runAsAction(QCoro::Task<void> (AppStore::*operation)(Params...),
+                                                          Args... args)
+{
+    std::function<QCoro::Task<void>()> action = [self = QPointer<AppStore>(this), operation, args...]() {
+        if (!self)
+            return detail::failStoreClosed();
+        return (self.data()->*operation)(args...);
+    };
+    return runAction(std::move(action));
+}
+
+template<typename T, typename... Params, typename... Args>
+QCoro::Task<T> AppStore::runInTurn(TaskChain& chain, QCoro::Task<T> (AppStore::*operation)(Params...), Args... args)
+{
+    return chain.run([self = QPointer<AppStore>(this), operation, args...]() -> QCoro::Task<T> {
+        if (!self)
+            return detail::failStoreClosedWith<T>();
+        return (self.data()->*operation)(args...);
+    });
+}
 
 } // namespace tinctoria

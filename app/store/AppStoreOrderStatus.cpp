@@ -16,7 +16,6 @@ namespace tinctoria {
 
 namespace {
 
-const QString storeClosedText = QStringLiteral("Magazyn danych został zamknięty.");
 constexpr double stockTolerance = 0.000001;
 
 QString kgText(double kg)
@@ -28,18 +27,12 @@ QString kgText(double kg)
 
 QCoro::Task<std::optional<QString>> AppStore::setOrderStatus(Order order, OrderStatus target)
 {
-    QPointer<AppStore> self(this);
-    auto action = [self, order, target]() -> QCoro::Task<std::optional<QString>> {
-        if (!self)
-            throw StateError(storeClosedText);
-        return self->runAction([self, order, target]() -> QCoro::Task<void> {
-            if (!self)
-                throw StateError(storeClosedText);
-            return self->setOrderStatusNow(order, target);
-        });
-    };
-    auto pending = m_orderStatusChain.run(std::move(action));
-    co_return co_await std::move(pending);
+    return runInTurn(m_orderStatusChain, &AppStore::setOrderStatusInTurn, std::move(order), target);
+}
+
+QCoro::Task<std::optional<QString>> AppStore::setOrderStatusInTurn(Order order, OrderStatus target)
+{
+    return runAsAction(&AppStore::setOrderStatusNow, std::move(order), target);
 }
 
 QCoro::Task<void> AppStore::setOrderStatusNow(Order order, OrderStatus target)
@@ -52,11 +45,11 @@ QCoro::Task<void> AppStore::setOrderStatusNow(Order order, OrderStatus target)
     if (target == OrderStatus::collected && held->status != OrderStatus::collected) {
         if (const std::optional<QString> blocker = releaseBlocker(*held))
             throw StateError(*blocker);
-        const OrderReleaseRequirements& policy = m_orderReleasePolicy;
+        const OrderReleaseRequirements& policy = m_data.orderReleasePolicy;
         if (policy.requireQuality || policy.requirePhoto || policy.requireMeasurement) {
             // Asked directly: a release the server cannot confirm does not happen, also offline.
             Json params = Json::object();
-            params["target_company_id"] = json::value(m_companyId);
+            params["target_company_id"] = json::value(m_data.companyId);
             params["target_order_id"] = json::utf8(held->id);
             co_await backend().rpc(QStringLiteral("check_order_release"), params);
             if (!self)
@@ -74,22 +67,19 @@ QCoro::Task<void> AppStore::setOrderStatusNow(Order order, OrderStatus target)
     Json changes = Json::object();
     changes["status"] = json::utf8(name(target));
     changes["collected_at"] = collectedAt ? Json(json::utf8(collectedAt->toIso())) : Json();
-    co_await patchOrder(held->id, std::move(changes));
-    if (!self)
-        co_return;
-    if (const std::optional<Order> current = orderById(held->id)) {
-        Order::Changes stage;
-        stage.status = target;
-        stage.collectedAt = collectedAt;
-        stage.clearCollectedAt = !collectedAt;
-        replaceHeldOrder(current->copyWith(stage));
-    }
-    co_await saveLocalData();
+    Order::Changes stage;
+    stage.status = target;
+    stage.collectedAt = collectedAt;
+    stage.clearCollectedAt = !collectedAt;
+    const QString orderId = held->id;
+    QList<NewOperation> operations{{QStringLiteral("patch_order"), patchPayload(orderId, std::move(changes))}};
+    QCoro::Task<bool> queued =
+        queueChange(std::move(operations), [this, orderId, stage] { changeHeldOrder(orderId, stage); });
+    co_await std::move(queued);
 }
 
 QCoro::Task<void> AppStore::completeOrderPainting(Order order)
 {
-    QPointer<AppStore> self(this);
     if (!order.isWheelRenovation && order.isAreaIncomplete())
         throw StateError(QStringLiteral("Uzupełnij powierzchnię elementów przed oznaczeniem jako pomalowane, aby "
                                         "rozliczyć zużycie farby."));
@@ -99,21 +89,19 @@ QCoro::Task<void> AppStore::completeOrderPainting(Order order)
         Json changes = Json::object();
         changes["status"] = "painted";
         changes["collected_at"] = Json();
-        co_await patchOrder(order.id, std::move(changes));
-        if (!self)
-            co_return;
-        if (const std::optional<Order> current = orderById(order.id)) {
-            Order::Changes stage;
-            stage.status = OrderStatus::painted;
-            stage.clearCollectedAt = true;
-            replaceHeldOrder(current->copyWith(stage));
-        }
-        co_await saveLocalData();
+        Order::Changes stage;
+        stage.status = OrderStatus::painted;
+        stage.clearCollectedAt = true;
+        const QString orderId = order.id;
+        QList<NewOperation> operations{{QStringLiteral("patch_order"), patchPayload(orderId, std::move(changes))}};
+        QCoro::Task<bool> queued =
+            queueChange(std::move(operations), [this, orderId, stage] { changeHeldOrder(orderId, stage); });
+        co_await std::move(queued);
         co_return;
     }
 
     const bool needsPaint = order.requiresTopcoat || order.requiresPrimer || order.requiresClearcoat;
-    if (order.isWheelRenovation && needsPaint && !(std::isfinite(m_powderKgPerWheel) && m_powderKgPerWheel > 0.0))
+    if (order.isWheelRenovation && needsPaint && !(std::isfinite(m_data.powderKgPerWheel) && m_data.powderKgPerWheel > 0.0))
         throw StateError(
             QStringLiteral("Właściciel musi ustawić normę kg na felgę i jedną warstwę w Ustawieniach lakierni."));
 
@@ -139,7 +127,7 @@ QCoro::Task<void> AppStore::completeOrderPainting(Order order)
         if (!clearcoat)
             throw StateError(QStringLiteral("Zlecenie wymaga klaru. Przypisz lakier z magazynu przed malowaniem."));
     }
-    validateClearcoatPowder(m_powders, order.requiresClearcoat, order.clearcoatPowderId);
+    validateClearcoatPowder(m_data.powders, order.requiresClearcoat, order.clearcoatPowderId);
 
     const double use = needsPaint ? estimatePowderKg(order.quantity, order.isWheelRenovation, order.areaM2) : 0.0;
     if (needsPaint && !(use > 0.0))
@@ -166,56 +154,47 @@ QCoro::Task<void> AppStore::completeOrderPainting(Order order)
 
     Json payload = Json::object();
     payload["operation_id"] = json::utf8(generateUuid());
-    payload["target_company_id"] = json::value(m_companyId);
+    payload["target_company_id"] = json::value(m_data.companyId);
     payload["target_order_id"] = json::utf8(order.id);
-    auto send = [self, payload]() {
-        return [](QPointer<AppStore> store, Json params) -> QCoro::Task<void> {
-            if (!store)
-                throw StateError(storeClosedText);
-            co_await store->backend().rpc(QStringLiteral("complete_order_painting"), params);
-        }(self, payload);
-    };
-    auto pending = queueOperation(QStringLiteral("complete_order_painting"), payload, std::move(send));
-    co_await std::move(pending);
-    if (!self)
-        co_return;
-
-    // Another completion of the same order may have booked the paint while this one waited.
-    if (!isOrderSettled(order.id)) {
-        double totalKg = 0.0;
-        for (const auto& [card, kg] : std::as_const(demand)) {
-            totalKg += kg;
-            for (Powder& held : m_powders) {
-                if (held.id == card.id)
-                    held.quantityKg = double(std::llround(held.quantityKg * 1000.0) - std::llround(kg * 1000.0)) / 1000.0;
-            }
-        }
-        CoatingRecord record;
-        record.orderId = order.id;
-        record.createdAt = Clock::nowLocal();
-        record.areaM2 = order.areaM2;
-        record.powderUsedKg = std::round(totalKg * 1000.0) / 1000.0;
-        m_coatingRecords.prepend(record);
-    }
-
     double cost = 0.0;
     for (const std::optional<Powder>& card : {topcoat, primer, clearcoat}) {
         if (card)
             cost += use * card->unitCost;
     }
-    if (const std::optional<Order> current = orderById(order.id)) {
-        Order::Changes painted;
-        painted.status = OrderStatus::painted;
-        painted.clearCollectedAt = true;
-        painted.powderCost = roundToGrosze(cost);
-        painted.energyCost = 0.0;
-        painted.laborCost = 0.0;
-        painted.reservedPowderKg = 0.0;
-        painted.primerPowderKg = 0.0;
-        painted.clearcoatPowderKg = 0.0;
-        replaceHeldOrder(current->copyWith(painted));
-    }
-    co_await saveLocalData();
+    Order::Changes painted;
+    painted.status = OrderStatus::painted;
+    painted.clearCollectedAt = true;
+    painted.powderCost = roundToGrosze(cost);
+    painted.energyCost = 0.0;
+    painted.laborCost = 0.0;
+    painted.reservedPowderKg = 0.0;
+    painted.primerPowderKg = 0.0;
+    painted.clearcoatPowderKg = 0.0;
+    const QString orderId = order.id;
+    const double areaM2 = order.areaM2;
+    QList<NewOperation> operations{{QStringLiteral("complete_order_painting"), std::move(payload)}};
+    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, orderId, areaM2, demand, painted] {
+        // Another completion of the same order may have booked the paint while this one waited.
+        if (!isOrderSettled(orderId)) {
+            double totalKg = 0.0;
+            for (const auto& [card, kg] : std::as_const(demand)) {
+                totalKg += kg;
+                for (Powder& held : m_data.powders) {
+                    if (held.id == card.id)
+                        held.quantityKg =
+                            double(std::llround(held.quantityKg * 1000.0) - std::llround(kg * 1000.0)) / 1000.0;
+                }
+            }
+            CoatingRecord record;
+            record.orderId = orderId;
+            record.createdAt = Clock::nowLocal();
+            record.areaM2 = areaM2;
+            record.powderUsedKg = std::round(totalKg * 1000.0) / 1000.0;
+            m_data.coatingRecords.prepend(record);
+        }
+        changeHeldOrder(orderId, painted);
+    });
+    co_await std::move(queued);
 }
 
 } // namespace tinctoria

@@ -1,14 +1,14 @@
-// The pending queue: the offline-first write entry, the exclusive-operation chain and the drain.
+// The pending queue: the offline-first write of a change, and the drain that replays what waits.
 
 #include "store/AppStore.h"
 
-#include "base/Ids.h"
 #include "backend/NetworkErrors.h"
 #include "base/Clock.h"
-#include "sync/FileError.h"
+#include "base/Ids.h"
 
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -17,39 +17,19 @@ namespace tinctoria {
 const QString AppStore::queuedChangesNotice =
     QStringLiteral("Zmiany zapisane na urządzeniu — oczekują na synchronizację.");
 
-namespace {
-
-QCoro::Task<void> nothingToDo()
-{
-    co_return;
-}
-
-// A failed write of one of our files, as opposed to a refusal from the server: the change it belongs to is kept.
-bool isFileSystemError(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const FileError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace
-
 void AppStore::removePendingOperation(const QString& id)
 {
-    m_pendingOperations.removeIf([&id](const PendingOperation& entry) { return entry.id == id; });
+    m_data.pendingOperations.removeIf([&id](const PendingOperation& entry) { return entry.id == id; });
 }
 
-QCoro::Task<void> AppStore::runExclusive(std::function<QCoro::Task<void>()> action)
+QCoro::Task<bool> AppStore::queueOperation(QString type, Json payload)
 {
-    QCoro::Task<void> turn = m_operationChain.run(std::move(action));
-    co_await std::move(turn);
+    QList<NewOperation> operations{{std::move(type), std::move(payload)}};
+    QCoro::Task<bool> queued = queueChange(std::move(operations), {});
+    co_return co_await std::move(queued);
 }
 
-QCoro::Task<bool> AppStore::queueOperation(QString type, Json payload, std::function<QCoro::Task<void>()> send)
+QCoro::Task<bool> AppStore::queueChange(QList<NewOperation> operations, std::function<void()> applyLocally)
 {
     // The counter moves before anything is scheduled and again once the change has settled, so a refresh that read
     // while the change was in progress sees it moved and drops what it read.
@@ -57,20 +37,18 @@ QCoro::Task<bool> AppStore::queueOperation(QString type, Json payload, std::func
     QPointer<AppStore> self(this);
     std::exception_ptr failure;
     bool sent = false;
-    // GCC 12 destroys a lambda written inside a co_await expression twice; the body is named first for that reason.
-    auto body = [self, type = std::move(type), payload = std::move(payload),
-                 send = std::move(send)]() -> QCoro::Task<bool> {
-        if (!self)
-            throw StateError(QStringLiteral("Magazyn danych został zamknięty."));
-        PendingOperation entry;
-        entry.id = generateUuid();
-        entry.type = type;
-        entry.payload = copyOperationPayload(payload);
-        entry.createdAt = Clock::nowUtc();
-        return self->runQueuedWrite(std::move(entry), send);
-    };
     try {
-        QCoro::Task<bool> turn = m_operationChain.run(std::move(body));
+        QList<PendingOperation> entries;
+        for (NewOperation& operation : operations) {
+            PendingOperation entry;
+            entry.id = generateUuid();
+            entry.type = std::move(operation.type);
+            entry.payload = copyOperationPayload(operation.payload);
+            entry.createdAt = Clock::nowUtc();
+            entries.append(std::move(entry));
+        }
+        QCoro::Task<bool> turn =
+            runInTurn(m_operationChain, &AppStore::writeChange, std::move(entries), std::move(applyLocally));
         sent = co_await std::move(turn);
     } catch (...) {
         failure = std::current_exception();
@@ -82,94 +60,129 @@ QCoro::Task<bool> AppStore::queueOperation(QString type, Json payload, std::func
     co_return sent;
 }
 
-QCoro::Task<bool> AppStore::runQueuedWrite(PendingOperation entry, std::function<QCoro::Task<void>()> send)
+QCoro::Task<bool> AppStore::writeChange(QList<PendingOperation> entries, std::function<void()> applyLocally)
 {
     QPointer<AppStore> self(this);
-    const bool olderWaiting = !m_pendingOperations.isEmpty();
-    m_pendingOperations.append(entry);
+    // An older change must reach the server first; without a session nothing can be sent.
+    const bool mustWait = !m_data.pendingOperations.isEmpty() || !hasSession();
+    m_data.pendingOperations.append(entries);
+    const auto dropEntries = [this, &entries] {
+        for (const PendingOperation& entry : std::as_const(entries))
+            removePendingOperation(entry.id);
+    };
 
-    std::exception_ptr failure;
-    co_await saveLocalDataCatching(failure);
+    std::exception_ptr failure = (co_await saveLocalDataCatching()).failure;
     if (!self)
         co_return false;
     if (failure) {
         // Not recorded anywhere: the file still holds the queue as it was.
-        removePendingOperation(entry.id);
+        dropEntries();
         std::rethrow_exception(failure);
     }
 
-    // An older change must reach the server first; without a session nothing can be sent.
-    if (olderWaiting || !hasSession()) {
+    qsizetype sent = 0;
+    if (mustWait) {
         m_syncStatus = queuedChangesNotice;
-        co_return false;
+    } else {
+        for (const PendingOperation& entry : std::as_const(entries)) {
+            try {
+                QCoro::Task<void> request = sendOperation(entry);
+                co_await std::move(request);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!self)
+                co_return false;
+            if (failure)
+                break;
+            removePendingOperation(entry.id);
+            ++sent;
+        }
     }
 
-    try {
-        co_await send();
-    } catch (...) {
-        failure = std::current_exception();
+    if (failure && !isNetworkError(failure)) {
+        // The server refused the change: all of it leaves the queue for good and the caller learns why.
+        dropEntries();
+        QCoro::Task<void> save = saveLocalData();
+        co_await std::move(save);
+        std::rethrow_exception(failure);
     }
+
+    // Sent, or kept for the replay: the change is the store's now.
+    if (failure)
+        m_syncStatus = queuedChangesNotice;
+    if (applyLocally)
+        applyLocally();
+    const std::exception_ptr saveFailure = (co_await saveLocalDataCatching()).failure;
     if (!self)
         co_return false;
-    if (!failure) {
-        removePendingOperation(entry.id);
-        co_await saveLocalDataCatching(failure);
-        if (!self)
-            co_return false;
-        if (!failure)
-            co_return true;
-        // The file still lists the entry; keep it in memory too, first in line, so the replay sends it again.
-        m_pendingOperations.prepend(entry);
+    if (saveFailure) {
+        // The file still lists what was sent; keep it in memory too, first in line, so the replay sends it again.
+        for (qsizetype i = sent - 1; i >= 0; --i)
+            m_data.pendingOperations.prepend(entries.at(i));
+        std::rethrow_exception(saveFailure);
     }
-
-    if (isNetworkError(failure)) {
-        m_syncStatus = queuedChangesNotice;
-        co_return false;
-    }
-    if (isFileSystemError(failure))
-        std::rethrow_exception(failure);
-
-    // The server refused the change: it leaves the queue for good and the caller learns why.
-    removePendingOperation(entry.id);
-    co_await saveLocalData();
-    std::rethrow_exception(failure);
+    co_return !mustWait && !failure;
 }
 
 QCoro::Task<void> AppStore::flushPendingOperations()
 {
-    QPointer<AppStore> self(this);
-    std::function<QCoro::Task<void>()> drain = [self]() -> QCoro::Task<void> {
-        if (!self)
-            return nothingToDo();
-        return self->drainPendingOperations();
-    };
-    QCoro::Task<void> turn = runExclusive(std::move(drain));
+    QCoro::Task<void> turn = runInTurn(m_operationChain, &AppStore::drainInTurn);
     co_await std::move(turn);
+}
+
+QCoro::Task<void> AppStore::drainInTurn()
+{
+    QPointer<AppStore> self(this);
+    const QList<PendingOperation> before = m_data.pendingOperations;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> drain = drainPendingOperations();
+        co_await std::move(drain);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (m_unsavedChanges) {
+        const std::exception_ptr saveFailure = (co_await saveLocalDataCatching()).failure;
+        if (!self)
+            co_return;
+        if (saveFailure) {
+            // The file still lists the replayed entries: they go back to the front and are replayed again.
+            QList<PendingOperation> replayed;
+            for (const PendingOperation& entry : before) {
+                const bool stillQueued =
+                    std::any_of(m_data.pendingOperations.cbegin(), m_data.pendingOperations.cend(),
+                                [&entry](const PendingOperation& queued) { return queued.id == entry.id; });
+                if (!stillQueued)
+                    replayed.append(entry);
+            }
+            m_data.pendingOperations = replayed + m_data.pendingOperations;
+            std::rethrow_exception(saveFailure);
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> AppStore::drainPendingOperations()
 {
     QPointer<AppStore> self(this);
     // The length is tested before every pass, so entries appended meanwhile are replayed by this same drain.
-    while (self && !m_disposed && !m_pendingOperations.isEmpty()) {
-        const PendingOperation head = m_pendingOperations.first();
-        // A failed replay ends the drain with its error; the entry stays at the front and nothing is saved.
-        co_await replayOperation(head);
+    while (self && !isDisposed() && !m_data.pendingOperations.isEmpty()) {
+        const PendingOperation head = m_data.pendingOperations.first();
+        // A failed replay ends the drain with its error; the entry stays at the front.
+        QCoro::Task<void> replay = sendOperation(head);
+        co_await std::move(replay);
         if (!self)
             co_return;
-        if (!m_pendingOperations.isEmpty() && m_pendingOperations.first().id == head.id)
-            m_pendingOperations.removeFirst();
+        if (!m_data.pendingOperations.isEmpty() && m_data.pendingOperations.first().id == head.id)
+            m_data.pendingOperations.removeFirst();
         else
             removePendingOperation(head.id);
-
-        std::exception_ptr failure;
-        co_await saveLocalDataCatching(failure);
-        if (!self)
-            co_return;
-        if (failure) {
-            m_pendingOperations.prepend(head);
-            std::rethrow_exception(failure);
-        }
+        // Saved once by the caller, after the drain.
+        m_unsavedChanges = true;
     }
 }
 

@@ -31,11 +31,11 @@ const QStringList AppStore::realtimeTables = {
 
 void AppStore::startRealtime()
 {
-    if (m_disposed || m_realtimeChannel || !m_backend)
+    if (isDisposed() || m_realtimeChannel || !m_backend)
         return;
-    if (!m_companyId)
+    if (!m_data.companyId)
         return;
-    const QString company = *m_companyId;
+    const QString company = *m_data.companyId;
     const QString filter = QStringLiteral("company_id=eq.") + company;
     RealtimeChannel* channel = m_backend->channel(QStringLiteral("powder-shop-") + company);
     for (const QString& table : realtimeTables) {
@@ -68,7 +68,7 @@ QCoro::Task<void> AppStore::onRealtimeChange(const RealtimeChange&)
     // A refresh that is still flushing reads everything afterwards, so the change will be in what it reads. One that
     // is already reading may have read the changed table before the change: it runs once more when it ends, however
     // many changes arrive meanwhile.
-    if (m_refreshing && m_refreshReading && !m_disposed)
+    if (m_refreshing && m_refreshReading && !isDisposed())
         m_realtimeFollowUp = true;
     return refreshAll();
 }

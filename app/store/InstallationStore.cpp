@@ -32,7 +32,7 @@ QList<Json> objectList(const Json& block, const char* key)
 } // namespace
 
 InstallationStore::InstallationStore(Context context, QObject* parent)
-    : QObject(parent)
+    : StoreBase(parent)
     , m_context(std::move(context))
 {
 }
@@ -94,16 +94,6 @@ QCoro::Task<void> InstallationStore::sync()
     co_return;
 }
 
-void InstallationStore::dispose()
-{
-    m_disposed = true;
-    disconnect(this, &InstallationStore::changed, nullptr, nullptr);
-}
 
-void InstallationStore::notify()
-{
-    if (!m_disposed)
-        Q_EMIT changed();
-}
 
 } // namespace tinctoria

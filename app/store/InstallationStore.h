@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "store/StoreBase.h"
 #include "records/Order.h"
 #include "sync/TaskChain.h"
 
@@ -18,7 +19,7 @@ class BackendClient;
 
 // The company's installation appointments, kept offline-first beside the central store, which creates it on first
 // use, saves its JSON block under "installationsWorkspace" in the data file and disposes it with itself.
-class InstallationStore : public QObject {
+class InstallationStore : public StoreBase {
     Q_OBJECT
 public:
     struct Context {
@@ -44,8 +45,6 @@ public:
     QCoro::Task<void> syncExclusive();
     // The synchronisation with the backend is not part of this store yet: it completes at once.
     QCoro::Task<void> sync();
-    void dispose();
-    bool isDisposed() const noexcept { return m_disposed; }
 
     const std::optional<QString>& company() const noexcept { return m_company; }
     const std::optional<QString>& principal() const noexcept { return m_principal; }
@@ -54,15 +53,9 @@ public:
     const QList<Json>& outbox() const noexcept { return m_outbox; }
     const Context& context() const noexcept { return m_context; }
 
-Q_SIGNALS:
-    void changed();
-
 private:
-    void notify();
-
     Context m_context;
     TaskChain m_chain;
-    bool m_disposed = false;
     std::optional<QString> m_company;
     std::optional<QString> m_principal;
     QList<Json> m_records;

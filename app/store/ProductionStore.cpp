@@ -28,7 +28,7 @@ bool flag(const Json& block, const char* key)
 } // namespace
 
 ProductionStore::ProductionStore(Context context, QObject* parent)
-    : QObject(parent)
+    : StoreBase(parent)
     , m_context(std::move(context))
     , m_flight(nullptr)
 {
@@ -114,16 +114,6 @@ bool ProductionStore::canRead() const
     return (m_context.isOwner && m_context.isOwner()) || m_readable;
 }
 
-void ProductionStore::dispose()
-{
-    m_disposed = true;
-    disconnect(this, &ProductionStore::changed, nullptr, nullptr);
-}
 
-void ProductionStore::notify()
-{
-    if (!m_disposed)
-        Q_EMIT changed();
-}
 
 } // namespace tinctoria

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "store/StoreBase.h"
 #include "records/Order.h"
 
 #include <QCoroTask>
@@ -19,7 +20,7 @@ class BackendClient;
 // The company's production records, kept offline-first beside the central store. The central store creates it on
 // first use, saves its JSON block under "productionWorkspace" in the data file, and disposes it with itself. The
 // getters are read at every use so the store always sees the current company, user and rights.
-class ProductionStore : public QObject {
+class ProductionStore : public StoreBase {
     Q_OBJECT
 public:
     struct Context {
@@ -45,8 +46,6 @@ public:
     // The synchronisation with the backend is not part of this store yet: it completes at once.
     QCoro::Task<void> sync();
     bool canRead() const;
-    void dispose();
-    bool isDisposed() const noexcept { return m_disposed; }
 
     const std::optional<QString>& company() const noexcept { return m_company; }
     const std::optional<QString>& user() const noexcept { return m_user; }
@@ -55,14 +54,8 @@ public:
     const Json& flight() const noexcept { return m_flight; }
     const Context& context() const noexcept { return m_context; }
 
-Q_SIGNALS:
-    void changed();
-
 private:
-    void notify();
-
     Context m_context;
-    bool m_disposed = false;
     std::optional<QString> m_company;
     std::optional<QString> m_user;
     QList<Json> m_records; // {"id", "kind", "data", "revision", "generation"}, one per id

@@ -1,4 +1,4 @@
-#include "TestAppStoreFixture.h"
+#include "support/StoreFixture.h"
 
 #include "store/InstallationStore.h"
 #include "store/ProductionStore.h"
@@ -27,33 +27,33 @@ protected:
 TEST_F(TestAppStore, FreshStoreHasTheInitialValues)
 {
     const AppStore& store = *m_store;
-    EXPECT_EQ(store.memberRole(), QStringLiteral("worker"));
-    EXPECT_TRUE(store.canManageCustomers());
-    EXPECT_TRUE(store.canEditOrders());
-    EXPECT_FALSE(store.canViewStatistics());
-    EXPECT_FALSE(store.canViewPrices());
-    EXPECT_FALSE(store.canManageInventory());
-    EXPECT_FALSE(store.canManageInternalProduction());
-    EXPECT_FALSE(store.canManageEmployees());
-    EXPECT_EQ(store.vatRate(), 23.0);
-    EXPECT_EQ(store.powderKgPerM2(), 0.25);
-    EXPECT_EQ(store.powderKgPerWheel(), 0.0);
-    EXPECT_EQ(store.currency(), QStringLiteral("PLN"));
-    EXPECT_EQ(store.areaUnit(), QStringLiteral("m²"));
-    EXPECT_EQ(store.weightUnit(), QStringLiteral("kg"));
-    EXPECT_EQ(store.orderFormPreferences(), OrderFormPreferences{});
-    EXPECT_EQ(store.menuPreferences(), MenuPreferences{});
-    EXPECT_EQ(store.orderReleasePolicy(), OrderReleaseRequirements{});
-    EXPECT_FALSE(store.orderReleasePolicy().requireQuality || store.orderReleasePolicy().requirePhoto
-                 || store.orderReleasePolicy().requireMeasurement);
-    EXPECT_TRUE(store.rememberLogin());
-    EXPECT_TRUE(store.notificationsEnabled());
-    EXPECT_FALSE(store.companyId().has_value());
+    EXPECT_EQ(store.data().memberRole, QStringLiteral("worker"));
+    EXPECT_TRUE(store.data().canManageCustomers);
+    EXPECT_TRUE(store.data().canEditOrders);
+    EXPECT_FALSE(store.data().canViewStatistics);
+    EXPECT_FALSE(store.data().canViewPrices);
+    EXPECT_FALSE(store.data().canManageInventory);
+    EXPECT_FALSE(store.data().canManageInternalProduction);
+    EXPECT_FALSE(store.data().canManageEmployees);
+    EXPECT_EQ(store.data().vatRate, 23.0);
+    EXPECT_EQ(store.data().powderKgPerM2, 0.25);
+    EXPECT_EQ(store.data().powderKgPerWheel, 0.0);
+    EXPECT_EQ(store.data().currency, QStringLiteral("PLN"));
+    EXPECT_EQ(store.data().areaUnit, QStringLiteral("m²"));
+    EXPECT_EQ(store.data().weightUnit, QStringLiteral("kg"));
+    EXPECT_EQ(store.data().orderFormPreferences, OrderFormPreferences{});
+    EXPECT_EQ(store.data().menuPreferences, MenuPreferences{});
+    EXPECT_EQ(store.data().orderReleasePolicy, OrderReleaseRequirements{});
+    EXPECT_FALSE(store.data().orderReleasePolicy.requireQuality || store.data().orderReleasePolicy.requirePhoto
+                 || store.data().orderReleasePolicy.requireMeasurement);
+    EXPECT_TRUE(store.data().rememberLogin);
+    EXPECT_TRUE(store.data().notificationsEnabled);
+    EXPECT_FALSE(store.data().companyId.has_value());
     EXPECT_EQ(store.changeCounter(), 0);
     EXPECT_FALSE(store.actionBusy());
     EXPECT_FALSE(store.syncStatus().has_value());
-    EXPECT_TRUE(store.pendingOperations().isEmpty());
-    EXPECT_TRUE(store.readySmsTemplate().startsWith(QStringLiteral("Dzień dobry {klient}, zlecenie {zlecenie}")));
+    EXPECT_TRUE(store.data().pendingOperations.isEmpty());
+    EXPECT_TRUE(store.data().readySmsTemplate.startsWith(QStringLiteral("Dzień dobry {klient}, zlecenie {zlecenie}")));
     EXPECT_FALSE(store.hasSession());
     EXPECT_EQ(store.currentUserId(), QString());
     // Nothing was read or written by the constructor.
@@ -131,13 +131,13 @@ TEST_F(TestAppStore, LookupsFindOrAnswerNone)
               {"orders", Json::array({registered.toJson(), walkIn.toJson()})},
               {"orderAssignments", Json::array({assignment.toJson()})},
               {"orderWorkspace", Json::array({stored.toJson()})}});
-    ASSERT_EQ(m_store->orders().size(), 2);
+    ASSERT_EQ(m_store->data().orders.size(), 2);
 
     EXPECT_EQ(m_store->customerById(QStringLiteral("k1")), anna);
     EXPECT_FALSE(m_store->customerById(QStringLiteral("nobody")).has_value());
-    EXPECT_EQ(m_store->customerForOrder(m_store->orders()[0]), anna);
+    EXPECT_EQ(m_store->customerForOrder(m_store->data().orders[0]), anna);
 
-    const std::optional<Customer> transient = m_store->customerForOrder(m_store->orders()[1]);
+    const std::optional<Customer> transient = m_store->customerForOrder(m_store->data().orders[1]);
     ASSERT_TRUE(transient.has_value());
     EXPECT_EQ(*transient, (Customer{.name = QStringLiteral("Jan z ulicy"), .phone = QStringLiteral("601 602 603")}));
 
@@ -150,7 +150,7 @@ TEST_F(TestAppStore, LookupsFindOrAnswerNone)
     EXPECT_EQ(fresh.revision, 0);
     EXPECT_EQ(fresh.workStatus, WorkProgress::pending);
     EXPECT_FALSE(fresh.updatedAt.has_value());
-    EXPECT_FALSE(m_store->orderWorkspace().contains(QStringLiteral("o2")));
+    EXPECT_FALSE(m_store->data().orderWorkspace.contains(QStringLiteral("o2")));
 }
 
 TEST_F(TestAppStore, SubStoresAreCreatedOnceAndReadTheCurrentFields)
@@ -176,8 +176,13 @@ TEST_F(TestAppStore, NotifyStopsAfterDispose)
     QSignalSpy changed(m_store.get(), &AppStore::changed);
     QSignalSpy productionChanged(&m_store->productionWorkspace(), &ProductionStore::changed);
     m_store->notify();
-    EXPECT_EQ(changed.size(), 1);
+    m_store->notify();
+    EXPECT_EQ(changed.size(), 0) << "emitted at the end of the turn";
+    processPendingEvents();
+    EXPECT_EQ(changed.size(), 1) << "once per turn";
 
+    // One asked for just before dispose() is not emitted either.
+    m_store->notify();
     m_store->startAutoRefresh();
     EXPECT_TRUE(m_store->isAutoRefreshActive());
     m_store->dispose();
@@ -187,6 +192,7 @@ TEST_F(TestAppStore, NotifyStopsAfterDispose)
     EXPECT_FALSE(m_store->isAutoRefreshActive());
     m_store->notify();
     m_store->productionWorkspace().restoreFromJson(Json{{"company", "c1"}});
+    processPendingEvents();
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(productionChanged.size(), 0);
     m_store->startAutoRefresh();
@@ -239,10 +245,12 @@ TEST_F(TestAppStore, AuthEventsNotifyTheListeners)
     m_store->listenToAuthChanges();
     QSignalSpy changed(m_store.get(), &AppStore::changed);
     signIn(*m_store);
+    processPendingEvents();
     EXPECT_GE(changed.size(), 1);
     m_store->dispose();
     const qsizetype before = changed.size();
     signIn(*m_store, QStringLiteral("another-token"));
+    processPendingEvents();
     EXPECT_EQ(changed.size(), before);
 }
 
@@ -276,7 +284,9 @@ TEST_P(TestAppStoreAction, FailureBecomesTheMessage)
     ASSERT_TRUE(message.has_value());
     EXPECT_EQ(*message, QString::fromUtf8(row.message));
     EXPECT_EQ(m_store->actionError(), message);
-    EXPECT_EQ(changed.size(), 2); // busy, then done
+    // Busy and done within one turn of the event loop: the listeners are told once, of the final state.
+    processPendingEvents();
+    EXPECT_EQ(changed.size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -350,9 +360,9 @@ TEST_F(TestAppStore, SentNotificationKeysKeepTheNewest500)
     for (int i = 0; i < 501; ++i)
         m_store->rememberSentNotificationKey(QStringLiteral("k%1").arg(i));
     m_store->rememberSentNotificationKey(QStringLiteral("k500")); // already known: no change
-    ASSERT_EQ(m_store->sentNotificationKeys().size(), 500);
-    EXPECT_EQ(m_store->sentNotificationKeys().first(), QStringLiteral("k1"));
-    EXPECT_EQ(m_store->sentNotificationKeys().last(), QStringLiteral("k500"));
+    ASSERT_EQ(m_store->data().sentNotificationKeys.size(), 500);
+    EXPECT_EQ(m_store->data().sentNotificationKeys.first(), QStringLiteral("k1"));
+    EXPECT_EQ(m_store->data().sentNotificationKeys.last(), QStringLiteral("k500"));
     EXPECT_FALSE(m_store->wasNotificationSent(QStringLiteral("k0")));
     EXPECT_TRUE(m_store->wasNotificationSent(QStringLiteral("k1")));
 }
@@ -360,7 +370,7 @@ TEST_F(TestAppStore, SentNotificationKeysKeepTheNewest500)
 TEST_F(TestAppStore, NotificationSwitchIsSaved)
 {
     runTask(m_store->setNotificationsEnabled(false));
-    EXPECT_FALSE(m_store->notificationsEnabled());
+    EXPECT_FALSE(m_store->data().notificationsEnabled);
     EXPECT_EQ(readData()["notificationsEnabled"], Json(false));
 }
 

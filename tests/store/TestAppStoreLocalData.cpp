@@ -1,4 +1,4 @@
-#include "TestAppStoreFixture.h"
+#include "support/StoreFixture.h"
 
 #include "store/InstallationStore.h"
 #include "store/ProductionStore.h"
@@ -169,6 +169,7 @@ TEST_F(TestAppStoreLocalData, SaveWritesEveryKeyInOrderWithRealsAsReals)
 {
     QSignalSpy changed(m_store.get(), &AppStore::changed);
     runTask(m_store->saveLocalData());
+    processPendingEvents();
     EXPECT_EQ(changed.size(), 1);
 
     const Json saved = readData();
@@ -200,14 +201,14 @@ TEST_F(TestAppStoreLocalData, FullStoreRoundTripsThroughTheFile)
     EXPECT_TRUE(m_store->loadProblems().isEmpty()) << m_store->loadProblems().join(u'\n').toStdString();
     EXPECT_FALSE(m_store->preservedDamagedFile().has_value());
 
-    EXPECT_EQ(m_store->memberRole(), QStringLiteral("owner"));
-    EXPECT_EQ(m_store->companyId(), QStringLiteral("c"));
-    EXPECT_EQ(m_store->powderKgPerWheel(), 0.5);
-    EXPECT_EQ(m_store->pendingOperations().size(), 2);
-    EXPECT_EQ(m_store->pendingOperations()[1], pendingOperation("op2", "order_patch"));
-    EXPECT_EQ(m_store->orders().size(), 1);
-    EXPECT_EQ(m_store->orderWorkspace().value(QStringLiteral("o1")).revision, 3);
-    EXPECT_EQ(m_store->statisticsByCompany().value(QStringLiteral("c")).hidden,
+    EXPECT_EQ(m_store->data().memberRole, QStringLiteral("owner"));
+    EXPECT_EQ(m_store->data().companyId, QStringLiteral("c"));
+    EXPECT_EQ(m_store->data().powderKgPerWheel, 0.5);
+    EXPECT_EQ(m_store->data().pendingOperations.size(), 2);
+    EXPECT_EQ(m_store->data().pendingOperations[1], pendingOperation("op2", "order_patch"));
+    EXPECT_EQ(m_store->data().orders.size(), 1);
+    EXPECT_EQ(m_store->data().orderWorkspace.value(QStringLiteral("o1")).revision, 3);
+    EXPECT_EQ(m_store->data().statisticsByCompany.value(QStringLiteral("c")).hidden,
               (QSet<QString>{QStringLiteral("costs"), QStringLiteral("orders")}));
     EXPECT_EQ(m_store->productionWorkspace().pendingIds(), QStringList{QStringLiteral("r1")});
     EXPECT_EQ(m_store->installationsWorkspace().outbox().size(), 1);
@@ -226,11 +227,11 @@ TEST_F(TestAppStoreLocalData, MissingKeysKeepTheDefaultsAndLaborCostIsAlwaysZero
 {
     writeData(Json{{"savedLoginEmail", "a@b.pl"}, {"companyLaborCostPerM2", 12.5}, {"companyFuelCostPerM2", 3}});
     runTask(m_store->loadLocalData());
-    EXPECT_EQ(m_store->savedLoginEmail(), QStringLiteral("a@b.pl"));
-    EXPECT_TRUE(m_store->rememberLogin());
-    EXPECT_EQ(m_store->companyLaborCostPerM2(), 0.0);
-    EXPECT_EQ(m_store->companyFuelCostPerM2(), 3.0);
-    EXPECT_EQ(m_store->powderKgPerM2(), 0.25);
+    EXPECT_EQ(m_store->data().savedLoginEmail, QStringLiteral("a@b.pl"));
+    EXPECT_TRUE(m_store->data().rememberLogin);
+    EXPECT_EQ(m_store->data().companyLaborCostPerM2, 0.0);
+    EXPECT_EQ(m_store->data().companyFuelCostPerM2, 3.0);
+    EXPECT_EQ(m_store->data().powderKgPerM2, 0.25);
     EXPECT_TRUE(m_store->loadProblems().isEmpty());
     runTask(m_store->saveLocalData());
     EXPECT_TRUE(readFile(m_path).contains("\"companyLaborCostPerM2\":0.0"));
@@ -240,7 +241,7 @@ TEST_F(TestAppStoreLocalData, MissingKeysKeepTheDefaultsAndLaborCostIsAlwaysZero
 TEST_F(TestAppStoreLocalData, NoFileKeepsTheDefaults)
 {
     runTask(m_store->loadLocalData());
-    EXPECT_EQ(m_store->memberRole(), QStringLiteral("worker"));
+    EXPECT_EQ(m_store->data().memberRole, QStringLiteral("worker"));
     EXPECT_FALSE(m_store->preservedDamagedFile().has_value());
     EXPECT_FALSE(QFileInfo::exists(m_path));
 }
@@ -252,7 +253,7 @@ TEST_F(TestAppStoreLocalData, BrokenMainFileFallsBackToPreviousAndIsKept)
     writeFile(m_path, broken);
 
     runTask(m_store->loadLocalData());
-    EXPECT_EQ(m_store->savedLoginEmail(), QStringLiteral("old@x.pl"));
+    EXPECT_EQ(m_store->data().savedLoginEmail, QStringLiteral("old@x.pl"));
     ASSERT_TRUE(m_store->preservedDamagedFile().has_value());
     EXPECT_EQ(readFile(*m_store->preservedDamagedFile()), broken);
 
@@ -268,7 +269,7 @@ TEST_F(TestAppStoreLocalData, MainFileHoldingAnArrayIsTreatedAsUnreadable)
     writeFile(previousSiblingPath(m_path), json::dump(Json{{"memberRole", "owner"}}));
     writeFile(m_path, "[1, 2]");
     runTask(m_store->loadLocalData());
-    EXPECT_EQ(m_store->memberRole(), QStringLiteral("owner"));
+    EXPECT_EQ(m_store->data().memberRole, QStringLiteral("owner"));
     EXPECT_TRUE(m_store->preservedDamagedFile().has_value());
 }
 
@@ -296,10 +297,10 @@ TEST_P(TestAppStoreLocalDataSkip, BadKeyIsSkippedAndTheRestLoads)
 
     runTask(m_store->loadLocalData());
     EXPECT_FALSE(m_store->loadProblems().isEmpty());
-    EXPECT_EQ(m_store->pendingOperations().size(), std::string(row.key) == "pendingOperations" ? 1 : 2);
-    EXPECT_EQ(m_store->customers().size(), 1);
-    EXPECT_EQ(m_store->coatingRecords().size(), 1);
-    EXPECT_EQ(m_store->savedLoginEmail(), QStringLiteral("owner@example.com"));
+    EXPECT_EQ(m_store->data().pendingOperations.size(), std::string(row.key) == "pendingOperations" ? 1 : 2);
+    EXPECT_EQ(m_store->data().customers.size(), 1);
+    EXPECT_EQ(m_store->data().coatingRecords.size(), 1);
+    EXPECT_EQ(m_store->data().savedLoginEmail, QStringLiteral("owner@example.com"));
     EXPECT_EQ(m_store->installationsWorkspace().outbox().size(), std::string(row.key) == "installationsWorkspace" ? 0 : 1);
     EXPECT_EQ(m_store->productionWorkspace().pendingIds().size(), std::string(row.key) == "productionWorkspace" ? 0 : 1);
     ASSERT_TRUE(m_store->preservedDamagedFile().has_value());
@@ -333,10 +334,10 @@ TEST_F(TestAppStoreLocalData, BadRecordIsLeftOutAndTheKeyKeepsTheOthers)
     data["sentNotificationKeys"] = Json::array({"n1", 3, "n2"});
     writeData(data);
     runTask(m_store->loadLocalData());
-    ASSERT_EQ(m_store->customers().size(), 1);
-    EXPECT_EQ(m_store->customers()[0].id, QStringLiteral("k2"));
-    EXPECT_TRUE(m_store->rememberLogin()) << "default kept";
-    EXPECT_EQ(m_store->sentNotificationKeys(), (QStringList{QStringLiteral("n1"), QStringLiteral("n2")}));
+    ASSERT_EQ(m_store->data().customers.size(), 1);
+    EXPECT_EQ(m_store->data().customers[0].id, QStringLiteral("k2"));
+    EXPECT_TRUE(m_store->data().rememberLogin) << "default kept";
+    EXPECT_EQ(m_store->data().sentNotificationKeys, (QStringList{QStringLiteral("n1"), QStringLiteral("n2")}));
     EXPECT_EQ(m_store->loadProblems().size(), 4);
 }
 
@@ -347,14 +348,14 @@ TEST_F(TestAppStoreLocalData, ToleratedValuesAreNotDamage)
     runTask(m_store->loadLocalData());
     EXPECT_TRUE(m_store->loadProblems().isEmpty());
     EXPECT_FALSE(m_store->preservedDamagedFile().has_value());
-    EXPECT_EQ(m_store->menuPreferences(), MenuPreferences{});
+    EXPECT_EQ(m_store->data().menuPreferences, MenuPreferences{});
     runTask(m_store->saveLocalData());
     EXPECT_EQ(readData()["statisticsByCompany"], (Json{{"c", {{"hidden", {"orders"}}}}}));
 
     writeData(Json{{"statisticsByCompany", Json::array({1})}});
     auto second = makeStore();
     runTask(second->loadLocalData());
-    EXPECT_TRUE(second->statisticsByCompany().isEmpty());
+    EXPECT_TRUE(second->data().statisticsByCompany.isEmpty());
     EXPECT_TRUE(second->loadProblems().isEmpty());
 }
 
@@ -380,6 +381,7 @@ TEST_F(TestAppStoreLocalData, BackToBackSavesEndWithTheSecondSnapshot)
     EXPECT_EQ(readData()["notificationsEnabled"], Json(false));
     // The first snapshot was written before it and kept as ".previous".
     EXPECT_EQ(json::parse(readFile(previousSiblingPath(m_path)))["notificationsEnabled"], Json(true));
+    processPendingEvents();
     EXPECT_EQ(changed.size(), 2);
 }
 
@@ -388,6 +390,7 @@ TEST_F(TestAppStoreLocalData, NothingIsSavedOrNotifiedAfterDispose)
     QSignalSpy changed(m_store.get(), &AppStore::changed);
     m_store->dispose();
     runTask(m_store->saveLocalData());
+    processPendingEvents();
     EXPECT_FALSE(QFileInfo::exists(m_path));
     EXPECT_EQ(changed.size(), 0);
 }
@@ -402,6 +405,7 @@ TEST_F(TestAppStoreLocalData, SaveWaitingWhenDisposedWritesButDoesNotNotify)
     runTask(std::move(first));
     runTask(std::move(second));
     EXPECT_EQ(readData()["notificationsEnabled"], Json(false)) << "the requested write still happens";
+    processPendingEvents();
     EXPECT_EQ(changed.size(), atDispose);
 }
 
@@ -421,8 +425,8 @@ TEST_F(TestAppStoreLocalData, OnlyTheNewest500NotificationKeysAreLoaded)
         keys.push_back("n" + std::to_string(i));
     writeData(Json{{"sentNotificationKeys", keys}});
     runTask(m_store->loadLocalData());
-    ASSERT_EQ(m_store->sentNotificationKeys().size(), 500);
-    EXPECT_EQ(m_store->sentNotificationKeys().first(), QStringLiteral("n20"));
+    ASSERT_EQ(m_store->data().sentNotificationKeys.size(), 500);
+    EXPECT_EQ(m_store->data().sentNotificationKeys.first(), QStringLiteral("n20"));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "TestAppStoreOrdersFixture.h"
+#include "support/OrdersFixture.h"
 
 #include "store/AppStore.h"
 #include "records/OrderEdits.h"
@@ -38,8 +38,8 @@ TEST_F(TestAppStoreOrders, NewOrderOfflineIsShownFirstQueuedOnceAndSaved)
     runTask(m_store->createOrder(order));
     runTask(m_store->createOrder(order)); // the same editor state saved again
 
-    ASSERT_EQ(m_store->orders().size(), 2);
-    const Order& held = m_store->orders().first();
+    ASSERT_EQ(m_store->data().orders.size(), 2);
+    const Order& held = m_store->data().orders.first();
     EXPECT_EQ(held.id, order.id);
     EXPECT_EQ(held.number, QStringLiteral("ZL/2026/0001"));
     EXPECT_DOUBLE_EQ(held.powderCost, 12.5);
@@ -116,8 +116,8 @@ TEST_F(TestAppStoreOrders, NewOrderChecksRefuseWithTheirTextAndChangeNothing)
         row.change(order);
         EXPECT_EQ(refusalOf(*m_store, order), row.text) << row.name;
     }
-    EXPECT_TRUE(m_store->orders().isEmpty());
-    EXPECT_TRUE(m_store->pendingOperations().isEmpty());
+    EXPECT_TRUE(m_store->data().orders.isEmpty());
+    EXPECT_TRUE(m_store->data().pendingOperations.isEmpty());
 }
 
 TEST_F(TestAppStoreOrders, InternalOrderNeedsTheInternalRight)
@@ -154,7 +154,7 @@ TEST_F(TestAppStoreOrders, NewOrderKeepsGivenItemsGivesIdsAndDropsAnUnorderedTop
 
     runTask(m_store->createOrder(order));
 
-    const Order& held = m_store->orders().first();
+    const Order& held = m_store->data().orders.first();
     ASSERT_EQ(held.items.size(), 2);
     EXPECT_EQ(held.items[0].id, kept.id);
     EXPECT_FALSE(held.items[1].id.isEmpty());
@@ -251,7 +251,7 @@ TEST_F(TestAppStoreOrders, SettledOrderKeepsItsLayers)
     edits.primerPowderId = primerCard;
     EXPECT_EQ(runTask(m_store->saveOrderEdits(order, edits)),
               QStringLiteral("Farby zostały już rozliczone w magazynie. Nie można zmienić warstw po malowaniu."));
-    EXPECT_EQ(m_store->pendingOperations().size(), 1);
+    EXPECT_EQ(m_store->data().pendingOperations.size(), 1);
 }
 
 TEST_F(TestAppStoreOrders, SettlementAndPaymentCheckAmountsAndUpdateTheOrder)
@@ -310,7 +310,7 @@ TEST_F(TestAppStoreOrders, DeleteOrderChecksRightsAndRemovesItOffline)
     EXPECT_EQ(runTask(m_store->deleteOrder(internal)), QStringLiteral("Brak uprawnień do produkcji własnej."));
     EXPECT_EQ(runTask(m_store->deleteOrder(order)), std::nullopt);
     EXPECT_FALSE(m_store->orderById(order.id).has_value());
-    EXPECT_FALSE(m_store->orderWorkspace().contains(order.id));
+    EXPECT_FALSE(m_store->data().orderWorkspace.contains(order.id));
     EXPECT_EQ(lastPayload(), (Json{{"table", "orders"}, {"id", order.id.toStdString()},
                                    {"company_id", companyA.toStdString()}}));
 }
@@ -336,7 +336,7 @@ TEST_F(TestAppStoreOrders, CompletingTheLastAreaPricesTheOrder)
     EXPECT_DOUBLE_EQ(held.areaM2, 3.0);
     EXPECT_DOUBLE_EQ(held.revenueGross, 150.0);
     EXPECT_EQ(queuedTypes(), (QStringList{QStringLiteral("upsert"), QStringLiteral("patch_order")}));
-    EXPECT_EQ(m_store->pendingOperations().first().payload["data"]["area_m2"], 3.0);
+    EXPECT_EQ(m_store->data().pendingOperations.first().payload["data"]["area_m2"], 3.0);
 
     runTask(m_store->deleteOrderItem(held, item));
     EXPECT_TRUE(m_store->orderById(order.id)->items.isEmpty());
@@ -373,7 +373,7 @@ TEST_F(TestAppStoreOrders, PhotosPickedForANewOrderAreQueuedBehindEverything)
     EXPECT_EQ(m_store->orderPhotoBytes().value(order.id), photo.bytes);
     EXPECT_EQ(readData()["pendingOperations"].size(), 2u);
 
-    const QString firstId = QString::fromStdString(m_store->pendingOperations().first().payload["id"].get<std::string>());
+    const QString firstId = QString::fromStdString(m_store->data().pendingOperations.first().payload["id"].get<std::string>());
     const QList<Json> pending = m_store->pendingOrderPhotos(order.id, {firstId});
     ASSERT_EQ(pending.size(), 1);
     EXPECT_EQ(pending.first()["pending"], true);

@@ -1,4 +1,4 @@
-#include "TestAppStoreOrdersFixture.h"
+#include "support/OrdersFixture.h"
 
 #include "store/AppStore.h"
 #include "records/BuiltInTemplates.h"
@@ -27,9 +27,9 @@ TEST_F(TestAppStoreCustomers, AddAndUpdateQueueTheRowAndKeepTheListSorted)
     const Customer added = customerNamed(QStringLiteral("c-2"), QStringLiteral("anna Nowak"), QStringLiteral("555"));
     EXPECT_EQ(runTask(m_store->addCustomer(added)), std::nullopt);
 
-    ASSERT_EQ(m_store->customers().size(), 2);
-    EXPECT_EQ(m_store->customers()[0].name, QStringLiteral("anna Nowak"));
-    EXPECT_EQ(m_store->customers()[1].name, QStringLiteral("Jan Kowalski"));
+    ASSERT_EQ(m_store->data().customers.size(), 2);
+    EXPECT_EQ(m_store->data().customers[0].name, QStringLiteral("anna Nowak"));
+    EXPECT_EQ(m_store->data().customers[1].name, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(queuedTypes(), QStringList{QStringLiteral("upsert")});
     EXPECT_EQ(lastPayload()["table"], "customers");
     EXPECT_EQ(lastPayload()["data"], added.toRow(companyA));
@@ -38,8 +38,8 @@ TEST_F(TestAppStoreCustomers, AddAndUpdateQueueTheRowAndKeepTheListSorted)
     Customer renamed = added;
     renamed.name = QStringLiteral("Zofia Nowak");
     EXPECT_EQ(runTask(m_store->updateCustomer(renamed)), std::nullopt); // its own tax number is no duplicate
-    EXPECT_EQ(m_store->customers().size(), 2);
-    EXPECT_EQ(m_store->customers()[1].name, QStringLiteral("Zofia Nowak"));
+    EXPECT_EQ(m_store->data().customers.size(), 2);
+    EXPECT_EQ(m_store->data().customers[1].name, QStringLiteral("Zofia Nowak"));
     EXPECT_EQ(readData()["customers"].size(), 2u);
 }
 
@@ -52,8 +52,8 @@ TEST_F(TestAppStoreCustomers, DuplicateTaxNumberAndCustomerInUseAreRefused)
               duplicate);
     EXPECT_EQ(runTask(m_store->deleteCustomer(*m_store->customerById(customerA))),
               QStringLiteral("Nie można usunąć klienta, który ma zlecenia."));
-    EXPECT_TRUE(m_store->pendingOperations().isEmpty());
-    EXPECT_EQ(m_store->customers().size(), 1);
+    EXPECT_TRUE(m_store->data().pendingOperations.isEmpty());
+    EXPECT_EQ(m_store->data().customers.size(), 1);
 
     const Customer unused = customerNamed(QStringLiteral("c-3"), QStringLiteral("Bez zleceń"));
     EXPECT_EQ(runTask(m_store->addCustomer(unused)), std::nullopt);

@@ -1,4 +1,4 @@
-#include "TestAppStoreOrdersFixture.h"
+#include "support/OrdersFixture.h"
 
 #include "store/AppStore.h"
 
@@ -24,9 +24,9 @@ TEST_F(TestAppStoreOrderStatus, PaintingOfflineBooksPaintOnceAndCostsIt)
     EXPECT_DOUBLE_EQ(stockOf(topcoatCard), 9.0);
     EXPECT_DOUBLE_EQ(stockOf(primerCard), 4.0);
     EXPECT_DOUBLE_EQ(stockOf(clearcoatCard), 3.0);
-    ASSERT_EQ(m_store->coatingRecords().size(), 1);
-    EXPECT_EQ(m_store->coatingRecords().first().orderId, order.id);
-    EXPECT_DOUBLE_EQ(m_store->coatingRecords().first().powderUsedKg, 2.0);
+    ASSERT_EQ(m_store->data().coatingRecords.size(), 1);
+    EXPECT_EQ(m_store->data().coatingRecords.first().orderId, order.id);
+    EXPECT_DOUBLE_EQ(m_store->data().coatingRecords.first().powderUsedKg, 2.0);
     const Order held = *m_store->orderById(order.id);
     EXPECT_EQ(held.status, OrderStatus::painted);
     EXPECT_DOUBLE_EQ(held.powderCost, 70.0);
@@ -46,7 +46,7 @@ TEST_F(TestAppStoreOrderStatus, PaintingOfflineBooksPaintOnceAndCostsIt)
     EXPECT_EQ(runTask(std::move(first)), std::nullopt);
     EXPECT_EQ(runTask(std::move(second)), std::nullopt);
     EXPECT_DOUBLE_EQ(stockOf(topcoatCard), 9.0);
-    EXPECT_EQ(m_store->coatingRecords().size(), 1);
+    EXPECT_EQ(m_store->data().coatingRecords.size(), 1);
     EXPECT_EQ(queuedTypes(), (QStringList{"complete_order_painting", "patch_order", "patch_order"}));
     EXPECT_EQ(lastPayload()["changes"], (Json{{"status", "painted"}, {"collected_at", nullptr}}));
     EXPECT_EQ(readData()["coatingRecords"].size(), 1u);
@@ -65,7 +65,7 @@ TEST_F(TestAppStoreOrderStatus, OneCardForTwoLayersNeedsBothAmounts)
 
     EXPECT_EQ(runTask(m_store->setOrderStatus(order, OrderStatus::painted)), std::nullopt);
     EXPECT_DOUBLE_EQ(stockOf(clearcoatCard), 0.0);
-    EXPECT_DOUBLE_EQ(m_store->coatingRecords().first().powderUsedKg, 10.0);
+    EXPECT_DOUBLE_EQ(m_store->data().coatingRecords.first().powderUsedKg, 10.0);
 }
 
 TEST_F(TestAppStoreOrderStatus, PaintingChecksRefuseWithTheirTextAndBookNothing)
@@ -112,8 +112,8 @@ TEST_F(TestAppStoreOrderStatus, PaintingChecksRefuseWithTheirTextAndBookNothing)
         EXPECT_EQ(runTask(m_store->setOrderStatus(order, OrderStatus::painted)), row.text) << row.name;
         EXPECT_EQ(m_store->orderById(order.id)->status, OrderStatus::accepted) << row.name;
         EXPECT_DOUBLE_EQ(stockOf(topcoatCard), stockBefore) << row.name;
-        EXPECT_TRUE(m_store->coatingRecords().isEmpty()) << row.name;
-        EXPECT_TRUE(m_store->pendingOperations().isEmpty()) << row.name;
+        EXPECT_TRUE(m_store->data().coatingRecords.isEmpty()) << row.name;
+        EXPECT_TRUE(m_store->data().pendingOperations.isEmpty()) << row.name;
     }
 }
 
@@ -125,8 +125,8 @@ TEST_F(TestAppStoreOrderStatus, WheelOrderWithoutLayersGetsAnEmptyRecord)
     order.reservedPowderId.reset();
     loadWithOrders({order});
     EXPECT_EQ(runTask(m_store->setOrderStatus(order, OrderStatus::painted)), std::nullopt);
-    ASSERT_EQ(m_store->coatingRecords().size(), 1);
-    EXPECT_DOUBLE_EQ(m_store->coatingRecords().first().powderUsedKg, 0.0);
+    ASSERT_EQ(m_store->data().coatingRecords.size(), 1);
+    EXPECT_DOUBLE_EQ(m_store->data().coatingRecords.first().powderUsedKg, 0.0);
     EXPECT_DOUBLE_EQ(m_store->orderById(order.id)->powderCost, 0.0);
 }
 
@@ -159,7 +159,7 @@ TEST_F(TestAppStoreOrderStatus, CollectingAppliesTheReleaseRules)
             << row.name;
         EXPECT_EQ(runTask(m_store->setOrderStatus(order, OrderStatus::collected)), row.text) << row.name;
         EXPECT_EQ(m_store->orderById(order.id)->status, OrderStatus::painted) << row.name;
-        EXPECT_TRUE(m_store->pendingOperations().isEmpty()) << row.name;
+        EXPECT_TRUE(m_store->data().pendingOperations.isEmpty()) << row.name;
     }
 
     m_store = makeStore();

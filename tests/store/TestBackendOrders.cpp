@@ -2,7 +2,7 @@
 // both sides, and a creation whose answer is lost after the server committed it. Each test ends comparing the
 // store's orders with the server's rows.
 
-#include "TestBackendQueueFixture.h"
+#include "support/TwoSidedStoreTest.h"
 
 #include "records/Order.h"
 #include "records/Powder.h"
@@ -10,11 +10,11 @@
 namespace tinctoria::test {
 namespace {
 
-class TestBackendOrders : public QueueFixture {
+class TestBackendOrders : public TwoSidedStoreTest {
 protected:
     void SetUp() override
     {
-        QueueFixture::SetUp();
+        TwoSidedStoreTest::SetUp();
         LocalBackend& server = LocalBackend::instance();
         m_customerId = generateUuid();
         m_powderId = generateUuid();
@@ -76,7 +76,7 @@ protected:
     static std::map<QString, QString> storeOrders(const AppStore& store)
     {
         std::map<QString, QString> rows;
-        for (const Order& order : store.orders())
+        for (const Order& order : store.data().orders)
             rows[order.id] = order.number + QLatin1Char(' ') + name(order.status);
         return rows;
     }
@@ -112,7 +112,7 @@ TEST_F(TestBackendOrders, OrderTakenOfflineArrivesOnceWithTheServersNumber)
         seedDataFile(*offline, workshop());
         runTask(offline->backend().auth().restoreSession(session));
         runTask(offline->createOrder(order));
-        EXPECT_EQ(offline->pendingOperations().size(), 1);
+        EXPECT_EQ(offline->data().pendingOperations.size(), 1);
         EXPECT_EQ(offline->syncStatus(), AppStore::queuedChangesNotice);
         EXPECT_TRUE(serverOrders().empty());
     }
@@ -121,16 +121,16 @@ TEST_F(TestBackendOrders, OrderTakenOfflineArrivesOnceWithTheServersNumber)
     auto online = makeStore();
     runTask(online->loadLocalData());
     signIn(*online);
-    ASSERT_EQ(online->orders().size(), 1);
+    ASSERT_EQ(online->data().orders.size(), 1);
     runTask(online->flushPendingOperations());
     runTask(online->flushPendingOperations());
 
-    EXPECT_TRUE(online->pendingOperations().isEmpty());
+    EXPECT_TRUE(online->data().pendingOperations.isEmpty());
     const Json items = LocalBackend::instance().sql(
         QStringLiteral("select id::text, name, area_m2::float8 as area from public.order_items where order_id = $1::uuid"),
         {order.id.toStdString()});
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(text(items.at(0).at("id")), online->orders().first().items.first().id);
+    EXPECT_EQ(text(items.at(0).at("id")), online->data().orders.first().items.first().id);
     const Json reserved = LocalBackend::instance().sql(
         QStringLiteral("select reserved_powder_id::text as id, reserved_powder_kg::float8 as kg from public.orders "
                        "where id = $1::uuid"),
@@ -154,8 +154,8 @@ TEST_F(TestBackendOrders, RefusedCreationLeavesNoOrderAndTellsWhy)
         EXPECT_EQ(error.code(), QStringLiteral("23503"));
         EXPECT_TRUE(error.message().contains(QStringLiteral("customer_not_in_company"))) << error.message().toStdString();
     }
-    EXPECT_TRUE(store->orders().isEmpty());
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().orders.isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedData().at("orders").empty());
     EXPECT_EQ(storeOrders(*store), serverOrders());
 }
@@ -169,7 +169,7 @@ TEST_F(TestBackendOrders, PaintingBooksPaintOnBothSidesAndAShortageIsRefused)
     runTask(store->createOrder(shortOne));
 
     EXPECT_EQ(runTask(store->setOrderStatus(painted, OrderStatus::painted)), std::nullopt);
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_DOUBLE_EQ(serverStock(), 8.0);
     EXPECT_DOUBLE_EQ(store->powderById(m_powderId)->quantityKg, 8.0);
     const Json runs = LocalBackend::instance().sql(
@@ -189,8 +189,8 @@ TEST_F(TestBackendOrders, PaintingBooksPaintOnBothSidesAndAShortageIsRefused)
     EXPECT_EQ(runTask(store->setOrderStatus(shortOne, OrderStatus::painted)),
               QStringLiteral("Za mało farby nawierzchniowej w magazynie."));
     EXPECT_DOUBLE_EQ(store->powderById(m_powderId)->quantityKg, 8.0);
-    EXPECT_EQ(store->coatingRecords().size(), 1);
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_EQ(store->data().coatingRecords.size(), 1);
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_DOUBLE_EQ(serverStock(), 2.0);
 
     // The device's own check words a shortage it can see with both quantities.
@@ -209,11 +209,11 @@ TEST_F(TestBackendOrders, AnswerLostAfterCommitStillGivesOneOrder)
 
     runTask(store->createOrder(order));
     // The device could not hear the answer: the creation waits, although the server already holds the order.
-    EXPECT_EQ(store->pendingOperations().size(), 1);
+    EXPECT_EQ(store->data().pendingOperations.size(), 1);
     EXPECT_EQ(serverOrders().size(), 1u);
 
     runTask(store->flushPendingOperations());
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_EQ(serverOrders().size(), 1u);
     EXPECT_EQ(LocalBackend::instance()
                   .sql(QStringLiteral("select count(*)::int as n from public.order_items where order_id = $1::uuid"),

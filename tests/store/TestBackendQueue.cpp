@@ -2,7 +2,7 @@
 // server cannot be reached, dropped when the server refuses it, and never recorded when the data file cannot be
 // written. Every test ends by comparing the store's side with the rows of the server.
 
-#include "TestBackendQueueFixture.h"
+#include "support/TwoSidedStoreTest.h"
 
 #include "base/ActionErrorMessage.h"
 #include "base/Errors.h"
@@ -15,7 +15,7 @@
 namespace tinctoria::test {
 namespace {
 
-class TestAppStoreQueue : public QueueFixture {};
+class TestAppStoreQueue : public TwoSidedStoreTest {};
 
 TEST_F(TestAppStoreQueue, SentChangeIsSavedFirstThenSentAndLeavesTheQueue)
 {
@@ -25,25 +25,20 @@ TEST_F(TestAppStoreQueue, SentChangeIsSavedFirstThenSentAndLeavesTheQueue)
     const qint64 counterBefore = store->changeCounter();
     const Customer kowalski = customer(QStringLiteral("Kowalski"));
 
-    int savedEntriesDuringSend = -1;
-    qint64 counterDuringSend = -1;
-    AppStore* target = store.get();
-    Json payload = Json::object();
-    payload["table"] = "customers";
-    payload["data"] = kowalski.toRow(m_companyId);
-    const Json row = payload["data"];
-    const bool sent = runTask(store->queueOperation(QStringLiteral("upsert"), payload, [&, target, row]() {
-        savedEntriesDuringSend = int(savedPendingIds().size());
-        counterDuringSend = target->changeCounter();
-        return target->saveCompanyRecord(QStringLiteral("customers"), row);
-    }));
+    // The server holds the request back, so the file and the counter can be looked at while it is out.
+    LocalBackend::instance().stallNext(1, 800, QStringLiteral("/rest/v1/rpc/save_company_record"));
+    QCoro::Task<bool> queued = queueCustomer(*store, kowalski);
+    ASSERT_TRUE(waitUntil([&] { return savedPendingIds().size() == 1; }));
+    const int savedEntriesDuringSend = int(savedPendingIds().size());
+    const qint64 counterDuringSend = store->changeCounter();
+    const bool sent = runTask(std::move(queued));
 
     EXPECT_TRUE(sent);
     EXPECT_EQ(savedEntriesDuringSend, 1) << "the entry must be on disk before the request goes out";
     EXPECT_EQ(counterDuringSend, counterBefore + 1);
     EXPECT_EQ(store->changeCounter(), counterBefore + 2);
     EXPECT_FALSE(store->syncStatus().has_value());
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
     EXPECT_EQ(serverCustomers(), (QList<std::pair<QString, QString>>{{kowalski.id, kowalski.name}}));
 }
@@ -57,7 +52,7 @@ TEST_F(TestAppStoreQueue, StoreOperationReachesTheBackend)
     EXPECT_EQ(runTask(store->addCustomer(customer(QStringLiteral("Nowak")))), std::nullopt);
     EXPECT_EQ(runTask(store->addCustomer(customer(QStringLiteral("Adamczyk")))), std::nullopt);
 
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_EQ(serverCustomers().size(), 2);
     EXPECT_EQ(storeCustomers(*store), serverCustomers());
 }
@@ -83,7 +78,7 @@ TEST_F(TestAppStoreQueue, OfflineChangesWaitOnTheDeviceAndReplayInOrder)
         EXPECT_EQ(offline->syncStatus(), AppStore::queuedChangesNotice);
         EXPECT_EQ(offline->syncStatus(),
                   QStringLiteral("Zmiany zapisane na urządzeniu — oczekują na synchronizację."));
-        ASSERT_EQ(offline->pendingOperations().size(), 4);
+        ASSERT_EQ(offline->data().pendingOperations.size(), 4);
         EXPECT_EQ(savedPendingIds(), pendingIds(*offline));
         EXPECT_TRUE(serverCustomers().isEmpty());
         offline->dispose();
@@ -92,11 +87,11 @@ TEST_F(TestAppStoreQueue, OfflineChangesWaitOnTheDeviceAndReplayInOrder)
     // The backend is back: the next start replays the queue oldest first.
     auto online = makeStore();
     runTask(online->loadLocalData());
-    ASSERT_EQ(online->pendingOperations().size(), 4);
+    ASSERT_EQ(online->data().pendingOperations.size(), 4);
     signIn(*online);
     runTask(online->flushPendingOperations());
 
-    EXPECT_TRUE(online->pendingOperations().isEmpty());
+    EXPECT_TRUE(online->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
     EXPECT_EQ(serverCustomers(), (QList<std::pair<QString, QString>>{{kowalski.id, QStringLiteral("Kowalski i syn")}}));
     EXPECT_EQ(storeCustomers(*online), serverCustomers());
@@ -107,15 +102,11 @@ TEST_F(TestAppStoreQueue, WithoutSessionNothingIsSent)
     auto store = makeStore();
     seedDataFile(*store);
     const qint64 counterBefore = store->changeCounter();
-    bool sendCalled = false;
 
-    const bool sent = runTask(store->queueOperation(QStringLiteral("upsert"), {{"table", "customers"}}, [&]() {
-        sendCalled = true;
-        return noRequest();
-    }));
+    // The entry has no row: had it been sent, its send would have failed and taken it off the queue.
+    const bool sent = runTask(store->queueOperation(QStringLiteral("upsert"), {{"table", "customers"}}));
 
     EXPECT_FALSE(sent);
-    EXPECT_FALSE(sendCalled);
     EXPECT_EQ(store->changeCounter(), counterBefore + 2);
     EXPECT_EQ(store->syncStatus(), AppStore::queuedChangesNotice);
     EXPECT_EQ(savedPendingIds(), pendingIds(*store));
@@ -138,15 +129,15 @@ TEST_F(TestAppStoreQueue, SecondChangeWaitsForTheFirstAndStaysBehindIt)
     EXPECT_FALSE(runTask(std::move(firstTask)));
     EXPECT_FALSE(runTask(std::move(secondTask)));
 
-    ASSERT_EQ(store->pendingOperations().size(), 2);
-    EXPECT_EQ(store->pendingOperations().at(0).payload.at("data").at("id"), json::utf8(first.id));
-    EXPECT_EQ(store->pendingOperations().at(1).payload.at("data").at("id"), json::utf8(second.id));
+    ASSERT_EQ(store->data().pendingOperations.size(), 2);
+    EXPECT_EQ(store->data().pendingOperations.at(0).payload.at("data").at("id"), json::utf8(first.id));
+    EXPECT_EQ(store->data().pendingOperations.at(1).payload.at("data").at("id"), json::utf8(second.id));
     EXPECT_EQ(savedPendingIds(), pendingIds(*store));
     EXPECT_EQ(serverCustomers(), (QList<std::pair<QString, QString>>{{first.id, first.name}}));
 
     // The replay sends the first again (the server keeps one row) and then the second.
     runTask(store->flushPendingOperations());
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
     EXPECT_EQ(serverCustomers(),
               (QList<std::pair<QString, QString>>{{second.id, second.name}, {first.id, first.name}}));
@@ -162,7 +153,7 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& row, std::ostream* os) { *os << row.name; }
 
-class TestAppStoreQueueRefusal : public QueueFixture, public ::testing::WithParamInterface<RefusalCase> {};
+class TestAppStoreQueueRefusal : public TwoSidedStoreTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(TestAppStoreQueueRefusal, RefusedSendLeavesTheQueueAndReachesTheCallerInPolish)
 {
@@ -180,7 +171,7 @@ TEST_P(TestAppStoreQueueRefusal, RefusedSendLeavesTheQueueAndReachesTheCallerInP
         store->runAction([this, target, refused]() { return queueCustomerAction(*target, refused); }));
 
     EXPECT_EQ(message, QString::fromUtf8(row.expectedText));
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
     EXPECT_FALSE(store->syncStatus().has_value());
     EXPECT_EQ(storeCustomers(*store), serverCustomers());
@@ -213,11 +204,9 @@ TEST_F(TestAppStoreQueue, RealRefusalOfTheServerDropsTheEntry)
     PendingOperation deletion;
     deletion.type = QStringLiteral("delete");
     deletion.payload = {{"table", "orders"}, {"id", orderId.toStdString()}, {"company_id", m_companyId.toStdString()}};
-    AppStore* target = store.get();
     std::exception_ptr failure;
     try {
-        runTask(store->queueOperation(deletion.type, deletion.payload,
-                                      [target, deletion]() { return target->replayOperation(deletion); }));
+        runTask(store->queueOperation(deletion.type, deletion.payload));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -226,7 +215,7 @@ TEST_F(TestAppStoreQueue, RealRefusalOfTheServerDropsTheEntry)
     EXPECT_EQ(actionErrorMessage(failure),
               QStringLiteral("Zlecenie ma powiązaną fakturę. Nie zostało usunięte — zachowaj je jako dokumentację "
                              "rozliczenia."));
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
     EXPECT_EQ(server.sql(QStringLiteral("select count(*)::int as n from public.orders where id = $1::uuid"),
                          {orderId.toStdString()})
@@ -247,22 +236,11 @@ TEST_F(TestAppStoreQueue, FailedSaveDropsTheNewEntryAndSendsNothing)
     AppStore store(blocker + QStringLiteral("/tinctoria.json"), client);
     runTask(store.backend().auth().signInWithPassword(m_email, m_password));
     const qint64 counterBefore = store.changeCounter();
-    bool sendCalled = false;
 
-    Json payload = Json::object();
-    payload["table"] = "customers";
-    payload["data"] = customer(QStringLiteral("Nigdzie")).toRow(m_companyId);
-    EXPECT_THROW(runTask(store.queueOperation(QStringLiteral("upsert"), payload,
-                                              [&]() {
-                                                  sendCalled = true;
-                                                  return store.saveCompanyRecord(QStringLiteral("customers"),
-                                                                                 payload.at("data"));
-                                              })),
-                 FileError);
+    EXPECT_THROW(runTask(queueCustomer(store, customer(QStringLiteral("Nigdzie")))), FileError);
 
-    EXPECT_FALSE(sendCalled);
     EXPECT_EQ(store.changeCounter(), counterBefore + 2);
-    EXPECT_TRUE(store.pendingOperations().isEmpty());
+    EXPECT_TRUE(store.data().pendingOperations.isEmpty());
     EXPECT_TRUE(serverCustomers().isEmpty());
 }
 
@@ -277,27 +255,25 @@ TEST_F(TestAppStoreQueue, FailedSaveAfterTheSendKeepsTheEntryFirstInLineForTheRe
     Json payload = Json::object();
     payload["table"] = "customers";
     payload["data"] = kowalski.toRow(m_companyId);
-    const Json row = payload["data"];
 
-    // While the request is out, the data file's folder turns into a plain file: the save after the send fails.
-    AppStore* target = store.get();
-    auto send = [&, target, row]() -> QCoro::Task<void> {
-        return [](AppStore* store, Json row, QString folder, QString movedAway) -> QCoro::Task<void> {
-            co_await store->saveCompanyRecord(QStringLiteral("customers"), row);
-            QDir().rename(folder, movedAway);
-            QFile blocker(folder);
-            blocker.open(QIODevice::WriteOnly);
-        }(target, row, folder, movedAway);
-    };
-    EXPECT_THROW(runTask(store->queueOperation(QStringLiteral("upsert"), payload, send)), FileError);
-    ASSERT_EQ(store->pendingOperations().size(), 1);
+    // While the request is out (the server holds it back), the data file's folder turns into a plain file: the save
+    // after the send fails.
+    LocalBackend::instance().stallNext(1, 800, QStringLiteral("/rest/v1/rpc/save_company_record"));
+    QCoro::Task<bool> queued = store->queueOperation(QStringLiteral("upsert"), payload);
+    ASSERT_TRUE(waitUntil([&] { return savedPendingIds().size() == 1; }));
+    ASSERT_TRUE(QDir().rename(folder, movedAway));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(runTask(std::move(queued)), FileError);
+    ASSERT_EQ(store->data().pendingOperations.size(), 1);
     EXPECT_EQ(serverCustomers(), (QList<std::pair<QString, QString>>{{kowalski.id, kowalski.name}}));
 
     QFile::remove(folder);
     ASSERT_TRUE(QDir().rename(movedAway, folder));
     EXPECT_EQ(savedPendingIds(), pendingIds(*store)) << "the file written before the send still lists the entry";
     runTask(store->flushPendingOperations());
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
     EXPECT_EQ(serverCustomers(), (QList<std::pair<QString, QString>>{{kowalski.id, kowalski.name}}));
 }
@@ -309,10 +285,9 @@ TEST_F(TestAppStoreQueue, PayloadThatJsonCannotHoldFailsBeforeAnythingIsQueued)
     signIn(*store);
 
     EXPECT_THROW(runTask(store->queueOperation(QStringLiteral("patch_order"),
-                                               {{"changes", {{"revenue_gross", std::nan("")}}}},
-                                               []() { return noRequest(); })),
+                                               {{"changes", {{"revenue_gross", std::nan("")}}}})),
                  FormatError);
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
 }
 

@@ -65,7 +65,7 @@ protected:
         file.write(json::dump(data));
         file.close();
         runTask(store.loadLocalData());
-        ASSERT_EQ(store.companyId(), m_companyId);
+        ASSERT_EQ(store.data().companyId, m_companyId);
     }
 
     void signIn(AppStore& store) { runTask(store.backend().auth().signInWithPassword(m_email, m_password)); }
@@ -90,7 +90,7 @@ protected:
     static QStringList pendingIds(const AppStore& store)
     {
         QStringList ids;
-        for (const PendingOperation& entry : store.pendingOperations())
+        for (const PendingOperation& entry : store.data().pendingOperations)
             ids.append(entry.id);
         return ids;
     }
@@ -121,7 +121,7 @@ protected:
     static QList<std::pair<QString, QString>> storeCustomers(const AppStore& store)
     {
         QList<std::pair<QString, QString>> out;
-        for (const Customer& customer : store.customers())
+        for (const Customer& customer : store.data().customers)
             out.append({customer.id, customer.name});
         std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         return out;

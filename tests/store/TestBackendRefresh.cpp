@@ -1,7 +1,7 @@
 // The full refresh against the local backend: what a member's store pulls, the rights it takes, the rerun after a
 // local write and the failure texts.
 
-#include "TestBackendRefreshFixture.h"
+#include "support/TwoSidedStoreTest.h"
 
 #include "records/Applicator.h"
 #include "backend/RealtimeChannel.h"
@@ -12,20 +12,13 @@
 namespace tinctoria::test {
 namespace {
 
-class TestBackendRefresh : public BackendStoreTest {
+class TestBackendRefresh : public TwoSidedStoreTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_owner = createPerson(QStringLiteral("refresh-owner"));
-        m_company = createCompany(m_owner);
-    }
-
     // A workshop with rows in every list the refresh reads; sort keys chosen so that the server's insertion order
     // differs from the order the store must show.
     void seedWorkshop()
     {
-        const std::string c = utf8(m_company);
+        const std::string c = utf8(m_companyId);
         auto& db = server();
         for (const char* name : {"Zenon Kowalski", "adam nowak", "Bartek Lis"})
             db.sql(QStringLiteral("insert into customers (company_id, name) values ($1::uuid, $2)"), {c, name});
@@ -49,7 +42,7 @@ protected:
                    {c, utf8(orderId)});
         }
         for (const char* name : {"Wagner", "Gema", "Nordson"})
-            insertApplicator(m_company, QString::fromLatin1(name));
+            insertApplicator(m_companyId, QString::fromLatin1(name));
         db.sql(QStringLiteral("insert into coating_runs (company_id, order_id, area_m2, powder_used_kg, created_at) "
                               "values ($1::uuid, $2::uuid, 4, 1.2, now() - interval '1 day'), "
                               "($1::uuid, $3::uuid, 2, 0.6, now())"),
@@ -96,24 +89,8 @@ protected:
         return store;
     }
 
-    Person m_owner;
-    QString m_company;
     QStringList m_orderIds;
 };
-
-QCoro::Task<void> upsertApplicator(BackendClient* client, std::shared_ptr<const Json> row)
-{
-    auto request = client->from(QStringLiteral("applicators")).upsert(*row).execute();
-    co_await std::move(request);
-}
-
-// The send action of a queued applicator write: the REST upsert its replay would send.
-std::function<QCoro::Task<void>()> sendUpsert(AppStore& store, const Json& row)
-{
-    BackendClient* client = &store.backend();
-    auto shared = std::make_shared<const Json>(row);
-    return [client, shared]() { return upsertApplicator(client, shared); };
-}
 
 template <typename List, typename Key> QStringList keysOf(const List& list, Key key)
 {
@@ -130,27 +107,28 @@ TEST_F(TestBackendRefresh, OwnerPullsTheWholeWorkshopInTheServersOrder)
     RefreshCounter refreshes(store);
 
     runTask(store.refreshAll());
+    processPendingEvents();
 
     EXPECT_EQ(store.syncStatus(), std::nullopt);
     ASSERT_TRUE(store.lastSync().has_value());
     EXPECT_EQ(refreshes.ended(), 1);
-    EXPECT_EQ(store.companyId(), m_company);
-    EXPECT_EQ(store.companyName(), QStringLiteral("Lakiernia Testowa"));
-    EXPECT_EQ(store.memberUserId(), m_owner.id);
-    const std::string c = utf8(m_company);
+    EXPECT_EQ(store.data().companyId, m_companyId);
+    EXPECT_EQ(store.data().companyName, QStringLiteral("Lakiernia Testowa"));
+    EXPECT_EQ(store.data().memberUserId, m_owner.id);
+    const std::string c = utf8(m_companyId);
 
     // Customers and powders are sorted by the store itself (code units: capitals before small letters).
     EXPECT_EQ(
-        keysOf(store.customers(), [](const Customer& x) { return x.name; }),
+        keysOf(store.data().customers, [](const Customer& x) { return x.name; }),
         (QStringList{QStringLiteral("Bartek Lis"), QStringLiteral("Zenon Kowalski"), QStringLiteral("adam nowak")}));
-    EXPECT_EQ(keysOf(store.powders(), [](const Powder& x) { return x.ralColor; }),
+    EXPECT_EQ(keysOf(store.data().powders, [](const Powder& x) { return x.ralColor; }),
               (QStringList{QStringLiteral("RAL 3020"), QStringLiteral("RAL 7016"), QStringLiteral("RAL 9016")}));
 
     // Orders keep the server's order (newest received first), each with its items in the order written.
     EXPECT_EQ(
-        keysOf(store.orders(), [](const Order& x) { return x.number; }),
+        keysOf(store.data().orders, [](const Order& x) { return x.number; }),
         (QStringList{QStringLiteral("ZL/2025/0003"), QStringLiteral("ZL/2025/0002"), QStringLiteral("ZL/2025/0001")}));
-    for (const Order& order : store.orders()) {
+    for (const Order& order : store.data().orders) {
         EXPECT_EQ(keysOf(order.items, [](const OrderItem& x) { return x.name; }),
                   (QStringList{QStringLiteral("Rama"), QStringLiteral("Brama"), QStringLiteral("Altana")}))
             << order.number.toStdString();
@@ -161,40 +139,40 @@ TEST_F(TestBackendRefresh, OwnerPullsTheWholeWorkshopInTheServersOrder)
     }
 
     // Table reads, each compared with the same query on the server.
-    EXPECT_EQ(keysOf(store.applicators(), [](const Applicator& x) { return x.id; }),
+    EXPECT_EQ(keysOf(store.data().applicators, [](const Applicator& x) { return x.id; }),
               serverIds(QStringLiteral("select id from applicators where company_id = $1::uuid order by name"), {c}));
-    EXPECT_EQ(keysOf(store.applicators(), [](const Applicator& x) { return x.name; }),
+    EXPECT_EQ(keysOf(store.data().applicators, [](const Applicator& x) { return x.name; }),
               (QStringList{QStringLiteral("Gema"), QStringLiteral("Nordson"), QStringLiteral("Wagner")}));
-    EXPECT_EQ(keysOf(store.coatingRecords(), [](const CoatingRecord& x) { return x.orderId; }),
+    EXPECT_EQ(keysOf(store.data().coatingRecords, [](const CoatingRecord& x) { return x.orderId; }),
               (QStringList{m_orderIds[1], m_orderIds[0]}));
-    EXPECT_EQ(keysOf(store.paintSuppliers(), [](const PaintSupplier& x) { return x.name; }),
+    EXPECT_EQ(keysOf(store.data().paintSuppliers, [](const PaintSupplier& x) { return x.name; }),
               (QStringList{QStringLiteral("Akzo"), QStringLiteral("Tiger")}));
-    EXPECT_EQ(keysOf(store.powderPurchaseOrders(), [](const PowderPurchaseOrder& x) { return x.id; }),
+    EXPECT_EQ(keysOf(store.data().powderPurchaseOrders, [](const PowderPurchaseOrder& x) { return x.id; }),
               serverIds(QStringLiteral("select id from powder_purchase_orders where company_id = $1::uuid "
                                        "order by created_at desc"),
                         {c}));
-    EXPECT_EQ(keysOf(store.workshopSuppliers(), [](const WorkshopSupplier& x) { return x.name; }),
+    EXPECT_EQ(keysOf(store.data().workshopSuppliers, [](const WorkshopSupplier& x) { return x.name; }),
               (QStringList{QStringLiteral("Zakład C"), QStringLiteral("Zakład A"), QStringLiteral("Zakład B")}));
-    EXPECT_EQ(keysOf(store.supplierAds(), [](const SupplierAd& x) { return x.id; }),
+    EXPECT_EQ(keysOf(store.data().supplierAds, [](const SupplierAd& x) { return x.id; }),
               serverIds(QStringLiteral("select id from supplier_advertisements "
                                        "order by display_order desc nulls last, created_at desc nulls last"),
                         Json::array()));
-    EXPECT_EQ(store.businessPartners().size(),
+    EXPECT_EQ(store.data().businessPartners.size(),
               qsizetype(server().sql(QStringLiteral("select 1 from business_partners where active")).size()));
 
     // The second group: templates (not archived, name Z to A), assignments, workspaces and release rules.
-    EXPECT_EQ(keysOf(store.orderTemplates(), [](const OrderTemplate& x) { return x.name; }),
+    EXPECT_EQ(keysOf(store.data().orderTemplates, [](const OrderTemplate& x) { return x.name; }),
               (QStringList{QStringLiteral("Felgi"), QStringLiteral("Bramy")}));
-    ASSERT_EQ(store.orderAssignments().size(), 1);
-    EXPECT_EQ(store.orderAssignments().first().orderId, m_orderIds[2]);
-    ASSERT_EQ(store.orderWorkspace().size(), 1);
-    EXPECT_EQ(store.orderWorkspace().value(m_orderIds[1]).location, QStringLiteral("Kabina 2"));
-    EXPECT_EQ(store.orderWorkspace().value(m_orderIds[1]).revision, 3);
-    EXPECT_TRUE(store.orderReleasePolicy().requirePhoto);
-    EXPECT_FALSE(store.orderReleasePolicy().requireQuality);
-    EXPECT_EQ(store.legalAcceptedTermsVersion(), QStringLiteral("1.5-2026-11-15"));
-    EXPECT_EQ(store.legalAcceptedPrivacyVersion(), QStringLiteral("1.8-2026-10-31"));
-    EXPECT_TRUE(store.productUpdatesConsent());
+    ASSERT_EQ(store.data().orderAssignments.size(), 1);
+    EXPECT_EQ(store.data().orderAssignments.first().orderId, m_orderIds[2]);
+    ASSERT_EQ(store.data().orderWorkspace.size(), 1);
+    EXPECT_EQ(store.data().orderWorkspace.value(m_orderIds[1]).location, QStringLiteral("Kabina 2"));
+    EXPECT_EQ(store.data().orderWorkspace.value(m_orderIds[1]).revision, 3);
+    EXPECT_TRUE(store.data().orderReleasePolicy.requirePhoto);
+    EXPECT_FALSE(store.data().orderReleasePolicy.requireQuality);
+    EXPECT_EQ(store.data().legalAcceptedTermsVersion, QStringLiteral("1.5-2026-11-15"));
+    EXPECT_EQ(store.data().legalAcceptedPrivacyVersion, QStringLiteral("1.8-2026-10-31"));
+    EXPECT_TRUE(store.data().productUpdatesConsent);
 
     // What was pulled is in the data file, and the company's change channel is open.
     const Json saved = json::parse([&] {
@@ -204,8 +182,8 @@ TEST_F(TestBackendRefresh, OwnerPullsTheWholeWorkshopInTheServersOrder)
     EXPECT_EQ(saved.at("orders").size(), 3u);
     EXPECT_EQ(saved.at("customers").size(), 3u);
     ASSERT_NE(store.realtimeChannel(), nullptr);
-    EXPECT_EQ(store.realtimeChannel()->name(), QStringLiteral("powder-shop-") + m_company);
-    EXPECT_EQ(store.realtimeCompanyId(), m_company);
+    EXPECT_EQ(store.realtimeChannel()->name(), QStringLiteral("powder-shop-") + m_companyId);
+    EXPECT_EQ(store.realtimeCompanyId(), m_companyId);
 }
 
 TEST_F(TestBackendRefresh, CompanyRowGivesSettingsAndItsDefaults)
@@ -213,20 +191,20 @@ TEST_F(TestBackendRefresh, CompanyRowGivesSettingsAndItsDefaults)
     server().sql(QStringLiteral("update companies set vat_rate = 8, currency = 'EUR', powder_kg_per_m2 = 0.3, "
                                 "labor_cost_per_m2 = 12, fuel_cost_per_m2 = 1.5, tax_id = '5261040828', "
                                 "menu_preferences = '{\"hidden_pages\": [5]}' where id = $1::uuid"),
-                 {utf8(m_company)});
+                 {utf8(m_companyId)});
     AppStore& store = signedInStore();
     runTask(store.refreshAll());
 
     EXPECT_EQ(store.syncStatus(), std::nullopt);
-    EXPECT_EQ(store.vatRate(), 8.0);
-    EXPECT_EQ(store.currency(), QStringLiteral("EUR"));
-    EXPECT_EQ(store.powderKgPerM2(), 0.3);
-    EXPECT_EQ(store.companyFuelCostPerM2(), 1.5);
-    EXPECT_EQ(store.companyLaborCostPerM2(), 0.0);
-    EXPECT_EQ(store.companyTaxId(), QStringLiteral("5261040828"));
-    EXPECT_EQ(store.menuPreferences().hiddenPages, (std::set<int>{5}));
+    EXPECT_EQ(store.data().vatRate, 8.0);
+    EXPECT_EQ(store.data().currency, QStringLiteral("EUR"));
+    EXPECT_EQ(store.data().powderKgPerM2, 0.3);
+    EXPECT_EQ(store.data().companyFuelCostPerM2, 1.5);
+    EXPECT_EQ(store.data().companyLaborCostPerM2, 0.0);
+    EXPECT_EQ(store.data().companyTaxId, QStringLiteral("5261040828"));
+    EXPECT_EQ(store.data().menuPreferences.hiddenPages, (std::set<int>{5}));
     // No logo: no signed link is asked for.
-    EXPECT_EQ(store.logoUrl(), QString());
+    EXPECT_EQ(store.data().logoUrl, QString());
 }
 
 struct RightsCase {
@@ -257,7 +235,7 @@ TEST_P(TestBackendRefreshRights, MemberRowGivesTheSevenFlags)
     Person member = m_owner;
     if (QLatin1StringView(rights.role) != QLatin1StringView("owner")) {
         member = createPerson(QStringLiteral("refresh-member"));
-        addMember(m_company, member, QString::fromLatin1(rights.role), rights.row);
+        addMember(m_companyId, member, QString::fromLatin1(rights.role), rights.row);
     } else {
         // Whatever the owner's row says, the owner holds every right.
         for (const auto& [column, value] : rights.row.items())
@@ -270,10 +248,10 @@ TEST_P(TestBackendRefreshRights, MemberRowGivesTheSevenFlags)
     runTask(store.refreshAll());
 
     ASSERT_EQ(store.syncStatus(), std::nullopt);
-    EXPECT_EQ(store.memberRole(), QString::fromLatin1(rights.role));
+    EXPECT_EQ(store.data().memberRole, QString::fromLatin1(rights.role));
     const Json got =
-        flags({store.canViewStatistics(), store.canViewPrices(), store.canManageCustomers(), store.canManageInventory(),
-               store.canEditOrders(), store.canManageInternalProduction(), store.canManageEmployees()});
+        flags({store.data().canViewStatistics, store.data().canViewPrices, store.data().canManageCustomers, store.data().canManageInventory,
+               store.data().canEditOrders, store.data().canManageInternalProduction, store.data().canManageEmployees});
     EXPECT_EQ(got, rights.expected) << got.dump();
 }
 
@@ -301,40 +279,40 @@ TEST_F(TestBackendRefresh, FailedAccountantCompaniesCallDoesNotStopTheRefresh)
         {utf8(otherCompany), utf8(m_owner.email), utf8(m_owner.id)});
     AppStore& store = signedInStore();
     runTask(store.refreshAll());
-    ASSERT_EQ(store.accountantCompanies().size(), 1);
-    EXPECT_EQ(store.accountantCompanies().first().at("name"), "Biuro Klienta");
+    ASSERT_EQ(store.data().accountantCompanies.size(), 1);
+    EXPECT_EQ(store.data().accountantCompanies.first().at("name"), "Biuro Klienta");
 
     // Customers are not watched by the change channel, so this refresh is the only one.
     server().sql(QStringLiteral("insert into customers (company_id, name) values ($1::uuid, 'Jan')"),
-                 {utf8(m_company)});
+                 {utf8(m_companyId)});
     server().failNext(1, 500, QStringLiteral("XX000"), QStringLiteral("internal"),
                       QStringLiteral("/rest/v1/rpc/invoice_accountant_companies"));
     const auto before = store.lastSync();
     runTask(store.refreshAll());
 
-    EXPECT_TRUE(store.accountantCompanies().isEmpty());
+    EXPECT_TRUE(store.data().accountantCompanies.isEmpty());
     EXPECT_EQ(store.syncStatus(), std::nullopt);
-    EXPECT_EQ(store.customers().size(), 1);
+    EXPECT_EQ(store.data().customers.size(), 1);
     EXPECT_NE(store.lastSync(), before);
 }
 
 TEST_F(TestBackendRefresh, UserWithoutCompanyKeepsListsAndLosesTheCompany)
 {
     server().sql(QStringLiteral("insert into customers (company_id, name) values ($1::uuid, 'Jan')"),
-                 {utf8(m_company)});
+                 {utf8(m_companyId)});
     AppStore& store = signedInStore();
     runTask(store.refreshAll());
-    ASSERT_EQ(store.companyId(), m_company);
-    ASSERT_EQ(store.customers().size(), 1);
+    ASSERT_EQ(store.data().companyId, m_companyId);
+    ASSERT_EQ(store.data().customers.size(), 1);
     ASSERT_NE(store.realtimeChannel(), nullptr);
     const auto lastSync = store.lastSync();
 
     server().sql(QStringLiteral("delete from company_members where user_id = $1::uuid"), {utf8(m_owner.id)});
     runTask(store.refreshAll());
 
-    EXPECT_EQ(store.companyId(), std::nullopt);
-    EXPECT_EQ(store.companyName(), std::nullopt);
-    EXPECT_EQ(store.customers().size(), 1);
+    EXPECT_EQ(store.data().companyId, std::nullopt);
+    EXPECT_EQ(store.data().companyName, std::nullopt);
+    EXPECT_EQ(store.data().customers.size(), 1);
     EXPECT_EQ(store.lastSync(), lastSync);
     // The channel of a company the user no longer belongs to is left.
     EXPECT_EQ(store.realtimeChannel(), nullptr);
@@ -351,9 +329,9 @@ TEST_F(TestBackendRefresh, WriteQueuedWhileReadingMakesExactlyOneRerun)
     ASSERT_TRUE(store.refreshing());
 
     const QString applicatorId = newId();
-    Json row = {{"id", utf8(applicatorId)}, {"company_id", utf8(m_company)}, {"name", "Wagner"}};
+    Json row = {{"id", utf8(applicatorId)}, {"company_id", utf8(m_companyId)}, {"name", "Wagner"}};
     Json payload = {{"table", "applicators"}, {"data", row}};
-    const bool sent = runTask(store.queueOperation(QStringLiteral("upsert"), payload, sendUpsert(store, row)));
+    const bool sent = runTask(store.queueOperation(QStringLiteral("upsert"), payload));
     ASSERT_TRUE(sent);
 
     runTask(std::move(refresh));
@@ -364,12 +342,12 @@ TEST_F(TestBackendRefresh, WriteQueuedWhileReadingMakesExactlyOneRerun)
     EXPECT_EQ(refreshes.ended(), 2);
     EXPECT_FALSE(store.refreshAgain());
     EXPECT_EQ(store.syncStatus(), std::nullopt);
-    EXPECT_TRUE(store.pendingOperations().isEmpty());
+    EXPECT_TRUE(store.data().pendingOperations.isEmpty());
     // Both sides agree: the rerun pulled the written applicator.
-    EXPECT_EQ(keysOf(store.applicators(), [](const Applicator& x) { return x.id; }),
+    EXPECT_EQ(keysOf(store.data().applicators, [](const Applicator& x) { return x.id; }),
               serverIds(QStringLiteral("select id from applicators where company_id = $1::uuid order by name"),
-                        {utf8(m_company)}));
-    EXPECT_EQ(store.applicators().size(), 1);
+                        {utf8(m_companyId)}));
+    EXPECT_EQ(store.data().applicators.size(), 1);
 }
 
 TEST_F(TestBackendRefresh, SecondRequestDuringARefreshIsDropped)
@@ -384,7 +362,7 @@ TEST_F(TestBackendRefresh, SecondRequestDuringARefreshIsDropped)
     runTask(std::move(first));
     waitUntil([&] { return refreshes.ended() > 1; }, std::chrono::milliseconds(300));
     EXPECT_EQ(refreshes.ended(), 1);
-    EXPECT_EQ(store.companyId(), m_company);
+    EXPECT_EQ(store.data().companyId, m_companyId);
 }
 
 TEST_F(TestBackendRefresh, WithoutSessionNothingIsCalled)
@@ -395,7 +373,7 @@ TEST_F(TestBackendRefresh, WithoutSessionNothingIsCalled)
     runTask(store.refreshAll());
     EXPECT_FALSE(store.refreshing());
     EXPECT_EQ(store.syncStatus(), std::nullopt);
-    EXPECT_EQ(store.companyId(), std::nullopt);
+    EXPECT_EQ(store.data().companyId, std::nullopt);
 }
 
 // Failures after a good refresh: the lists stay as they were, lastSync does not move, and the status says why.
@@ -409,25 +387,25 @@ class TestBackendRefreshFailure : public TestBackendRefresh, public ::testing::W
 
 TEST_P(TestBackendRefreshFailure, KeepsListsAndSetsStatus)
 {
-    insertApplicator(m_company, QStringLiteral("Gema"));
+    insertApplicator(m_companyId, QStringLiteral("Gema"));
     server().sql(QStringLiteral("insert into customers (company_id, name) values ($1::uuid, 'Jan')"),
-                 {utf8(m_company)});
+                 {utf8(m_companyId)});
     AppStore& store = signedInStore();
     runTask(store.refreshAll());
     ASSERT_EQ(store.syncStatus(), std::nullopt);
-    const QList<Applicator> applicators = store.applicators();
-    const QList<Customer> customers = store.customers();
+    const QList<Applicator> applicators = store.data().applicators;
+    const QList<Customer> customers = store.data().customers;
     const auto lastSync = store.lastSync();
 
     // Customers are not watched by the change channel, so this refresh is the only one.
     server().sql(QStringLiteral("insert into customers (company_id, name) values ($1::uuid, 'Anna')"),
-                 {utf8(m_company)});
-    GetParam().arrange(m_company);
+                 {utf8(m_companyId)});
+    GetParam().arrange(m_companyId);
     runTask(store.refreshAll());
 
     EXPECT_EQ(store.syncStatus(), GetParam().expectedStatus());
-    EXPECT_EQ(store.applicators(), applicators);
-    EXPECT_EQ(store.customers(), customers);
+    EXPECT_EQ(store.data().applicators, applicators);
+    EXPECT_EQ(store.data().customers, customers);
     EXPECT_EQ(store.lastSync(), lastSync);
     EXPECT_FALSE(store.refreshing());
 }
@@ -457,16 +435,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TestBackendRefresh, OfflineKeepsTheListsAndTheQueue)
 {
-    insertApplicator(m_company, QStringLiteral("Gema"));
+    insertApplicator(m_companyId, QStringLiteral("Gema"));
     AppStore& online = signedInStore();
     runTask(online.refreshAll());
-    ASSERT_EQ(online.applicators().size(), 1);
+    ASSERT_EQ(online.data().applicators.size(), 1);
     online.dispose();
 
     // The same data file, opened by a store whose server cannot be reached.
     AppStore& offline = keep(makeStore(server().closedPortUrl()));
     runTask(offline.loadLocalData());
-    ASSERT_EQ(offline.applicators(), online.applicators());
+    ASSERT_EQ(offline.data().applicators, online.data().applicators);
     Json session = {{"access_token", "offline-token"},
                     {"token_type", "bearer"},
                     {"expires_in", 3600},
@@ -478,32 +456,32 @@ TEST_F(TestBackendRefresh, OfflineKeepsTheListsAndTheQueue)
 
     runTask(offline.refreshAll());
     EXPECT_EQ(offline.syncStatus(), AppStore::syncOfflineStatus);
-    EXPECT_EQ(offline.applicators(), online.applicators());
-    EXPECT_EQ(offline.companyId(), m_company);
+    EXPECT_EQ(offline.data().applicators, online.data().applicators);
+    EXPECT_EQ(offline.data().companyId, m_companyId);
 
     // A change made offline waits; the refresh tries it first, fails on the network and reads nothing.
-    Json row = {{"id", utf8(newId())}, {"company_id", utf8(m_company)}, {"name", "Wagner"}};
-    const bool sent = runTask(offline.queueOperation(
-        QStringLiteral("upsert"), Json{{"table", "applicators"}, {"data", row}}, sendUpsert(offline, row)));
+    Json row = {{"id", utf8(newId())}, {"company_id", utf8(m_companyId)}, {"name", "Wagner"}};
+    const bool sent =
+        runTask(offline.queueOperation(QStringLiteral("upsert"), Json{{"table", "applicators"}, {"data", row}}));
     ASSERT_FALSE(sent);
     runTask(offline.refreshAll());
     EXPECT_EQ(offline.syncStatus(), AppStore::syncOfflineStatus);
-    EXPECT_EQ(offline.pendingOperations().size(), 1);
-    EXPECT_EQ(offline.applicators(), online.applicators());
+    EXPECT_EQ(offline.data().pendingOperations.size(), 1);
+    EXPECT_EQ(offline.data().applicators, online.data().applicators);
     // The server still has only the one applicator.
     EXPECT_EQ(
-        server().sql(QStringLiteral("select 1 from applicators where company_id = $1::uuid"), {utf8(m_company)}).size(),
+        server().sql(QStringLiteral("select 1 from applicators where company_id = $1::uuid"), {utf8(m_companyId)}).size(),
         1u);
 }
 
 TEST_F(TestBackendRefresh, DisposedDuringReadsChangesNothing)
 {
-    insertApplicator(m_company, QStringLiteral("Gema"));
+    insertApplicator(m_companyId, QStringLiteral("Gema"));
     AppStore& store = signedInStore();
     int notifications = 0;
-    server().stallNext(1, 500, QStringLiteral("/rest/v1/applicators"));
+    server().stallNext(1, 1500, QStringLiteral("/rest/v1/applicators"));
     auto refresh = store.refreshAll();
-    ASSERT_TRUE(waitUntil([&] { return store.companyId().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return store.refreshReading(); }));
     store.dispose();
     QObject::connect(&store, &AppStore::changed, [&] { ++notifications; });
 
@@ -512,12 +490,12 @@ TEST_F(TestBackendRefresh, DisposedDuringReadsChangesNothing)
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
 
     EXPECT_EQ(notifications, 0);
-    EXPECT_TRUE(store.applicators().isEmpty());
+    EXPECT_TRUE(store.data().applicators.isEmpty());
     EXPECT_EQ(store.lastSync(), std::nullopt);
     EXPECT_EQ(store.realtimeChannel(), nullptr);
     EXPECT_FALSE(QFile::exists(store.dataFilePath()));
     runTask(store.refreshAll());
-    EXPECT_TRUE(store.applicators().isEmpty());
+    EXPECT_TRUE(store.data().applicators.isEmpty());
 }
 
 } // namespace

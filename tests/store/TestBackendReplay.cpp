@@ -1,7 +1,7 @@
 // The replay of queued changes against the local backend: what each type sends, what the store takes from the
 // answers, how a refused entry blocks the ones behind it, and that a lost answer never creates an order twice.
 
-#include "TestBackendQueueFixture.h"
+#include "support/TwoSidedStoreTest.h"
 
 #include "base/ActionErrorMessage.h"
 #include "base/Errors.h"
@@ -12,7 +12,7 @@
 namespace tinctoria::test {
 namespace {
 
-class TestAppStoreReplay : public QueueFixture {
+class TestAppStoreReplay : public TwoSidedStoreTest {
 protected:
     // An order on the server and the same order in the store's data file.
     QString seedOrder(Json& extra, const QString& number)
@@ -41,12 +41,10 @@ protected:
     static void queueUnsent(AppStore& store, const QString& type, Json payload)
     {
         ASSERT_FALSE(store.hasSession());
-        bool sendCalled = false;
-        EXPECT_FALSE(runTask(store.queueOperation(type, std::move(payload), [&sendCalled]() {
-            sendCalled = true;
-            return noRequest();
-        })));
-        EXPECT_FALSE(sendCalled);
+        const qsizetype queuedBefore = store.data().pendingOperations.size();
+        EXPECT_FALSE(runTask(store.queueOperation(type, std::move(payload))));
+        // Kept, not tried: a send without a session would have been refused and taken off the queue.
+        EXPECT_EQ(store.data().pendingOperations.size(), queuedBefore + 1);
     }
 
     Json sql(const QString& statement, Json params = Json::array())
@@ -103,7 +101,7 @@ protected:
     static QList<std::pair<QString, QString>> storeOrders(const AppStore& store)
     {
         QList<std::pair<QString, QString>> out;
-        for (const Order& order : store.orders())
+        for (const Order& order : store.data().orders)
             out.append({order.id, order.number});
         std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         return out;
@@ -236,11 +234,7 @@ TEST_F(TestAppStoreReplay, DroppedAnswerAfterCommitLeavesExactlyOneOrder)
     const Json payload = orderRequest(orderId, number, generateUuid());
     LocalBackend::instance().dropNextAfterCommit(1, QStringLiteral("/rest/v1/rpc/create_order_intake"));
 
-    AppStore* target = store.get();
-    const bool sent = runTask(store->queueOperation(QStringLiteral("create_order"), payload,
-                                                    [target, payload]() {
-                                                        return target->replayCreateOrderIntake(payload);
-                                                    }));
+    const bool sent = runTask(store->queueOperation(QStringLiteral("create_order"), payload));
     EXPECT_FALSE(sent);
     EXPECT_EQ(store->syncStatus(), AppStore::queuedChangesNotice);
     EXPECT_EQ(pendingIds(*store).size(), 1);
@@ -248,7 +242,7 @@ TEST_F(TestAppStoreReplay, DroppedAnswerAfterCommitLeavesExactlyOneOrder)
 
     runTask(store->flushPendingOperations());
 
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
     EXPECT_EQ(serverOrders(), (QList<std::pair<QString, QString>>{{orderId, number}}));
     EXPECT_EQ(sql(QStringLiteral("select count(*)::int as n from public.order_items where order_id = $1::uuid"),
@@ -273,16 +267,13 @@ TEST_F(TestAppStoreReplay, TimedOutCreationStaysQueuedAndIsNotDuplicated)
     LocalBackend::instance().stallNext(1, 1500, QStringLiteral("/rest/v1/rpc/create_order_intake"));
     const Json payload = orderRequest(orderId, number, generateUuid());
 
-    AppStore* target = store.get();
-    EXPECT_FALSE(runTask(store->queueOperation(QStringLiteral("create_order"), payload, [target, payload]() {
-        return target->replayCreateOrderIntake(payload);
-    })));
+    EXPECT_FALSE(runTask(store->queueOperation(QStringLiteral("create_order"), payload)));
     EXPECT_EQ(store->syncStatus(), AppStore::queuedChangesNotice);
     ASSERT_TRUE(waitUntil([&] { return serverOrders().size() == 1; }, std::chrono::seconds(20)));
 
     store->setOrderIntakeTimeLimitMs(20000);
     runTask(store->flushPendingOperations());
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_EQ(serverOrders(), (QList<std::pair<QString, QString>>{{orderId, number}}));
     EXPECT_EQ(storeOrders(*store), serverOrders());
 }
@@ -305,7 +296,7 @@ TEST_F(TestAppStoreReplay, RestoredOrderTakesTheNextFreeNumberOnAClash)
     signIn(*store);
     runTask(store->flushPendingOperations());
 
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_EQ(store->orderById(restoredId)->number, QStringLiteral("ZL/%1/0002").arg(year()));
     EXPECT_EQ(storeOrders(*store), serverOrders());
     EXPECT_EQ(sql(QStringLiteral("select count(*)::int as n from public.order_items where order_id = $1::uuid"),
@@ -352,7 +343,7 @@ TEST_P(TestAppStoreReplayClash, RestoredOrderRenumbersOnlyOnNumberClashesAndAtMo
     // Left-over refusals would make this drain renumber; none are left when the first drain used them all.
     runTask(store->flushPendingOperations());
 
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     const QString expected = QStringLiteral("ZL/%1/").arg(year()) + QLatin1String(row.finalNumber);
     EXPECT_EQ(serverOrders(), (QList<std::pair<QString, QString>>{{orderId, expected}}));
     EXPECT_EQ(storeOrders(*store), serverOrders());
@@ -404,7 +395,7 @@ TEST_F(TestAppStoreReplay, AssignmentWorkspaceAndMeasurementAnswersReachTheStore
 
     signIn(*store);
     runTask(store->flushPendingOperations());
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
 
     const Json assignment = sql(QStringLiteral("select assigned_user_id::text as who from public.order_assignments "
                                                "where order_id = $1::uuid"),
@@ -450,7 +441,7 @@ TEST_F(TestAppStoreReplay, OlderWorkspaceAnswerDoesNotReplaceANewerLocalOne)
     payload["operation"] = json::utf8(generateUuid());
     payload["revision"] = 0;
     payload["changes"] = {{"location", "Z serwera"}};
-    runTask(store->replayOrderWorkspace(payload));
+    EXPECT_TRUE(runTask(store->queueOperation(QStringLiteral("order_workspace"), payload)));
 
     EXPECT_EQ(store->workspaceForOrder(orderId).location, QStringLiteral("Lokalnie"));
     EXPECT_EQ(store->workspaceForOrder(orderId).revision, 7);
@@ -570,7 +561,7 @@ TEST_F(TestAppStoreReplay, EveryTypeReachesTheBackendInOneDrain)
 
     signIn(*store);
     runTask(store->flushPendingOperations());
-    EXPECT_TRUE(store->pendingOperations().isEmpty());
+    EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
 
     const Json state = sql(

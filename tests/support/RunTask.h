@@ -1,6 +1,7 @@
 #pragma once
 // Runs a coroutine to completion on the test's event loop and rethrows its failure on the test side.
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
@@ -58,6 +59,14 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds deadline = std::chrono:
         std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*state->value);
+}
+
+// Lets the event loop run what is already due: posted events and zero-time timers, such as a store's changed(),
+// which is emitted once at the end of the event-loop turn in which it was asked for.
+inline void processPendingEvents()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 // Spins the event loop until the predicate holds or the deadline passes; returns the predicate's last value.

@@ -1,5 +1,5 @@
-// The replay of pending operations: what each queued type sends to the backend and what the store takes from the
-// answer. The immediate send of a queued write uses the same requests.
+// The operation table: for each type of pending operation, the one request it sends and what the store takes from
+// the answer. The immediate send of a queued change and the replay of the queue both go through it.
 
 #include "store/AppStore.h"
 
@@ -10,6 +10,7 @@
 #include "backend/StorageClient.h"
 #include "base/Clock.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -19,6 +20,8 @@
 #include <utility>
 
 namespace tinctoria {
+
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 namespace {
 
@@ -109,57 +112,119 @@ bool isOrderNumberClash(const std::exception_ptr& failure)
 
 } // namespace
 
-QCoro::Task<void> AppStore::replayOperation(PendingOperation operation)
-{
-    const QString& type = operation.type;
-    Json payload = std::move(operation.payload);
-    BackendClient& client = backend();
+// One row per type: the name kept in the queue and in the data file, and the request that sends it.
+struct OperationType {
+    const char* name;
+    QCoro::Task<void> (AppStore::*send)(Json payload);
 
-    if (type == QLatin1String("order_form_preferences")) {
-        co_await saveOrderFormPreferencesRemote(std::move(payload));
-    } else if (type == QLatin1String("menu_preferences")) {
-        co_await saveMenuPreferencesRemote(std::move(payload));
-    } else if (type == QLatin1String("order_template")) {
-        co_await client.from(QStringLiteral("order_templates")).upsert(std::move(payload)).execute();
-    } else if (type == QLatin1String("order_assignment")) {
-        co_await replayOrderAssignment(std::move(payload));
-    } else if (type == QLatin1String("order_workspace")) {
-        co_await replayOrderWorkspace(std::move(payload));
-    } else if (type == QLatin1String("order_release_policy")) {
-        co_await client.from(QStringLiteral("order_release_settings")).upsert(std::move(payload)).execute();
-    } else if (type == QLatin1String("patch_order")) {
-        co_await client.rpc(QStringLiteral("patch_order"), payload);
-    } else if (type == QLatin1String("upsert")) {
-        const QString table = json::requireString(payload, "table");
-        co_await saveCompanyRecord(table, json::requireMap(requireMember(payload, "data"), "data"));
-    } else if (type == QLatin1String("delete")) {
-        co_await replayDelete(std::move(payload));
-    } else if (type == QLatin1String("create_order")) {
-        const auto atomic = payload.find("atomic");
-        if (atomic != payload.end() && atomic->is_boolean() && atomic->get<bool>())
-            co_await replayCreateOrderIntake(std::move(payload));
-        else
-            co_await replayRestoredOrder(std::move(payload));
-    } else if (type == QLatin1String("record_coating")) {
-        co_await client.rpc(QStringLiteral("record_coating_run_reconciled"), payload);
-    } else if (type == QLatin1String("append_order_coating_measurement")) {
-        co_await replayCoatingMeasurement(std::move(payload));
-    } else if (type == QLatin1String("complete_order_painting")) {
-        co_await client.rpc(QStringLiteral("complete_order_painting"), payload);
-    } else if (type == QLatin1String("reserve_order_powder")) {
-        co_await client.rpc(QStringLiteral("set_order_powder_reservation"), payload);
-    } else if (type == QLatin1String("reserve_order_primer_powder")) {
-        co_await client.rpc(QStringLiteral("set_order_primer_powder_reservation"), payload);
-    } else if (type == QLatin1String("adjust_powder_stock_once")) {
-        co_await client.rpc(QStringLiteral("adjust_powder_stock_once"), payload);
-    } else if (type == QLatin1String("record_powder_purchase")) {
-        co_await client.rpc(QStringLiteral("record_powder_purchase"), payload);
-    } else if (type == QLatin1String("upload_photo")) {
-        co_await replayPhotoUpload(std::move(payload));
-    } else {
-        // Blocks the queue until the queue is cleared at sign-out: skipping it could reorder the changes behind it.
-        throw StateError(QStringLiteral("Nieznana operacja offline: ") + type);
+    static const OperationType* find(const QString& name);
+};
+
+const OperationType* OperationType::find(const QString& name)
+{
+    static const OperationType types[] = {
+        {"order_form_preferences", &AppStore::sendOrderFormPreferences},
+        {"menu_preferences", &AppStore::sendMenuPreferences},
+        {"order_template", &AppStore::sendOrderTemplate},
+        {"order_assignment", &AppStore::sendOrderAssignment},
+        {"order_workspace", &AppStore::sendOrderWorkspace},
+        {"order_release_policy", &AppStore::sendReleasePolicy},
+        {"patch_order", &AppStore::sendPatchOrder},
+        {"upsert", &AppStore::sendUpsert},
+        {"delete", &AppStore::sendDelete},
+        {"create_order", &AppStore::sendCreateOrder},
+        {"record_coating", &AppStore::sendRecordCoating},
+        {"append_order_coating_measurement", &AppStore::sendCoatingMeasurement},
+        {"complete_order_painting", &AppStore::sendCompletePainting},
+        {"reserve_order_powder", &AppStore::sendTopcoatReservation},
+        {"reserve_order_primer_powder", &AppStore::sendPrimerReservation},
+        {"adjust_powder_stock_once", &AppStore::sendStockAdjustment},
+        {"record_powder_purchase", &AppStore::sendPowderPurchase},
+        {"upload_photo", &AppStore::sendPhotoUpload},
+    };
+    for (const OperationType& type : types) {
+        if (name == QLatin1String(type.name))
+            return &type;
     }
+    return nullptr;
+}
+
+QCoro::Task<void> AppStore::sendOperation(PendingOperation operation)
+{
+    if (const OperationType* type = OperationType::find(operation.type)) {
+        QCoro::Task<void> request = (this->*type->send)(std::move(operation.payload));
+        co_await std::move(request);
+        co_return;
+    }
+    // Blocks the queue until the queue is cleared at sign-out: skipping it could reorder the changes behind it.
+    throw StateError(QStringLiteral("Nieznana operacja offline: ") + operation.type);
+}
+
+QCoro::Task<void> AppStore::callRpc(QString name, Json params)
+{
+    QCoro::Task<Json> call = backend().rpc(name, params);
+    co_await std::move(call);
+}
+
+QCoro::Task<void> AppStore::sendUpsert(Json payload)
+{
+    const QString table = json::requireString(payload, "table");
+    QCoro::Task<void> save = saveCompanyRecord(table, json::requireMap(requireMember(payload, "data"), "data"));
+    co_await std::move(save);
+}
+
+QCoro::Task<void> AppStore::sendCreateOrder(Json payload)
+{
+    const auto atomic = payload.find("atomic");
+    QCoro::Task<void> request = atomic != payload.end() && atomic->is_boolean() && atomic->get<bool>()
+                                    ? sendOrderIntake(std::move(payload))
+                                    : sendRestoredOrder(std::move(payload));
+    co_await std::move(request);
+}
+
+QCoro::Task<void> AppStore::sendOrderTemplate(Json payload)
+{
+    co_await backend().from(QStringLiteral("order_templates")).upsert(std::move(payload)).execute();
+}
+
+QCoro::Task<void> AppStore::sendReleasePolicy(Json payload)
+{
+    co_await backend().from(QStringLiteral("order_release_settings")).upsert(std::move(payload)).execute();
+}
+
+QCoro::Task<void> AppStore::sendPatchOrder(Json payload)
+{
+    return callRpc(QStringLiteral("patch_order"), std::move(payload));
+}
+
+QCoro::Task<void> AppStore::sendRecordCoating(Json payload)
+{
+    return callRpc(QStringLiteral("record_coating_run_reconciled"), std::move(payload));
+}
+
+QCoro::Task<void> AppStore::sendCompletePainting(Json payload)
+{
+    return callRpc(QStringLiteral("complete_order_painting"), std::move(payload));
+}
+
+QCoro::Task<void> AppStore::sendTopcoatReservation(Json payload)
+{
+    return callRpc(QStringLiteral("set_order_powder_reservation"), std::move(payload));
+}
+
+QCoro::Task<void> AppStore::sendPrimerReservation(Json payload)
+{
+    return callRpc(QStringLiteral("set_order_primer_powder_reservation"), std::move(payload));
+}
+
+QCoro::Task<void> AppStore::sendStockAdjustment(Json payload)
+{
+    return callRpc(QStringLiteral("adjust_powder_stock_once"), std::move(payload));
+}
+
+QCoro::Task<void> AppStore::sendPowderPurchase(Json payload)
+{
+    return callRpc(QStringLiteral("record_powder_purchase"), std::move(payload));
 }
 
 QCoro::Task<void> AppStore::saveCompanyRecord(QString table, Json row)
@@ -175,7 +240,7 @@ QCoro::Task<void> AppStore::saveCompanyRecord(QString table, Json row)
     }
 }
 
-QCoro::Task<void> AppStore::replayDelete(Json payload)
+QCoro::Task<void> AppStore::sendDelete(Json payload)
 {
     const QString table = json::requireString(payload, "table");
     const QString id = json::requireString(payload, "id");
@@ -185,7 +250,7 @@ QCoro::Task<void> AppStore::replayDelete(Json payload)
         if (company != payload.end() && !company->is_null())
             params["target_company_id"] = *company;
         else
-            params["target_company_id"] = json::value(m_companyId);
+            params["target_company_id"] = json::value(m_data.companyId);
         params["target_order_id"] = json::utf8(id);
         co_await backend().rpc(QStringLiteral("delete_order"), params);
     } else {
@@ -193,7 +258,7 @@ QCoro::Task<void> AppStore::replayDelete(Json payload)
     }
 }
 
-QCoro::Task<void> AppStore::replayCreateOrderIntake(Json payload)
+QCoro::Task<void> AppStore::sendOrderIntake(Json payload)
 {
     QPointer<AppStore> self(this);
     Json request = payload;
@@ -204,28 +269,30 @@ QCoro::Task<void> AppStore::replayCreateOrderIntake(Json payload)
     // order with the number it already gave it.
     const Json answer = co_await withBackendTimeLimit(backend().rpc(QStringLiteral("create_order_intake"), params),
                                                       std::chrono::milliseconds(m_orderIntakeTimeLimitMs));
-    if (!self || m_disposed)
+    if (!self || isDisposed())
         co_return;
 
     const Json& order = json::requireMap(requireMember(payload, "order"), "order");
-    if (!sameText(valueOrNull(order, "company_id"), m_companyId))
+    if (!sameText(valueOrNull(order, "company_id"), m_data.companyId))
         co_return;
     const QString orderId = json::requireString(order, "id");
-    const auto held = std::find_if(m_orders.begin(), m_orders.end(),
+    const auto held = std::find_if(m_data.orders.begin(), m_data.orders.end(),
                                    [&orderId](const Order& candidate) { return candidate.id == orderId; });
-    if (held == m_orders.end())
+    if (held == m_data.orders.end())
         co_return;
-    if (!answer.is_object())
-        throw FormatError(QStringLiteral("Serwer nie podał numeru zapisanego zlecenia."));
-    const auto number = answer.find("order_number");
-    if (number == answer.end() || !number->is_string())
-        throw FormatError(QStringLiteral("Serwer nie podał numeru zapisanego zlecenia."));
+    // The order is on the server once the function has answered. An answer without a readable number must not undo
+    // it or hold up the queue: the local number stays until the next refresh reads the server's.
+    const auto number = answer.is_object() ? answer.find("order_number") : answer.end();
+    if (!answer.is_object() || number == answer.end() || !number->is_string()) {
+        qCWarning(lcStore).noquote() << "Order accepted without a readable number:" << orderId;
+        co_return;
+    }
     Order::Changes changes;
     changes.number = json::qstr(number->get<std::string>());
     *held = held->copyWith(changes);
 }
 
-QCoro::Task<void> AppStore::replayRestoredOrder(Json payload)
+QCoro::Task<void> AppStore::sendRestoredOrder(Json payload)
 {
     QPointer<AppStore> self(this);
     Json row = json::requireMap(requireMember(payload, "order"), "order");
@@ -255,7 +322,7 @@ QCoro::Task<void> AppStore::replayRestoredOrder(Json payload)
 
     const QString orderId = json::requireString(row, "id");
     const QString number = json::requireString(row, "order_number");
-    for (Order& held : m_orders) {
+    for (Order& held : m_data.orders) {
         if (held.id == orderId) {
             Order::Changes changes;
             changes.number = number;
@@ -265,13 +332,13 @@ QCoro::Task<void> AppStore::replayRestoredOrder(Json payload)
     }
 }
 
-QCoro::Task<void> AppStore::replayOrderWorkspace(Json payload)
+QCoro::Task<void> AppStore::sendOrderWorkspace(Json payload)
 {
     QPointer<AppStore> self(this);
     const QString principal = json::requireString(payload, "principal");
     const QString company = json::requireString(payload, "company");
     // An entry queued under another member or workshop is not sent in the name of the current one.
-    if (principal != currentUserId() || !m_companyId || company != *m_companyId)
+    if (principal != currentUserId() || !m_data.companyId || company != *m_data.companyId)
         throw StateError(QStringLiteral("Dostęp do lakierni uległ zmianie."));
     const QString orderId = json::requireString(payload, "order");
 
@@ -284,18 +351,18 @@ QCoro::Task<void> AppStore::replayOrderWorkspace(Json payload)
 
     const Json answer =
         co_await rpcWordingRefusal(backend(), QStringLiteral("save_order_workspace"), params, &workspaceRefusalText);
-    if (!self || m_disposed)
+    if (!self || isDisposed())
         co_return;
-    if (!m_companyId || company != *m_companyId || principal != currentUserId())
+    if (!m_data.companyId || company != *m_data.companyId || principal != currentUserId())
         co_return;
     if (!answer.is_object())
         throw FormatError(QStringLiteral("Serwer nie odesłał zapisanej organizacji pracy."));
     const OrderWorkspace saved = OrderWorkspace::fromRow(answer);
     if (saved.revision >= workspaceForOrder(saved.orderId).revision)
-        m_orderWorkspace.insert(saved.orderId, saved);
+        m_data.orderWorkspace.insert(saved.orderId, saved);
 }
 
-QCoro::Task<void> AppStore::replayOrderAssignment(Json payload)
+QCoro::Task<void> AppStore::sendOrderAssignment(Json payload)
 {
     QPointer<AppStore> self(this);
     Json params = Json::object();
@@ -304,30 +371,30 @@ QCoro::Task<void> AppStore::replayOrderAssignment(Json payload)
 
     const Json answer =
         co_await rpcWordingRefusal(backend(), QStringLiteral("assign_company_order"), params, &assignmentRefusalText);
-    if (!self || m_disposed)
+    if (!self || isDisposed())
         co_return;
-    if (!sameText(params["target_company_id"], m_companyId))
+    if (!sameText(params["target_company_id"], m_data.companyId))
         co_return;
     const QString orderId = json::requireString(params, "target_order_id");
-    m_orderAssignments.removeIf([&orderId](const OrderAssignment& held) { return held.orderId == orderId; });
+    m_data.orderAssignments.removeIf([&orderId](const OrderAssignment& held) { return held.orderId == orderId; });
     if (answer.is_object())
-        m_orderAssignments.append(OrderAssignment::fromRow(answer));
+        m_data.orderAssignments.append(OrderAssignment::fromRow(answer));
 }
 
-QCoro::Task<void> AppStore::saveMenuPreferencesRemote(Json payload)
+QCoro::Task<void> AppStore::sendMenuPreferences(Json payload)
 {
-    co_await saveCompanyPreferences(std::move(payload), true);
+    return sendCompanyPreferences(std::move(payload), true);
 }
 
-QCoro::Task<void> AppStore::saveOrderFormPreferencesRemote(Json payload)
+QCoro::Task<void> AppStore::sendOrderFormPreferences(Json payload)
 {
-    co_await saveCompanyPreferences(std::move(payload), false);
+    return sendCompanyPreferences(std::move(payload), false);
 }
 
-QCoro::Task<void> AppStore::saveCompanyPreferences(Json payload, bool menu)
+QCoro::Task<void> AppStore::sendCompanyPreferences(Json payload, bool menu)
 {
     const Json company = valueOrNull(payload, "company_id");
-    if (!isOwner() || !sameText(company, m_companyId)) {
+    if (!isOwner() || !sameText(company, m_data.companyId)) {
         throw StateError(menu ? QStringLiteral("Tylko właściciel może zmieniać menu swojej lakierni.")
                               : QStringLiteral("Tylko właściciel może zmieniać wygląd zleceń swojej lakierni."));
     }
@@ -336,7 +403,7 @@ QCoro::Task<void> AppStore::saveCompanyPreferences(Json payload, bool menu)
     const std::optional<Json> updated = co_await backend()
                                             .from(QStringLiteral("companies"))
                                             .update(std::move(values))
-                                            .eq(QStringLiteral("id"), *m_companyId)
+                                            .eq(QStringLiteral("id"), *m_data.companyId)
                                             .select(QStringLiteral("id"))
                                             .maybeSingle();
     // Row-level security lets a refused update match no row instead of failing.
@@ -346,13 +413,13 @@ QCoro::Task<void> AppStore::saveCompanyPreferences(Json payload, bool menu)
     }
 }
 
-QCoro::Task<void> AppStore::replayCoatingMeasurement(Json payload)
+QCoro::Task<void> AppStore::sendCoatingMeasurement(Json payload)
 {
     QPointer<AppStore> self(this);
     co_await backend().rpc(QStringLiteral("append_order_coating_measurement"), payload);
-    if (!self || m_disposed)
+    if (!self || isDisposed())
         co_return;
-    if (!sameText(valueOrNull(payload, "target_company_id"), m_companyId))
+    if (!sameText(valueOrNull(payload, "target_company_id"), m_data.companyId))
         co_return;
     const QString orderId = json::requireString(payload, "target_order_id");
     addCoatingMeasurementLocally(orderId, CoatingMeasurement::fromJson(requireMember(payload, "measurement")));
@@ -370,17 +437,17 @@ QCoro::Task<QString> AppStore::nextFreeOrderNumber()
         if (match.hasMatch())
             highest = std::max(highest, match.captured(1).toLongLong());
     };
-    for (const Order& held : std::as_const(m_orders))
+    for (const Order& held : std::as_const(m_data.orders))
         consider(held.number);
 
-    if (hasSession() && m_companyId) {
+    if (hasSession() && m_data.companyId) {
         Json rows;
         std::exception_ptr failure;
         try {
             rows = co_await backend()
                        .from(QStringLiteral("orders"))
                        .select(QStringLiteral("order_number"))
-                       .eq(QStringLiteral("company_id"), *m_companyId)
+                       .eq(QStringLiteral("company_id"), *m_data.companyId)
                        .like(QStringLiteral("order_number"), prefix + QLatin1Char('%'))
                        .execute();
         } catch (...) {
@@ -404,7 +471,7 @@ QCoro::Task<QString> AppStore::nextFreeOrderNumber()
 
 void AppStore::addCoatingMeasurementLocally(const QString& orderId, const CoatingMeasurement& measurement)
 {
-    for (Order& held : m_orders) {
+    for (Order& held : m_data.orders) {
         if (held.id != orderId)
             continue;
         for (const CoatingMeasurement& existing : std::as_const(held.coatingMeasurements)) {
@@ -419,7 +486,7 @@ void AppStore::addCoatingMeasurementLocally(const QString& orderId, const Coatin
     }
 }
 
-QCoro::Task<void> AppStore::replayPhotoUpload(Json payload)
+QCoro::Task<void> AppStore::sendPhotoUpload(Json payload)
 {
     const QString encoded = json::requireString(payload, "bytes");
     const auto decoded = QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);

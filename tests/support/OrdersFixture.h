@@ -2,7 +2,7 @@
 // A workshop on this device only: a company, three paint cards, a customer and the owner's rights, loaded from the
 // data file into a store whose backend cannot be reached.
 
-#include "TestAppStoreFixture.h"
+#include "support/StoreFixture.h"
 
 #include "records/Order.h"
 #include "records/Powder.h"
@@ -101,12 +101,12 @@ protected:
     QStringList queuedTypes() const
     {
         QStringList types;
-        for (const PendingOperation& entry : m_store->pendingOperations())
+        for (const PendingOperation& entry : m_store->data().pendingOperations)
             types.append(entry.type);
         return types;
     }
 
-    const Json& lastPayload() const { return m_store->pendingOperations().last().payload; }
+    const Json& lastPayload() const { return m_store->data().pendingOperations.last().payload; }
 
     double stockOf(const QString& powderId) const { return m_store->powderById(powderId)->quantityKg; }
 };

@@ -1,0 +1,215 @@
+// New orders: the creation chain, the checks of a new order, the photos picked with it and the next number.
+
+#include "store/AppStore.h"
+
+#include "base/Clock.h"
+#include "base/Ids.h"
+#include "records/OrderRequestRows.h"
+#include "records/PickedPhoto.h"
+#include "records/PowderValidation.h"
+#include "store/AppStoreRules.h"
+#include "store/Texts.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <cmath>
+#include <exception>
+
+namespace tinctoria {
+
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
+
+namespace {
+
+const QString itemsText =
+    QStringLiteral("Sprawdź nazwę, ilość i powierzchnię pozycji zlecenia. Powierzchnię możesz uzupełnić później.");
+constexpr qsizetype maxNewOrderPhotos = 10;
+constexpr qsizetype maxPhotoBytes = 10485760;
+
+bool isValidItemValues(const QString& name, qint64 quantity, double areaM2)
+{
+    return !name.trimmed().isEmpty() && quantity > 0 && std::isfinite(areaM2) && areaM2 >= 0.0;
+}
+
+bool isAcceptedPhoto(const PickedPhoto& photo)
+{
+    static const QStringList extensions = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                           QStringLiteral("webp")};
+    return !photo.bytes.isEmpty() && photo.bytes.size() <= maxPhotoBytes
+           && extensions.contains(photo.extension.toLower());
+}
+
+} // namespace
+
+QCoro::Task<void> AppStore::createOrder(Order order)
+{
+    QCoro::Task<void> turn = runInTurn(m_orderCreationChain, &AppStore::submitNewOrder, std::move(order));
+    co_await std::move(turn);
+}
+
+QCoro::Task<void> AppStore::submitNewOrder(Order order)
+{
+    // A second save of the same editor state creates nothing.
+    if (orderById(order.id))
+        co_return;
+
+    const bool itemsValid =
+        isValidItemValues(order.itemName, order.quantity, order.areaM2)
+        && std::all_of(order.items.cbegin(), order.items.cend(), [](const OrderItem& item) {
+               return isValidItemValues(item.name, item.quantity, item.areaM2);
+           });
+    if (!itemsValid)
+        throw StateError(itemsText);
+    if (!order.requiresTopcoat) {
+        Order::Changes changes;
+        changes.clearReservedPowder = true;
+        changes.reservedPowderKg = 0.0;
+        order = order.copyWith(changes);
+    }
+    if (!order.isInternal && order.customerId.isEmpty()
+        && (order.walkInName.trimmed().isEmpty() || order.walkInPhone.trimmed().isEmpty()))
+        throw StateError(texts::walkInMissing);
+    if (!isValidPowderKg(order.weightKg))
+        throw StateError(texts::weightInvalid);
+    if (order.isInternal && !(m_data.canEditOrders && m_data.canManageInternalProduction))
+        throw StateError(texts::internalProductionDenied);
+    if (order.reservedPowderId) {
+        const std::optional<Powder> topcoat = powderById(*order.reservedPowderId);
+        if (!topcoat || topcoat->isPrimer || topcoat->category == PaintCategory::clearcoat)
+            throw StateError(texts::topcoatInvalid);
+    }
+    if (order.primerPowderId) {
+        const std::optional<Powder> primer = powderById(*order.primerPowderId);
+        if (!primer || !primer->isPrimer)
+            throw StateError(texts::primerInvalid);
+    }
+    validateClearcoatPowder(m_data.powders, order.requiresClearcoat, order.clearcoatPowderId);
+
+    QList<OrderItem> items;
+    if (order.items.isEmpty()) {
+        OrderItem item;
+        item.id = generateUuid();
+        item.name = order.itemName;
+        item.quantity = order.quantity;
+        item.areaM2 = order.areaM2;
+        item.ralColor = order.ralColor;
+        items.append(item);
+    } else {
+        for (const OrderItem& item : std::as_const(order.items))
+            items.append(rules::withItemId(item));
+    }
+
+    const QString companyId = m_data.companyId.value_or(QString());
+    Json itemRows = Json::array();
+    for (const OrderItem& item : std::as_const(items))
+        itemRows.push_back(item.toRow(companyId, order.id));
+    Json payload = Json::object();
+    payload["atomic"] = true;
+    payload["order"] = orderIntakeRow(order, companyId);
+    payload["items"] = std::move(itemRows);
+    payload["topcoat_id"] = nullableText(order.reservedPowderId);
+    payload["topcoat_kg"] = order.reservedPowderKg;
+    payload["primer_id"] = nullableText(order.primerPowderId);
+    payload["primer_kg"] = order.primerPowderKg;
+
+    // The local copy keeps the submitted summary; only what the backend sets itself starts from its defaults. It is
+    // on the list at once, written to the file together with its creation.
+    Order local = order;
+    local.items = items;
+    local.fuelUsed = 0.0;
+    local.fuelUnit = QStringLiteral("m³");
+    local.energyCost = 0.0;
+    local.laborCost = 0.0;
+    local.otherCost = 0.0;
+    local.amountPaid = 0.0;
+    local.paymentStatus = QStringLiteral("unpaid");
+    local.paymentDueAt.reset();
+    local.collectedAt.reset();
+    m_data.orders.prepend(local);
+
+    QPointer<AppStore> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<bool> queued = queueOperation(QStringLiteral("create_order"), std::move(payload));
+        co_await std::move(queued);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (!self)
+        std::rethrow_exception(failure);
+
+    const QString id = order.id;
+    m_data.orders.removeIf([&id](const Order& held) { return held.id == id; });
+    const std::exception_ptr saveFailure = (co_await saveLocalDataCatching()).failure;
+    if (saveFailure) {
+        // The refusal is what the caller must see; the file is written again by the next change.
+        try {
+            std::rethrow_exception(saveFailure);
+        } catch (const std::exception& error) {
+            qCWarning(lcStore).noquote() << "Saving after a refused order failed:" << errorText(error);
+        }
+    }
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> AppStore::queueOrderPhotos(Order order, QList<PickedPhoto> photos)
+{
+    if (photos.isEmpty())
+        co_return;
+    if (photos.size() > maxNewOrderPhotos
+        || !std::all_of(photos.cbegin(), photos.cend(), [](const PickedPhoto& photo) { return isAcceptedPhoto(photo); }))
+        throw StateError(QStringLiteral("Dodaj maksymalnie 10 zdjęć JPG, PNG lub WebP, do 10 MB każde."));
+    if (!m_data.companyId || !orderById(order.id))
+        throw StateError(QStringLiteral("Zapisz zlecenie w lakierni przed dodaniem zdjęć."));
+
+    const QString companyId = *m_data.companyId;
+    QStringList added;
+    for (const PickedPhoto& photo : std::as_const(photos)) {
+        const QString photoId = generateUuid();
+        Json payload = Json::object();
+        payload["id"] = json::utf8(photoId);
+        payload["company_id"] = json::utf8(companyId);
+        payload["order_id"] = json::utf8(order.id);
+        payload["storage_path"] = json::utf8(companyId + QLatin1Char('/') + order.id + QLatin1Char('/') + photoId
+                                             + QLatin1Char('.') + photo.extension.toLower());
+        payload["photo_type"] = "received";
+        payload["bytes"] = json::utf8(QString::fromLatin1(photo.bytes.toBase64()));
+        PendingOperation entry;
+        entry.id = generateUuid();
+        entry.type = QStringLiteral("upload_photo");
+        entry.payload = std::move(payload);
+        entry.createdAt = Clock::nowUtc();
+        added.append(entry.id);
+        m_data.pendingOperations.append(std::move(entry));
+    }
+
+    QPointer<AppStore> self(this);
+    const std::exception_ptr failure = (co_await saveLocalDataCatching()).failure;
+    if (!self)
+        co_return;
+    if (failure) {
+        m_data.pendingOperations.removeIf(
+            [&added](const PendingOperation& entry) { return added.contains(entry.id); });
+        std::rethrow_exception(failure);
+    }
+    if (!m_orderPhotoBytes.contains(order.id))
+        m_orderPhotoBytes.insert(order.id, photos.first().bytes);
+    notify();
+}
+
+double AppStore::estimatePowderKg(qint64 quantity, bool wheelOrder, double areaM2) const
+{
+    const double kg = wheelOrder ? double(quantity) * m_data.powderKgPerWheel : areaM2 * m_data.powderKgPerM2;
+    return std::round(kg * 1000.0) / 1000.0;
+}
+
+QCoro::Task<QString> AppStore::nextOrderNumber()
+{
+    QCoro::Task<QString> number = nextFreeOrderNumber();
+    co_return co_await std::move(number);
+}
+
+} // namespace tinctoria

@@ -1,0 +1,171 @@
+// Order photos: the upload through the queue, the shared load of an order's photo link and the photos still
+// waiting on this device.
+
+#include "store/AppStore.h"
+
+#include "backend/BackendClient.h"
+#include "backend/RestQuery.h"
+#include "backend/StorageClient.h"
+#include "base/Ids.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <coroutine>
+#include <memory>
+#include <vector>
+
+namespace tinctoria {
+
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
+
+namespace {
+
+const QString orderPhotosBucket = QStringLiteral("order-photos");
+constexpr int photoLinkSeconds = 3600;
+
+// One load of an order's photo link that later callers wait for instead of starting their own.
+struct PhotoLinkLoad {
+    bool done = false;
+    std::optional<QString> link;
+    std::vector<std::coroutine_handle<>> waiters;
+};
+
+struct PhotoLinkWait {
+    std::shared_ptr<PhotoLinkLoad> load;
+    bool await_ready() const noexcept { return load->done; }
+    void await_suspend(std::coroutine_handle<> waiting) { load->waiters.push_back(waiting); }
+    std::optional<QString> await_resume() const { return load->link; }
+};
+
+} // namespace
+
+QCoro::Task<void> AppStore::uploadOrderPhoto(QByteArray bytes, QString extension, Order order, QString photoType)
+{
+    if (!m_data.companyId)
+        co_return;
+    const QString photoId = generateUuid();
+    const QString storagePath = *m_data.companyId + QLatin1Char('/') + order.id + QLatin1Char('/') + photoId
+                                + QLatin1Char('.') + extension;
+    Json payload = Json::object();
+    payload["id"] = json::utf8(photoId);
+    payload["company_id"] = json::utf8(*m_data.companyId);
+    payload["order_id"] = json::utf8(order.id);
+    payload["storage_path"] = json::utf8(storagePath);
+    payload["photo_type"] = json::utf8(photoType);
+    payload["bytes"] = json::utf8(QString::fromLatin1(bytes.toBase64()));
+    QPointer<AppStore> self(this);
+    QCoro::Task<bool> queued = queueOperation(QStringLiteral("upload_photo"), std::move(payload));
+    const bool sent = co_await std::move(queued);
+    if (!self)
+        co_return;
+    if (!m_orderPhotoBytes.contains(order.id))
+        m_orderPhotoBytes.insert(order.id, bytes);
+    m_orderPhotoLinks.remove(order.id);
+    m_orderPhotoLinkLoads.remove(order.id);
+    if (sent) {
+        std::optional<QString> link;
+        try {
+            link = co_await backend().storage().createSignedUrl(orderPhotosBucket, storagePath, photoLinkSeconds);
+        } catch (const std::exception& error) {
+            // The photo is stored; the tile asks for a link again when it needs one.
+            qCDebug(lcStore).noquote() << "No link for the uploaded photo:" << errorText(error);
+        }
+        if (!self)
+            co_return;
+        if (link)
+            m_orderPhotoLinks.insert(order.id, link);
+    }
+    notify();
+}
+
+QCoro::Task<std::optional<QString>> AppStore::orderPhotoLink(QString orderId)
+{
+    const auto cached = m_orderPhotoLinks.constFind(orderId);
+    if (cached != m_orderPhotoLinks.constEnd())
+        co_return cached.value();
+    const auto inFlight = m_orderPhotoLinkLoads.constFind(orderId);
+    if (inFlight != m_orderPhotoLinkLoads.constEnd()) {
+        PhotoLinkWait wait{std::static_pointer_cast<PhotoLinkLoad>(inFlight.value())};
+        co_return co_await wait;
+    }
+    co_return co_await loadAndShareOrderPhotoLink(std::move(orderId));
+}
+
+QCoro::Task<std::optional<QString>> AppStore::loadAndShareOrderPhotoLink(QString orderId)
+{
+    auto load = std::make_shared<PhotoLinkLoad>();
+    m_orderPhotoLinkLoads.insert(orderId, load);
+    QPointer<AppStore> self(this);
+    const std::optional<QString> link = co_await loadOrderPhotoLink(orderId);
+    if (self) {
+        const auto entry = m_orderPhotoLinkLoads.constFind(orderId);
+        if (entry != m_orderPhotoLinkLoads.constEnd() && entry.value() == load)
+            m_orderPhotoLinkLoads.erase(entry);
+    }
+    load->done = true;
+    load->link = link;
+    // Resumed from the event loop, so a waiter never runs inside this coroutine's frame.
+    for (const std::coroutine_handle<> waiting : std::exchange(load->waiters, {})) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+    }
+    co_return link;
+}
+
+QCoro::Task<std::optional<QString>> AppStore::loadOrderPhotoLink(QString orderId)
+{
+    if (!hasSession())
+        co_return std::nullopt;
+    QPointer<AppStore> self(this);
+    try {
+        const Json rows = co_await backend()
+                              .from(QStringLiteral("order_photos"))
+                              .select(QStringLiteral("storage_path"))
+                              .eq(QStringLiteral("order_id"), orderId)
+                              .order(QStringLiteral("created_at"))
+                              .limit(1)
+                              .execute();
+        if (!self)
+            co_return std::nullopt;
+        if (!rows.is_array() || rows.empty()) {
+            m_orderPhotoLinks.insert(orderId, std::nullopt);
+            co_return std::nullopt;
+        }
+        const QString path = json::requireString(rows.front(), "storage_path");
+        const QString link = co_await backend().storage().createSignedUrl(orderPhotosBucket, path, photoLinkSeconds);
+        if (!self)
+            co_return std::nullopt;
+        m_orderPhotoLinks.insert(orderId, link);
+        co_return link;
+    } catch (const std::exception& error) {
+        qCDebug(lcStore).noquote() << "Photo link not loaded:" << errorText(error);
+    }
+    co_return std::nullopt;
+}
+
+QList<Json> AppStore::pendingOrderPhotos(const QString& orderId, const QSet<QString>& listedIds) const
+{
+    QList<Json> photos;
+    if (!m_data.companyId)
+        return photos;
+    for (const PendingOperation& entry : m_data.pendingOperations) {
+        if (entry.type != QLatin1String("upload_photo"))
+            continue;
+        const Json& payload = entry.payload;
+        if (json::optString(payload, "order_id") != orderId || json::optString(payload, "company_id") != *m_data.companyId)
+            continue;
+        if (listedIds.contains(json::optString(payload, "id")))
+            continue;
+        Json photo = payload;
+        const QByteArray bytes = QByteArray::fromBase64(json::optString(payload, "bytes").toLatin1());
+        photo["local_bytes"] = Json::binary(std::vector<std::uint8_t>(bytes.cbegin(), bytes.cend()));
+        photo["pending"] = true;
+        photos.append(std::move(photo));
+    }
+    return photos;
+}
+
+} // namespace tinctoria

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "base/Json.h"
+#include "store/WorkshopData.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace tinctoria {
+
+// What one save writes: the workshop as it was when the save was asked for, and the two sub-stores' blocks.
+struct LocalDataSnapshot {
+    WorkshopData data;
+    Json installationsWorkspace;
+    Json productionWorkspace;
+};
+
+// The data file's object: the sub-store blocks first, then the saved fields under their keys, in file order.
+Json localDataToJson(const LocalDataSnapshot& snapshot);
+
+// Where the sub-stores' blocks go when the file is read; a throw from either is a skipped key.
+struct SubStoreRestore {
+    std::function<void(const Json&)> installations;
+    std::function<void(const Json&)> production;
+};
+
+// Reads every saved key it can into `data`, one key and one record at a time: a bad value keeps the field's current
+// value, a bad record is left out and the others stay in file order. Gives the keys and records it had to skip.
+QStringList readLocalData(const Json& file, WorkshopData& data, const SubStoreRestore& subStores);
+
+// Adds a key to the list of shown notifications unless it is there; the oldest go beyond the limit.
+void rememberNotificationKey(QStringList& keys, const QString& key);
+
+} // namespace tinctoria
