@@ -1,14 +1,18 @@
 -- Change feed for the realtime websocket.
 --
--- Row triggers on the watched tables write each change to realtime.changes and send only its id through
--- NOTIFY "realtime_changes" (NOTIFY payloads are limited to 8000 bytes, rows are not). The server's realtime hub
--- reads the change by id and decides per subscriber, under that subscriber's own claims, whether to deliver it.
--- NOTIFY is delivered at commit, so a change of a rolled-back transaction is never announced.
+-- Statement triggers on the watched tables write the rows each statement changed to realtime.changes as one batch
+-- and send only the batch number through NOTIFY "realtime_changes" (NOTIFY payloads are limited to 8000 bytes, rows
+-- are not). The server's realtime hub reads the batch's changes in order and decides per subscriber, under that
+-- subscriber's own claims, whether to deliver each. A statement writing many rows costs one trigger call, not one
+-- per row. NOTIFY is delivered at commit, so a change of a rolled-back transaction is never announced.
 
 create schema realtime;
 
+create sequence realtime.change_batches;
+
 create table realtime.changes (
     id                bigint generated always as identity primary key,
+    batch             bigint not null,
     schema_name       text not null,
     table_name        text not null,
     type              text not null check (type in ('INSERT', 'UPDATE', 'DELETE')),
@@ -21,46 +25,65 @@ create table realtime.changes (
     commit_timestamp  timestamptz not null default now(),
     created_at        timestamptz not null default clock_timestamp()
 );
+create index changes_batch_idx on realtime.changes (batch);
 
-create or replace function realtime.capture_change()
+create or replace function realtime.capture_changes()
 returns trigger
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp
 as $$
 declare
-    row_now json;
-    row_before json;
-    key_source jsonb;
-    key jsonb;
-    change_id bigint;
+    batch_id bigint := nextval('realtime.change_batches');
+    key_columns text[];
+    column_list json;
+    captured bigint;
 begin
-    if tg_op in ('INSERT', 'UPDATE') then
-        row_now := row_to_json(new);
-    end if;
-    if tg_op in ('UPDATE', 'DELETE') then
-        row_before := row_to_json(old);
-    end if;
-    key_source := coalesce(row_now, row_before)::jsonb;
-
-    select coalesce(jsonb_object_agg(a.attname, key_source -> a.attname::text), '{}'::jsonb)
-    into key
+    select coalesce(array_agg(a.attname::text order by array_position(i.indkey::int2[], a.attnum)), '{}')
+    into key_columns
     from pg_index i
     join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any (i.indkey)
     where i.indrelid = tg_relid and i.indisprimary;
 
-    insert into realtime.changes (schema_name, table_name, type, company_id, row_key, record, old_record, columns)
-    values (
-        tg_table_schema, tg_table_name, tg_op, (key_source ->> 'company_id')::uuid, key, row_now, row_before,
-        (select json_agg(json_build_object('name', a.attname, 'type', t.typname) order by a.attnum)
-         from pg_attribute a
-         join pg_type t on t.oid = a.atttypid
-         where a.attrelid = tg_relid and a.attnum > 0 and not a.attisdropped))
-    returning id into change_id;
+    select json_agg(json_build_object('name', a.attname, 'type', t.typname) order by a.attnum)
+    into column_list
+    from pg_attribute a
+    join pg_type t on t.oid = a.atttypid
+    where a.attrelid = tg_relid and a.attnum > 0 and not a.attisdropped;
 
-    perform pg_notify('realtime_changes', change_id::text);
+    -- Rows keep the order the statement wrote them in; an update's old and new rows pair up by that position.
+    if tg_op = 'INSERT' then
+        insert into realtime.changes (batch, schema_name, table_name, type, company_id, row_key, record, old_record,
+                                      columns)
+        select batch_id, tg_table_schema, tg_table_name, tg_op, (r.b ->> 'company_id')::uuid,
+               (select coalesce(jsonb_object_agg(k, r.b -> k), '{}'::jsonb) from unnest(key_columns) k),
+               r.j, null, column_list
+        from (select row_to_json(n) as j, row_to_json(n)::jsonb as b from new_rows n) r;
+    elsif tg_op = 'UPDATE' then
+        insert into realtime.changes (batch, schema_name, table_name, type, company_id, row_key, record, old_record,
+                                      columns)
+        select batch_id, tg_table_schema, tg_table_name, tg_op, (r.b ->> 'company_id')::uuid,
+               (select coalesce(jsonb_object_agg(k, r.b -> k), '{}'::jsonb) from unnest(key_columns) k),
+               r.j, o.j, column_list
+        from (select row_to_json(n) as j, row_to_json(n)::jsonb as b, row_number() over () as position
+              from new_rows n) r
+        join (select row_to_json(p) as j, row_number() over () as position from old_rows p) o using (position)
+        order by r.position;
+    else
+        insert into realtime.changes (batch, schema_name, table_name, type, company_id, row_key, record, old_record,
+                                      columns)
+        select batch_id, tg_table_schema, tg_table_name, tg_op, (r.b ->> 'company_id')::uuid,
+               (select coalesce(jsonb_object_agg(k, r.b -> k), '{}'::jsonb) from unnest(key_columns) k),
+               null, r.j, column_list
+        from (select row_to_json(p) as j, row_to_json(p)::jsonb as b from old_rows p) r;
+    end if;
+    get diagnostics captured = row_count;
+
+    if captured > 0 then
+        perform pg_notify('realtime_changes', batch_id::text);
+    end if;
 
     -- Keep the log short: subscribers only ever need changes of the last moments.
-    if change_id % 256 = 0 then
+    if batch_id % 256 = 0 then
         delete from realtime.changes where created_at < clock_timestamp() - interval '10 minutes';
     end if;
     return null;
@@ -127,7 +150,7 @@ $$;
 
 grant usage on schema realtime to authenticated;
 revoke execute on function realtime.change_visible(text, text, text, uuid, jsonb) from public;
-revoke execute on function realtime.capture_change() from public;
+revoke execute on function realtime.capture_changes() from public;
 revoke execute on function realtime.row_exists(text, text, jsonb) from public;
 grant execute on function realtime.row_exists(text, text, jsonb) to authenticated;
 grant execute on function realtime.change_visible(text, text, text, uuid, jsonb) to authenticated;
@@ -140,8 +163,13 @@ begin
         'order_items', 'applicators', 'coating_runs', 'order_templates', 'order_assignments', 'order_workspace',
         'order_release_settings']
     loop
-        execute format('create trigger %I after insert or update or delete on public.%I
-                        for each row execute function realtime.capture_change()', t || '_realtime', t);
+        execute format('create trigger %I after insert on public.%I referencing new table as new_rows
+                        for each statement execute function realtime.capture_changes()', t || '_realtime_insert', t);
+        execute format('create trigger %I after update on public.%I referencing old table as old_rows
+                        new table as new_rows
+                        for each statement execute function realtime.capture_changes()', t || '_realtime_update', t);
+        execute format('create trigger %I after delete on public.%I referencing old table as old_rows
+                        for each statement execute function realtime.capture_changes()', t || '_realtime_delete', t);
     end loop;
 end
 $$;
