@@ -273,7 +273,7 @@ HttpResponse AuthService::passwordGrant(const HttpRequest& request)
     QString userId;
     bool confirmed = false;
     try {
-        QSqlQuery found = m_database.exec(
+        QSqlQuery& found = m_database.exec(
             QStringLiteral("select id::text, coalesce(encrypted_password = crypt(?, encrypted_password), false), "
                            "email_confirmed_at is not null from auth.users where lower(email) = ?"),
             {password, email});
@@ -307,7 +307,7 @@ HttpResponse AuthService::refreshGrant(const HttpRequest& request)
     if (token.isEmpty())
         return error(400, QStringLiteral("validation_failed"), QStringLiteral("Refresh Token Not Found"));
     Database::Transaction transaction(m_database);
-    QSqlQuery rotated = m_database.exec(
+    QSqlQuery& rotated = m_database.exec(
         QStringLiteral("update auth.refresh_tokens set revoked = true, updated_at = now() "
                        "where token_digest = ? and not revoked returning user_id::text, session_id::text"),
         {digestOf(token)});

@@ -102,10 +102,9 @@ HttpResponse ControlService::runSql(const nlohmann::ordered_json& body)
         nlohmann::ordered_json rows = nlohmann::ordered_json::array();
         try {
             // Statements that yield rows (queries, writes with "returning") answer them as JSON objects.
-            const QSqlQuery query = m_database.execOnce(
+            QSqlQuery result = m_database.execOnce(
                 QStringLiteral("with _q as (%1) select coalesce(json_agg(_q), '[]'::json)::text from _q").arg(sql),
                 values);
-            QSqlQuery result = query;
             if (result.next() && !result.isNull(0))
                 rows = nlohmann::ordered_json::parse(result.value(0).toString().toStdString());
         } catch (const DatabaseError&) {

@@ -126,11 +126,8 @@ QSqlQuery& Database::prepared(const QString& sql)
     return *m_statements.emplace(sql, std::move(query)).first->second;
 }
 
-QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
+QSqlQuery& Database::exec(const QString& sql, const QVariantList& values)
 {
-    // Statements without values may be ones PostgreSQL cannot prepare (savepoints, settings).
-    if (values.isEmpty())
-        return execOnce(sql);
     QSqlQuery& query = prepared(sql);
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(int(i), values[i]);
@@ -160,7 +157,7 @@ QSqlQuery Database::execOnce(const QString& sql, const QVariantList& values)
 
 std::optional<QString> Database::scalar(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query = exec(sql, values);
+    QSqlQuery& query = exec(sql, values);
     if (!query.next() || query.isNull(0))
         return std::nullopt;
     return query.value(0).toString();
@@ -202,17 +199,17 @@ Database::Outcome Database::outcomeOf(QSqlQuery& query)
 
 Database::Outcome Database::run(const QString& statement, const nlohmann::ordered_json& params)
 {
-    QSqlQuery query = exec(QStringLiteral("select ok, row_count, body, sql_state, message, detail, hint "
-                                          "from localbackend.run(?, ?::json)"),
-                           {statement, QString::fromStdString(params.dump())});
+    QSqlQuery& query = exec(QStringLiteral("select ok, row_count, body, sql_state, message, detail, hint "
+                                           "from localbackend.run(?, ?::json)"),
+                            {statement, QString::fromStdString(params.dump())});
     return outcomeOf(query);
 }
 
 Database::Outcome Database::plannedRows(const QString& statement, const nlohmann::ordered_json& params)
 {
-    QSqlQuery query = exec(QStringLiteral("select ok, row_count, null::json, sql_state, message, detail, hint "
-                                          "from localbackend.planned_rows(?, ?::json)"),
-                           {statement, QString::fromStdString(params.dump())});
+    QSqlQuery& query = exec(QStringLiteral("select ok, row_count, null::json, sql_state, message, detail, hint "
+                                           "from localbackend.planned_rows(?, ?::json)"),
+                            {statement, QString::fromStdString(params.dump())});
     return outcomeOf(query);
 }
 

@@ -69,10 +69,10 @@ public:
     void close();
 
     // The server's own statements, with "?" placeholders bound to `values`, prepared once and reused; throw
-    // DatabaseError. The returned query shares its result with the cached statement: read it before running the
-    // same text again.
-    QSqlQuery exec(const QString& sql, const QVariantList& values = {});
-    // A statement run once and not kept (text that comes from outside, such as the control endpoint's).
+    // DatabaseError. The returned query is the cached statement itself: read it before running the same text again.
+    QSqlQuery& exec(const QString& sql, const QVariantList& values = {});
+    // A statement run once and not kept: text that comes from outside (the control endpoint's) and statements
+    // PostgreSQL cannot prepare (settings, savepoints, maintenance).
     QSqlQuery execOnce(const QString& sql, const QVariantList& values = {});
     // First column of the first row as text; none when there is no row or the value is null.
     std::optional<QString> scalar(const QString& sql, const QVariantList& values = {});

@@ -133,7 +133,8 @@ HttpResponse RestService::handle(const HttpRequest& request, const Caller& calle
         transaction.commit();
         if (!statement.writtenTable.isEmpty() && outcome.rowCount >= bulkLoadRows) {
             // Outside the request's transaction and as the schema owner: the caller may not analyse.
-            m_database.exec(QStringLiteral("analyze public.%1").arg(StatementBuilder::quoted(statement.writtenTable)));
+            m_database.execOnce(
+                QStringLiteral("analyze public.%1").arg(StatementBuilder::quoted(statement.writtenTable)));
         }
         if (!statement.representation)
             return HttpResponse::empty(statement.successStatus);

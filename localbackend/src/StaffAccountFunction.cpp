@@ -74,7 +74,7 @@ HttpResponse StaffAccountFunction::handle(FunctionContext& context)
     Database& database = context.database;
     Database::Transaction transaction(database);
     // The invitation row is locked first so two activations of one code cannot both pass the checks below.
-    QSqlQuery invite = database.exec(
+    QSqlQuery& invite = database.exec(
         QStringLiteral("select company_id::text, role, can_view_statistics, can_view_prices, can_manage_customers, "
                        "can_manage_inventory, can_edit_orders, can_manage_internal_production, can_manage_employees, "
                        "used_at is null and expires_at > now() from public.company_invites where code = ? "

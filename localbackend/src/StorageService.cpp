@@ -155,7 +155,7 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Caller& ca
 
 HttpResponse StorageService::serveFile(const ObjectPath& path)
 {
-    QSqlQuery meta = m_database.exec(
+    QSqlQuery& meta = m_database.exec(
         QStringLiteral("select content_type, cache_control from storage.objects where bucket_id = ? and name = ?"),
         {path.bucket, path.name});
     QFile file(path.file);

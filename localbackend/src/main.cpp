@@ -165,8 +165,8 @@ int main(int argc, char** argv)
         // still connected to the template, so a refusal is retried for a while.
         for (int attempt = 0;; ++attempt) {
             try {
-                admin.exec(QStringLiteral("create database \"%1\" template \"%2\"")
-                               .arg(settings.databaseName, settings.templateName));
+                admin.execOnce(QStringLiteral("create database \"%1\" template \"%2\"")
+                                   .arg(settings.databaseName, settings.templateName));
                 break;
             } catch (const DatabaseError& failure) {
                 if (failure.failure().code != u"55006" || attempt >= 100)
@@ -213,7 +213,8 @@ int main(int argc, char** argv)
         QString error;
         if (admin.open(adminLocation, &error)) {
             try {
-                admin.exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(settings.databaseName));
+                admin.execOnce(
+                    QStringLiteral("drop database if exists \"%1\" with (force)").arg(settings.databaseName));
             } catch (const DatabaseError& failure) {
                 fail(QStringLiteral("cannot drop the database: %1").arg(failure.failure().message));
             }
