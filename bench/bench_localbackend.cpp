@@ -314,7 +314,8 @@ void ordersRead(benchmark::State& state, bool analyse)
     }
     LocalBackend& server = LocalBackend::instance();
     QNetworkAccessManager network;
-    for (auto _ : state) {
+    // One read of the whole answer; its time in seconds, or a negative number when not every order came.
+    const auto readOnce = [&]() -> double {
         QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("/rest/v1/rpc/read_company_records")));
         request.setRawHeader("apikey", server.apiKey().toUtf8());
         request.setRawHeader("Authorization", "Bearer " + data.token.toUtf8());
@@ -329,13 +330,25 @@ void ordersRead(benchmark::State& state, bool analyse)
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
         const QByteArray body = reply->readAll();
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reply->deleteLater();
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        if (status != 200 || Json::parse(body.toStdString(), nullptr, false).size() != size_t(largeOrders)) {
+        if (status != 200 || Json::parse(body.toStdString(), nullptr, false).size() != size_t(largeOrders))
+            return -1;
+        return seconds;
+    };
+    // The first read warms the caches of the database and the server; it is not counted.
+    if (readOnce() < 0) {
+        state.SkipWithError("the read did not answer every order");
+        return;
+    }
+    for (auto _ : state) {
+        const double seconds = readOnce();
+        if (seconds < 0) {
             state.SkipWithError("the read did not answer every order");
             return;
         }
+        state.SetIterationTime(seconds);
     }
     state.counters["orders"] = largeOrders;
 }

@@ -8,6 +8,12 @@
 
 create schema realtime;
 
+-- One row per capturing statement: the table's columns are the same for all its rows.
+create table realtime.batches (
+    id          bigint primary key,
+    columns     json not null,
+    created_at  timestamptz not null default clock_timestamp()
+);
 create sequence realtime.change_batches;
 
 create table realtime.changes (
@@ -21,7 +27,6 @@ create table realtime.changes (
     row_key           jsonb not null,
     record            json,
     old_record        json,
-    columns           json not null,
     commit_timestamp  timestamptz not null default now(),
     created_at        timestamptz not null default clock_timestamp()
 );
@@ -34,57 +39,60 @@ set search_path = pg_catalog, pg_temp
 as $$
 declare
     batch_id bigint := nextval('realtime.change_batches');
-    key_columns text[];
-    column_list json;
+    key_expression text := '''{}''::jsonb';
+    company_expression text := 'null::uuid';
+    rows_source text;
     captured bigint;
 begin
-    select coalesce(array_agg(a.attname::text order by array_position(i.indkey::int2[], a.attnum)), '{}')
-    into key_columns
+    -- The statement's rows come as s.r (for an update with the row before as s.before); key and company are read
+    -- from the row's own columns, which costs far less than going through JSON for each row.
+    select coalesce('jsonb_build_object('
+                    || string_agg(format('%L, (s.r).%I', a.attname, a.attname), ', '
+                                  order by array_position(i.indkey::int2[], a.attnum))
+                    || ')', key_expression)
+    into key_expression
     from pg_index i
     join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any (i.indkey)
     where i.indrelid = tg_relid and i.indisprimary;
-
-    select json_agg(json_build_object('name', a.attname, 'type', t.typname) order by a.attnum)
-    into column_list
-    from pg_attribute a
-    join pg_type t on t.oid = a.atttypid
-    where a.attrelid = tg_relid and a.attnum > 0 and not a.attisdropped;
+    if exists (select 1 from pg_attribute a
+               where a.attrelid = tg_relid and a.attname = 'company_id' and a.attnum > 0 and not a.attisdropped) then
+        company_expression := '(s.r).company_id::uuid';
+    end if;
 
     -- Rows keep the order the statement wrote them in; an update's old and new rows pair up by that position.
     if tg_op = 'INSERT' then
-        insert into realtime.changes (batch, schema_name, table_name, type, company_id, row_key, record, old_record,
-                                      columns)
-        select batch_id, tg_table_schema, tg_table_name, tg_op, (r.b ->> 'company_id')::uuid,
-               (select coalesce(jsonb_object_agg(k, r.b -> k), '{}'::jsonb) from unnest(key_columns) k),
-               r.j, null, column_list
-        from (select row_to_json(n) as j, row_to_json(n)::jsonb as b from new_rows n) r;
-    elsif tg_op = 'UPDATE' then
-        insert into realtime.changes (batch, schema_name, table_name, type, company_id, row_key, record, old_record,
-                                      columns)
-        select batch_id, tg_table_schema, tg_table_name, tg_op, (r.b ->> 'company_id')::uuid,
-               (select coalesce(jsonb_object_agg(k, r.b -> k), '{}'::jsonb) from unnest(key_columns) k),
-               r.j, o.j, column_list
-        from (select row_to_json(n) as j, row_to_json(n)::jsonb as b, row_number() over () as position
-              from new_rows n) r
-        join (select row_to_json(p) as j, row_number() over () as position from old_rows p) o using (position)
-        order by r.position;
+        rows_source := 'select t as r, null::json as before, row_number() over () as position from new_rows t';
+    elsif tg_op = 'DELETE' then
+        rows_source := 'select t as r, null::json as before, row_number() over () as position from old_rows t';
     else
-        insert into realtime.changes (batch, schema_name, table_name, type, company_id, row_key, record, old_record,
-                                      columns)
-        select batch_id, tg_table_schema, tg_table_name, tg_op, (r.b ->> 'company_id')::uuid,
-               (select coalesce(jsonb_object_agg(k, r.b -> k), '{}'::jsonb) from unnest(key_columns) k),
-               null, r.j, column_list
-        from (select row_to_json(p) as j, row_to_json(p)::jsonb as b from old_rows p) r;
+        rows_source := 'select n.r, o.before, n.position
+                        from (select t as r, row_number() over () as position from new_rows t) n
+                        join (select row_to_json(t) as before, row_number() over () as position from old_rows t) o
+                          using (position)';
     end if;
+    execute format(
+        'insert into realtime.changes (batch, schema_name, table_name, type, company_id, row_key, record, old_record)
+         select $1, $2, $3, $4, %s, %s, %s, %s from (%s) s order by s.position',
+        company_expression, key_expression,
+        case when tg_op = 'DELETE' then 'null::json' else 'row_to_json(s.r)' end,
+        case when tg_op = 'DELETE' then 'row_to_json(s.r)' else 's.before' end,
+        rows_source)
+    using batch_id, tg_table_schema, tg_table_name, tg_op;
     get diagnostics captured = row_count;
 
     if captured > 0 then
+        insert into realtime.batches (id, columns)
+        select batch_id, json_agg(json_build_object('name', a.attname, 'type', t.typname) order by a.attnum)
+        from pg_attribute a
+        join pg_type t on t.oid = a.atttypid
+        where a.attrelid = tg_relid and a.attnum > 0 and not a.attisdropped;
         perform pg_notify('realtime_changes', batch_id::text);
     end if;
 
     -- Keep the log short: subscribers only ever need changes of the last moments.
     if batch_id % 256 = 0 then
         delete from realtime.changes where created_at < clock_timestamp() - interval '10 minutes';
+        delete from realtime.batches where created_at < clock_timestamp() - interval '10 minutes';
     end if;
     return null;
 end

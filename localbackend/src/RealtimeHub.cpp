@@ -356,11 +356,11 @@ void RealtimeHub::onNotification(const QString& name, const QVariant& payload)
         return;
     }
     QSqlQuery query(QSqlDatabase::database(m_queryConnection, false));
-    query.prepare(
-        QStringLiteral("select id, schema_name, table_name, type, coalesce(company_id::text, ''), row_key::text, "
-                       "coalesce(record::text, '{}'), coalesce(old_record::text, '{}'), columns::text, "
-                       "to_char(commit_timestamp at time zone 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
-                       "from realtime.changes where batch = ? order by id"));
+    query.prepare(QStringLiteral(
+        "select c.id, c.schema_name, c.table_name, c.type, coalesce(c.company_id::text, ''), c.row_key::text, "
+        "coalesce(c.record::text, '{}'), coalesce(c.old_record::text, '{}'), b.columns::text, "
+        "to_char(c.commit_timestamp at time zone 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
+        "from realtime.changes c join realtime.batches b on b.id = c.batch where c.batch = ? order by c.id"));
     query.addBindValue(batch);
     if (!query.exec()) {
         qCWarning(lcRealtime) << "changes of batch" << batch << "not readable:" << query.lastError().text();

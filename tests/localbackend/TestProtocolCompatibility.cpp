@@ -4,6 +4,7 @@
 #include "support/SignalWaiter.h"
 #include "support/TestSupport.h"
 
+#include <QSet>
 #include <QUrlQuery>
 #include <QUuid>
 #include <QWebSocket>
@@ -137,62 +138,90 @@ TEST_F(TestProtocolCompatibility, NamedRefusalsAnswer4xxWithTheirCode)
     EXPECT_EQ(answer.json().value("message", ""), "order_not_found");
 }
 
-// Current clients ask for protocol 2.0.0 and frame every message as an array; the socket answers them the same way,
-// and still speaks objects to 1.0.0 clients.
-TEST_F(TestProtocolCompatibility, RealtimeSpeaksProtocolTwoInArrays)
-{
-    auto& backend = LocalBackend::instance();
-    QString base = backend.baseUrl();
-    base.replace(0, 4, QStringLiteral("ws"));
-    QUrl url(base + QStringLiteral("/realtime/v1/websocket"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("apikey"), backend.apiKey());
-    query.addQueryItem(QStringLiteral("vsn"), QStringLiteral("2.0.0"));
-    url.setQuery(query);
-    QWebSocket socket;
-    std::vector<Json> received;
-    QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
-                     [&](const QString& text) { received.push_back(Json::parse(text.toStdString(), nullptr, false)); });
-    SignalWaiter connected(&socket, &QWebSocket::connected);
-    socket.open(url);
-    ASSERT_TRUE(connected.waitFor());
-    // The next message (after those already taken) of `event`; null when none comes.
-    size_t taken = 0;
-    const auto waitFor = [&](const std::string& event) -> Json {
-        SignalWaiter more(&socket, &QWebSocket::textMessageReceived);
+namespace {
+
+// A realtime socket speaking protocol 2.0.0, keeping every message it receives.
+class ArraySocket {
+public:
+    ArraySocket()
+    {
+        auto& backend = LocalBackend::instance();
+        QString base = backend.baseUrl();
+        base.replace(0, 4, QStringLiteral("ws"));
+        QUrl url(base + QStringLiteral("/realtime/v1/websocket"));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("apikey"), backend.apiKey());
+        query.addQueryItem(QStringLiteral("vsn"), QStringLiteral("2.0.0"));
+        url.setQuery(query);
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &m_socket, [this](const QString& text) {
+            m_received.push_back(Json::parse(text.toStdString(), nullptr, false));
+        });
+        SignalWaiter connected(&m_socket, &QWebSocket::connected);
+        m_socket.open(url);
+        m_open = connected.waitFor();
+    }
+
+    bool isOpen() const { return m_open; }
+    void send(const Json& message) { m_socket.sendTextMessage(QString::fromStdString(message.dump())); }
+    void sendText(const QString& text) { m_socket.sendTextMessage(text); }
+
+    // The next message (after those already taken) of `event` in array form; null when none comes.
+    Json waitFor(const std::string& event)
+    {
+        SignalWaiter more(&m_socket, &QWebSocket::textMessageReceived);
         for (;;) {
-            while (taken < received.size()) {
-                const Json& message = received[taken++];
+            while (m_taken < m_received.size()) {
+                const Json& message = m_received[m_taken++];
                 if (message.is_array() && message.size() == 5 && message[3] == event)
                     return message;
             }
             if (!more.waitFor(more.size() + 1))
                 return nullptr;
         }
-    };
+    }
 
+    // Joins `topic` for the changes of `table` in `company`; the join's reply.
+    Json join(const std::string& topic, const std::string& table, const QString& company, const QString& token)
+    {
+        send(Json::array(
+            {"7",
+             "7",
+             topic,
+             "phx_join",
+             {{"config",
+               {{"postgres_changes", Json::array({{{"event", "*"},
+                                                   {"schema", "public"},
+                                                   {"table", table},
+                                                   {"filter", "company_id=eq." + company.toStdString()}}})}}},
+              {"access_token", token.toStdString()}}}));
+        return waitFor("phx_reply");
+    }
+
+private:
+    QWebSocket m_socket;
+    bool m_open = false;
+    std::vector<Json> m_received;
+    size_t m_taken = 0;
+};
+
+} // namespace
+
+// Current clients ask for protocol 2.0.0 and frame every message as an array; the socket answers them the same way,
+// and still speaks objects to 1.0.0 clients.
+TEST_F(TestProtocolCompatibility, RealtimeSpeaksProtocolTwoInArrays)
+{
+    ArraySocket socket;
+    ASSERT_TRUE(socket.isOpen());
     const std::string topic = "realtime:company-" + m_owner.company.toStdString();
-    const Json join = Json::array(
-        {"7",
-         "7",
-         topic,
-         "phx_join",
-         {{"config",
-           {{"postgres_changes", Json::array({{{"event", "*"},
-                                               {"schema", "public"},
-                                               {"table", "applicators"},
-                                               {"filter", "company_id=eq." + m_owner.company.toStdString()}}})}}},
-          {"access_token", m_owner.token.toStdString()}}});
-    socket.sendTextMessage(QString::fromStdString(join.dump()));
-    const Json reply = waitFor("phx_reply");
+    const Json reply = socket.join(topic, "applicators", m_owner.company, m_owner.token);
     ASSERT_TRUE(reply.is_array()) << "no reply in array form";
     EXPECT_EQ(reply[0], "7");
     EXPECT_EQ(reply[1], "7");
     EXPECT_EQ(reply[2], topic);
     EXPECT_EQ(reply[4].value("status", ""), "ok");
 
-    socket.sendTextMessage(QStringLiteral(R"([null, "8", "phoenix", "heartbeat", {}])"));
-    const Json heartbeat = waitFor("phx_reply");
+    socket.sendText(QStringLiteral(R"([null, "8", "phoenix", "heartbeat", {}])"));
+    const Json heartbeat = socket.waitFor("phx_reply");
     ASSERT_TRUE(heartbeat.is_array());
     EXPECT_EQ(heartbeat[1], "8");
     EXPECT_EQ(heartbeat[4].value("status", ""), "ok");
@@ -202,9 +231,55 @@ TEST_F(TestProtocolCompatibility, RealtimeSpeaksProtocolTwoInArrays)
                             {{"company_id", m_owner.company.toStdString()}, {"name", "Jan"}})
                   .status,
               201);
-    const Json change = waitFor("postgres_changes");
+    const Json change = socket.waitFor("postgres_changes");
     ASSERT_TRUE(change.is_array()) << "no change in array form";
     EXPECT_EQ(change[2], topic);
     EXPECT_EQ(change[4]["data"].value("type", ""), "INSERT");
     EXPECT_EQ(change[4]["data"]["record"].value("name", ""), "Jan");
+}
+
+// Changes are captured per statement; a statement writing several rows still sends one event per row, in the
+// order written, with the row before an update or a delete.
+TEST_F(TestProtocolCompatibility, EveryRowOfABulkStatementArrivesAsItsOwnEvent)
+{
+    ArraySocket socket;
+    ASSERT_TRUE(socket.isOpen());
+    const std::string topic = "realtime:bulk-" + m_owner.company.toStdString();
+    ASSERT_EQ(socket.join(topic, "applicators", m_owner.company, m_owner.token)[4].value("status", ""), "ok");
+    const std::string company = m_owner.company.toStdString();
+    const Json rows = Json::array({{{"company_id", company}, {"name", "Pierwszy"}},
+                                   {{"company_id", company}, {"name", "Drugi"}},
+                                   {{"company_id", company}, {"name", "Trzeci"}}});
+    ASSERT_EQ(m_http.sendJson("POST", QStringLiteral("/rest/v1/applicators"), rows).status, 201);
+    for (const char* name : {"Pierwszy", "Drugi", "Trzeci"}) {
+        const Json change = socket.waitFor("postgres_changes");
+        ASSERT_TRUE(change.is_array()) << name;
+        EXPECT_EQ(change[4]["data"].value("type", ""), "INSERT");
+        EXPECT_EQ(change[4]["data"]["record"].value("name", ""), name);
+    }
+
+    const QString filter = QStringLiteral("company_id=eq.%1&name=in.(Pierwszy,Drugi)").arg(m_owner.company);
+    ASSERT_EQ(m_http.sendJson("PATCH", QStringLiteral("/rest/v1/applicators?") + filter, {{"notes", "serwis"}}).status,
+              204);
+    for (int i = 0; i < 2; ++i) {
+        const Json change = socket.waitFor("postgres_changes");
+        ASSERT_TRUE(change.is_array());
+        const Json& data = change[4]["data"];
+        EXPECT_EQ(data.value("type", ""), "UPDATE");
+        EXPECT_EQ(data["record"].value("notes", ""), "serwis");
+        EXPECT_EQ(data["old_record"].value("notes", ""), "");
+        EXPECT_EQ(data["record"].value("id", ""), data["old_record"].value("id", "?"));
+    }
+
+    ASSERT_EQ(
+        m_http.send("DELETE", QStringLiteral("/rest/v1/applicators?company_id=eq.%1").arg(m_owner.company)).status,
+        204);
+    QSet<std::string> deleted;
+    for (int i = 0; i < 3; ++i) {
+        const Json change = socket.waitFor("postgres_changes");
+        ASSERT_TRUE(change.is_array());
+        EXPECT_EQ(change[4]["data"].value("type", ""), "DELETE");
+        deleted.insert(change[4]["data"]["old_record"].value("name", ""));
+    }
+    EXPECT_EQ(deleted, (QSet<std::string>{"Pierwszy", "Drugi", "Trzeci"}));
 }
