@@ -117,8 +117,13 @@ HttpResponse ControlService::runSql(const nlohmann::ordered_json& body)
         if (mayChangeSchema)
             m_catalogues.reload(m_database);
         // Fixtures loaded in bulk get statistics at once, so the reads that follow are planned for their size.
-        if (std::max<qint64>(written, qint64(rows.size())) >= bulkLoadRows)
-            m_database.execOnce(QStringLiteral("analyze"));
+        if (std::max<qint64>(written, qint64(rows.size())) >= bulkLoadRows) {
+            try {
+                m_database.execOnce(QStringLiteral("analyze"));
+            } catch (const DatabaseError& failure) {
+                qWarning("analyse after a bulk load failed: %s", failure.what());
+            }
+        }
         return HttpResponse::json(200, {{"rows", rows}});
     } catch (const DatabaseError& error) {
         return failure(400, error.failure().code, error.failure().message);

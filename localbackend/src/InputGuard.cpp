@@ -17,7 +17,7 @@ qsizetype bodyLimit(QByteArrayView method, const QString& path)
 {
     if (InputGuard::carriesObject(method, path))
         return InputGuard::maxUploadBytes;
-    if (under(path, "/auth/v1/") || under(path, "/functions/v1/"))
+    if (under(path, "/auth/v1/"))
         return InputGuard::maxAuthBodyBytes;
     return InputGuard::maxJsonBodyBytes;
 }

@@ -383,12 +383,15 @@ void RealtimeHub::onNotification(const QString& name, const QVariant& payload)
     }
     // Read whole before delivering: the visibility checks run on the same connection.
     query.finish();
+    // Each subscriber's claims are checked once for the whole batch.
+    std::map<QByteArray, std::set<qint64>> visibleByClaims;
     for (const Change& change : changes) {
-        deliver(change);
+        deliver(change, changes, visibleByClaims);
     }
 }
 
-void RealtimeHub::deliver(const Change& change)
+void RealtimeHub::deliver(const Change& change, const std::vector<Change>& batch,
+                          std::map<QByteArray, std::set<qint64>>& visibleByClaims)
 {
     const Json& filtered = change.type == u"DELETE" ? change.oldRecord : change.record;
     for (auto& [socket, client] : m_clients) {
@@ -403,7 +406,14 @@ void RealtimeHub::deliver(const Change& change)
                     ids.push_back(subscription.id);
                 }
             }
-            if (ids.empty() || !channel.claims || !visibleTo(*channel.claims, change)) {
+            if (ids.empty() || !channel.claims) {
+                continue;
+            }
+            auto visible = visibleByClaims.find(*channel.claims);
+            if (visible == visibleByClaims.end()) {
+                visible = visibleByClaims.emplace(*channel.claims, visibleTo(*channel.claims, batch)).first;
+            }
+            if (visible->second.count(change.id) == 0) {
                 continue;
             }
             Json data = {{"schema", change.schema.toStdString()},
@@ -420,13 +430,23 @@ void RealtimeHub::deliver(const Change& change)
     }
 }
 
-// Asks the database, under the subscriber's own role and claims, whether they may read the changed row; the
-// transaction is rolled back so nothing of the subscriber's settings outlives the check.
-bool RealtimeHub::visibleTo(const QByteArray& claimsJson, const Change& change)
+// Asks the database, under the subscriber's own role and claims, which of the changed rows they may read, all in
+// one statement; the transaction is rolled back so nothing of the subscriber's settings outlives the check.
+std::set<qint64> RealtimeHub::visibleTo(const QByteArray& claimsJson, const std::vector<Change>& changes)
 {
+    std::set<qint64> visible;
     const Json claims = Json::parse(claimsJson.toStdString(), nullptr, false);
     if (!claims.is_object() || claims.value("role", Json()) != "authenticated") {
-        return false;
+        return visible;
+    }
+    Json described = Json::array();
+    for (const Change& change : changes) {
+        described.push_back({{"id", change.id},
+                             {"schema", change.schema.toStdString()},
+                             {"table", change.table.toStdString()},
+                             {"type", change.type.toStdString()},
+                             {"company", change.companyId.toStdString()},
+                             {"key", jsonFromText(change.rowKey)}});
     }
     QSqlDatabase db = QSqlDatabase::database(m_queryConnection, false);
     // Declared before the transaction: a prepared statement is freed when its query goes, which an aborted
@@ -434,22 +454,20 @@ bool RealtimeHub::visibleTo(const QByteArray& claimsJson, const Change& change)
     QSqlQuery setup(db);
     QSqlQuery check(db);
     if (!db.transaction()) {
-        return false;
+        return visible;
     }
-    bool visible = false;
     setup.prepare(QStringLiteral("select set_config('request.jwt.claims', ?, true)"));
     setup.addBindValue(QString::fromUtf8(claimsJson));
     bool ok = setup.exec() && setup.exec(QStringLiteral("set local role authenticated"));
     if (ok) {
-        check.prepare(
-            QStringLiteral("select realtime.change_visible(?, ?, ?, cast(nullif(?, '') as uuid), cast(? as jsonb))"));
-        check.addBindValue(change.schema);
-        check.addBindValue(change.table);
-        check.addBindValue(change.type);
-        check.addBindValue(change.companyId);
-        check.addBindValue(change.rowKey);
-        ok = check.exec() && check.next();
-        visible = ok && check.value(0).toBool();
+        check.prepare(QStringLiteral("select (e ->> 'id')::bigint from json_array_elements(cast(? as json)) e "
+                                     "where realtime.change_visible(e ->> 'schema', e ->> 'table', e ->> 'type', "
+                                     "cast(nullif(e ->> 'company', '') as uuid), cast(e -> 'key' as jsonb))"));
+        check.addBindValue(QString::fromStdString(described.dump()));
+        ok = check.exec();
+        while (ok && check.next()) {
+            visible.insert(check.value(0).toLongLong());
+        }
     }
     if (!ok) {
         qCWarning(lcRealtime) << "visibility check failed:" << setup.lastError().text() << check.lastError().text();

@@ -132,9 +132,14 @@ HttpResponse RestService::handle(const HttpRequest& request, const Caller& calle
             countOf(statement, builder, preferencesOf(request).count, caller.signedIn());
         transaction.commit();
         if (!statement.writtenTable.isEmpty() && outcome.rowCount >= bulkLoadRows) {
-            // Outside the request's transaction and as the schema owner: the caller may not analyse.
-            m_database.execOnce(
-                QStringLiteral("analyze public.%1").arg(StatementBuilder::quoted(statement.writtenTable)));
+            // Outside the request's transaction and as the schema owner: the caller may not analyse. The write has
+            // committed, so a failure here only goes to the log.
+            try {
+                m_database.execOnce(
+                    QStringLiteral("analyze public.%1").arg(StatementBuilder::quoted(statement.writtenTable)));
+            } catch (const DatabaseError& failure) {
+                qWarning("analyse after a bulk write failed: %s", failure.what());
+            }
         }
         if (!statement.representation)
             return HttpResponse::empty(statement.successStatus);

@@ -18,8 +18,9 @@ namespace tinctoria::localbackend {
 //   * an account, from all clients that have not signed in to it before: 20 free failures, then the same waits.
 // A client waiting is refused even with the right password, but only that client: the account's owner signs in
 // from anywhere else, and from an address they signed in from before even while the account is being attacked.
-// Six-digit worker PINs: after the free attempts an attacker gets at most 24 guesses a day per account, whatever
-// the number of addresses.
+// Failures are forgotten after a day without one. Six-digit worker PINs: past the free attempts an account takes one
+// guess an hour, so an attacker gets about 30 guesses a day however many addresses they use; half of the million
+// PINs take over 40 years.
 class SignInGuard {
 public:
     struct Attempt {

@@ -185,6 +185,21 @@ TEST(TestConcurrentRequests, ASmallReadAnswersWhileALargeReadRuns)
     EXPECT_FALSE(largeDoneFirst);
 }
 
+// A bulk write leaves its table analysed, so reads right after it are planned for the rows it now holds.
+TEST(TestConcurrentRequests, ABulkInsertLeavesItsTableAnalysed)
+{
+    const Owner owner = newOwner(QStringLiteral("Import"));
+    BlockingHttp http(LocalBackend::instance().baseUrl(), LocalBackend::instance().apiKey());
+    http.setBearer(owner.token);
+    Json rows = Json::array();
+    for (int i = 0; i < 1500; ++i)
+        rows.push_back({{"company_id", owner.company.toStdString()}, {"name", "Import " + std::to_string(i)}});
+    ASSERT_EQ(http.sendJson("POST", QStringLiteral("/rest/v1/customers"), rows).status, 201);
+    const Json tuples = LocalBackend::instance().sql(
+        QStringLiteral("select reltuples::bigint as n from pg_class where oid = 'public.customers'::regclass"));
+    EXPECT_GE(tuples.at(0).at("n").get<qint64>(), 1500);
+}
+
 // A statement past the server's time-out is cancelled and answered as a failure instead of holding a connection.
 TEST(TestConcurrentRequests, AStatementPastTheTimeOutIsCancelled)
 {
