@@ -13,7 +13,7 @@ namespace tinctoria::localbackend {
 struct SharedState {
     explicit SharedState(const ServerSettings& serverSettings)
         : settings(serverSettings)
-        , inviteGuesses({10, std::chrono::seconds(2), std::chrono::seconds(3600), false, std::chrono::hours(24)})
+        , inviteGuesses({10, std::chrono::seconds(5), std::chrono::seconds(3600), false, std::chrono::hours(24)})
     {
     }
 

@@ -20,9 +20,9 @@ QString pairKey(const QString& client, const QString& account)
 } // namespace
 
 SignInGuard::SignInGuard()
-    : m_clientOnAccount({5, 2s, 3600s, true, 24h})
-    , m_client({20, 2s, 3600s, false, 24h})
-    , m_account({20, 2s, 3600s, false, 24h})
+    : m_clientOnAccount({5, 5s, 3600s, true, 24h})
+    , m_client({20, 5s, 3600s, false, 24h})
+    , m_account({20, 30s, 3600s, false, 24h})
 {
 }
 

@@ -13,14 +13,16 @@
 namespace tinctoria::localbackend {
 
 // Limits password guessing without locking anyone out of their own account:
-//   * a client (network address) on one account: 5 free failures, then 2 s, 4 s, … up to an hour between tries;
+//   * a client (network address) on one account: 5 free failures, then 5 s, 10 s, 20 s, … up to an hour between
+//     tries;
 //   * a client on all accounts together: 20 free failures, then the same growing waits;
-//   * an account, from all clients that have not signed in to it before: 20 free failures, then the same waits.
+//   * an account, from all clients that have not signed in to it before: 20 free failures, then 30 s, 1 min, 2 min,
+//     … up to an hour.
 // A client waiting is refused even with the right password, but only that client: the account's owner signs in
-// from anywhere else, and from an address they signed in from before even while the account is being attacked.
+// from any other address, and from an address they signed in from before even while the account is being attacked.
 // Failures are forgotten after a day without one. Six-digit worker PINs: past the free attempts an account takes one
-// guess an hour, so an attacker gets about 30 guesses a day however many addresses they use; half of the million
-// PINs take over 40 years.
+// guess an hour, so an attacker gets at most about 30 guesses a day however many addresses they use; half of the
+// million PINs take over 40 years.
 class SignInGuard {
 public:
     struct Attempt {

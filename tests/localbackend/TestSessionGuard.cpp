@@ -99,7 +99,7 @@ TEST(TestSessionGuard, GuessesFromManyClientsAreLimitedPerAccountButKnownClients
             refused += guess.status == 429 ? 1 : 0;
         }
     }
-    // 30 guesses: the first 20 were checked, the rest waited.
+    // 30 guesses: the first 20 were checked, the rest had to wait.
     EXPECT_EQ(refused, 10);
     EXPECT_EQ(signInFrom("127.0.2.1", email, password).status, 429);
     EXPECT_EQ(signInFrom("127.0.0.30", email, password).status, 200);
