@@ -178,3 +178,27 @@ end
 $$;
 
 grant execute on function localbackend.run(text, json) to anon, authenticated, service_role;
+
+-- The planner's estimate of how many rows a request statement (same form as for run) yields, for counts a client
+-- asks to have planned rather than exact.
+create function localbackend.planned_rows(statement text, params json,
+                                          out ok boolean, out row_count bigint,
+                                          out sql_state text, out message text, out detail text, out hint text)
+language plpgsql
+as $$
+declare
+    plan json;
+begin
+    execute 'explain (format json) ' || statement into plan using params;
+    row_count := round((plan -> 0 -> 'Plan' ->> 'Plan Rows')::numeric)::bigint;
+    ok := true;
+exception when others then
+    get stacked diagnostics sql_state = returned_sqlstate, message = message_text,
+                            detail = pg_exception_detail, hint = pg_exception_hint;
+    ok := false;
+    detail := nullif(detail, '');
+    hint := nullif(hint, '');
+end
+$$;
+
+grant execute on function localbackend.planned_rows(text, json) to anon, authenticated, service_role;

@@ -59,7 +59,7 @@ begin
     where o.id = target_order and o.company_id = company
     for update;
     if not found then
-        raise exception 'order_not_found' using errcode = 'P0002';
+        raise exception 'order_not_found' using errcode = 'P0001';
     end if;
     if found_order.is_internal and not public.has_company_permission(company, 'can_manage_internal_production') then
         raise exception 'internal_production_access_denied' using errcode = '42501';

@@ -24,7 +24,7 @@ begin
     where o.id = target_order_id and o.company_id = target_company_id
     for update;
     if not found then
-        raise exception 'order_not_found' using errcode = 'P0002';
+        raise exception 'order_not_found' using errcode = 'P0001';
     end if;
     if target.is_internal
        and not public.has_company_permission(target_company_id, 'can_manage_internal_production') then
@@ -296,7 +296,7 @@ begin
     where p.id = target_powder_id and p.company_id = target_company_id
     for update;
     if not found then
-        raise exception 'powder_not_found' using errcode = 'P0002';
+        raise exception 'powder_not_found' using errcode = 'P0001';
     end if;
     if card.quantity_kg + delta_kg < 0 then
         raise exception 'not_enough_stock' using errcode = '23514';
@@ -338,7 +338,7 @@ begin
     where p.id = target_powder_id and p.company_id = target_company_id
     for update;
     if not found then
-        raise exception 'powder_not_found' using errcode = 'P0002';
+        raise exception 'powder_not_found' using errcode = 'P0001';
     end if;
     new_quantity := card.quantity_kg + delivered_quantity_kg;
     update public.powders p

@@ -9,6 +9,9 @@
 --   * orders newest received first; orders received in the same moment by number, then id, so the answer is stable;
 --   * an order's items in the order they were written. Items of one write share created_at; within it the physical
 --     order of the rows is the order of the insert, which is the order the device listed them in.
+--
+-- Items are found through their order alone (their foreign key makes the order's company theirs), so the only plan
+-- is one index probe per order: a plan that does not hinge on statistics, which freshly loaded tables do not have.
 
 create or replace function public.read_company_records(target_company_id uuid, resource text)
 returns json
@@ -41,7 +44,7 @@ begin
             left join lateral (
                 select json_agg(row_to_json(it) order by it.created_at, it.ctid) as items
                 from public.order_items it
-                where it.order_id = o.id and it.company_id = o.company_id
+                where it.order_id = o.id
             ) i on true
             where o.company_id = target_company_id
         ) r;

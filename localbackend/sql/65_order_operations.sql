@@ -143,7 +143,7 @@ begin
     perform public.require_company_permission(target_company_id, 'can_edit_orders');
     select * into target from public.orders o where o.id = target_order_id and o.company_id = target_company_id;
     if not found then
-        raise exception 'order_not_found' using errcode = 'P0002';
+        raise exception 'order_not_found' using errcode = 'P0001';
     end if;
     if target.is_internal and not public.has_company_permission(target_company_id, 'can_manage_internal_production')
     then

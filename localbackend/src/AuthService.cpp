@@ -11,8 +11,9 @@ namespace tinctoria::localbackend {
 namespace {
 
 constexpr int minimumPasswordLength = 6;
-constexpr int throttleFailures = 5;
-constexpr std::chrono::minutes throttleWindow{15};
+// bcrypt reads only the first 72 bytes of a password; a longer one is refused rather than cut.
+constexpr int maximumPasswordBytes = 72;
+constexpr int maximumEmailLength = 255;
 
 nlohmann::ordered_json bodyObject(const HttpRequest& request)
 {
@@ -23,8 +24,7 @@ nlohmann::ordered_json bodyObject(const HttpRequest& request)
 QString textMember(const nlohmann::ordered_json& object, const char* name)
 {
     const auto found = object.find(name);
-    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
-                                                       : QString();
+    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
 }
 
 QByteArray newRefreshToken()
@@ -40,6 +40,23 @@ QString digestOf(const QString& token)
     return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+// The refusal of a password the hash cannot hold whole, or none.
+std::optional<HttpResponse> passwordTooLong(const QString& password)
+{
+    if (password.toUtf8().size() <= maximumPasswordBytes)
+        return std::nullopt;
+    return AuthService::error(400, QStringLiteral("validation_failed"),
+                              QStringLiteral("Password cannot be longer than %1 bytes").arg(maximumPasswordBytes));
+}
+
+QString waitText(const QDateTime& now, const QDateTime& until)
+{
+    const qint64 seconds = std::max<qint64>(1, now.secsTo(until));
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(seconds);
+    return QStringLiteral("%1 min").arg((seconds + 59) / 60);
+}
+
 bool plausibleEmail(const QString& email)
 {
     static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
@@ -48,10 +65,10 @@ bool plausibleEmail(const QString& email)
 
 } // namespace
 
-AuthService::AuthService(Database& database, const ServerSettings& settings)
+AuthService::AuthService(Database& database, const ServerSettings& settings, SignInGuard& signIns)
     : m_database(database)
     , m_settings(settings)
-    , m_throttle(throttleFailures, throttleWindow)
+    , m_signIns(signIns)
 {
 }
 
@@ -117,8 +134,7 @@ HttpResponse AuthService::handle(const HttpRequest& request)
                 return passwordGrant(request);
             if (grant == u"refresh_token")
                 return refreshGrant(request);
-            return error(400, QStringLiteral("unsupported_grant_type"),
-                         QStringLiteral("unsupported_grant_type"));
+            return error(400, QStringLiteral("unsupported_grant_type"), QStringLiteral("unsupported_grant_type"));
         }
         if (path == u"/logout" && request.method == "POST")
             return logout(request);
@@ -191,7 +207,7 @@ HttpResponse AuthService::signUp(const HttpRequest& request)
     const QString password = textMember(body, "password");
     if (email.isEmpty() || password.isEmpty())
         return error(400, QStringLiteral("validation_failed"), QStringLiteral("Signup requires a valid password"));
-    if (!plausibleEmail(email)) {
+    if (email.size() > maximumEmailLength || !plausibleEmail(email)) {
         return error(400, QStringLiteral("validation_failed"),
                      QStringLiteral("Unable to validate email address: invalid format"));
     }
@@ -205,9 +221,11 @@ HttpResponse AuthService::signUp(const HttpRequest& request)
         return error(422, QStringLiteral("weak_password"),
                      QStringLiteral("Password should be at least %1 characters.").arg(minimumPasswordLength));
     }
+    if (auto refusal = passwordTooLong(password))
+        return *refusal;
     const auto data = body.find("data");
-    const nlohmann::ordered_json metadata = data != body.end() && data->is_object() ? *data
-                                                                                     : nlohmann::ordered_json::object();
+    const nlohmann::ordered_json metadata =
+        data != body.end() && data->is_object() ? *data : nlohmann::ordered_json::object();
     Database::Transaction transaction(m_database);
     const std::optional<QString> userId = m_database.scalar(
         QStringLiteral("insert into auth.users (email, encrypted_password, raw_user_meta_data, email_confirmed_at) "
@@ -238,28 +256,43 @@ HttpResponse AuthService::passwordGrant(const HttpRequest& request)
     const QString password = textMember(body, "password");
     if (email.isEmpty() || password.isEmpty())
         return error(400, QStringLiteral("validation_failed"), QStringLiteral("missing email or phone"));
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (const auto until = m_throttle.lockedUntil(email, now)) {
-        const qint64 minutes = std::max<qint64>(1, (now.secsTo(*until) + 59) / 60);
-        return error(429, QStringLiteral("over_request_rate_limit"),
-                     QStringLiteral("Zbyt wiele nieudanych prób logowania. Spróbuj ponownie za %1 min.")
-                         .arg(minutes));
-    }
-    Database::Transaction transaction(m_database);
-    QSqlQuery found = m_database.exec(
-        QStringLiteral("select id::text, coalesce(encrypted_password = crypt(?, encrypted_password), false), "
-                       "email_confirmed_at is not null from auth.users where lower(email) = ?"),
-        {password, email});
-    if (!found.next() || !found.value(1).toBool()) {
-        m_throttle.recordFailure(email, now);
+    if (email.size() > maximumEmailLength)
         return error(400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
+    if (auto refusal = passwordTooLong(password))
+        return *refusal;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto begun = m_signIns.begin(request.peer.toString(), email, now);
+    if (const auto* until = std::get_if<QDateTime>(&begun)) {
+        HttpResponse refusal = error(
+            429, QStringLiteral("over_request_rate_limit"),
+            QStringLiteral("Zbyt wiele nieudanych prób logowania. Spróbuj ponownie za %1.").arg(waitText(now, *until)));
+        refusal.setHeader("retry-after", QByteArray::number(std::max<qint64>(1, now.secsTo(*until))));
+        return refusal;
     }
-    const QString userId = found.value(0).toString();
-    const bool confirmed = found.value(2).toBool();
-    found.finish();
-    m_throttle.recordSuccess(email);
+    const SignInGuard::Attempt attempt = std::get<SignInGuard::Attempt>(begun);
+    QString userId;
+    bool confirmed = false;
+    try {
+        QSqlQuery& found = m_database.exec(
+            QStringLiteral("select id::text, coalesce(encrypted_password = crypt(?, encrypted_password), false), "
+                           "email_confirmed_at is not null from auth.users where lower(email) = ?"),
+            {password, email});
+        const bool right = found.next() && found.value(1).toBool();
+        if (right) {
+            userId = found.value(0).toString();
+            confirmed = found.value(2).toBool();
+        }
+        found.finish();
+        m_signIns.end(attempt, right, QDateTime::currentDateTimeUtc());
+    } catch (...) {
+        m_signIns.abandon(attempt);
+        throw;
+    }
+    if (userId.isEmpty())
+        return error(400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
     if (!confirmed)
         return error(400, QStringLiteral("email_not_confirmed"), QStringLiteral("Email not confirmed"));
+    Database::Transaction transaction(m_database);
     const QString sessionId = *m_database.scalar(
         QStringLiteral("insert into auth.sessions (user_id) values (?::uuid) returning id::text"), {userId});
     m_database.exec(QStringLiteral("update auth.users set last_sign_in_at = now() where id = ?::uuid"), {userId});
@@ -274,16 +307,23 @@ HttpResponse AuthService::refreshGrant(const HttpRequest& request)
     if (token.isEmpty())
         return error(400, QStringLiteral("validation_failed"), QStringLiteral("Refresh Token Not Found"));
     Database::Transaction transaction(m_database);
-    QSqlQuery rotated = m_database.exec(
+    QSqlQuery& rotated = m_database.exec(
         QStringLiteral("update auth.refresh_tokens set revoked = true, updated_at = now() "
                        "where token_digest = ? and not revoked returning user_id::text, session_id::text"),
         {digestOf(token)});
     if (!rotated.next()) {
-        const bool known = m_database
-                               .scalar(QStringLiteral("select 1 from auth.refresh_tokens where token_digest = ?"),
-                                       {digestOf(token)})
-                               .has_value();
+        const bool known =
+            m_database
+                .scalar(QStringLiteral("select 1 from auth.refresh_tokens where token_digest = ?"), {digestOf(token)})
+                .has_value();
         if (known) {
+            // A spent token coming back means two holders of one session: the session can no longer be trusted to
+            // either, so none of its refresh tokens works any more.
+            m_database.exec(QStringLiteral("update auth.refresh_tokens set revoked = true, updated_at = now() "
+                                           "where not revoked and session_id = (select session_id from "
+                                           "auth.refresh_tokens where token_digest = ?)"),
+                            {digestOf(token)});
+            transaction.commit();
             return error(400, QStringLiteral("refresh_token_already_used"),
                          QStringLiteral("Invalid Refresh Token: Already Used"));
         }
@@ -312,19 +352,19 @@ std::variant<Caller, HttpResponse> AuthService::requireSession(const HttpRequest
     }
     if (!result.caller.signedIn())
         return error(401, QStringLiteral("no_authorization"), QStringLiteral("This endpoint requires a Bearer token"));
-    const bool userExists = m_database
-                                .scalar(QStringLiteral("select 1 from auth.users where id = ?::uuid"),
-                                        {result.caller.userId})
-                                .has_value();
+    const bool userExists =
+        m_database.scalar(QStringLiteral("select 1 from auth.users where id = ?::uuid"), {result.caller.userId})
+            .has_value();
     if (!userExists) {
         return error(403, QStringLiteral("user_not_found"),
                      QStringLiteral("User from sub claim in JWT does not exist"));
     }
-    const bool sessionExists = !result.caller.sessionId.isEmpty()
-        && m_database
-               .scalar(QStringLiteral("select 1 from auth.sessions where id = ?::uuid and user_id = ?::uuid"),
-                       {result.caller.sessionId, result.caller.userId})
-               .has_value();
+    const bool sessionExists =
+        !result.caller.sessionId.isEmpty() &&
+        m_database
+            .scalar(QStringLiteral("select 1 from auth.sessions where id = ?::uuid and user_id = ?::uuid"),
+                    {result.caller.sessionId, result.caller.userId})
+            .has_value();
     if (!sessionExists) {
         return error(403, QStringLiteral("session_not_found"),
                      QStringLiteral("Session from session_id claim in JWT does not exist"));
@@ -373,8 +413,8 @@ HttpResponse AuthService::updateUser(const HttpRequest& request)
         return *refusal;
     const Caller& caller = std::get<Caller>(checked);
     const auto body = bodyObject(request);
-    if (body.contains("email") && textMember(body, "email").trimmed().toLower()
-                                      != QString::fromStdString(caller.claims.value("email", std::string()))) {
+    if (body.contains("email") && textMember(body, "email").trimmed().toLower() !=
+                                      QString::fromStdString(caller.claims.value("email", std::string()))) {
         return error(422, QStringLiteral("email_change_not_supported"),
                      QStringLiteral("Changing the e-mail address is not supported"));
     }
@@ -385,6 +425,8 @@ HttpResponse AuthService::updateUser(const HttpRequest& request)
             return error(422, QStringLiteral("weak_password"),
                          QStringLiteral("Password should be at least %1 characters.").arg(minimumPasswordLength));
         }
+        if (auto refusal = passwordTooLong(password))
+            return *refusal;
         m_database.exec(QStringLiteral("update auth.users set encrypted_password = crypt(?, gen_salt('bf')), "
                                        "updated_at = now() where id = ?::uuid"),
                         {password, caller.userId});

@@ -5,8 +5,8 @@
 #include "HttpRequest.h"
 #include "HttpResponse.h"
 #include "Jwt.h"
-#include "LoginThrottle.h"
 #include "ServerSettings.h"
+#include "SignInGuard.h"
 
 namespace tinctoria::localbackend {
 
@@ -20,7 +20,7 @@ public:
         Jwt::Problem problem = Jwt::Problem::None;
     };
 
-    AuthService(Database& database, const ServerSettings& settings);
+    AuthService(Database& database, const ServerSettings& settings, SignInGuard& signIns);
 
     HttpResponse handle(const HttpRequest& request);
     CallerResult callerOf(const HttpRequest& request) const;
@@ -45,7 +45,7 @@ private:
 
     Database& m_database;
     const ServerSettings& m_settings;
-    LoginThrottle m_throttle;
+    SignInGuard& m_signIns;
 };
 
 } // namespace tinctoria::localbackend

@@ -1,7 +1,8 @@
 #include "BackendServer.h"
 
+#include "InputGuard.h"
 #include "RealtimeHub.h"
-#include "RestError.h"
+#include "RequestRouter.h"
 
 #include <QHttpServerRequest>
 #include <QTcpSocket>
@@ -17,40 +18,73 @@ const QString realtimePath = QStringLiteral("/realtime/v1/websocket");
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 300: return "Multiple Choices";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 409: return "Conflict";
-    case 413: return "Payload Too Large";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 300:
+        return "Multiple Choices";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 406:
+        return "Not Acceptable";
+    case 409:
+        return "Conflict";
+    case 413:
+        return "Payload Too Large";
+    case 414:
+        return "URI Too Long";
+    case 416:
+        return "Range Not Satisfiable";
+    case 422:
+        return "Unprocessable Entity";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
 QByteArray methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Connect: return "CONNECT";
-    case QHttpServerRequest::Method::Trace: return "TRACE";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Connect:
+        return "CONNECT";
+    case QHttpServerRequest::Method::Trace:
+        return "TRACE";
     case QHttpServerRequest::Method::Unknown:
-    case QHttpServerRequest::Method::AnyKnown: return "UNKNOWN";
+    case QHttpServerRequest::Method::AnyKnown:
+        return "UNKNOWN";
     }
     return "UNKNOWN";
 }
@@ -62,14 +96,12 @@ bool isLoopback(const QHostAddress& address)
 
 } // namespace
 
-BackendServer::BackendServer(ServerSettings& settings, Database& database, QObject* parent)
+BackendServer::BackendServer(ServerSettings& settings, const Database::Location& location,
+                             const Database::SessionSettings& session, int poolSize, QObject* parent)
     : QAbstractHttpServer(parent)
     , m_settings(settings)
-    , m_database(database)
-    , m_auth(database, settings)
-    , m_rest(database)
-    , m_storage(database, settings)
-    , m_control(database, m_faults)
+    , m_shared(settings)
+    , m_pool(m_shared, location, session, poolSize)
 {
     RealtimeHub::Settings realtime;
     realtime.host = settings.dbHost;
@@ -83,6 +115,11 @@ BackendServer::BackendServer(ServerSettings& settings, Database& database, QObje
 }
 
 BackendServer::~BackendServer() = default;
+
+void BackendServer::readCatalogue(Database& database)
+{
+    m_shared.catalogues.reload(database);
+}
 
 quint16 BackendServer::start()
 {
@@ -105,51 +142,107 @@ HttpRequest BackendServer::copyOf(const QHttpServerRequest& request)
 
 bool BackendServer::handleRequest(const QHttpServerRequest& incoming, QTcpSocket* socket)
 {
-    const HttpRequest request = copyOf(incoming);
-    if (request.path == realtimePath && request.header("upgrade").toLower().contains("websocket")) {
+    const QUrl url = incoming.url();
+    const QString path = url.path(QUrl::FullyEncoded);
+    const QByteArray method = methodName(incoming.method());
+    if (path == realtimePath && incoming.value("upgrade").toLower().contains("websocket")) {
         // Leaving the request unanswered hands the connection to the WebSocket side (takeWebSockets).
-        return !apiKeyRefusal(request).has_value();
+        return !RequestRouter::apiKeyRefusal(copyOf(incoming), m_settings.apiKey).has_value();
     }
+    // Checked before anything is parsed or copied.
+    if (const auto refusal = InputGuard::check(method, path, url.query(QUrl::FullyEncoded).toUtf8(), incoming.body())) {
+        enqueue(socket, [this, socket = QPointer<QTcpSocket>(socket), path, refusal = *refusal, method] {
+            answer(socket, InputGuard::answer(path, refusal), method == "HEAD");
+            next(socket);
+        });
+        return true;
+    }
+    HttpRequest request = copyOf(incoming);
+    enqueue(socket,
+            [this, socket = QPointer<QTcpSocket>(socket), request = std::move(request)] { process(socket, request); });
+    return true;
+}
+
+void BackendServer::enqueue(QTcpSocket* socket, Step step)
+{
+    auto found = m_connections.find(socket);
+    if (found == m_connections.end()) {
+        found = m_connections.insert(socket, Connection());
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
+    }
+    if (found->busy) {
+        found->waiting.push_back(std::move(step));
+        return;
+    }
+    found->busy = true;
+    step();
+}
+
+void BackendServer::next(QTcpSocket* socket)
+{
+    if (!socket)
+        return;
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end())
+        return;
+    if (found->waiting.empty()) {
+        found->busy = false;
+        return;
+    }
+    Step step = std::move(found->waiting.front());
+    found->waiting.pop_front();
+    step();
+}
+
+void BackendServer::process(const QPointer<QTcpSocket>& socket, const HttpRequest& request)
+{
     if (request.path.startsWith(QLatin1String("/__control/"))) {
-        if (!m_settings.control || !isLoopback(request.peer))
-            answer(socket, HttpResponse::json(404, {{"message", "Not found"}}));
-        else
-            answer(socket, dispatch(request));
-        return true;
+        if (!m_settings.control || !isLoopback(request.peer)) {
+            answer(socket, HttpResponse::json(404, {{"message", "Not found"}}), false);
+            next(socket);
+        } else {
+            runAndAnswer(socket, request, false);
+        }
+        return;
     }
-    const std::optional<FaultInjector::Fault> fault = m_faults.take(request.path);
+    const std::optional<FaultInjector::Fault> fault = m_shared.faults.take(request.path);
     if (!fault) {
-        answer(socket, dispatch(request));
-        return true;
+        runAndAnswer(socket, request, false);
+        return;
     }
     switch (fault->mode) {
     case FaultInjector::Mode::Fail:
-        answer(socket, faultResponse(request, *fault));
+        answer(socket, faultResponse(request, *fault), request.method == "HEAD");
+        next(socket);
         break;
-    case FaultInjector::Mode::Stall: {
+    case FaultInjector::Mode::Stall:
         // The request runs only after the stall, as a server that is slow to get to it would.
-        QPointer<QTcpSocket> guarded(socket);
-        QTimer::singleShot(fault->stallMilliseconds, this, [this, guarded, request] {
-            const HttpResponse response = dispatch(request);
-            if (guarded)
-                answer(guarded, response);
-        });
+        QTimer::singleShot(fault->stallMilliseconds, this,
+                           [this, socket, request] { runAndAnswer(socket, request, false); });
+        break;
+    case FaultInjector::Mode::DropAfterCommit:
+        runAndAnswer(socket, request, true);
         break;
     }
-    case FaultInjector::Mode::DropAfterCommit: {
-        HttpResponse response = dispatch(request);
-        response.dropConnection = true;
-        answer(socket, response);
-        break;
-    }
-    }
-    return true;
+}
+
+void BackendServer::runAndAnswer(const QPointer<QTcpSocket>& socket, const HttpRequest& request, bool dropAfter)
+{
+    const bool head = request.method == "HEAD";
+    m_pool.submit(request, [this, socket, dropAfter, head](HttpResponse response) {
+        response.dropConnection = response.dropConnection || dropAfter;
+        answer(socket, response, head);
+        next(socket);
+    });
 }
 
 void BackendServer::missingHandler(const QHttpServerRequest& incoming, QTcpSocket* socket)
 {
     const HttpRequest request = copyOf(incoming);
-    answer(socket, apiKeyRefusal(request).value_or(HttpResponse::json(404, {{"message", "Not found"}})));
+    answer(socket,
+           RequestRouter::apiKeyRefusal(request, m_settings.apiKey)
+               .value_or(HttpResponse::json(404, {{"message", "Not found"}})),
+           false);
 }
 
 void BackendServer::takeWebSockets()
@@ -163,90 +256,14 @@ void BackendServer::takeWebSockets()
     }
 }
 
-std::optional<HttpResponse> BackendServer::apiKeyRefusal(const HttpRequest& request) const
-{
-    QByteArray key = request.header("apikey");
-    if (key.isEmpty())
-        key = request.queryItem(QStringLiteral("apikey")).toUtf8();
-    if (key.isEmpty()) {
-        return HttpResponse::json(401, {{"message", "No API key found in request"},
-                                        {"hint", "No `apikey` request header or url param was found."}});
-    }
-    if (key != m_settings.apiKey.toUtf8())
-        return HttpResponse::json(401, {{"message", "Invalid API key"}, {"hint", "Check the publishable key."}});
-    return std::nullopt;
-}
-
 HttpResponse BackendServer::faultResponse(const HttpRequest& request, const FaultInjector::Fault& fault) const
 {
     const QString code = fault.code.isEmpty() ? QStringLiteral("injected_failure") : fault.code;
     const QString message = fault.message.isEmpty() ? QStringLiteral("Injected failure") : fault.message;
-    if (request.path.startsWith(QLatin1String("/rest/v1/")))
-        return RestError(fault.status, code, message).response();
-    if (request.path.startsWith(QLatin1String("/auth/v1/")))
-        return AuthService::error(fault.status, code, message);
-    if (request.path.startsWith(QLatin1String("/storage/v1/")))
-        return StorageService::error(fault.status, code, message);
-    return HttpResponse::json(fault.status, {{"error", code.toStdString()}, {"message", message.toStdString()}});
+    return InputGuard::serviceError(request.path, fault.status, code, message);
 }
 
-HttpResponse BackendServer::dispatch(const HttpRequest& request)
-{
-    try {
-        if (request.path.startsWith(QLatin1String("/__control/")))
-            return m_control.handle(request);
-        return route(request);
-    } catch (const nlohmann::json::exception&) {
-        return HttpResponse::json(400, {{"message", "The request body does not have the expected shape"}});
-    } catch (const std::exception& failure) {
-        qWarning("request to %s failed: %s", qUtf8Printable(request.path), failure.what());
-        return HttpResponse::json(500, {{"message", "Internal server error"}});
-    }
-}
-
-HttpResponse BackendServer::route(const HttpRequest& request)
-{
-    const QString& path = request.path;
-    const bool signedLink = request.method == "GET" && path.startsWith(QLatin1String("/storage/v1/object/sign/"));
-    ServerFunction* function = path.startsWith(QLatin1String("/functions/v1/"))
-        ? m_functions.find(FunctionRegistry::nameOf(request))
-        : nullptr;
-    const bool keyNeeded = !signedLink && !(function && !function->needsApiKey());
-    if (keyNeeded) {
-        if (auto refusal = apiKeyRefusal(request))
-            return *refusal;
-    }
-    if (path.startsWith(QLatin1String("/auth/v1/")))
-        return m_auth.handle(request);
-
-    const AuthService::CallerResult caller = m_auth.callerOf(request);
-    if (path.startsWith(QLatin1String("/rest/v1/"))) {
-        if (caller.problem == Jwt::Problem::Expired)
-            return RestError(401, QStringLiteral("PGRST301"), QStringLiteral("JWT expired")).response();
-        if (caller.problem != Jwt::Problem::None) {
-            return RestError(401, QStringLiteral("PGRST301"), QStringLiteral("JWT could not be decoded or is invalid"))
-                .response();
-        }
-        return m_rest.handle(request, caller.caller);
-    }
-    if (path.startsWith(QLatin1String("/storage/v1/"))) {
-        if (!signedLink && caller.problem != Jwt::Problem::None) {
-            return StorageService::error(400, QStringLiteral("InvalidJWT"),
-                                         caller.problem == Jwt::Problem::Expired ? QStringLiteral("jwt expired")
-                                                                                : QStringLiteral("invalid signature"));
-        }
-        return m_storage.handle(request, caller.caller);
-    }
-    if (path.startsWith(QLatin1String("/functions/v1/"))) {
-        if (caller.problem != Jwt::Problem::None)
-            return HttpResponse::json(401, {{"error", "invalid_jwt"}, {"message", "Invalid JWT"}});
-        FunctionContext context{m_database, m_settings, caller.caller, request};
-        return m_functions.handle(context);
-    }
-    return HttpResponse::json(404, {{"message", "Not found"}});
-}
-
-void BackendServer::answer(QTcpSocket* socket, const HttpResponse& response)
+void BackendServer::answer(QTcpSocket* socket, const HttpResponse& response, bool headRequest)
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
@@ -258,7 +275,7 @@ void BackendServer::answer(QTcpSocket* socket, const HttpResponse& response)
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     head += "content-length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
-    socket->write(head + response.body);
+    socket->write(headRequest ? head : head + response.body);
 }
 
 } // namespace tinctoria::localbackend

@@ -1,33 +1,38 @@
 #pragma once
 
-#include "AuthService.h"
-#include "ControlService.h"
 #include "Database.h"
 #include "FaultInjector.h"
-#include "FunctionRegistry.h"
 #include "HttpRequest.h"
 #include "HttpResponse.h"
-#include "RestService.h"
 #include "ServerSettings.h"
-#include "StorageService.h"
+#include "SharedState.h"
+#include "WorkerPool.h"
 
 #include <QAbstractHttpServer>
+#include <QHash>
 #include <QPointer>
+
+#include <deque>
+#include <functional>
 
 class QTcpSocket;
 class RealtimeHub;
 
 namespace tinctoria::localbackend {
 
-// The HTTP front: checks the API key, reads the caller from the access token and hands each request to its service.
-// Every request is answered on the connection it came in on; armed faults of the control endpoint may fail it,
-// answer it late or close the connection after its transaction committed.
+// The HTTP front: refuses oversized or malformed input, and hands every other request to the worker pool, which
+// checks the API key, reads the caller from the access token and runs the request's service. Requests of one
+// connection are answered in the order they came; armed faults of the control endpoint may fail a request, answer
+// it late or close the connection after its transaction committed.
 class BackendServer : public QAbstractHttpServer {
     Q_OBJECT
 public:
-    BackendServer(ServerSettings& settings, Database& database, QObject* parent = nullptr);
+    BackendServer(ServerSettings& settings, const Database::Location& location,
+                  const Database::SessionSettings& session, int poolSize, QObject* parent = nullptr);
     ~BackendServer() override;
 
+    // Reads the schema catalogue the requests are translated with; throws DatabaseError.
+    void readCatalogue(Database& database);
     // Listens on 127.0.0.1; returns the port (0 on failure).
     quint16 start();
 
@@ -36,23 +41,26 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    // Answers any failure of a handler (a body of unexpected shape, a lost database) instead of ending the server.
-    HttpResponse dispatch(const HttpRequest& request);
-    HttpResponse route(const HttpRequest& request);
+    using Step = std::function<void()>;
+    struct Connection {
+        bool busy = false;
+        std::deque<Step> waiting;
+    };
+
+    void enqueue(QTcpSocket* socket, Step step);
+    // Called when the connection's current request has been answered.
+    void next(QTcpSocket* socket);
+    void process(const QPointer<QTcpSocket>& socket, const HttpRequest& request);
+    void runAndAnswer(const QPointer<QTcpSocket>& socket, const HttpRequest& request, bool dropAfter);
     HttpResponse faultResponse(const HttpRequest& request, const FaultInjector::Fault& fault) const;
-    std::optional<HttpResponse> apiKeyRefusal(const HttpRequest& request) const;
-    static void answer(QTcpSocket* socket, const HttpResponse& response);
+    static void answer(QTcpSocket* socket, const HttpResponse& response, bool headRequest);
     static HttpRequest copyOf(const QHttpServerRequest& request);
     void takeWebSockets();
 
     ServerSettings& m_settings;
-    Database& m_database;
-    FaultInjector m_faults;
-    AuthService m_auth;
-    RestService m_rest;
-    StorageService m_storage;
-    FunctionRegistry m_functions;
-    ControlService m_control;
+    SharedState m_shared;
+    WorkerPool m_pool;
+    QHash<QTcpSocket*, Connection> m_connections;
     RealtimeHub* m_realtime = nullptr;
 };
 

@@ -19,6 +19,61 @@ QString text(const nlohmann::ordered_json& value)
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
 }
 
+const QString catalogueQuery = QStringLiteral(R"SQL(
+select json_build_object(
+  'tables', coalesce((
+    select json_agg(json_build_object(
+      'name', c.relname,
+      'columns', coalesce((select json_agg(json_build_object('name', a.attname,
+                                                             'type', format_type(a.atttypid, null))
+                                           order by a.attnum)
+                           from pg_attribute a
+                           where a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped), '[]'::json),
+      'primary_key', coalesce((select json_agg(a.attname order by array_position(i.indkey::int2[], a.attnum))
+                               from pg_index i
+                               join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any (i.indkey)
+                               where i.indrelid = c.oid and i.indisprimary), '[]'::json)))
+    from pg_class c
+    join pg_namespace n on n.oid = c.relnamespace
+    where n.nspname = 'public' and c.relkind in ('r', 'v', 'm', 'p', 'f')), '[]'::json),
+  'foreign_keys', coalesce((
+    select json_agg(json_build_object(
+      'name', con.conname,
+      'table', cl.relname,
+      'columns', (select json_agg(att.attname order by k.ord)
+                  from unnest(con.conkey) with ordinality k(attnum, ord)
+                  join pg_attribute att on att.attrelid = con.conrelid and att.attnum = k.attnum),
+      'referenced_table', rcl.relname,
+      'referenced_columns', (select json_agg(att.attname order by k.ord)
+                             from unnest(con.confkey) with ordinality k(attnum, ord)
+                             join pg_attribute att on att.attrelid = con.confrelid and att.attnum = k.attnum))
+      order by con.conname)
+    from pg_constraint con
+    join pg_class cl on cl.oid = con.conrelid
+    join pg_namespace n on n.oid = cl.relnamespace
+    join pg_class rcl on rcl.oid = con.confrelid
+    join pg_namespace rn on rn.oid = rcl.relnamespace
+    where con.contype = 'f' and n.nspname = 'public' and rn.nspname = 'public'), '[]'::json),
+  'functions', coalesce((
+    select json_agg(json_build_object(
+      'name', p.proname,
+      'returns_set', p.proretset,
+      'return_type', format_type(p.prorettype, null),
+      'defaults', p.pronargdefaults,
+      'arguments', coalesce((
+          select json_agg(json_build_object('name', a.name, 'type', format_type(a.type, null)) order by a.ord)
+          from unnest(coalesce(p.proallargtypes, p.proargtypes::oid[]),
+                      coalesce(p.proargnames, array_fill(''::text, array[coalesce(cardinality(p.proallargtypes),
+                                                                                   p.pronargs)])),
+                      coalesce(p.proargmodes, array_fill('i'::"char", array[p.pronargs])))
+               with ordinality a(type, name, mode, ord)
+          where a.mode in ('i', 'b', 'v')), '[]'::json))
+      order by p.oid)
+    from pg_proc p
+    join pg_namespace n on n.oid = p.pronamespace
+    where n.nspname = 'public' and p.prokind = 'f'), '[]'::json))
+)SQL");
+
 } // namespace
 
 const Catalogue::Column* Catalogue::Table::column(const QString& columnName) const
@@ -30,100 +85,70 @@ const Catalogue::Column* Catalogue::Table::column(const QString& columnName) con
     return nullptr;
 }
 
-Catalogue::Catalogue(Database& database)
-    : m_database(database)
+std::shared_ptr<const Catalogue> Catalogue::read(Database& database)
 {
-}
-
-std::optional<Catalogue::Table> Catalogue::table(const QString& name)
-{
-    const auto info = m_database.json(QStringLiteral(R"SQL(
-select json_build_object(
-    'columns', coalesce((select json_agg(json_build_object('name', a.attname, 'type', format_type(a.atttypid, null))
-                                         order by a.attnum)
-                         from pg_attribute a
-                         where a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped), '[]'::json),
-    'primary_key', coalesce((select json_agg(a.attname order by array_position(i.indkey::int2[], a.attnum))
-                             from pg_index i
-                             join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any (i.indkey)
-                             where i.indrelid = c.oid and i.indisprimary), '[]'::json))
-from pg_class c
-join pg_namespace n on n.oid = c.relnamespace
-where n.nspname = 'public' and c.relname = ? and c.relkind in ('r', 'v', 'm', 'p', 'f')
-)SQL"),
-                                     {name});
-    if (info.is_null())
-        return std::nullopt;
-    Table table;
-    table.name = name;
-    for (const auto& column : info["columns"])
-        table.columns.append({text(column["name"]), text(column["type"])});
-    table.primaryKey = stringList(info["primary_key"]);
-    return table;
-}
-
-QList<Catalogue::ForeignKey> Catalogue::foreignKeysBetween(const QString& a, const QString& b)
-{
-    const auto keys = m_database.json(QStringLiteral(R"SQL(
-select coalesce(json_agg(json_build_object(
-    'name', con.conname,
-    'table', cl.relname,
-    'columns', (select json_agg(att.attname order by k.ord)
-                from unnest(con.conkey) with ordinality k(attnum, ord)
-                join pg_attribute att on att.attrelid = con.conrelid and att.attnum = k.attnum),
-    'referenced_table', rcl.relname,
-    'referenced_columns', (select json_agg(att.attname order by k.ord)
-                           from unnest(con.confkey) with ordinality k(attnum, ord)
-                           join pg_attribute att on att.attrelid = con.confrelid and att.attnum = k.attnum))
-    order by con.conname), '[]'::json)
-from pg_constraint con
-join pg_class cl on cl.oid = con.conrelid
-join pg_namespace n on n.oid = cl.relnamespace
-join pg_class rcl on rcl.oid = con.confrelid
-join pg_namespace rn on rn.oid = rcl.relnamespace
-where con.contype = 'f' and n.nspname = 'public' and rn.nspname = 'public'
-  and ((cl.relname = ? and rcl.relname = ?) or (cl.relname = ? and rcl.relname = ?))
-)SQL"),
-                                     {a, b, b, a});
-    QList<ForeignKey> result;
-    for (const auto& key : keys) {
-        result.append({text(key["name"]), text(key["table"]), stringList(key["columns"]),
-                       text(key["referenced_table"]), stringList(key["referenced_columns"])});
+    const auto info = database.json(catalogueQuery);
+    auto catalogue = std::make_shared<Catalogue>();
+    for (const auto& entry : info["tables"]) {
+        Table table;
+        table.name = text(entry["name"]);
+        for (const auto& column : entry["columns"])
+            table.columns.append({text(column["name"]), text(column["type"])});
+        table.primaryKey = stringList(entry["primary_key"]);
+        catalogue->m_tables.insert(table.name, table);
     }
-    return result;
-}
-
-QList<Catalogue::Function> Catalogue::functions(const QString& name)
-{
-    const auto candidates = m_database.json(QStringLiteral(R"SQL(
-select coalesce(json_agg(json_build_object(
-    'returns_set', p.proretset,
-    'return_type', format_type(p.prorettype, null),
-    'defaults', p.pronargdefaults,
-    'arguments', coalesce((
-        select json_agg(json_build_object('name', a.name, 'type', format_type(a.type, null)) order by a.ord)
-        from unnest(coalesce(p.proallargtypes, p.proargtypes::oid[]),
-                    coalesce(p.proargnames, array_fill(''::text, array[coalesce(cardinality(p.proallargtypes),
-                                                                                 p.pronargs)])),
-                    coalesce(p.proargmodes, array_fill('i'::"char", array[p.pronargs])))
-             with ordinality a(type, name, mode, ord)
-        where a.mode in ('i', 'b', 'v')), '[]'::json))), '[]'::json)
-from pg_proc p
-join pg_namespace n on n.oid = p.pronamespace
-where n.nspname = 'public' and p.proname = ? and p.prokind = 'f'
-)SQL"),
-                                           {name});
-    QList<Function> result;
-    for (const auto& candidate : candidates) {
+    for (const auto& key : info["foreign_keys"]) {
+        catalogue->m_foreignKeys.append({text(key["name"]), text(key["table"]), stringList(key["columns"]),
+                                         text(key["referenced_table"]), stringList(key["referenced_columns"])});
+    }
+    for (const auto& candidate : info["functions"]) {
         Function function;
         function.returnsSet = candidate["returns_set"].get<bool>();
         function.returnType = text(candidate["return_type"]);
         function.defaults = candidate["defaults"].get<int>();
         for (const auto& argument : candidate["arguments"])
             function.arguments.append({text(argument["name"]), text(argument["type"])});
-        result.append(function);
+        catalogue->m_functions[text(candidate["name"])].append(function);
+    }
+    return catalogue;
+}
+
+std::optional<Catalogue::Table> Catalogue::table(const QString& name) const
+{
+    const auto found = m_tables.constFind(name);
+    if (found == m_tables.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QList<Catalogue::ForeignKey> Catalogue::foreignKeysBetween(const QString& a, const QString& b) const
+{
+    QList<ForeignKey> result;
+    for (const ForeignKey& key : m_foreignKeys) {
+        if ((key.table == a && key.referencedTable == b) || (key.table == b && key.referencedTable == a))
+            result.append(key);
     }
     return result;
+}
+
+QList<Catalogue::Function> Catalogue::functions(const QString& name) const
+{
+    return m_functions.value(name);
+}
+
+std::shared_ptr<const Catalogue> CatalogueCache::current(Database& database)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_current)
+        m_current = Catalogue::read(database);
+    return m_current;
+}
+
+void CatalogueCache::reload(Database& database)
+{
+    std::shared_ptr<const Catalogue> fresh = Catalogue::read(database);
+    QMutexLocker lock(&m_mutex);
+    m_current = std::move(fresh);
 }
 
 } // namespace tinctoria::localbackend

@@ -2,16 +2,19 @@
 
 #include "Database.h"
 
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace tinctoria::localbackend {
 
 // What the request translation needs to know about the public schema, read from PostgreSQL's own catalogue so
-// that only names that really exist ever reach a statement.
+// that only names that really exist ever reach a statement. A catalogue is read whole and then never changes.
 class Catalogue {
 public:
     struct Column {
@@ -49,15 +52,30 @@ public:
         QString returnType;
     };
 
-    explicit Catalogue(Database& database);
+    // Reads the tables, foreign keys and functions of the public schema; throws DatabaseError.
+    static std::shared_ptr<const Catalogue> read(Database& database);
 
-    std::optional<Table> table(const QString& name);
+    std::optional<Table> table(const QString& name) const;
     // Foreign keys from `a` to `b` and from `b` to `a`.
-    QList<ForeignKey> foreignKeysBetween(const QString& a, const QString& b);
-    QList<Function> functions(const QString& name);
+    QList<ForeignKey> foreignKeysBetween(const QString& a, const QString& b) const;
+    QList<Function> functions(const QString& name) const;
 
 private:
-    Database& m_database;
+    QHash<QString, Table> m_tables;
+    QList<ForeignKey> m_foreignKeys;
+    QHash<QString, QList<Function>> m_functions;
+};
+
+// The catalogue every request thread reads, replaced whole when the schema changes.
+class CatalogueCache {
+public:
+    std::shared_ptr<const Catalogue> current(Database& database);
+    // Reads the catalogue again (after the schema changed).
+    void reload(Database& database);
+
+private:
+    QMutex m_mutex;
+    std::shared_ptr<const Catalogue> m_current;
 };
 
 } // namespace tinctoria::localbackend

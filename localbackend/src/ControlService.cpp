@@ -4,6 +4,8 @@ namespace tinctoria::localbackend {
 
 namespace {
 
+constexpr qint64 bulkLoadRows = 1000;
+
 HttpResponse failure(int status, const QString& code, const QString& message)
 {
     return HttpResponse::json(status, {{"code", code.toStdString()}, {"message", message.toStdString()}});
@@ -26,9 +28,10 @@ QVariant bindValue(const nlohmann::ordered_json& value)
 
 } // namespace
 
-ControlService::ControlService(Database& database, FaultInjector& faults)
+ControlService::ControlService(Database& database, FaultInjector& faults, CatalogueCache& catalogues)
     : m_database(database)
     , m_faults(faults)
+    , m_catalogues(catalogues)
 {
 }
 
@@ -90,20 +93,37 @@ HttpResponse ControlService::runSql(const nlohmann::ordered_json& body)
             values.append(bindValue(value));
     }
     try {
+        bool mayChangeSchema = false;
+        qint64 written = 0;
         Database::Transaction transaction(m_database);
-        m_database.exec(QStringLiteral("savepoint control_rows"));
+        // Test fixtures may load a lot at once; the request time-out is for requests of clients.
+        m_database.execOnce(QStringLiteral("set local statement_timeout to 0"));
+        m_database.execOnce(QStringLiteral("savepoint control_rows"));
         nlohmann::ordered_json rows = nlohmann::ordered_json::array();
         try {
             // Statements that yield rows (queries, writes with "returning") answer them as JSON objects.
-            rows = m_database.json(QStringLiteral("with _q as (%1) select coalesce(json_agg(_q), '[]'::json) from _q")
-                                       .arg(sql),
-                                   values);
+            QSqlQuery result = m_database.execOnce(
+                QStringLiteral("with _q as (%1) select coalesce(json_agg(_q), '[]'::json)::text from _q").arg(sql),
+                values);
+            if (result.next() && !result.isNull(0))
+                rows = nlohmann::ordered_json::parse(result.value(0).toString().toStdString());
         } catch (const DatabaseError&) {
             // Anything else (DDL, several statements, writes without "returning") runs as it is.
-            m_database.exec(QStringLiteral("rollback to savepoint control_rows"));
-            m_database.exec(sql, values);
+            m_database.execOnce(QStringLiteral("rollback to savepoint control_rows"));
+            written = m_database.execOnce(sql, values).numRowsAffected();
+            mayChangeSchema = true;
         }
         transaction.commit();
+        if (mayChangeSchema)
+            m_catalogues.reload(m_database);
+        // Fixtures loaded in bulk get statistics at once, so the reads that follow are planned for their size.
+        if (std::max<qint64>(written, qint64(rows.size())) >= bulkLoadRows) {
+            try {
+                m_database.execOnce(QStringLiteral("analyze"));
+            } catch (const DatabaseError& failure) {
+                qWarning("analyse after a bulk load failed: %s", failure.what());
+            }
+        }
         return HttpResponse::json(200, {{"rows", rows}});
     } catch (const DatabaseError& error) {
         return failure(400, error.failure().code, error.failure().message);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Catalogue.h"
 #include "Database.h"
 #include "FaultInjector.h"
 #include "HttpRequest.h"
@@ -11,10 +12,11 @@ namespace tinctoria::localbackend {
 //   POST /__control/faults {count, mode "fail"|"stall"|"drop_after_commit", status, code, message, stall_ms,
 //                           path_prefix}
 //   POST /__control/reset
-//   POST /__control/sql {sql, params} → {"rows": [...]}, run with the server's own rights (no row-level security)
+//   POST /__control/sql {sql, params} → {"rows": [...]}, run with the server's own rights (no row-level security);
+//                       after a statement that may change the schema the catalogue is read again
 class ControlService {
 public:
-    ControlService(Database& database, FaultInjector& faults);
+    ControlService(Database& database, FaultInjector& faults, CatalogueCache& catalogues);
 
     HttpResponse handle(const HttpRequest& request);
 
@@ -24,6 +26,7 @@ private:
 
     Database& m_database;
     FaultInjector& m_faults;
+    CatalogueCache& m_catalogues;
 };
 
 } // namespace tinctoria::localbackend

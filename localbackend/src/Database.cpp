@@ -26,7 +26,9 @@ void Database::Transaction::commit()
         const QSqlError error = db.lastError();
         db.rollback();
         throw DatabaseError({error.nativeErrorCode().isEmpty() ? QStringLiteral("40000") : error.nativeErrorCode(),
-                             error.databaseText(), {}, {}});
+                             error.databaseText(),
+                             {},
+                             {}});
     }
 }
 
@@ -43,8 +45,8 @@ Database::~Database()
 bool Database::open(const Location& location, QString* error)
 {
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-        ? QSqlDatabase::database(m_connectionName, false)
-        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
     db.setHostName(location.host);
     db.setPort(location.port);
     db.setUserName(location.user);
@@ -57,8 +59,36 @@ bool Database::open(const Location& location, QString* error)
     return true;
 }
 
+bool Database::openForRequests(const Location& location, const SessionSettings& settings, QString* error)
+{
+    if (!open(location, error))
+        return false;
+    try {
+        execOnce(QStringLiteral("set timezone to 'UTC'"));
+        execOnce(QStringLiteral("set statement_timeout to %1").arg(std::max(0, settings.statementTimeoutMs)));
+        // Needs the rights of the schema owner, which the server connects as; where it is refused, the cluster's
+        // own setting (scripts/localbackend) still applies.
+        try {
+            execOnce(QStringLiteral("set log_min_error_statement to panic"));
+        } catch (const DatabaseError&) {
+        }
+    } catch (const DatabaseError& failure) {
+        if (error)
+            *error = failure.failure().message;
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
+}
+
 void Database::close()
 {
+    m_statements.clear();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -85,7 +115,28 @@ SqlFailure Database::failureOf(const QSqlQuery& query)
     return {error.nativeErrorCode().isEmpty() ? QStringLiteral("XX000") : error.nativeErrorCode(), message, {}, {}};
 }
 
-QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
+QSqlQuery& Database::prepared(const QString& sql)
+{
+    const auto found = m_statements.find(sql);
+    if (found != m_statements.end())
+        return *found->second;
+    auto query = std::make_unique<QSqlQuery>(connection());
+    if (!query->prepare(sql))
+        throw DatabaseError(failureOf(*query));
+    return *m_statements.emplace(sql, std::move(query)).first->second;
+}
+
+QSqlQuery& Database::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery& query = prepared(sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values[i]);
+    if (!query.exec())
+        throw DatabaseError(failureOf(query));
+    return query;
+}
+
+QSqlQuery Database::execOnce(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(connection());
     bool ok = false;
@@ -106,7 +157,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
 
 std::optional<QString> Database::scalar(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query = exec(sql, values);
+    QSqlQuery& query = exec(sql, values);
     if (!query.next() || query.isNull(0))
         return std::nullopt;
     return query.value(0).toString();
@@ -126,11 +177,8 @@ void Database::setCaller(const QString& role, const nlohmann::ordered_json& clai
          {role, QString::fromStdString(claims.is_null() ? std::string() : claims.dump())});
 }
 
-Database::Outcome Database::run(const QString& statement, const nlohmann::ordered_json& params)
+Database::Outcome Database::outcomeOf(QSqlQuery& query)
 {
-    QSqlQuery query = exec(QStringLiteral("select ok, row_count, body, sql_state, message, detail, hint "
-                                          "from localbackend.run(?, ?::json)"),
-                           {statement, QString::fromStdString(params.dump())});
     Outcome outcome;
     if (!query.next())
         throw DatabaseError({QStringLiteral("XX000"), QStringLiteral("no outcome"), {}, {}});
@@ -147,6 +195,22 @@ Database::Outcome Database::run(const QString& statement, const nlohmann::ordere
             outcome.failure.hint = query.value(6).toString();
     }
     return outcome;
+}
+
+Database::Outcome Database::run(const QString& statement, const nlohmann::ordered_json& params)
+{
+    QSqlQuery& query = exec(QStringLiteral("select ok, row_count, body, sql_state, message, detail, hint "
+                                           "from localbackend.run(?, ?::json)"),
+                            {statement, QString::fromStdString(params.dump())});
+    return outcomeOf(query);
+}
+
+Database::Outcome Database::plannedRows(const QString& statement, const nlohmann::ordered_json& params)
+{
+    QSqlQuery& query = exec(QStringLiteral("select ok, row_count, null::json, sql_state, message, detail, hint "
+                                           "from localbackend.planned_rows(?, ?::json)"),
+                            {statement, QString::fromStdString(params.dump())});
+    return outcomeOf(query);
 }
 
 } // namespace tinctoria::localbackend

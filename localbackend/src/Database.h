@@ -10,12 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace tinctoria::localbackend {
 
-// The server's one connection to its database. Each request runs in one transaction in which the caller's role
-// and JWT claims are set, so row-level security decides what the request sees.
+// One connection to the server's database, used by one thread only. Each request runs in one transaction in which
+// the caller's role and JWT claims are set, so row-level security decides what the request sees. The server's own
+// statements are prepared once per connection and reused.
 class Database {
 public:
     struct Location {
@@ -23,6 +26,12 @@ public:
         int port = 5432;
         QString user;
         QString databaseName;
+    };
+
+    // Settings every request connection starts with.
+    struct SessionSettings {
+        // 0: no limit.
+        int statementTimeoutMs = 0;
     };
 
     // What a request statement gave: its row count and JSON body, or its failure.
@@ -53,10 +62,18 @@ public:
     Database& operator=(const Database&) = delete;
 
     bool open(const Location& location, QString* error);
+    // Opens the connection and applies the request settings: UTC, the statement time-out, and no statement text in
+    // the cluster's log when a statement fails (bound values, passwords among them, are part of that text).
+    bool openForRequests(const Location& location, const SessionSettings& settings, QString* error);
+    bool isOpen() const;
     void close();
 
-    // The server's own statements, with "?" placeholders bound to `values`; throw DatabaseError.
-    QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    // The server's own statements, with "?" placeholders bound to `values`, prepared once and reused; throw
+    // DatabaseError. The returned query is the cached statement itself: read it before running the same text again.
+    QSqlQuery& exec(const QString& sql, const QVariantList& values = {});
+    // A statement run once and not kept: text that comes from outside (the control endpoint's) and statements
+    // PostgreSQL cannot prepare (settings, savepoints, maintenance).
+    QSqlQuery execOnce(const QString& sql, const QVariantList& values = {});
     // First column of the first row as text; none when there is no row or the value is null.
     std::optional<QString> scalar(const QString& sql, const QVariantList& values = {});
     // First column of the first row parsed as JSON (null when none).
@@ -68,13 +85,18 @@ public:
     // Runs a statement built from a request. It must yield two columns (row count, JSON body) and reads its values
     // from the one parameter $1 (a JSON array). Its own failure is returned, not thrown.
     Outcome run(const QString& statement, const nlohmann::ordered_json& params);
+    // The planner's estimate of the rows `statement` (same form as for run) yields.
+    Outcome plannedRows(const QString& statement, const nlohmann::ordered_json& params);
 
     QSqlDatabase connection() const;
 
 private:
     static SqlFailure failureOf(const QSqlQuery& query);
+    Outcome outcomeOf(QSqlQuery& query);
+    QSqlQuery& prepared(const QString& sql);
 
     QString m_connectionName;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
 };
 
 } // namespace tinctoria::localbackend

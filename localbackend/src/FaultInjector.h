@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 #include <optional>
@@ -8,6 +9,7 @@
 namespace tinctoria::localbackend {
 
 // Faults the test control endpoint arms for the next requests, so a client's failure paths meet a real server.
+// Armed from a request thread, taken on the server's own thread.
 class FaultInjector {
 public:
     enum class Mode { Fail, Stall, DropAfterCommit };
@@ -29,6 +31,7 @@ public:
     std::optional<Fault> take(const QString& path);
 
 private:
+    QMutex m_mutex;
     QList<Fault> m_faults;
 };
 

@@ -46,12 +46,17 @@ struct OrderTerm {
 // Each function throws RestError (PGRST100) on text it cannot read.
 namespace postgrest {
 
+// Deepest nesting of embeds in a select list or of groups in a logic tree.
+constexpr int maxNesting = 16;
+
 QList<SelectItem> parseSelect(const QString& text);
 // A column filter's value, e.g. "eq.5", "not.in.(1,2)", "is.null".
 FilterCondition parseCondition(const QString& column, const QString& text, bool quotedValues = false);
 // The value of "or" / "and" (with `negated` for "not.or" / "not.and"), e.g. "(a.eq.1,b.is.null)".
 FilterNode parseLogic(FilterNode::Kind kind, bool negated, const QString& text);
 QList<OrderTerm> parseOrder(const QString& text);
+// A list of column names, each plain or in double quotes ("columns", "on_conflict").
+QStringList parseColumns(const QString& text);
 bool isIdentifier(const QString& name);
 
 } // namespace postgrest

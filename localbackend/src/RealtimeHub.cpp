@@ -1,7 +1,8 @@
 #include "RealtimeHub.h"
 
-#include "RealtimeFilter.h"
+#include "InputGuard.h"
 #include "Jwt.h"
+#include "RealtimeFilter.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -9,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrlQuery>
 #include <QWebSocket>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 #include <vector>
 
 using tinctoria::RealtimeFilter;
+using tinctoria::localbackend::InputGuard;
 using tinctoria::localbackend::Jwt;
 using Json = nlohmann::ordered_json;
 
@@ -82,17 +85,23 @@ struct RealtimeHub::Client {
     };
 
     QWebSocket* socket = nullptr;
+    // Protocol 2.0.0 frames each message as [join_ref, ref, topic, event, payload]; 1.0.0 as an object.
+    bool arrayFraming = false;
     std::map<QString, Channel> channels;
 
     void send(const QString& topic, const char* event, Json payload, const Json& ref, const Json& joinRef) const
     {
         Json message;
-        message["topic"] = topic.toStdString();
-        message["event"] = event;
-        message["payload"] = std::move(payload);
-        message["ref"] = ref;
-        if (!joinRef.is_null()) {
-            message["join_ref"] = joinRef;
+        if (arrayFraming) {
+            message = Json::array({joinRef, ref, topic.toStdString(), event, std::move(payload)});
+        } else {
+            message["topic"] = topic.toStdString();
+            message["event"] = event;
+            message["payload"] = std::move(payload);
+            message["ref"] = ref;
+            if (!joinRef.is_null()) {
+                message["join_ref"] = joinRef;
+            }
         }
         socket->sendTextMessage(QString::fromStdString(message.dump()));
     }
@@ -178,12 +187,14 @@ void RealtimeHub::closeDatabase()
 void RealtimeHub::acceptSocket(QWebSocket* socket, const QString& query)
 {
     // The server checked the API key (header or "apikey" in this query) before it upgraded the connection.
-    Q_UNUSED(query);
     socket->setParent(this);
+    socket->setMaxAllowedIncomingMessageSize(quint64(InputGuard::maxMessageBytes));
+    socket->setMaxAllowedIncomingFrameSize(quint64(InputGuard::maxMessageBytes));
     ensureDatabase();
 
     auto client = std::make_unique<Client>();
     client->socket = socket;
+    client->arrayFraming = QUrlQuery(query).queryItemValue(QStringLiteral("vsn")).startsWith(u"2.");
     m_clients.emplace(socket, std::move(client));
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString& message) { onMessage(socket, message); });
@@ -200,15 +211,38 @@ void RealtimeHub::onMessage(QWebSocket* socket, const QString& message)
         return;
     }
     Client& client = *found->second;
-    const Json parsed = jsonFromText(message);
-    if (!parsed.is_object()) {
+    const QByteArray bytes = message.toUtf8();
+    if (InputGuard::checkJson(bytes)) {
         return;
     }
-    const QString topic = text(parsed.value("topic", Json()));
-    const QString event = text(parsed.value("event", Json()));
-    const Json payload = parsed.value("payload", Json::object());
-    const Json ref = parsed.value("ref", Json());
-    const Json joinRef = parsed.value("join_ref", Json());
+    const Json parsed = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    QString topic;
+    QString event;
+    Json payload;
+    Json ref;
+    Json joinRef;
+    if (client.arrayFraming) {
+        if (!parsed.is_array() || parsed.size() != 5) {
+            return;
+        }
+        joinRef = parsed[0];
+        ref = parsed[1];
+        topic = text(parsed[2]);
+        event = text(parsed[3]);
+        payload = parsed[4];
+    } else {
+        if (!parsed.is_object()) {
+            return;
+        }
+        topic = text(parsed.value("topic", Json()));
+        event = text(parsed.value("event", Json()));
+        payload = parsed.value("payload", Json::object());
+        ref = parsed.value("ref", Json());
+        joinRef = parsed.value("join_ref", Json());
+    }
+    if (!payload.is_object()) {
+        payload = Json::object();
+    }
 
     if (topic == u"phoenix" && event == u"heartbeat") {
         client.reply(topic, "ok", Json::object(), ref, Json());
@@ -237,15 +271,14 @@ void RealtimeHub::onMessage(QWebSocket* socket, const QString& message)
             subscription.schema = entry.contains("schema") ? text(entry["schema"]) : QStringLiteral("public");
             subscription.table = entry.contains("table") ? text(entry["table"]) : QStringLiteral("*");
             subscription.filterText = entry.contains("filter") ? text(entry["filter"]) : QString();
-            const bool knownEvent = subscription.event == u"*" || subscription.event == u"INSERT"
-                || subscription.event == u"UPDATE" || subscription.event == u"DELETE";
+            const bool knownEvent = subscription.event == u"*" || subscription.event == u"INSERT" ||
+                                    subscription.event == u"UPDATE" || subscription.event == u"DELETE";
             if (!subscription.filterText.isEmpty()) {
                 subscription.filter = RealtimeFilter::parse(subscription.filterText);
             }
             if (!knownEvent || (!subscription.filterText.isEmpty() && !subscription.filter)) {
-                client.reply(topic, "error",
-                             Json{{"reason", "Invalid postgres_changes subscription: " + entry.dump()}}, ref,
-                             channel.joinRef);
+                client.reply(topic, "error", Json{{"reason", "Invalid postgres_changes subscription: " + entry.dump()}},
+                             ref, channel.joinRef);
                 return;
             }
             subscription.id = m_nextSubscriptionId++;
@@ -293,8 +326,8 @@ void RealtimeHub::onMessage(QWebSocket* socket, const QString& message)
     }
 
     if (event == u"access_token") {
-        const QString token = payload.is_object() && payload.contains("access_token")
-            ? text(payload["access_token"]) : QString();
+        const QString token =
+            payload.is_object() && payload.contains("access_token") ? text(payload["access_token"]) : QString();
         auto verified = verifiedClaims(token, m_settings.jwtSecret);
         if (!verified) {
             // A channel whose token went bad stops receiving; the client must join again with a good one.
@@ -318,36 +351,47 @@ void RealtimeHub::onNotification(const QString& name, const QVariant& payload)
         return;
     }
     bool ok = false;
-    const qint64 id = payload.toString().toLongLong(&ok);
+    const qint64 batch = payload.toString().toLongLong(&ok);
     if (!ok || m_clients.empty()) {
         return;
     }
     QSqlQuery query(QSqlDatabase::database(m_queryConnection, false));
     query.prepare(QStringLiteral(
-        "select id, schema_name, table_name, type, coalesce(company_id::text, ''), row_key::text, "
-        "coalesce(record::text, '{}'), coalesce(old_record::text, '{}'), columns::text, "
-        "to_char(commit_timestamp at time zone 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
-        "from realtime.changes where id = ?"));
-    query.addBindValue(id);
-    if (!query.exec() || !query.next()) {
-        qCWarning(lcRealtime) << "change" << id << "not readable:" << query.lastError().text();
+        "select c.id, c.schema_name, c.table_name, c.type, coalesce(c.company_id::text, ''), c.row_key::text, "
+        "coalesce(c.record::text, '{}'), coalesce(c.old_record::text, '{}'), b.columns::text, "
+        "to_char(c.commit_timestamp at time zone 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
+        "from realtime.changes c join realtime.batches b on b.id = c.batch where c.batch = ? order by c.id"));
+    query.addBindValue(batch);
+    if (!query.exec()) {
+        qCWarning(lcRealtime) << "changes of batch" << batch << "not readable:" << query.lastError().text();
         return;
     }
-    Change change;
-    change.id = query.value(0).toLongLong();
-    change.schema = query.value(1).toString();
-    change.table = query.value(2).toString();
-    change.type = query.value(3).toString();
-    change.companyId = query.value(4).toString();
-    change.rowKey = query.value(5).toString();
-    change.record = jsonFromText(query.value(6).toString());
-    change.oldRecord = jsonFromText(query.value(7).toString());
-    change.columns = jsonFromText(query.value(8).toString());
-    change.commitTimestamp = query.value(9).toString();
-    deliver(change);
+    std::vector<Change> changes;
+    while (query.next()) {
+        Change change;
+        change.id = query.value(0).toLongLong();
+        change.schema = query.value(1).toString();
+        change.table = query.value(2).toString();
+        change.type = query.value(3).toString();
+        change.companyId = query.value(4).toString();
+        change.rowKey = query.value(5).toString();
+        change.record = jsonFromText(query.value(6).toString());
+        change.oldRecord = jsonFromText(query.value(7).toString());
+        change.columns = jsonFromText(query.value(8).toString());
+        change.commitTimestamp = query.value(9).toString();
+        changes.push_back(std::move(change));
+    }
+    // Read whole before delivering: the visibility checks run on the same connection.
+    query.finish();
+    // Each subscriber's claims are checked once for the whole batch.
+    std::map<QByteArray, std::set<qint64>> visibleByClaims;
+    for (const Change& change : changes) {
+        deliver(change, changes, visibleByClaims);
+    }
 }
 
-void RealtimeHub::deliver(const Change& change)
+void RealtimeHub::deliver(const Change& change, const std::vector<Change>& batch,
+                          std::map<QByteArray, std::set<qint64>>& visibleByClaims)
 {
     const Json& filtered = change.type == u"DELETE" ? change.oldRecord : change.record;
     for (auto& [socket, client] : m_clients) {
@@ -362,7 +406,14 @@ void RealtimeHub::deliver(const Change& change)
                     ids.push_back(subscription.id);
                 }
             }
-            if (ids.empty() || !channel.claims || !visibleTo(*channel.claims, change)) {
+            if (ids.empty() || !channel.claims) {
+                continue;
+            }
+            auto visible = visibleByClaims.find(*channel.claims);
+            if (visible == visibleByClaims.end()) {
+                visible = visibleByClaims.emplace(*channel.claims, visibleTo(*channel.claims, batch)).first;
+            }
+            if (visible->second.count(change.id) == 0) {
                 continue;
             }
             Json data = {{"schema", change.schema.toStdString()},
@@ -373,19 +424,29 @@ void RealtimeHub::deliver(const Change& change)
                          {"old_record", change.type == u"INSERT" ? Json::object() : change.oldRecord},
                          {"columns", change.columns},
                          {"errors", nullptr}};
-            client->send(topic, "postgres_changes", Json{{"ids", std::move(ids)}, {"data", std::move(data)}},
-                         Json(), Json());
+            client->send(topic, "postgres_changes", Json{{"ids", std::move(ids)}, {"data", std::move(data)}}, Json(),
+                         Json());
         }
     }
 }
 
-// Asks the database, under the subscriber's own role and claims, whether they may read the changed row; the
-// transaction is rolled back so nothing of the subscriber's settings outlives the check.
-bool RealtimeHub::visibleTo(const QByteArray& claimsJson, const Change& change)
+// Asks the database, under the subscriber's own role and claims, which of the changed rows they may read, all in
+// one statement; the transaction is rolled back so nothing of the subscriber's settings outlives the check.
+std::set<qint64> RealtimeHub::visibleTo(const QByteArray& claimsJson, const std::vector<Change>& changes)
 {
+    std::set<qint64> visible;
     const Json claims = Json::parse(claimsJson.toStdString(), nullptr, false);
     if (!claims.is_object() || claims.value("role", Json()) != "authenticated") {
-        return false;
+        return visible;
+    }
+    Json described = Json::array();
+    for (const Change& change : changes) {
+        described.push_back({{"id", change.id},
+                             {"schema", change.schema.toStdString()},
+                             {"table", change.table.toStdString()},
+                             {"type", change.type.toStdString()},
+                             {"company", change.companyId.toStdString()},
+                             {"key", jsonFromText(change.rowKey)}});
     }
     QSqlDatabase db = QSqlDatabase::database(m_queryConnection, false);
     // Declared before the transaction: a prepared statement is freed when its query goes, which an aborted
@@ -393,22 +454,20 @@ bool RealtimeHub::visibleTo(const QByteArray& claimsJson, const Change& change)
     QSqlQuery setup(db);
     QSqlQuery check(db);
     if (!db.transaction()) {
-        return false;
+        return visible;
     }
-    bool visible = false;
     setup.prepare(QStringLiteral("select set_config('request.jwt.claims', ?, true)"));
     setup.addBindValue(QString::fromUtf8(claimsJson));
     bool ok = setup.exec() && setup.exec(QStringLiteral("set local role authenticated"));
     if (ok) {
-        check.prepare(QStringLiteral(
-            "select realtime.change_visible(?, ?, ?, cast(nullif(?, '') as uuid), cast(? as jsonb))"));
-        check.addBindValue(change.schema);
-        check.addBindValue(change.table);
-        check.addBindValue(change.type);
-        check.addBindValue(change.companyId);
-        check.addBindValue(change.rowKey);
-        ok = check.exec() && check.next();
-        visible = ok && check.value(0).toBool();
+        check.prepare(QStringLiteral("select (e ->> 'id')::bigint from json_array_elements(cast(? as json)) e "
+                                     "where realtime.change_visible(e ->> 'schema', e ->> 'table', e ->> 'type', "
+                                     "cast(nullif(e ->> 'company', '') as uuid), cast(e -> 'key' as jsonb))"));
+        check.addBindValue(QString::fromStdString(described.dump()));
+        ok = check.exec();
+        while (ok && check.next()) {
+            visible.insert(check.value(0).toLongLong());
+        }
     }
     if (!ok) {
         qCWarning(lcRealtime) << "visibility check failed:" << setup.lastError().text() << check.lastError().text();

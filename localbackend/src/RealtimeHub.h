@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QObject>
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 class QWebSocket;
 
@@ -40,8 +42,10 @@ private:
     void closeDatabase();
     void onNotification(const QString& name, const QVariant& payload);
     void onMessage(QWebSocket* socket, const QString& text);
-    void deliver(const Change& change);
-    bool visibleTo(const QByteArray& claimsJson, const Change& change);
+    void deliver(const Change& change, const std::vector<Change>& batch,
+                 std::map<QByteArray, std::set<qint64>>& visibleByClaims);
+    // The ids of the changes a subscriber with these claims may read.
+    std::set<qint64> visibleTo(const QByteArray& claimsJson, const std::vector<Change>& changes);
 
     Settings m_settings;
     QString m_listenConnection;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HttpResponse.h"
 #include "DatabaseError.h"
+#include "HttpResponse.h"
 #include "SqlFailure.h"
 
 #include <QString>

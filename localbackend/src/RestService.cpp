@@ -8,13 +8,20 @@ namespace tinctoria::localbackend {
 
 namespace {
 
-const QStringList reservedParameters = {QStringLiteral("select"), QStringLiteral("order"),
-                                        QStringLiteral("limit"),  QStringLiteral("offset"),
+const QStringList reservedParameters = {QStringLiteral("select"),      QStringLiteral("order"),
+                                        QStringLiteral("limit"),       QStringLiteral("offset"),
                                         QStringLiteral("on_conflict"), QStringLiteral("columns")};
+
+// A write of at least this many rows is a bulk load: its table is analysed right after, so the planner does not
+// plan later reads from statistics of the empty table.
+constexpr qint64 bulkLoadRows = 1000;
+// "count=estimated" counts exactly up to this many planned rows.
+constexpr qint64 estimatedCountLimit = 1000;
 
 struct Preferences {
     QString returning = QStringLiteral("minimal");
     QString resolution;
+    QString count;
 };
 
 Preferences preferencesOf(const HttpRequest& request)
@@ -26,6 +33,8 @@ Preferences preferencesOf(const HttpRequest& request)
             preferences.returning = QString::fromLatin1(trimmed.mid(7));
         else if (trimmed.startsWith("resolution="))
             preferences.resolution = QString::fromLatin1(trimmed.mid(11));
+        else if (trimmed.startsWith("count="))
+            preferences.count = QString::fromLatin1(trimmed.mid(6));
     }
     return preferences;
 }
@@ -54,20 +63,44 @@ nlohmann::ordered_json parseBody(const HttpRequest& request)
     return body;
 }
 
-QStringList splitColumns(const QString& text)
+QByteArray contentRange(qint64 offset, qint64 rows, std::optional<qint64> total)
 {
-    QStringList columns;
-    for (const QString& part : text.split(u',', Qt::SkipEmptyParts))
-        columns.append(part.trimmed());
-    return columns;
+    const QByteArray totalText = total ? QByteArray::number(*total) : QByteArray("*");
+    if (rows <= 0)
+        return "*/" + totalText;
+    return QByteArray::number(offset) + '-' + QByteArray::number(offset + rows - 1) + '/' + totalText;
 }
 
 } // namespace
 
-RestService::RestService(Database& database)
+RestService::RestService(Database& database, CatalogueCache& catalogues)
     : m_database(database)
-    , m_catalogue(database)
+    , m_catalogues(catalogues)
 {
+}
+
+std::optional<qint64> RestService::countOf(const Statement& statement, const StatementBuilder& builder,
+                                           const QString& method, bool signedIn)
+{
+    if (statement.countSql.isEmpty() || method.isEmpty())
+        return std::nullopt;
+    const auto exact = [&] {
+        const Database::Outcome outcome = m_database.run(
+            QStringLiteral("select count(*), null::json from (%1) _c").arg(statement.countSql), builder.parameters());
+        if (!outcome.ok)
+            throw RestError::fromFailure(outcome.failure, signedIn);
+        return outcome.rowCount;
+    };
+    if (method == u"exact")
+        return exact();
+    if (method != u"planned" && method != u"estimated")
+        return std::nullopt;
+    const Database::Outcome planned = m_database.plannedRows(statement.countSql, builder.parameters());
+    if (!planned.ok)
+        throw RestError::fromFailure(planned.failure, signedIn);
+    if (method == u"estimated" && planned.rowCount <= estimatedCountLimit)
+        return exact();
+    return planned.rowCount;
 }
 
 HttpResponse RestService::handle(const HttpRequest& request, const Caller& caller)
@@ -79,11 +112,13 @@ HttpResponse RestService::handle(const HttpRequest& request, const Caller& calle
             .response();
     }
     const bool singular = wantsSingleObject(request);
+    const bool head = request.method == "HEAD";
     try {
         Database::Transaction transaction(m_database);
-        StatementBuilder builder(m_catalogue);
-        const Statement statement = rpc ? rpcStatement(builder, segments[1], request, singular)
-                                        : tableStatement(builder, segments[0], request);
+        const std::shared_ptr<const Catalogue> catalogue = m_catalogues.current(m_database);
+        StatementBuilder builder(*catalogue);
+        const Statement statement =
+            rpc ? rpcStatement(builder, segments[1], request, singular) : tableStatement(builder, segments[0], request);
         m_database.setCaller(caller.role, caller.claims);
         const Database::Outcome outcome = m_database.run(statement.sql, builder.parameters());
         if (!outcome.ok)
@@ -93,16 +128,38 @@ HttpResponse RestService::handle(const HttpRequest& request, const Caller& calle
                             QStringLiteral("JSON object requested, multiple (or no) rows returned"),
                             QStringLiteral("The result contains %1 rows").arg(outcome.rowCount));
         }
+        const std::optional<qint64> total =
+            countOf(statement, builder, preferencesOf(request).count, caller.signedIn());
         transaction.commit();
+        if (!statement.writtenTable.isEmpty() && outcome.rowCount >= bulkLoadRows) {
+            // Outside the request's transaction and as the schema owner: the caller may not analyse. The write has
+            // committed, so a failure here only goes to the log.
+            try {
+                m_database.execOnce(
+                    QStringLiteral("analyze public.%1").arg(StatementBuilder::quoted(statement.writtenTable)));
+            } catch (const DatabaseError& failure) {
+                qWarning("analyse after a bulk write failed: %s", failure.what());
+            }
+        }
         if (!statement.representation)
             return HttpResponse::empty(statement.successStatus);
-        HttpResponse response = HttpResponse::jsonText(statement.successStatus, outcome.body);
-        if (request.method == "GET") {
-            response.setHeader("content-range", outcome.rowCount > 0
-                                                    ? QByteArray("0-") + QByteArray::number(outcome.rowCount - 1)
-                                                          + "/*"
-                                                    : QByteArray("*/*"));
+        const bool read = request.method == "GET" || head;
+        int status = statement.successStatus;
+        if (read && total) {
+            const qint64 lower = statement.offset;
+            const qint64 upper = statement.offset + outcome.rowCount - 1;
+            if (lower > *total) {
+                throw RestError(416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"),
+                                QStringLiteral("An offset of %1 was requested, but there are only %2 rows.")
+                                    .arg(lower)
+                                    .arg(*total));
+            }
+            if (1 + upper - lower < *total)
+                status = 206;
         }
+        HttpResponse response = HttpResponse::jsonText(status, head ? QByteArray() : outcome.body);
+        if (read)
+            response.setHeader("content-range", contentRange(statement.offset, outcome.rowCount, total));
         if (singular)
             response.setHeader("content-type", "application/vnd.pgrst.object+json; charset=utf-8");
         return response;
@@ -139,8 +196,8 @@ RestService::Statement RestService::tableStatement(StatementBuilder& builder, co
         } else if (key == u"or" || key == u"and" || key == u"not.or" || key == u"not.and") {
             const bool negated = key.startsWith(QLatin1String("not."));
             const QString kind = negated ? key.mid(4) : key;
-            filters.append(postgrest::parseLogic(kind == u"and" ? FilterNode::Kind::And : FilterNode::Kind::Or,
-                                                 negated, value));
+            filters.append(
+                postgrest::parseLogic(kind == u"and" ? FilterNode::Kind::And : FilterNode::Kind::Or, negated, value));
         } else {
             if (!postgrest::isIdentifier(key))
                 throw RestError::badRequest(QStringLiteral("\"failed to parse filter (%1)\"").arg(key));
@@ -156,21 +213,28 @@ RestService::Statement RestService::tableStatement(StatementBuilder& builder, co
         conditions.append(builder.condition(table, alias, filter));
     const QString where = conditions.isEmpty() ? QStringLiteral("true") : conditions.join(QLatin1String(" and "));
     const bool singular = wantsSingleObject(request);
-    const QString bodyExpression = singular ? QStringLiteral("(json_agg(_r))->0")
-                                            : QStringLiteral("coalesce(json_agg(_r), '[]'::json)");
+    const QString bodyExpression =
+        singular ? QStringLiteral("(json_agg(_r))->0") : QStringLiteral("coalesce(json_agg(_r), '[]'::json)");
     const QString target = QLatin1String("public.") + StatementBuilder::quoted(table.name);
 
-    if (method == u"GET") {
+    if (method == u"GET" || method == u"HEAD") {
         QString inner = QStringLiteral("select %1 from %2 %3 where %4")
                             .arg(builder.selectList(table, alias, select), target, alias, where);
+        const QString countSql = QStringLiteral("select 1 from %1 %2 where %3").arg(target, alias, where);
         if (!order.isEmpty())
             inner += QLatin1String(" order by ") + builder.orderBy(table, alias, order);
         if (limit)
-            inner += QLatin1String(" limit ") + builder.textParameter(QString::number(*limit)) + QLatin1String("::bigint");
+            inner +=
+                QLatin1String(" limit ") + builder.textParameter(QString::number(*limit)) + QLatin1String("::bigint");
         if (offset)
-            inner += QLatin1String(" offset ") + builder.textParameter(QString::number(*offset))
-                + QLatin1String("::bigint");
-        return {QStringLiteral("select count(*), %1 from (%2) _r").arg(bodyExpression, inner), 200, true};
+            inner +=
+                QLatin1String(" offset ") + builder.textParameter(QString::number(*offset)) + QLatin1String("::bigint");
+        return {QStringLiteral("select count(*), %1 from (%2) _r").arg(bodyExpression, inner),
+                200,
+                true,
+                countSql,
+                offset.value_or(0),
+                QString()};
     }
 
     if (limit || offset || !order.isEmpty())
@@ -186,7 +250,7 @@ RestService::Statement RestService::tableStatement(StatementBuilder& builder, co
             throw RestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
         QStringList columns;
         if (request.hasQueryItem(QStringLiteral("columns"))) {
-            columns = splitColumns(request.queryItem(QStringLiteral("columns")));
+            columns = postgrest::parseColumns(request.queryItem(QStringLiteral("columns")));
         } else {
             for (const auto& row : body) {
                 if (!row.is_object())
@@ -201,9 +265,9 @@ RestService::Statement RestService::tableStatement(StatementBuilder& builder, co
         QStringList quotedColumns;
         for (const QString& name : columns) {
             if (!table.column(name)) {
-                throw RestError(400, QStringLiteral("PGRST204"),
-                                QStringLiteral("Could not find the '%1' column of '%2' in the schema cache")
-                                    .arg(name, table.name));
+                throw RestError(
+                    400, QStringLiteral("PGRST204"),
+                    QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(name, table.name));
             }
             quotedColumns.append(StatementBuilder::quoted(name));
         }
@@ -215,8 +279,8 @@ RestService::Statement RestService::tableStatement(StatementBuilder& builder, co
                          .arg(target, alias, quotedColumns.join(QLatin1String(", ")), builder.jsonParameter(body));
             if (preferences.resolution == u"merge-duplicates" || preferences.resolution == u"ignore-duplicates") {
                 QStringList conflict = request.hasQueryItem(QStringLiteral("on_conflict"))
-                    ? splitColumns(request.queryItem(QStringLiteral("on_conflict")))
-                    : table.primaryKey;
+                                           ? postgrest::parseColumns(request.queryItem(QStringLiteral("on_conflict")))
+                                           : table.primaryKey;
                 if (conflict.isEmpty())
                     throw RestError::badRequest(QStringLiteral("the table has no primary key to merge on"));
                 QStringList quotedConflict;
@@ -225,15 +289,15 @@ RestService::Statement RestService::tableStatement(StatementBuilder& builder, co
                 QStringList updates;
                 for (const QString& name : columns) {
                     if (!conflict.contains(name)) {
-                        updates.append(StatementBuilder::quoted(name) + QLatin1String(" = excluded.")
-                                       + StatementBuilder::quoted(name));
+                        updates.append(StatementBuilder::quoted(name) + QLatin1String(" = excluded.") +
+                                       StatementBuilder::quoted(name));
                     }
                 }
-                change += QLatin1String(" on conflict (") + quotedConflict.join(QLatin1String(", "))
-                    + QLatin1String(") ");
+                change +=
+                    QLatin1String(" on conflict (") + quotedConflict.join(QLatin1String(", ")) + QLatin1String(") ");
                 change += preferences.resolution == u"ignore-duplicates" || updates.isEmpty()
-                    ? QStringLiteral("do nothing")
-                    : QLatin1String("do update set ") + updates.join(QLatin1String(", "));
+                              ? QStringLiteral("do nothing")
+                              : QLatin1String("do update set ") + updates.join(QLatin1String(", "));
             }
         }
         successStatus = 201;
@@ -245,18 +309,18 @@ RestService::Statement RestService::tableStatement(StatementBuilder& builder, co
         for (const auto& item : body.items()) {
             const QString name = QString::fromStdString(item.key());
             if (!table.column(name)) {
-                throw RestError(400, QStringLiteral("PGRST204"),
-                                QStringLiteral("Could not find the '%1' column of '%2' in the schema cache")
-                                    .arg(name, table.name));
+                throw RestError(
+                    400, QStringLiteral("PGRST204"),
+                    QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(name, table.name));
             }
-            assignments.append(StatementBuilder::quoted(name) + QLatin1String(" = _p.") + StatementBuilder::quoted(name));
+            assignments.append(StatementBuilder::quoted(name) + QLatin1String(" = _p.") +
+                               StatementBuilder::quoted(name));
         }
         if (assignments.isEmpty()) {
             change = QStringLiteral("select %1.* from %2 %1 where false").arg(alias, target);
         } else {
             change = QStringLiteral("update %1 as %2 set %3 from json_populate_record(null::%1, %4) _p where %5")
-                         .arg(target, alias, assignments.join(QLatin1String(", ")), builder.jsonParameter(body),
-                              where);
+                         .arg(target, alias, assignments.join(QLatin1String(", ")), builder.jsonParameter(body), where);
         }
     } else if (method == u"DELETE") {
         change = QStringLiteral("delete from %1 as %2 where %3").arg(target, alias, where);
@@ -265,15 +329,24 @@ RestService::Statement RestService::tableStatement(StatementBuilder& builder, co
     }
 
     const bool representation = preferences.returning == u"representation";
-    if (!representation) {
-        return {QStringLiteral("with _m as (%1) select 0::bigint, null::json").arg(change),
-                successStatus == 201 ? 201 : 204, false};
-    }
     const bool isSelect = change.startsWith(QLatin1String("select"));
+    if (!representation) {
+        const QString counted = isSelect ? change : change + QLatin1String(" returning 1");
+        return {QStringLiteral("with _m as (%1) select count(*), null::json from _m").arg(counted),
+                successStatus == 201 ? 201 : 204,
+                false,
+                QString(),
+                0,
+                table.name};
+    }
     const QString returning = isSelect ? change : change + QLatin1String(" returning ") + alias + QLatin1String(".*");
     return {QStringLiteral("with _m as (%1) select count(*), %2 from (select %3 from _m) _r")
                 .arg(returning, bodyExpression, builder.selectList(table, QStringLiteral("_m"), select)),
-            successStatus, true};
+            successStatus,
+            true,
+            QString(),
+            0,
+            table.name};
 }
 
 RestService::Statement RestService::rpcStatement(StatementBuilder& builder, const QString& functionName,
@@ -291,8 +364,8 @@ RestService::Statement RestService::rpcStatement(StatementBuilder& builder, cons
         given.append(QString::fromStdString(item.key()));
 
     const QList<Catalogue::Function> candidates = postgrest::isIdentifier(functionName)
-        ? m_catalogue.functions(functionName)
-        : QList<Catalogue::Function>();
+                                                      ? builder.catalogue().functions(functionName)
+                                                      : QList<Catalogue::Function>();
     const Catalogue::Function* chosen = nullptr;
     bool wholeBody = false;
     for (const Catalogue::Function& candidate : candidates) {
@@ -307,8 +380,8 @@ RestService::Statement RestService::rpcStatement(StatementBuilder& builder, cons
             fits = fits && given.contains(names[i]);
         if (fits && (!chosen || names.size() == given.size()))
             chosen = &candidate;
-        if (!chosen && candidate.arguments.size() == 1 && candidate.arguments[0].name.isEmpty()
-            && (candidate.arguments[0].type == u"json" || candidate.arguments[0].type == u"jsonb")) {
+        if (!chosen && candidate.arguments.size() == 1 && candidate.arguments[0].name.isEmpty() &&
+            (candidate.arguments[0].type == u"json" || candidate.arguments[0].type == u"jsonb")) {
             chosen = &candidate;
             wholeBody = true;
         }
@@ -346,8 +419,8 @@ RestService::Statement RestService::rpcStatement(StatementBuilder& builder, cons
     }
 
     if (chosen->returnsSet) {
-        const QString bodyExpression = singular ? QStringLiteral("(json_agg(_r))->0")
-                                                : QStringLiteral("coalesce(json_agg(_r), '[]'::json)");
+        const QString bodyExpression =
+            singular ? QStringLiteral("(json_agg(_r))->0") : QStringLiteral("coalesce(json_agg(_r), '[]'::json)");
         return {QStringLiteral("select count(*), %1 from %2%3 _r")
                     .arg(bodyExpression, from.isEmpty() ? QString() : from + QLatin1String(", lateral "), call),
                 200, true};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttemptThrottle.h"
 #include "Caller.h"
 #include "Database.h"
 #include "HttpRequest.h"
@@ -14,6 +15,8 @@ struct FunctionContext {
     const ServerSettings& settings;
     const Caller& caller;
     const HttpRequest& request;
+    // Failed guesses of secrets a function checks (invitation codes), per client.
+    AttemptThrottle& guesses;
 };
 
 // One handler under "/functions/v1/<name>". Handlers run with the server's own database rights; each checks its

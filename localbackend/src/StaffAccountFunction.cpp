@@ -1,6 +1,10 @@
 #include "StaffAccountFunction.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 namespace tinctoria::localbackend {
 
@@ -14,8 +18,7 @@ HttpResponse refusal(int status, const char* code)
 QString textMember(const nlohmann::ordered_json& object, const char* name)
 {
     const auto found = object.find(name);
-    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
-                                                       : QString();
+    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
 }
 
 bool isTrue(const nlohmann::ordered_json& object, const char* name)
@@ -48,32 +51,54 @@ HttpResponse StaffAccountFunction::handle(FunctionContext& context)
     if (!isTrue(body, "accepted_terms") || !isTrue(body, "accepted_privacy"))
         return refusal(400, "terms_not_accepted");
 
+    // Every code that does not activate counts as a guess of its client, so codes cannot be tried at speed.
+    const QString client = context.request.peer.toString();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (const auto until = context.guesses.begin(client, now)) {
+        HttpResponse refused = refusal(429, "over_request_rate_limit");
+        refused.setHeader("retry-after", QByteArray::number(std::max<qint64>(1, now.secsTo(*until))));
+        return refused;
+    }
+    bool guessEnded = false;
+    const auto endGuess = [&](bool success) {
+        guessEnded = true;
+        context.guesses.end(client, success, QDateTime::currentDateTimeUtc());
+    };
+    const auto abandonGuess = qScopeGuard([&] {
+        if (!guessEnded)
+            context.guesses.abandon(client);
+    });
+
     const QString email = QLatin1String("staff-") + code.toLower() + u'@' + context.settings.staffDomain.toLower();
     const QString password = context.settings.workerPasswordPrefix + code + u':' + pin;
     Database& database = context.database;
     Database::Transaction transaction(database);
     // The invitation row is locked first so two activations of one code cannot both pass the checks below.
-    QSqlQuery invite = database.exec(
+    QSqlQuery& invite = database.exec(
         QStringLiteral("select company_id::text, role, can_view_statistics, can_view_prices, can_manage_customers, "
                        "can_manage_inventory, can_edit_orders, can_manage_internal_production, can_manage_employees, "
                        "used_at is null and expires_at > now() from public.company_invites where code = ? "
                        "for update"),
         {code});
     const bool inviteFound = invite.next();
-    const bool accountExists
-        = database.scalar(QStringLiteral("select 1 from auth.users where lower(email) = ?"), {email}).has_value();
-    if (accountExists)
+    const bool accountExists =
+        database.scalar(QStringLiteral("select 1 from auth.users where lower(email) = ?"), {email}).has_value();
+    if (accountExists) {
+        endGuess(false);
         return refusal(409, "staff_account_exists");
-    if (!inviteFound || !invite.value(9).toBool())
+    }
+    if (!inviteFound || !invite.value(9).toBool()) {
+        endGuess(false);
         return refusal(400, "invite_invalid_or_expired");
+    }
 
     nlohmann::ordered_json metadata;
     metadata["staff_account"] = true;
     metadata["display_name"] = displayName.toStdString();
-    const QString userId = *database.scalar(
-        QStringLiteral("insert into auth.users (email, encrypted_password, raw_user_meta_data) "
-                       "values (?, crypt(?, gen_salt('bf')), ?::jsonb) returning id::text"),
-        {email, password, QString::fromStdString(metadata.dump())});
+    const QString userId =
+        *database.scalar(QStringLiteral("insert into auth.users (email, encrypted_password, raw_user_meta_data) "
+                                        "values (?, crypt(?, gen_salt('bf')), ?::jsonb) returning id::text"),
+                         {email, password, QString::fromStdString(metadata.dump())});
     QVariantList member = {invite.value(0), userId, invite.value(1)};
     for (int column = 2; column <= 8; ++column)
         member.append(invite.value(column).toBool() ? QStringLiteral("true") : QStringLiteral("false"));
@@ -89,6 +114,7 @@ HttpResponse StaffAccountFunction::handle(FunctionContext& context)
     database.exec(QStringLiteral("update public.company_invites set used_at = now(), used_by = ?::uuid where code = ?"),
                   {userId, code});
     transaction.commit();
+    endGuess(true);
     return HttpResponse::json(200, {{"user_id", userId.toStdString()}, {"email", email.toStdString()}});
 }
 

@@ -4,7 +4,7 @@
 
 namespace tinctoria::localbackend {
 
-StatementBuilder::StatementBuilder(Catalogue& catalogue)
+StatementBuilder::StatementBuilder(const Catalogue& catalogue)
     : m_catalogue(catalogue)
 {
 }
@@ -67,8 +67,8 @@ QString StatementBuilder::selectList(const Catalogue::Table& table, const QStrin
             break;
         case SelectItem::Kind::Column: {
             const Catalogue::Column& column = requireColumn(table, item.name);
-            parts.append(alias + u'.' + quoted(column.name) + QLatin1String(" as ")
-                         + quoted(item.alias.isEmpty() ? column.name : item.alias));
+            parts.append(alias + u'.' + quoted(column.name) + QLatin1String(" as ") +
+                         quoted(item.alias.isEmpty() ? column.name : item.alias));
             break;
         }
         case SelectItem::Kind::Embed:
@@ -113,11 +113,11 @@ QString StatementBuilder::embed(const Catalogue::Table& parent, const QString& p
     QStringList joins;
     for (qsizetype i = 0; i < key.columns.size(); ++i) {
         if (toOne) {
-            joins.append(childAlias + u'.' + quoted(key.referencedColumns[i]) + QLatin1String(" = ") + parentAlias
-                         + u'.' + quoted(key.columns[i]));
+            joins.append(childAlias + u'.' + quoted(key.referencedColumns[i]) + QLatin1String(" = ") + parentAlias +
+                         u'.' + quoted(key.columns[i]));
         } else {
-            joins.append(childAlias + u'.' + quoted(key.columns[i]) + QLatin1String(" = ") + parentAlias + u'.'
-                         + quoted(key.referencedColumns[i]));
+            joins.append(childAlias + u'.' + quoted(key.columns[i]) + QLatin1String(" = ") + parentAlias + u'.' +
+                         quoted(key.referencedColumns[i]));
         }
     }
     const QString rowAlias = newAlias();
@@ -143,16 +143,15 @@ QString StatementBuilder::condition(const Catalogue::Table& table, const QString
         QStringList parts;
         for (const FilterNode& child : node.children)
             parts.append(condition(table, alias, child));
-        text = u'(' + parts.join(node.kind == FilterNode::Kind::And ? QLatin1String(" and ") : QLatin1String(" or "))
-            + u')';
+        text = u'(' + parts.join(node.kind == FilterNode::Kind::And ? QLatin1String(" and ") : QLatin1String(" or ")) +
+               u')';
         break;
     }
     }
     return node.negated ? QLatin1String("not ") + text : text;
 }
 
-QString StatementBuilder::condition(const Catalogue::Table& table, const QString& alias,
-                                    const FilterCondition& filter)
+QString StatementBuilder::condition(const Catalogue::Table& table, const QString& alias, const FilterCondition& filter)
 {
     const Catalogue::Column& column = requireColumn(table, filter.column);
     const QString target = alias + u'.' + quoted(column.name);
@@ -180,9 +179,9 @@ QString StatementBuilder::condition(const Catalogue::Table& table, const QString
         text = QStringLiteral("%1::text %2 %3").arg(target, filter.op, textParameter(pattern));
     } else {
         static const QHash<QString, QString> operators = {
-            {QStringLiteral("eq"), QStringLiteral("=")},  {QStringLiteral("neq"), QStringLiteral("<>")},
-            {QStringLiteral("gt"), QStringLiteral(">")},  {QStringLiteral("gte"), QStringLiteral(">=")},
-            {QStringLiteral("lt"), QStringLiteral("<")},  {QStringLiteral("lte"), QStringLiteral("<=")}};
+            {QStringLiteral("eq"), QStringLiteral("=")}, {QStringLiteral("neq"), QStringLiteral("<>")},
+            {QStringLiteral("gt"), QStringLiteral(">")}, {QStringLiteral("gte"), QStringLiteral(">=")},
+            {QStringLiteral("lt"), QStringLiteral("<")}, {QStringLiteral("lte"), QStringLiteral("<=")}};
         text = QStringLiteral("%1 %2 %3::%4")
                    .arg(target, operators.value(filter.op), textParameter(filter.value), column.type);
     }
@@ -194,8 +193,8 @@ QString StatementBuilder::orderBy(const Catalogue::Table& table, const QString& 
     QStringList parts;
     for (const OrderTerm& term : terms) {
         const Catalogue::Column& column = requireColumn(table, term.column);
-        QString part = alias + u'.' + quoted(column.name) + (term.descending ? QLatin1String(" desc")
-                                                                             : QLatin1String(" asc"));
+        QString part =
+            alias + u'.' + quoted(column.name) + (term.descending ? QLatin1String(" desc") : QLatin1String(" asc"));
         if (term.nullsFirst)
             part += *term.nullsFirst ? QLatin1String(" nulls first") : QLatin1String(" nulls last");
         parts.append(part);

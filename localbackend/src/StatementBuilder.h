@@ -13,7 +13,9 @@ namespace tinctoria::localbackend {
 // into the parameter array and the text only refers to it ($1->n), so no request value is ever part of the SQL.
 class StatementBuilder {
 public:
-    explicit StatementBuilder(Catalogue& catalogue);
+    explicit StatementBuilder(const Catalogue& catalogue);
+
+    const Catalogue& catalogue() const { return m_catalogue; }
 
     // A reference to a new parameter holding `value` as JSON ("($1->3)") or as text ("($1->>3)").
     QString jsonParameter(const nlohmann::ordered_json& value);
@@ -36,7 +38,7 @@ private:
     QString embed(const Catalogue::Table& parent, const QString& parentAlias, const SelectItem& item);
     QString newAlias();
 
-    Catalogue& m_catalogue;
+    const Catalogue& m_catalogue;
     nlohmann::ordered_json m_parameters = nlohmann::ordered_json::array();
     int m_aliases = 0;
 };

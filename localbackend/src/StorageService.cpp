@@ -12,6 +12,9 @@ namespace tinctoria::localbackend {
 
 namespace {
 
+// Seven days.
+constexpr qint64 maxLinkSeconds = 7 * 24 * 3600;
+
 bool safeSegment(const QString& segment)
 {
     if (segment.isEmpty() || segment == u"." || segment == u".." || segment.size() > 255)
@@ -59,9 +62,8 @@ std::optional<StorageService::ObjectPath> StorageService::objectPath(const QStri
     ObjectPath path;
     path.bucket = segments.front();
     path.name = segments.mid(1).join(u'/');
-    const bool bucketExists = m_database
-                                  .scalar(QStringLiteral("select 1 from storage.buckets where id = ?"), {path.bucket})
-                                  .has_value();
+    const bool bucketExists =
+        m_database.scalar(QStringLiteral("select 1 from storage.buckets where id = ?"), {path.bucket}).has_value();
     if (!bucketExists)
         return std::nullopt;
     const QString bucketFolder = QDir::cleanPath(m_settings.dataDir + QLatin1String("/storage/") + path.bucket);
@@ -108,16 +110,15 @@ bool StorageService::allowed(const Caller& caller, const QString& operation, con
         return false;
     Database::Transaction transaction(m_database);
     m_database.setCaller(caller.role, caller.claims);
-    const std::optional<QString> answer
-        = m_database.scalar(QStringLiteral("select storage.allowed(?, ?, ?)"), {operation, path.bucket, path.name});
+    const std::optional<QString> answer =
+        m_database.scalar(QStringLiteral("select storage.allowed(?, ?, ?)"), {operation, path.bucket, path.name});
     return answer && (*answer == u"true" || *answer == u"t" || *answer == u"1");
 }
 
 HttpResponse StorageService::upload(const HttpRequest& request, const Caller& caller, const ObjectPath& path)
 {
     if (!allowed(caller, QStringLiteral("write"), path)) {
-        return error(403, QStringLiteral("Unauthorized"),
-                     QStringLiteral("new row violates row-level security policy"));
+        return error(403, QStringLiteral("Unauthorized"), QStringLiteral("new row violates row-level security policy"));
     }
     const bool upsert = request.method == "PUT" || request.header("x-upsert").trimmed().toLower() == "true";
     QByteArray contentType = request.header("content-type");
@@ -125,19 +126,21 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Caller& ca
         contentType = "application/octet-stream";
     const QString cacheControl = QString::fromLatin1(request.header("cache-control"));
     Database::Transaction transaction(m_database);
-    const QString statement = upsert
-        ? QStringLiteral("insert into storage.objects (bucket_id, name, owner, content_type, cache_control, size) "
-                         "values (?, ?, ?::uuid, ?, ?, ?::bigint) on conflict (bucket_id, name) do update set "
-                         "owner = excluded.owner, content_type = excluded.content_type, "
-                         "cache_control = excluded.cache_control, size = excluded.size, updated_at = now() "
-                         "returning 1")
-        : QStringLiteral("insert into storage.objects (bucket_id, name, owner, content_type, cache_control, size) "
-                         "values (?, ?, ?::uuid, ?, ?, ?::bigint) on conflict (bucket_id, name) do nothing "
-                         "returning 1");
-    const bool written = m_database
-                             .scalar(statement, {path.bucket, path.name, caller.userId, QString::fromLatin1(contentType),
-                                                 cacheControl, QString::number(request.body.size())})
-                             .has_value();
+    const QString statement =
+        upsert
+            ? QStringLiteral("insert into storage.objects (bucket_id, name, owner, content_type, cache_control, size) "
+                             "values (?, ?, ?::uuid, ?, ?, ?::bigint) on conflict (bucket_id, name) do update set "
+                             "owner = excluded.owner, content_type = excluded.content_type, "
+                             "cache_control = excluded.cache_control, size = excluded.size, updated_at = now() "
+                             "returning 1")
+            : QStringLiteral("insert into storage.objects (bucket_id, name, owner, content_type, cache_control, size) "
+                             "values (?, ?, ?::uuid, ?, ?, ?::bigint) on conflict (bucket_id, name) do nothing "
+                             "returning 1");
+    const bool written =
+        m_database
+            .scalar(statement, {path.bucket, path.name, caller.userId, QString::fromLatin1(contentType), cacheControl,
+                                QString::number(request.body.size())})
+            .has_value();
     if (!written)
         return error(409, QStringLiteral("Duplicate"), QStringLiteral("The resource already exists"));
     QDir().mkpath(QFileInfo(path.file).absolutePath());
@@ -152,7 +155,7 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Caller& ca
 
 HttpResponse StorageService::serveFile(const ObjectPath& path)
 {
-    QSqlQuery meta = m_database.exec(
+    QSqlQuery& meta = m_database.exec(
         QStringLiteral("select content_type, cache_control from storage.objects where bucket_id = ? and name = ?"),
         {path.bucket, path.name});
     QFile file(path.file);
@@ -185,6 +188,11 @@ HttpResponse StorageService::sign(const HttpRequest& request, const Caller& call
     const auto expiresIn = body.is_object() ? body.find("expiresIn") : body.end();
     if (expiresIn == body.end() || !expiresIn->is_number() || expiresIn->get<double>() < 1)
         return error(400, QStringLiteral("InvalidRequest"), QStringLiteral("expiresIn must be a positive number"));
+    // A link is handed on and cannot be taken back; it must not outlive the access it was made under for long.
+    if (expiresIn->get<double>() > maxLinkSeconds) {
+        return error(400, QStringLiteral("InvalidRequest"),
+                     QStringLiteral("expiresIn must be at most %1 seconds").arg(maxLinkSeconds));
+    }
     if (!allowed(caller, QStringLiteral("read"), path))
         return error(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
     const bool exists = m_database
@@ -200,8 +208,8 @@ HttpResponse StorageService::sign(const HttpRequest& request, const Caller& call
     claims["exp"] = now + static_cast<qint64>(expiresIn->get<double>());
     const QByteArray token = Jwt::sign(claims, m_settings.jwtSecret);
     nlohmann::ordered_json answer;
-    const QByteArray signedUrl = "/object/sign/" + QUrl::toPercentEncoding(path.bucket) + '/'
-        + encodedName(path.name) + "?token=" + token;
+    const QByteArray signedUrl =
+        "/object/sign/" + QUrl::toPercentEncoding(path.bucket) + '/' + encodedName(path.name) + "?token=" + token;
     answer["signedURL"] = signedUrl.toStdString();
     return HttpResponse::json(200, answer);
 }
@@ -212,8 +220,8 @@ HttpResponse StorageService::signedDownload(const HttpRequest& request, const Ob
                                                m_settings.jwtSecret, QDateTime::currentDateTimeUtc());
     if (verified.problem == Jwt::Problem::Expired)
         return error(400, QStringLiteral("InvalidJWT"), QStringLiteral("jwt expired"));
-    if (verified.problem != Jwt::Problem::None || !verified.claims.contains("exp")
-        || verified.claims.value("url", std::string()) != path.key().toStdString()) {
+    if (verified.problem != Jwt::Problem::None || !verified.claims.contains("exp") ||
+        verified.claims.value("url", std::string()) != path.key().toStdString()) {
         return error(400, QStringLiteral("InvalidSignature"), QStringLiteral("The signature is invalid"));
     }
     return serveFile(path);

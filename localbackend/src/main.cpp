@@ -107,8 +107,15 @@ int main(int argc, char** argv)
                                           QStringLiteral("Sign-ups must confirm their address (no session)."));
     const QCommandLineOption control(QStringLiteral("control"),
                                      QStringLiteral("Serve the test control endpoint on loopback."));
-    parser.addOptions({port, publicUrl, dbHost, dbPort, dbUser, database, templateName, dropOnExit, apiKey,
-                       secretFile, tokenSeconds, staffDomain, passwordPrefix, dataDir, confirmation, control});
+    const QCommandLineOption connections(
+        QStringLiteral("connections"), QStringLiteral("Requests served at once, each on its own database connection."),
+        QStringLiteral("count"), QStringLiteral("8"));
+    const QCommandLineOption statementTimeout(QStringLiteral("statement-timeout-ms"),
+                                              QStringLiteral("Longest a request's statement may run (0: no limit)."),
+                                              QStringLiteral("milliseconds"), QStringLiteral("15000"));
+    parser.addOptions({port, publicUrl, dbHost, dbPort, dbUser, database, templateName, dropOnExit, apiKey, secretFile,
+                       tokenSeconds, staffDomain, passwordPrefix, dataDir, confirmation, control, connections,
+                       statementTimeout});
     parser.process(app);
 
     ServerSettings settings;
@@ -139,10 +146,16 @@ int main(int argc, char** argv)
     settings.jwtSecret = secret.readAll().trimmed();
     if (settings.jwtSecret.size() < 32)
         return fail(QStringLiteral("the JWT secret must have at least 32 characters"));
+    const int poolSize = parser.value(connections).toInt();
+    Database::SessionSettings session;
+    session.statementTimeoutMs = parser.value(statementTimeout).toInt();
+    if (poolSize < 1 || poolSize > 64 || session.statementTimeoutMs < 0)
+        return fail(QStringLiteral("--connections must be 1 to 64 and --statement-timeout-ms not negative"));
     if (!QDir().mkpath(settings.dataDir))
         return fail(QStringLiteral("cannot create the data folder %1").arg(settings.dataDir));
 
-    const Database::Location adminLocation{settings.dbHost, settings.dbPort, settings.dbUser, QStringLiteral("postgres")};
+    const Database::Location adminLocation{settings.dbHost, settings.dbPort, settings.dbUser,
+                                           QStringLiteral("postgres")};
     if (!settings.templateName.isEmpty()) {
         Database admin(QStringLiteral("admin"));
         QString error;
@@ -152,8 +165,8 @@ int main(int argc, char** argv)
         // still connected to the template, so a refusal is retried for a while.
         for (int attempt = 0;; ++attempt) {
             try {
-                admin.exec(QStringLiteral("create database \"%1\" template \"%2\"")
-                               .arg(settings.databaseName, settings.templateName));
+                admin.execOnce(QStringLiteral("create database \"%1\" template \"%2\"")
+                                   .arg(settings.databaseName, settings.templateName));
                 break;
             } catch (const DatabaseError& failure) {
                 if (failure.failure().code != u"55006" || attempt >= 100)
@@ -165,19 +178,25 @@ int main(int argc, char** argv)
 
     int exitCode = 0;
     {
-        Database db(QStringLiteral("main"));
-        QString error;
-        if (!db.open({settings.dbHost, settings.dbPort, settings.dbUser, settings.databaseName}, &error))
-            return fail(QStringLiteral("cannot connect to the database: %1").arg(error));
-        db.exec(QStringLiteral("set timezone to 'UTC'"));
-
-        BackendServer server(settings, db);
+        const Database::Location location{settings.dbHost, settings.dbPort, settings.dbUser, settings.databaseName};
+        BackendServer server(settings, location, session, poolSize);
+        {
+            Database db(QStringLiteral("main"));
+            QString error;
+            if (!db.openForRequests(location, session, &error))
+                return fail(QStringLiteral("cannot connect to the database: %1").arg(error));
+            try {
+                server.readCatalogue(db);
+            } catch (const DatabaseError& failure) {
+                return fail(QStringLiteral("cannot read the schema: %1").arg(failure.failure().message));
+            }
+        }
         const quint16 actualPort = server.start();
         if (actualPort == 0)
             return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(settings.port));
         settings.port = actualPort;
-        settings.publicUrl = parser.isSet(publicUrl) ? parser.value(publicUrl)
-                                                     : QStringLiteral("http://127.0.0.1:%1").arg(actualPort);
+        settings.publicUrl =
+            parser.isSet(publicUrl) ? parser.value(publicUrl) : QStringLiteral("http://127.0.0.1:%1").arg(actualPort);
         while (settings.publicUrl.endsWith(u'/'))
             settings.publicUrl.chop(1);
         quitOnStopSignals(app);
@@ -194,7 +213,8 @@ int main(int argc, char** argv)
         QString error;
         if (admin.open(adminLocation, &error)) {
             try {
-                admin.exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(settings.databaseName));
+                admin.execOnce(
+                    QStringLiteral("drop database if exists \"%1\" with (force)").arg(settings.databaseName));
             } catch (const DatabaseError& failure) {
                 fail(QStringLiteral("cannot drop the database: %1").arg(failure.failure().message));
             }
