@@ -34,10 +34,7 @@ const char* const elements[] = {
 const char* const colours[] = {"RAL 9005", "RAL 7016 mat", "RAL 9016", "RAL 8017",           "RAL 6005",
                                "RAL 3020", "RAL 1013",     "RAL 7035", "Antracyt struktura", "RAL 9006"};
 
-Instant now()
-{
-    return Instant::fromLocalFields(2026, 3, 23, 10).value();
-}
+Instant now() { return Instant::fromLocalFields(2026, 3, 23, 10).value(); }
 
 QList<Customer> customers()
 {
@@ -45,8 +42,8 @@ QList<Customer> customers()
     for (int i = 0; i < customerCount; ++i) {
         Customer customer;
         customer.id = QStringLiteral("customer-%1").arg(i);
-        customer.name = QString::fromUtf8(firstNames[i % 8]) + QLatin1Char(' ') + QString::fromUtf8(surnames[i % 14]) +
-                        (i % 5 == 0 ? QStringLiteral(" Sp. z o.o.") : QString());
+        customer.name = QString::fromUtf8(firstNames[i % 8]) + QLatin1Char(' ') + QString::fromUtf8(surnames[i % 14])
+                        + (i % 5 == 0 ? QStringLiteral(" Sp. z o.o.") : QString());
         customer.phone =
             QStringLiteral("6%1 %2 %3").arg(i % 100, 2, 10, QLatin1Char('0')).arg(100 + i % 900).arg(200 + i % 700);
         out.append(customer);

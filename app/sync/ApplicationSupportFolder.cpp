@@ -17,8 +17,8 @@ constexpr qsizetype longestCreatedPath = 260;
 
 QString applicationSupportFolderIn(const QString& baseFolder)
 {
-    const QString folder = QDir(baseFolder).filePath(QString::fromLatin1(version::companyName)) + QLatin1Char('/') +
-                           QString::fromLatin1(version::productName);
+    const QString folder = QDir(baseFolder).filePath(QString::fromLatin1(version::companyName)) + QLatin1Char('/')
+                           + QString::fromLatin1(version::productName);
     if (QDir::toNativeSeparators(folder).size() <= longestCreatedPath)
         QDir().mkpath(folder);
     return folder;

@@ -20,7 +20,7 @@ QList<Order> FilteredOrderList::firstRows(qsizetype visibleCount) const
 
 namespace {
 
-template <typename Passes>
+template<typename Passes>
 FilteredOrderList filterAndSort(const QList<Order>& orders, const OrderListPredicate& predicate, OrderListSort sort,
                                 const LocalDays& days, Passes passes)
 {

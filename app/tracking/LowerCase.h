@@ -11,10 +11,7 @@ namespace tinctoria {
 
 // Whether the character's lower case is exactly one UTF-16 unit standing in its place. Not so for surrogates (the
 // halves of characters beyond the first 65,536) and for "İ", whose lower case is two characters.
-inline bool lowersUnitByUnit(char16_t c)
-{
-    return c < 0xD800 ? c != 0x0130 : c >= 0xE000;
-}
+inline bool lowersUnitByUnit(char16_t c) { return c < 0xD800 ? c != 0x0130 : c >= 0xE000; }
 
 // The lower case of a character for which lowersUnitByUnit holds.
 char16_t lowerCaseUnit(char16_t c);

@@ -43,9 +43,6 @@ bool LowerCaseSearch::foundIn(QStringView text) const
     return false;
 }
 
-bool LowerCaseSearch::foundInLowerCopy(QStringView text) const
-{
-    return text.toString().toLower().contains(m_needle);
-}
+bool LowerCaseSearch::foundInLowerCopy(QStringView text) const { return text.toString().toLower().contains(m_needle); }
 
 } // namespace tinctoria

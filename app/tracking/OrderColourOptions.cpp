@@ -47,10 +47,7 @@ void addTrimmed(QSet<QString>& into, QStringView text)
 
 } // namespace
 
-int compareColourOptions(const QString& a, const QString& b)
-{
-    return compareKeys(ColourKey(a), ColourKey(b));
-}
+int compareColourOptions(const QString& a, const QString& b) { return compareKeys(ColourKey(a), ColourKey(b)); }
 
 QStringList orderColourOptions(const QList<Order>& orders, bool ownProduction, const OrderListFilter& filter)
 {

@@ -34,10 +34,7 @@ void OrderFilterSheetState::setCustomerKey(const std::optional<QString>& key)
     m_filter = key ? m_filter.copyWith({.customerKey = *key}) : m_filter.copyWith({.clearCustomerKey = true});
 }
 
-void OrderFilterSheetState::setKind(OrderKindFilter kind)
-{
-    m_filter = m_filter.copyWith({.kind = kind});
-}
+void OrderFilterSheetState::setKind(OrderKindFilter kind) { m_filter = m_filter.copyWith({.kind = kind}); }
 
 void OrderFilterSheetState::setPayment(OrderPaymentFilter payment)
 {
@@ -101,8 +98,8 @@ QString OrderFilterSheetState::boundLabel(RangeBound which) const
 {
     const QString name = which == RangeBound::from ? QStringLiteral("Od") : QStringLiteral("Do");
     const std::optional<QDate>& day = bound(which);
-    return name + QStringLiteral(": ") +
-           (day ? day->toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("dowolna data"));
+    return name + QStringLiteral(": ")
+           + (day ? day->toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("dowolna data"));
 }
 
 } // namespace tinctoria

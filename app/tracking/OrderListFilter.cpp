@@ -19,7 +19,8 @@ std::optional<QString> nonEmptyText(const Json& map, std::string_view key)
     return text;
 }
 
-template <enums::Named E> E enumValue(const Json& map, std::string_view key, E fallback)
+template<enums::Named E>
+E enumValue(const Json& map, std::string_view key, E fallback)
 {
     const std::optional<QString> text = nonEmptyText(map, key);
     return text ? fromName<E>(*text, fallback) : fallback;
@@ -31,18 +32,17 @@ std::optional<QDate> dateValue(const Json& map, std::string_view key)
     return text ? parseFilterDate(*text) : std::nullopt;
 }
 
-Json dateJson(const std::optional<QDate>& day)
-{
-    return day ? json::value(isoDateString(*day)) : Json(nullptr);
-}
+Json dateJson(const std::optional<QDate>& day) { return day ? json::value(isoDateString(*day)) : Json(nullptr); }
 
-template <typename T> void take(T& field, const std::optional<T>& change)
+template<typename T>
+void take(T& field, const std::optional<T>& change)
 {
     if (change)
         field = *change;
 }
 
-template <typename T> void takeOptional(std::optional<T>& field, const std::optional<T>& change, bool clear)
+template<typename T>
+void takeOptional(std::optional<T>& field, const std::optional<T>& change, bool clear)
 {
     if (clear)
         field.reset();
@@ -79,20 +79,17 @@ OrderListFilter OrderListFilter::copyWith(const Changes& c) const
 
 bool OrderListFilter::hasActiveConditions() const
 {
-    return !query.trimmed().isEmpty() || date != OrderDateFilter::all || status || color ||
-           advancedConditionCount() > 0;
+    return !query.trimmed().isEmpty() || date != OrderDateFilter::all || status || color
+           || advancedConditionCount() > 0;
 }
 
 int OrderListFilter::advancedConditionCount() const
 {
-    return int(customerKey.has_value()) + int(kind != OrderKindFilter::all) + int(payment != OrderPaymentFilter::all) +
-           int(acceptedBy.has_value()) + int(from || to);
+    return int(customerKey.has_value()) + int(kind != OrderKindFilter::all) + int(payment != OrderPaymentFilter::all)
+           + int(acceptedBy.has_value()) + int(from || to);
 }
 
-bool OrderListFilter::hasInvertedRange() const
-{
-    return from && to && *from > *to;
-}
+bool OrderListFilter::hasInvertedRange() const { return from && to && *from > *to; }
 
 Json OrderListFilter::toJson() const
 {

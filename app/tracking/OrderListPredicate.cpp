@@ -51,8 +51,8 @@ bool OrderListPredicate::matches(const Order& order, QStringView lowerSearchText
     if (m_query.isEmpty())
         return true;
     const std::u16string_view text(lowerSearchText.utf16(), std::size_t(lowerSearchText.size()));
-    return text.find(std::u16string_view(QStringView(m_query).utf16(), std::size_t(m_query.size()))) !=
-           std::u16string_view::npos;
+    return text.find(std::u16string_view(QStringView(m_query).utf16(), std::size_t(m_query.size())))
+           != std::u16string_view::npos;
 }
 
 bool OrderListPredicate::passesConditions(const Order& order) const

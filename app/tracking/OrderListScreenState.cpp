@@ -51,14 +51,11 @@ QString OrderListScreenState::scopeFor(const AppStore& store, bool ownProduction
     const QString company = companyId && !companyId->isEmpty() ? *companyId : QStringLiteral("_local");
     const QString userId = store.currentUserId();
     const QString user = userId.isEmpty() ? QStringLiteral("null") : userId;
-    return company + QLatin1Char('|') + user + QLatin1Char('|') +
-           (ownProduction ? QStringLiteral("true") : QStringLiteral("false"));
+    return company + QLatin1Char('|') + user + QLatin1Char('|')
+           + (ownProduction ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-bool OrderListScreenState::canViewPrices() const
-{
-    return m_store.data().isOwner() || m_store.data().canViewPrices;
-}
+bool OrderListScreenState::canViewPrices() const { return m_store.data().isOwner() || m_store.data().canViewPrices; }
 
 OrderListFilter OrderListScreenState::restrictPaymentFilter(const OrderListFilter& filter) const
 {
@@ -293,9 +290,6 @@ void OrderListScreenState::reset()
     startDetached(loadSavedView(), this);
 }
 
-void OrderListScreenState::startSave()
-{
-    startDetached(saveView(), this);
-}
+void OrderListScreenState::startSave() { startDetached(saveView(), this); }
 
 } // namespace tinctoria

@@ -58,8 +58,8 @@ QString OrderListViewStore::fileNameForScope(const QString& scope)
 
 QString OrderListViewStore::fileForScope(const QString& scope) const
 {
-    return QDir(m_supportFolder()).filePath(QStringLiteral("order-list-views")) + QLatin1Char('/') +
-           fileNameForScope(scope);
+    return QDir(m_supportFolder()).filePath(QStringLiteral("order-list-views")) + QLatin1Char('/')
+           + fileNameForScope(scope);
 }
 
 QByteArray OrderListViewStore::fileContent(const QString& scope, const OrderListView& view)

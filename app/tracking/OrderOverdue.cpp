@@ -16,10 +16,7 @@ bool isOrderOverdue(const Order& order, const LocalDays& days)
     return due.microsSinceEpoch() < days.startOf(days.today());
 }
 
-bool isOrderOverdue(const Order& order)
-{
-    return isOrderOverdue(order, LocalDays(Clock::nowUtc()));
-}
+bool isOrderOverdue(const Order& order) { return isOrderOverdue(order, LocalDays(Clock::nowUtc())); }
 
 int countOverdueOrders(const QList<Order>& orders, bool ownProduction, const LocalDays& days)
 {

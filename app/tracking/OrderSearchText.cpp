@@ -7,10 +7,7 @@ namespace tinctoria {
 
 namespace {
 
-void add(std::u16string& out, const QString& part)
-{
-    out.append(QStringView(part).utf16(), std::size_t(part.size()));
-}
+void add(std::u16string& out, const QString& part) { out.append(QStringView(part).utf16(), std::size_t(part.size())); }
 
 } // namespace
 
@@ -59,9 +56,9 @@ OrderSearchTexts::OrderSearchTexts(const QList<Order>& orders, const QList<Custo
 
 bool OrderSearchTexts::isFor(const QList<Order>& orders, const QList<Customer>& customers, bool ownProduction) const
 {
-    return m_ownProduction == ownProduction && !m_starts.isEmpty() && orders.constData() == m_orders.constData() &&
-           orders.size() == m_orders.size() && customers.constData() == m_customers.constData() &&
-           customers.size() == m_customers.size();
+    return m_ownProduction == ownProduction && !m_starts.isEmpty() && orders.constData() == m_orders.constData()
+           && orders.size() == m_orders.size() && customers.constData() == m_customers.constData()
+           && customers.size() == m_customers.size();
 }
 
 QStringView OrderSearchTexts::textOf(qsizetype index) const

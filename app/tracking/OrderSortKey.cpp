@@ -4,7 +4,8 @@ namespace tinctoria {
 
 namespace {
 
-template <typename T> int threeWay(const T& a, const T& b)
+template<typename T>
+int threeWay(const T& a, const T& b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }

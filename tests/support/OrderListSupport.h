@@ -26,10 +26,7 @@ inline void PrintTo(const SavedOrderFilter& saved, std::ostream* os)
 {
     *os << json::dump(saved.toJson()).toStdString();
 }
-inline void PrintTo(const OrderListView& view, std::ostream* os)
-{
-    *os << json::dump(view.toJson()).toStdString();
-}
+inline void PrintTo(const OrderListView& view, std::ostream* os) { *os << json::dump(view.toJson()).toStdString(); }
 
 } // namespace tinctoria
 
@@ -50,10 +47,7 @@ public:
     FixedClock& operator=(const FixedClock&) = delete;
 };
 
-inline Instant utcAt(const char* isoText)
-{
-    return Instant::parseIso(QString::fromLatin1(isoText)).value();
-}
+inline Instant utcAt(const char* isoText) { return Instant::parseIso(QString::fromLatin1(isoText)).value(); }
 
 inline OrderItem listItem(const QString& name, const QString& ralColor, double areaM2 = 1.0)
 {

@@ -41,10 +41,7 @@ struct SortCase {
     QStringList expected; // "<number tail>" or "<number tail>/<id>" for the twins
 };
 
-void PrintTo(const SortCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
+void PrintTo(const SortCase& row, std::ostream* os) { *os << row.name; }
 
 QString tag(const Order& order)
 {

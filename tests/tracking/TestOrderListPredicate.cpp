@@ -108,15 +108,9 @@ struct PredicateCase {
     bool ownProduction = false;
 };
 
-void PrintTo(const PredicateCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
+void PrintTo(const PredicateCase& row, std::ostream* os) { *os << row.name; }
 
-OrderListFilter with(OrderListFilter::Changes changes)
-{
-    return OrderListFilter().copyWith(changes);
-}
+OrderListFilter with(OrderListFilter::Changes changes) { return OrderListFilter().copyWith(changes); }
 
 class TestOrderListPredicate : public ::testing::TestWithParam<PredicateCase> {};
 

@@ -138,8 +138,8 @@ protected:
 
     QString scopeOf(const char* user, bool own = false) const
     {
-        return test::companyA + QLatin1Char('|') + QLatin1String(user) +
-               (own ? QStringLiteral("|true") : QStringLiteral("|false"));
+        return test::companyA + QLatin1Char('|') + QLatin1String(user)
+               + (own ? QStringLiteral("|true") : QStringLiteral("|false"));
     }
     QString viewFile(const QString& scope) const { return m_views.fileForScope(scope); }
     void writeView(const QString& scope, const OrderListView& view) const

@@ -60,8 +60,8 @@ TEST_F(TestOrderListViewStore, NamesFilesByTheScopeInUrlSafeBase64WithoutPadding
     EXPECT_EQ(OrderListViewStore::fileNameForScope(QStringLiteral("Lakiernia Żółw?|ów>~|false")),
               QStringLiteral("TGFraWVybmlhIMW7w7PFgnc_fMOzdz5-fGZhbHNl.json"));
     EXPECT_EQ(m_store.fileForScope(scope),
-              m_dir.path() + QStringLiteral("/order-list-views/") +
-                  QStringLiteral("MTExMTExMTEtMTExMS00MTExLTgxMTEtMTExMTExMTExMTExfHVzZXItMXxmYWxzZQ.json"));
+              m_dir.path() + QStringLiteral("/order-list-views/")
+                  + QStringLiteral("MTExMTExMTEtMTExMS00MTExLTgxMTEtMTExMTExMTExMTExfHVzZXItMXxmYWxzZQ.json"));
 }
 
 TEST_F(TestOrderListViewStore, WritesScopeSortFilterSavedAndReadsThemBack)

@@ -47,10 +47,7 @@ DatePickerDialog::DatePickerDialog(QWidget* parent, QDate first, QDate initial, 
     connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
 }
 
-QDate DatePickerDialog::selectedDate() const
-{
-    return m_calendar->selectedDate();
-}
+QDate DatePickerDialog::selectedDate() const { return m_calendar->selectedDate(); }
 
 QCoro::Task<std::optional<QDate>> showDatePickerDialog(QWidget* parent, QDate first, QDate initial, QDate last,
                                                        QString helpText, QString confirmText, QString cancelText)

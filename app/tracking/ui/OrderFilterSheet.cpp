@@ -26,7 +26,8 @@ namespace {
 constexpr int sheetWidth = 580;
 constexpr int sideBySideWidth = 620;
 
-template <typename E> void addEnumChoice(QComboBox* box, const QString& label, E value)
+template<typename E>
+void addEnumChoice(QComboBox* box, const QString& label, E value)
 {
     box->addItem(label, int(value));
 }
@@ -38,10 +39,7 @@ void selectData(QComboBox* box, const QVariant& data)
     box->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-QVariant optionalData(const std::optional<QString>& value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
+QVariant optionalData(const std::optional<QString>& value) { return value ? QVariant(*value) : QVariant(); }
 
 std::optional<QString> optionalText(const QVariant& data)
 {

@@ -64,8 +64,8 @@ SaveOrderFilterDialog::SaveOrderFilterDialog(QStringList existingNames, QWidget*
     layout->addLayout(buttons);
 
     const auto count = [this] {
-        m_counter->setText(QString::number(m_name->text().size()) + QLatin1Char('/') +
-                           QString::number(maxSavedFilterNameLength));
+        m_counter->setText(QString::number(m_name->text().size()) + QLatin1Char('/')
+                           + QString::number(maxSavedFilterNameLength));
     };
     count();
     connect(m_name, &QLineEdit::textChanged, this, count);

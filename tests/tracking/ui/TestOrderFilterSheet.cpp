@@ -29,7 +29,8 @@ OrderListFilter listFilter()
     return filter;
 }
 
-template <typename T> T* child(QWidget& parent, const char* name)
+template<typename T>
+T* child(QWidget& parent, const char* name)
 {
     T* found = parent.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
