@@ -4,7 +4,4 @@
 #include "engine/AppBinding.h"
 #include "shell/ui/root/AppStartup.h"
 
-TINCTORIA_APP_ENTRY(binding)
-{
-    tinctoria::startApplication(binding);
-}
+TINCTORIA_APP_ENTRY(binding) { tinctoria::startApplication(binding); }

@@ -25,14 +25,8 @@ RouteFacts routeFacts(const AppStore& store)
     return facts;
 }
 
-RootScreen rootRouter(const AppStore& store)
-{
-    return chooseRootScreen(routeFacts(store));
-}
+RootScreen rootRouter(const AppStore& store) { return chooseRootScreen(routeFacts(store)); }
 
-bool needsCompany(const AppStore& store)
-{
-    return store.hasSession() && !store.data().companyId.has_value();
-}
+bool needsCompany(const AppStore& store) { return store.hasSession() && !store.data().companyId.has_value(); }
 
 } // namespace tinctoria

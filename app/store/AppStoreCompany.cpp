@@ -29,10 +29,7 @@ QString digitsOnly(const QString& text)
     return digits;
 }
 
-QString nowIso()
-{
-    return Clock::nowUtc().toIso();
-}
+QString nowIso() { return Clock::nowUtc().toIso(); }
 
 } // namespace
 

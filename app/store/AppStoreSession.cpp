@@ -38,10 +38,7 @@ const QString deletionRequestedNotice =
     QStringLiteral("Wniosek został zapisany. Status znajdziesz w Pomoc → Moje zgłoszenia. Konto pozostaje aktywne do "
                    "obsługi wniosku.");
 
-QString serialisedSession(const AuthSession& session)
-{
-    return QString::fromStdString(toJson(session).dump());
-}
+QString serialisedSession(const AuthSession& session) { return QString::fromStdString(toJson(session).dump()); }
 
 QString readLegacySessionFile(const QString& path)
 {
@@ -83,10 +80,7 @@ WorkshopData signedOutData(const WorkshopData& before)
 
 // ---- the saved session ---------------------------------------------------------------------------------------
 
-void AppStore::setSecureStore(std::shared_ptr<SecureStore> secureStore)
-{
-    m_secureStore = std::move(secureStore);
-}
+void AppStore::setSecureStore(std::shared_ptr<SecureStore> secureStore) { m_secureStore = std::move(secureStore); }
 
 QString AppStore::sessionStorageKey() const
 {

@@ -40,8 +40,8 @@ std::optional<QByteArray> decodePayload(QString part)
         return std::nullopt;
     while (part.size() % 4 != 0)
         part.append(QLatin1Char('='));
-    const auto decoded = QByteArray::fromBase64Encoding(part.toLatin1(), QByteArray::Base64UrlEncoding |
-                                                                             QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(part.toLatin1(), QByteArray::Base64UrlEncoding
+                                                                             | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return *decoded;

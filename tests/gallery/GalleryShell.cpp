@@ -27,10 +27,7 @@ namespace {
 
 class GalleryShell : public GalleryFixture {};
 
-QCoro::Task<void> noSignOut()
-{
-    co_return;
-}
+QCoro::Task<void> noSignOut() { co_return; }
 
 TEST_F(GalleryShell, Login)
 {

@@ -38,7 +38,8 @@ protected:
         return screen;
     }
 
-    template <typename T> static T* find(const QWidget& screen, const char* name)
+    template<typename T>
+    static T* find(const QWidget& screen, const char* name)
     {
         T* found = screen.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;

@@ -30,10 +30,7 @@ QCoro::Task<void> check(Calls* calls)
     co_return;
 }
 
-NotificationStartup::Steps steps(Calls& calls)
-{
-    return {std::bind(&initialise, &calls), std::bind(&check, &calls)};
-}
+NotificationStartup::Steps steps(Calls& calls) { return {std::bind(&initialise, &calls), std::bind(&check, &calls)}; }
 
 TEST(TestNotificationStartup, ChecksOnceAtStartAndAfterABurstOfChanges)
 {

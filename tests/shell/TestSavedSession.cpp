@@ -31,10 +31,7 @@ struct IssuerRow {
     bool accepted;
 };
 
-void PrintTo(const IssuerRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
+void PrintTo(const IssuerRow& row, std::ostream* os) { *os << row.name; }
 
 class TestSavedSessionIssuer : public ::testing::TestWithParam<IssuerRow> {};
 

@@ -27,8 +27,8 @@ QString savedSession(const QString& issuer, const Json& userMetadata = Json::obj
     Json payload = Json::object();
     payload["sub"] = "user-1";
     payload["iss"] = json::utf8(issuer);
-    const QString token = base64Url(R"({"alg":"HS256"})") + QLatin1Char('.') +
-                          base64Url(QByteArray::fromStdString(payload.dump())) + QStringLiteral(".sig");
+    const QString token = base64Url(R"({"alg":"HS256"})") + QLatin1Char('.')
+                          + base64Url(QByteArray::fromStdString(payload.dump())) + QStringLiteral(".sig");
     Json session = Json::object();
     session["access_token"] = json::utf8(token);
     session["token_type"] = "bearer";

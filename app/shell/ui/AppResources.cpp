@@ -11,9 +11,6 @@ static void initCompiledResources()
 
 namespace tinctoria {
 
-void initAppResources()
-{
-    initCompiledResources();
-}
+void initAppResources() { initCompiledResources(); }
 
 } // namespace tinctoria

@@ -30,14 +30,8 @@ EmptyStateView::EmptyStateView(const QString& iconName, const QString& message, 
     layout->addWidget(m_message);
 }
 
-void EmptyStateView::setMessage(const QString& message)
-{
-    m_message->setText(message);
-}
+void EmptyStateView::setMessage(const QString& message) { m_message->setText(message); }
 
-QString EmptyStateView::message() const
-{
-    return m_message->text();
-}
+QString EmptyStateView::message() const { return m_message->text(); }
 
 } // namespace tinctoria

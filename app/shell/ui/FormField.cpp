@@ -40,9 +40,6 @@ void FormField::setLabel(const QString& label)
     m_edit->setAccessibleName(label);
 }
 
-QString FormField::label() const
-{
-    return m_label->text();
-}
+QString FormField::label() const { return m_label->text(); }
 
 } // namespace tinctoria

@@ -53,8 +53,8 @@ QWidget* checkRow(QWidget* parent, QCheckBox* box, QLabel* text, const QString& 
 
 QString linkText(const QString& before, const QString& link, const QString& after)
 {
-    return before.toHtmlEscaped() + QStringLiteral("<a href=\"open\" style=\"color:#1656E8;\">") +
-           link.toHtmlEscaped() + QStringLiteral("</a>") + after.toHtmlEscaped();
+    return before.toHtmlEscaped() + QStringLiteral("<a href=\"open\" style=\"color:#1656E8;\">") + link.toHtmlEscaped()
+           + QStringLiteral("</a>") + after.toHtmlEscaped();
 }
 
 QPushButton* segment(const QString& text, const QString& icon, const QString& position, QWidget* parent)

@@ -81,10 +81,7 @@ PageLayout::PageLayout(const QString& title, const QString& subtitle, QWidget* b
     applyWidth(width());
 }
 
-void PageLayout::setTitle(const QString& title)
-{
-    m_title->setText(title);
-}
+void PageLayout::setTitle(const QString& title) { m_title->setText(title); }
 
 void PageLayout::setSubtitle(const QString& subtitle)
 {
@@ -92,10 +89,7 @@ void PageLayout::setSubtitle(const QString& subtitle)
     m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
-int PageLayout::contentWidth() const
-{
-    return m_column->width();
-}
+int PageLayout::contentWidth() const { return m_column->width(); }
 
 void PageLayout::resizeEvent(QResizeEvent* event)
 {

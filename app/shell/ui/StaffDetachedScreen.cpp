@@ -54,10 +54,7 @@ StaffDetachedScreen::StaffDetachedScreen(AppStore& store, QWidget* parent)
     render();
 }
 
-void StaffDetachedScreen::render()
-{
-    m_signOut->setEnabled(!m_store.actionBusy() && !m_signingOut);
-}
+void StaffDetachedScreen::render() { m_signOut->setEnabled(!m_store.actionBusy() && !m_signingOut); }
 
 void StaffDetachedScreen::signOut()
 {

@@ -38,10 +38,7 @@ SyncErrorBanner::SyncErrorBanner(const QString& message, std::function<void()> r
     setRetry(std::move(retry));
 }
 
-void SyncErrorBanner::setMessage(const QString& message)
-{
-    m_message->setText(message);
-}
+void SyncErrorBanner::setMessage(const QString& message) { m_message->setText(message); }
 
 void SyncErrorBanner::setRetry(std::function<void()> retry)
 {
@@ -49,9 +46,6 @@ void SyncErrorBanner::setRetry(std::function<void()> retry)
     m_retryButton->setVisible(static_cast<bool>(m_retry));
 }
 
-QString SyncErrorBanner::message() const
-{
-    return m_message->text();
-}
+QString SyncErrorBanner::message() const { return m_message->text(); }
 
 } // namespace tinctoria

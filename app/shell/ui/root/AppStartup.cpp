@@ -32,10 +32,9 @@ const QString notificationActivatorId = QStringLiteral("{6E0F4B0B-3C51-4D3B-9B7E
 
 QCoro::Task<void> initialiseDesktopNotifications(QPointer<engine::AppBinding> binding)
 {
-    engine::DesktopNotifications* notifications =
-        binding ? binding->plugin<engine::DesktopNotifications>(
-                      QString::fromLatin1(engine::plugin_names::desktopNotifications))
-                : nullptr;
+    engine::DesktopNotifications* notifications = binding ? binding->plugin<engine::DesktopNotifications>(
+                                                      QString::fromLatin1(engine::plugin_names::desktopNotifications))
+                                                          : nullptr;
     if (!notifications)
         throw engine::PluginError("no desktop notifications plug-in is registered");
     QCoro::Task<void> initialised =

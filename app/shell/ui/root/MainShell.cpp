@@ -34,10 +34,7 @@ MainShell::MainShell(AppStore& store, QWidget* parent)
     render();
 }
 
-void MainShell::render()
-{
-    m_page->setTitle(m_store.data().companyName.value_or(QStringLiteral("Lakiernia")));
-}
+void MainShell::render() { m_page->setTitle(m_store.data().companyName.value_or(QStringLiteral("Lakiernia"))); }
 
 void MainShell::signOut()
 {
