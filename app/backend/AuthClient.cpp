@@ -249,10 +249,16 @@ void AuthClient::setSession(std::optional<AuthSession> session, AuthEvent event)
     Q_EMIT sessionChanged(event, m_session);
 }
 
+void AuthClient::dispose()
+{
+    m_disposed = true;
+    m_refreshTimer.stop();
+}
+
 void AuthClient::scheduleRefresh()
 {
     m_refreshTimer.stop();
-    if (!m_session)
+    if (!m_session || m_disposed)
         return;
     const qint64 dueIn = std::clamp<qint64>(m_session->expiresAt - refreshMarginSecs - nowSecs(), 0, longestTimerSecs);
     m_refreshTimer.start(int(dueIn * 1000));
@@ -260,7 +266,7 @@ void AuthClient::scheduleRefresh()
 
 void AuthClient::onRefreshTimer()
 {
-    if (!m_session)
+    if (!m_session || m_disposed)
         return;
     if (m_session->expiresAt - refreshMarginSecs > nowSecs()) {
         scheduleRefresh();
@@ -269,7 +275,7 @@ void AuthClient::onRefreshTimer()
     if (m_refreshing)
         return;
     startDetached(refreshSession(), this, [this](std::exception_ptr error) {
-        if (isNetworkError(error) && m_session) {
+        if (isNetworkError(error) && m_session && !m_disposed) {
             qCInfo(lcBackend) << "session refresh postponed: backend unreachable";
             m_refreshTimer.start(retryAfterNetworkFailureMs);
         }

@@ -56,6 +56,10 @@ public:
     // Refreshes the session when it expires within the margin; concurrent callers share one refresh.
     QCoro::Task<void> ensureFreshSession();
 
+    // No more refreshes on the timer from here on; the session itself stays.
+    void dispose();
+    bool isRefreshScheduled() const { return m_refreshTimer.isActive(); }
+
     // Every token of this process that still may appear in a text, for the client's redaction.
     QStringList secrets() const;
 
@@ -77,6 +81,7 @@ private:
     QStringList m_pastTokens;
     QTimer m_refreshTimer;
     bool m_refreshing = false;
+    bool m_disposed = false;
 };
 
 } // namespace tinctoria

@@ -73,6 +73,15 @@ BackendClient::BackendClient(BackendSettings settings, QObject* parent)
             });
 }
 
+void BackendClient::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_auth->dispose();
+    m_realtime->dispose();
+}
+
 BackendClient::~BackendClient()
 {
     // Replies still awaited by some coroutine are cut loose: their waiters never resume (rather than resuming into

@@ -49,6 +49,10 @@ public:
     // Realtime channel "realtime:<name>"; see RealtimeClient.
     RealtimeChannel* channel(const QString& name);
     void removeChannel(RealtimeChannel* channel);
+    // Stops what runs on its own: the session's refresh timer and the realtime socket with its channels. The
+    // session stays readable and requests still work, so callers finishing late do not fail on a dead client.
+    void dispose();
+    bool isDisposed() const noexcept { return m_disposed; }
 
     // Sends one request and gives the answer whatever its HTTP status (the caller decodes refusals with the
     // error of its service). Throws NetworkError when no answer arrives: socket, TLS handshake or time-out.
@@ -71,6 +75,7 @@ private:
     QNetworkAccessManager* m_network;
     AuthClient* m_auth;
     RealtimeClient* m_realtime;
+    bool m_disposed = false;
 };
 
 } // namespace tinctoria

@@ -127,9 +127,23 @@ QString RealtimeClient::push(const QString& topic, const QString& event, const J
     return ref;
 }
 
+void RealtimeClient::dispose()
+{
+    m_disposed = true;
+    const auto channels = m_channels;
+    for (const auto& channel : channels) {
+        if (channel)
+            removeChannel(channel);
+    }
+    m_reconnectTimer.stop();
+    m_heartbeatTimer.stop();
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.close();
+}
+
 void RealtimeClient::ensureConnected()
 {
-    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+    if (m_disposed || m_socket.state() != QAbstractSocket::UnconnectedState)
         return;
     QUrl url = m_socketUrl;
     QUrlQuery query;
@@ -176,7 +190,7 @@ void RealtimeClient::scheduleReconnect()
 {
     const bool anyWanted = std::any_of(m_channels.begin(), m_channels.end(),
                                        [](const QPointer<RealtimeChannel>& c) { return c && c->m_wanted; });
-    if (!anyWanted || m_reconnectTimer.isActive())
+    if (m_disposed || !anyWanted || m_reconnectTimer.isActive())
         return;
     m_reconnectTimer.start(backoffMs(m_reconnectAttempts));
     ++m_reconnectAttempts;

@@ -38,6 +38,8 @@ public:
     // The token joins carry; an empty text means the key. Joined channels are told at once.
     void setAccessToken(const QString& token);
     bool isConnected() const;
+    // Leaves and deletes every channel and closes the socket for good: no reconnect, no heartbeat.
+    void dispose();
 
 Q_SIGNALS:
     void connected();
@@ -68,6 +70,7 @@ private:
     QString m_pendingHeartbeatRef;
     int m_reconnectAttempts = 0;
     bool m_connecting = false;
+    bool m_disposed = false;
 };
 
 } // namespace tinctoria

@@ -42,6 +42,7 @@ AppStore::AppStore(QString dataFilePath, BackendClient* backend, QObject* parent
     Q_ASSERT(backend);
     if (backend && !backend->parent())
         backend->setParent(this);
+    m_legacyProjectRef = QString::fromUtf8(build::legacyProjectRef);
     m_rerunTimer.setSingleShot(true);
     m_rerunTimer.setInterval(0);
     connect(&m_rerunTimer, &QTimer::timeout, this, &AppStore::startRefreshRerun);
@@ -76,8 +77,10 @@ void AppStore::disposeResources()
     if (m_backend && m_realtimeChannel)
         m_backend->removeChannel(m_realtimeChannel);
     m_realtimeChannel = nullptr;
-    // The backend client is the store's child: its session timer, socket and network manager end with the store,
-    // which keeps them alive until every request still in flight has been answered or dropped.
+    // The client outlives this call (it is the store's child, and requests still in flight finish into it), but
+    // its session refresh and realtime socket must not keep running for a store that is gone.
+    if (m_backend)
+        m_backend->dispose();
 }
 
 // ---- session and permissions --------------------------------------------------------------------------------
@@ -249,32 +252,6 @@ bool AppStore::onRefreshTick()
         qCWarning(lcStore).noquote() << "Refresh failed:" << (m_backend ? m_backend->redact(text) : text);
     });
     return true;
-}
-
-void AppStore::listenToAuthChanges()
-{
-    if (isDisposed() || !m_backend)
-        return;
-    if (m_authSubscription)
-        QObject::disconnect(m_authSubscription);
-    m_authSubscription = connect(&m_backend->auth(), &AuthClient::sessionChanged, this,
-                                 [this](AuthEvent event, const std::optional<AuthSession>&) {
-                                     onAuthStateChanged(event);
-                                 });
-}
-
-void AppStore::onAuthStateChanged(AuthEvent event)
-{
-    // Only the listeners learn of it for now; the session handling decides what each event does to the store.
-    switch (event) {
-    case AuthEvent::InitialSession:
-    case AuthEvent::SignedIn:
-    case AuthEvent::SignedOut:
-    case AuthEvent::TokenRefreshed:
-    case AuthEvent::UserUpdated:
-        break;
-    }
-    notify();
 }
 
 // ---- action runner ----------------------------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "backend/AuthSession.h"
 #include "base/Instant.h"
 #include "base/Json.h"
 #include "records/NamedEnums.h"
+#include "store/CompanyEdits.h"
 #include "store/StoreBase.h"
 #include "store/WorkshopData.h"
 #include "sync/PendingOperation.h"
@@ -33,6 +35,7 @@ class BackendClient;
 class InstallationStore;
 class ProductionStore;
 class RealtimeChannel;
+class SecureStore;
 struct LocalDataSnapshot;
 struct OrderEdits;
 struct PickedPhoto;
@@ -124,7 +127,8 @@ public:
     void setRefreshIntervalMs(int intervalMs) { m_refreshIntervalMs = intervalMs; }
     int refreshIntervalMs() const noexcept { return m_refreshIntervalMs; }
     bool isAutoRefreshActive() const;
-    // Reaction to an authentication event; the session handling fills it in.
+    // Every authentication event: the session it leaves is written to secure storage when the member chose to be
+    // remembered, else the saved session is deleted; then the listeners are told.
     void onAuthStateChanged(AuthEvent event);
 
     // ---- refresh and realtime --------------------------------------------------------------------------------
@@ -233,6 +237,50 @@ public:
     QCoro::Task<void> setNotificationsEnabled(bool enabled);
     // Remembers that a notification was shown; keeps the newest 500 keys. Does not save (the caller's pass does).
     void rememberSentNotificationKey(const QString& key);
+
+    // ---- session, company and members ------------------------------------------------------------------------
+    // Where the saved session is kept; without one nothing is saved or restored.
+    void setSecureStore(std::shared_ptr<SecureStore> secureStore);
+    // The legacy project's reference; tests set it, the product keeps the build setting.
+    void setLegacyProjectRef(QString projectRef) { m_legacyProjectRef = std::move(projectRef); }
+    QString sessionStorageKey() const;
+    // "session.json" beside the data file, for the legacy project only.
+    std::optional<QString> legacySessionFile() const;
+    // Takes back the session saved in secure storage when it belongs to this backend (moving a legacy session
+    // file there first). Any failure deletes the saved session and leaves the member signed out.
+    QCoro::Task<void> restoreSession();
+
+    // The four ways in. Each returns the Polish text shown (also left in actionError), or none.
+    QCoro::Task<std::optional<QString>> signInWithPassword(QString email, QString password, bool remember);
+    QCoro::Task<std::optional<QString>> signInStaff(QString code, QString pin, bool remember);
+    QCoro::Task<std::optional<QString>> activateStaffCode(QString code, QString displayName, QString pin,
+                                                          bool termsAccepted, bool privacyAccepted);
+    QCoro::Task<std::optional<QString>> signUpOwner(QString email, QString password, bool termsAccepted,
+                                                    bool privacyAccepted, bool productNewsConsent);
+
+    // Signs out on this device, then resets the store. Fails (and resets nothing) when the sign-out fails.
+    QCoro::Task<void> signOut();
+    // Forgets the company, the member and the workshop; the device's own choices stay. Saves and notifies.
+    QCoro::Task<void> resetAfterSignOut();
+    QCoro::Task<std::optional<QString>> requestAccountDeletion();
+    // The signed-in account was made by the worker-account service.
+    bool isStaffAccount() const;
+
+    QCoro::Task<std::optional<QString>> createCompanyAction(QString name);
+
+    // Consents. The acceptance is written to the backend with the current document versions.
+    QCoro::Task<std::optional<QString>> acceptLegalDocuments();
+    QCoro::Task<void> upsertLegalAcceptance(bool productUpdates);
+    // Changes the held consent at once; when the backend refuses it, the held consent goes back and the failure
+    // reaches the caller.
+    QCoro::Task<void> setProductUpdatesConsent(bool consent);
+
+    // Members of the store's company (the rows of list_company_members_for_management); none without a company.
+    QCoro::Task<QList<Json>> listCompanyMembersForManagement();
+    QCoro::Task<std::optional<QString>> removeCompanyMember(QString userId);
+    QCoro::Task<std::optional<QString>> updateCompanyMember(QString userId, QString role, MemberRights rights);
+    QCoro::Task<std::optional<QString>> saveCompanyProfile(CompanyProfileEdit profile);
+    QCoro::Task<std::optional<QString>> saveStatisticsLayout(StatisticsLayout layout);
 
     // The watched tables, in subscription order.
     static const QStringList realtimeTables;
@@ -400,6 +448,30 @@ private:
     bool m_actionBusy = false;
     std::optional<QString> m_actionError;
     std::optional<QString> m_actionNotice;
+
+    // ---- session, company and members (AppStoreSession.cpp, AppStoreCompany.cpp) ------------------------------
+    QCoro::Task<void> signInWithPasswordNow(QString email, QString password, bool remember);
+    QCoro::Task<void> activateStaffCodeNow(QString code, QString displayName, QString pin, bool termsAccepted,
+                                           bool privacyAccepted);
+    QCoro::Task<void> signUpOwnerNow(QString email, QString password, bool termsAccepted, bool privacyAccepted,
+                                     bool productNewsConsent);
+    QCoro::Task<void> requestAccountDeletionNow();
+    QCoro::Task<void> createCompanyNow(QString name);
+    QCoro::Task<void> acceptLegalDocumentsNow();
+    QCoro::Task<void> removeCompanyMemberNow(QString userId);
+    QCoro::Task<void> updateCompanyMemberNow(QString userId, QString role, MemberRights rights);
+    QCoro::Task<void> saveCompanyProfileNow(CompanyProfileEdit profile);
+    QCoro::Task<void> saveStatisticsLayoutNow(StatisticsLayout layout);
+    // Writes or deletes the saved session after an authentication event, in event order on the session chain.
+    QCoro::Task<void> persistSession(std::optional<AuthSession> session);
+    QCoro::Task<void> deleteSavedSession();
+    // Completes when every session write asked for so far has been done.
+    QCoro::Task<void> sessionWritesSettled();
+    QString requireSessionUserId() const;
+
+    std::shared_ptr<SecureStore> m_secureStore;
+    QString m_legacyProjectRef;
+    TaskChain m_sessionChain;
 };
 
 // ---- template members --------------------------------------------------------------------------------------------

@@ -37,6 +37,15 @@ InstallationStore::InstallationStore(Context context, QObject* parent)
 {
 }
 
+void InstallationStore::clearAfterSignOut()
+{
+    m_company.reset();
+    m_principal.reset();
+    m_records.clear();
+    m_outbox.clear();
+    notify();
+}
+
 void InstallationStore::restoreFromJson(const Json& block)
 {
     json::requireMap(block, "installationsWorkspace");

@@ -45,6 +45,8 @@ public:
     QCoro::Task<void> syncExclusive();
     // The synchronisation with the backend is not part of this store yet: it completes at once.
     QCoro::Task<void> sync();
+    // Sign-out: forgets the company, the principal, the appointments and the writes waiting.
+    void clearAfterSignOut();
 
     const std::optional<QString>& company() const noexcept { return m_company; }
     const std::optional<QString>& principal() const noexcept { return m_principal; }

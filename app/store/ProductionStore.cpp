@@ -34,6 +34,18 @@ ProductionStore::ProductionStore(Context context, QObject* parent)
 {
 }
 
+void ProductionStore::clearAfterSignOut()
+{
+    m_company.reset();
+    m_user.reset();
+    m_records.clear();
+    m_pending.clear();
+    m_flight = nullptr;
+    m_readable = false;
+    m_editable = false;
+    notify();
+}
+
 void ProductionStore::restoreFromJson(const Json& block)
 {
     json::requireMap(block, "productionWorkspace");

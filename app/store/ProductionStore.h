@@ -46,6 +46,8 @@ public:
     // The synchronisation with the backend is not part of this store yet: it completes at once.
     QCoro::Task<void> sync();
     bool canRead() const;
+    // Sign-out: forgets the company, the user, the records, the writes waiting and under way, and the rights.
+    void clearAfterSignOut();
 
     const std::optional<QString>& company() const noexcept { return m_company; }
     const std::optional<QString>& user() const noexcept { return m_user; }

@@ -1,0 +1,16 @@
+#include "shell/ui/AppResources.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE has to be used outside any namespace.
+static void initCompiledResources()
+{
+    Q_INIT_RESOURCE(app);
+    Q_INIT_RESOURCE(fonts);
+}
+
+namespace tinctoria {
+
+void initAppResources() { initCompiledResources(); }
+
+} // namespace tinctoria

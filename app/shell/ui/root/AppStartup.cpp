@@ -1,0 +1,96 @@
+#include "shell/ui/root/AppStartup.h"
+
+#include "base/StartDetached.h"
+#include "engine/AppBinding.h"
+#include "engine/DesktopNotifications.h"
+#include "engine/PluginNames.h"
+#include "engine/SecureStorage.h"
+#include "shell/BuildAppStore.h"
+#include "shell/NotificationStartup.h"
+#include "shell/ui/AppTheme.h"
+#include "shell/ui/root/EngineSecureStore.h"
+#include "shell/ui/root/MainApp.h"
+#include "shell/ui/root/RootHost.h"
+#include "store/AppStore.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <functional>
+
+namespace tinctoria {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcStartup, "tinctoria.startup")
+
+const QString notificationAppName = QStringLiteral("Tinctoria");
+const QString notificationAppUserModelId = QStringLiteral("Veltrano.Tinctoria");
+// The class id the system starts the application with when a notification is clicked.
+const QString notificationActivatorId = QStringLiteral("{6E0F4B0B-3C51-4D3B-9B7E-2A8C1E7D5F21}");
+
+QCoro::Task<void> initialiseDesktopNotifications(QPointer<engine::AppBinding> binding)
+{
+    engine::DesktopNotifications* notifications = binding ? binding->plugin<engine::DesktopNotifications>(
+                                                      QString::fromLatin1(engine::plugin_names::desktopNotifications))
+                                                          : nullptr;
+    if (!notifications)
+        throw engine::PluginError("no desktop notifications plug-in is registered");
+    QCoro::Task<void> initialised =
+        notifications->initialise(notificationAppName, notificationAppUserModelId, notificationActivatorId);
+    co_await std::move(initialised);
+}
+
+QCoro::Task<void> runStartup(QPointer<engine::AppBinding> binding)
+{
+    registerApplicationFonts();
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        applyAppTheme(*application);
+    // The PDF engine starts itself with the first document it opens; there is nothing to start ahead of it.
+
+    std::shared_ptr<SecureStore> secureStore;
+    if (binding) {
+        if (auto* plugin =
+                binding->plugin<engine::SecureStorage>(QString::fromLatin1(engine::plugin_names::secureStorage)))
+            secureStore = std::make_shared<EngineSecureStore>(*plugin);
+    }
+    if (!secureStore)
+        qCWarning(lcStartup) << "No secure storage: the session will not be kept between runs";
+
+    QCoro::Task<std::unique_ptr<AppStore>> build = buildAppStore(std::move(secureStore));
+    std::unique_ptr<AppStore> built = co_await std::move(build);
+    if (!binding) {
+        built->dispose();
+        co_return;
+    }
+    // The store lives as long as the engine; it is released after the root views that watch it.
+    AppStore* store = built.release();
+    store->setParent(binding);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, store, [store] { store->dispose(); });
+
+    auto* mainApp = new MainApp(*store);
+    auto* root = new RootHost(*store, mainApp);
+    binding->setRootWidget(root);
+
+    auto* notifications = new NotificationStartup(
+        *store, NotificationStartup::Steps{std::bind(&initialiseDesktopNotifications, binding), {}}, binding);
+    startDetached(notifications->start(), notifications);
+}
+
+} // namespace
+
+void startApplication(engine::AppBinding* binding)
+{
+    startDetached(runStartup(QPointer<engine::AppBinding>(binding)), nullptr, [](std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            qCCritical(lcStartup) << "Start-up failed:" << error.what();
+        } catch (...) {
+            qCCritical(lcStartup) << "Start-up failed";
+        }
+    });
+}
+
+} // namespace tinctoria

@@ -1,0 +1,21 @@
+#include "shell/ui/root/RootHost.h"
+
+#include "shell/ui/root/MainApp.h"
+
+#include <QVBoxLayout>
+
+namespace tinctoria {
+
+RootHost::RootHost(AppStore& store, MainApp* mainApp, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_mainApp(mainApp)
+{
+    setObjectName(QStringLiteral("appRoot"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mainApp->setParent(this);
+    layout->addWidget(mainApp);
+}
+
+} // namespace tinctoria

@@ -1,0 +1,80 @@
+#pragma once
+// Renders a screen into build/gallery/<name>.png at 1280 × 720 and <name>-narrow.png at 420 × 860, over a store
+// loaded from fixture data (the backend is unreachable: nothing is fetched while rendering).
+
+#include "support/RunTask.h"
+#include "support/StoreFixture.h"
+
+#include "shell/ui/AppTheme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+namespace tinctoria::test {
+
+class GalleryFixture : public AppStoreFixture {
+protected:
+    static constexpr QSize wide{1280, 720};
+    static constexpr QSize narrow{420, 860};
+
+    static void SetUpTestSuite()
+    {
+        registerApplicationFonts();
+        applyAppTheme(*qApp);
+        QDir().mkpath(QStringLiteral(TINCTORIA_GALLERY_DIR));
+    }
+
+    // A workshop as a refresh would have left it in the data file.
+    void loadWorkshop(Json extra = Json::object())
+    {
+        Json data = Json::object();
+        data["companyId"] = "8a1f4c52-5d0e-4a8e-9a55-0c3f2b7d9e11";
+        data["companyName"] = "Lakiernia Proszkowa Orzeł";
+        data["memberUserId"] = "user-1";
+        data["memberRole"] = "owner";
+        data["memberDisplayName"] = "Anna Wiśniewska";
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            data[it.key()] = it.value();
+        writeData(data);
+        runTask(m_store->loadLocalData());
+    }
+
+    // Renders the widget the factory makes at both sizes; each size gets a fresh widget.
+    static void render(const QString& name, const std::function<QWidget*()>& make)
+    {
+        for (const auto& [size, suffix] : {std::pair{wide, QString()}, std::pair{narrow, QStringLiteral("-narrow")}}) {
+            std::unique_ptr<QWidget> widget(make());
+            widget->resize(size);
+            widget->show();
+            processPendingEvents();
+            widget->resize(size);
+            processPendingEvents();
+            const QImage image = widget->grab().toImage();
+            const QString path = QStringLiteral(TINCTORIA_GALLERY_DIR "/") + name + suffix + QStringLiteral(".png");
+            EXPECT_FALSE(image.isNull()) << name.toStdString();
+            EXPECT_TRUE(hasContent(image)) << name.toStdString();
+            EXPECT_TRUE(image.save(path)) << path.toStdString();
+        }
+    }
+
+    // More than one colour: something was drawn.
+    static bool hasContent(const QImage& image)
+    {
+        if (image.isNull())
+            return false;
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); y += 7) {
+            for (int x = 0; x < image.width(); x += 7) {
+                if (image.pixel(x, y) != first)
+                    return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace tinctoria::test
