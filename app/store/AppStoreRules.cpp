@@ -38,6 +38,24 @@ void sortWorkshopSuppliers(QList<WorkshopSupplier>& suppliers)
     });
 }
 
+void sortPowdersByRal(QList<Powder>& powders)
+{
+    std::stable_sort(powders.begin(), powders.end(),
+                     [](const Powder& a, const Powder& b) { return a.ralColor < b.ralColor; });
+}
+
+bool mayUpdateOrderWork(const Order& order, const WorkRights& rights, const std::optional<OrderAssignment>& assignment,
+                        const QString& userId)
+{
+    if (rights.owner)
+        return true;
+    if (!rights.canEditOrders || (order.isInternal && !rights.canManageInternalProduction))
+        return false;
+    if (rights.canManageEmployees)
+        return true;
+    return assignment && !userId.isEmpty() && assignment->assignedUserId == userId;
+}
+
 QString duplicateTaxNumberMessage()
 {
     return QStringLiteral("Klient o tym numerze NIP jest już zapisany.");
