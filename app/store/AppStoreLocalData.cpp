@@ -102,8 +102,8 @@ QCoro::Task<void> AppStore::loadLocalData()
     bool partsSkipped = false;
     if (file) {
         SubStoreRestore subStores;
-        subStores.production = [this](const Json& block) { productionWorkspace().restoreFromJson(block); };
-        subStores.installations = [this](const Json& block) { installationsWorkspace().restoreFromJson(block); };
+        subStores.production = [this](const Json& block) { return productionWorkspace().restoreFromJson(block); };
+        subStores.installations = [this](const Json& block) { return installationsWorkspace().restoreFromJson(block); };
         const QStringList problems = readLocalData(*file, m_data, subStores);
         partsSkipped = !problems.isEmpty();
         m_loadProblems += problems;
