@@ -15,7 +15,8 @@ const QMap<QString, QSet<QString>> foundationLayers = {
     {QStringLiteral("base"), {}},
     {QStringLiteral("backend"), {QStringLiteral("base")}},
     {QStringLiteral("records"), {QStringLiteral("base")}},
-    {QStringLiteral("sync"), {QStringLiteral("base")}},
+    // Backups are files of records: their document and checks read and write the records' own forms.
+    {QStringLiteral("sync"), {QStringLiteral("base"), QStringLiteral("records")}},
     {QStringLiteral("store"),
      {QStringLiteral("base"), QStringLiteral("backend"), QStringLiteral("records"), QStringLiteral("sync")}},
 };
