@@ -53,7 +53,8 @@ TEST(TestFolderLayers, findsCyclesAndWidgetHeadersInAFixtureTree)
     writeSource(dir, QStringLiteral("base/Json.h"), "#pragma once\n#include <QString>\n");
     writeSource(dir, QStringLiteral("store/AppStore.h"), "#include \"base/Json.h\"\n#include \"sync/Files.h\"\n");
     writeSource(dir, QStringLiteral("sync/Files.h"), "#include \"store/AppStore.h\"\n");
-    writeSource(dir, QStringLiteral("tracking/ui/OrderCard.cpp"), "#include <QWidget>\n#include \"store/AppStore.h\"\n");
+    writeSource(dir, QStringLiteral("tracking/ui/OrderCard.cpp"),
+                "#include <QWidget>\n#include \"store/AppStore.h\"\n");
     writeSource(dir, QStringLiteral("tracking/Rules.cpp"), "#include <QtWidgets/QLabel>\n");
 
     const FolderGraph graph = readFolderGraph(dir.path(), widgetHeaders());
@@ -92,8 +93,8 @@ TEST(TestFolderLayers, foundationFoldersIncludeOnlyTheFoldersBelowThem)
     for (auto layer = foundationLayers.cbegin(); layer != foundationLayers.cend(); ++layer) {
         const QSet<QString> used = graph.dependsOn.value(layer.key());
         for (const QString& target : used)
-            EXPECT_TRUE(layer.value().contains(target)) << layer.key().toStdString() << " includes from "
-                                                        << target.toStdString();
+            EXPECT_TRUE(layer.value().contains(target))
+                << layer.key().toStdString() << " includes from " << target.toStdString();
     }
 }
 
