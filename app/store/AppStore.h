@@ -154,6 +154,8 @@ public:
     const std::optional<QString>& preservedDamagedFile() const noexcept { return m_preservedDamagedFile; }
     // The keys and records the last load had to skip, for the log.
     const QStringList& loadProblems() const noexcept { return m_loadProblems; }
+    // How many times this store has written its data file.
+    quint64 localDataWrites() const noexcept { return m_localDataWrites; }
 
     // ---- pending operations ----------------------------------------------------------------------------------
     // The offline-first write entry for one operation of the operation table: true when it reached the backend and
@@ -476,6 +478,7 @@ private:
     // write already covered has nothing left to write.
     quint64 m_saveRequests = 0;
     quint64 m_savedUpTo = 0;
+    quint64 m_localDataWrites = 0;
     // The workshop changed in memory in a way that waits for the caller's one save (a drain's replays).
     bool m_unsavedChanges = false;
     qint64 m_changeCounter = 0;

@@ -67,6 +67,7 @@ QCoro::Task<void> AppStore::writeInTurn(quint64 request)
     if (!self)
         co_return;
     m_savedUpTo = std::max(m_savedUpTo, covers);
+    ++m_localDataWrites;
     notify();
 }
 

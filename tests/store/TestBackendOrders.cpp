@@ -5,6 +5,7 @@
 #include "support/TwoSidedStoreTest.h"
 
 #include "records/Order.h"
+#include "records/OrderEdits.h"
 #include "records/Powder.h"
 
 namespace tinctoria::test {
@@ -140,6 +141,83 @@ TEST_F(TestBackendOrders, OrderTakenOfflineArrivesOnceWithTheServersNumber)
     EXPECT_EQ(serverOrders().size(), 1u);
     EXPECT_EQ(storeOrders(*online), serverOrders());
 }
+
+// One edit that changes the columns, the top coat and the primer is one change: its three operations reach the file
+// together before anything is sent, and the edited order is written once they are sent (or kept for later).
+class TestBackendOrderEdit : public TestBackendOrders, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TestBackendOrderEdit, TopCoatAndPrimerEditWritesTheFileTwice)
+{
+    const bool online = GetParam();
+    const QString primerId = generateUuid();
+    LocalBackend::instance().sql(QStringLiteral("insert into public.powders (id, company_id, product_name, ral_color, "
+                                                "quantity_kg, minimum_kg, unit_cost, is_primer) values ($1::uuid, "
+                                                "$2::uuid, 'Podkład', 'RAL 7035', 5, 1, 30, true)"),
+                                 {primerId.toStdString(), m_companyId.toStdString()});
+    Powder primer;
+    primer.id = primerId;
+    primer.name = QStringLiteral("Podkład");
+    primer.ralColor = QStringLiteral("RAL 7035");
+    primer.quantityKg = 5.0;
+    primer.unitCost = 30.0;
+    primer.isPrimer = true;
+    Json data = workshop();
+    data["powders"].push_back(primer.toJson());
+
+    const QString session = savedSession();
+    auto setUpStore = makeStore();
+    seedDataFile(*setUpStore, data);
+    signIn(*setUpStore);
+    const Order order = newOrder(QStringLiteral("ZL/2026/0077"));
+    runTask(setUpStore->createOrder(order));
+    setUpStore->dispose();
+
+    auto store = makeStore(online ? QString() : LocalBackend::instance().closedPortUrl());
+    runTask(store->loadLocalData());
+    runTask(store->backend().auth().restoreSession(session));
+    const Order held = *store->orderById(order.id);
+    OrderEdits edits;
+    edits.requiresTopcoat = true;
+    edits.topcoatPowderId = m_powderId;
+    edits.topcoatPowderKg = 2.0;
+    edits.requiresPrimer = true;
+    edits.primerPowderId = primerId;
+    edits.primerPowderKg = 1.0;
+    edits.paintingPricePerM2 = 40.0;
+    processPendingEvents();
+    const quint64 writesBefore = store->localDataWrites();
+
+    EXPECT_EQ(runTask(store->saveOrderEdits(held, edits)), std::nullopt);
+
+    EXPECT_EQ(store->localDataWrites() - writesBefore, 2u);
+    const Order edited = *store->orderById(order.id);
+    EXPECT_EQ(edited.primerPowderId, primerId);
+    EXPECT_DOUBLE_EQ(edited.reservedPowderKg, 2.0);
+    const Json reserved = LocalBackend::instance().sql(
+        QStringLiteral("select reserved_powder_kg::float8 as top, primer_powder_id::text as primer, "
+                       "primer_powder_kg::float8 as primer_kg from public.orders where id = $1::uuid"),
+        {order.id.toStdString()});
+    if (online) {
+        EXPECT_TRUE(store->data().pendingOperations.isEmpty());
+        EXPECT_DOUBLE_EQ(reserved.at(0).at("top").get<double>(), 2.0);
+        EXPECT_EQ(text(reserved.at(0).at("primer")), primerId);
+        EXPECT_DOUBLE_EQ(reserved.at(0).at("primer_kg").get<double>(), 1.0);
+    } else {
+        QStringList types;
+        for (const PendingOperation& entry : store->data().pendingOperations)
+            types.append(entry.type);
+        EXPECT_EQ(types, (QStringList{QStringLiteral("patch_order"), QStringLiteral("reserve_order_primer_powder"),
+                                      QStringLiteral("reserve_order_powder")}));
+        EXPECT_EQ(savedPendingIds(), pendingIds(*store));
+        EXPECT_DOUBLE_EQ(reserved.at(0).at("top").get<double>(), 1.0);
+    }
+    store->dispose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Connection, TestBackendOrderEdit, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Online" : "Offline");
+                         });
 
 TEST_F(TestBackendOrders, RefusedCreationLeavesNoOrderAndTellsWhy)
 {
