@@ -22,15 +22,9 @@ bool isOneOf(const std::string& key, const auto& keys)
 }
 
 // Counted as the database counts them, so a text the device accepts is never refused there for its length.
-qsizetype characterCount(const QString& text)
-{
-    return text.toUcs4().size();
-}
+qsizetype characterCount(const QString& text) { return text.toUcs4().size(); }
 
-QString trimmedText(const Json& map, const char* key)
-{
-    return json::qstr(map.at(key).get<std::string>()).trimmed();
-}
+QString trimmedText(const Json& map, const char* key) { return json::qstr(map.at(key).get<std::string>()).trimmed(); }
 
 } // namespace
 
@@ -64,8 +58,8 @@ OrderWorkspace OrderWorkspace::applyChanges(const OrderWorkspace& workspace, con
     const QString holdReason = trimmedText(merged, "hold_reason");
     const QString location = trimmedText(merged, "location");
     const QString qualityNote = trimmedText(merged, "quality_note");
-    if (characterCount(location) > maxLocationLength || characterCount(holdReason) > maxHoldReasonLength ||
-        characterCount(qualityNote) > maxQualityNoteLength)
+    if (characterCount(location) > maxLocationLength || characterCount(holdReason) > maxHoldReasonLength
+        || characterCount(qualityNote) > maxQualityNoteLength)
         throw StateError(QStringLiteral("Skróć opis miejsca, przyczyny lub kontroli."));
     if (*progress == WorkProgress::hold && holdReason.isEmpty())
         throw StateError(QStringLiteral("Podaj przyczynę wstrzymania."));

@@ -378,10 +378,10 @@ private:
     // ---- actions -------------------------------------------------------------------------------------------------
     // Runs a member coroutine of the store as an action with the arguments copied into it. The store may be gone by
     // the time the action's turn comes; then the action fails with storeClosedText.
-    template <typename... Params, typename... Args>
+    template<typename... Params, typename... Args>
     QCoro::Task<std::optional<QString>> runAsAction(QCoro::Task<void> (AppStore::*operation)(Params...), Args... args);
     // Runs the member coroutine in its turn on the chain, with the same guard.
-    template <typename T, typename... Params, typename... Args>
+    template<typename T, typename... Params, typename... Args>
     QCoro::Task<T> runInTurn(TaskChain& chain, QCoro::Task<T> (AppStore::*operation)(Params...), Args... args);
 
     // ---- operation bodies ------------------------------------------------------------------------------------------
@@ -508,7 +508,8 @@ private:
 
 namespace detail {
 QCoro::Task<void> failStoreClosed();
-template <typename T> QCoro::Task<T> failStoreClosedWith()
+template<typename T>
+QCoro::Task<T> failStoreClosedWith()
 {
     co_await failStoreClosed();
     co_return T{};
@@ -517,7 +518,7 @@ template <typename T> QCoro::Task<T> failStoreClosedWith()
 
 // Neither is a coroutine: the action is built here, outside any co_await expression (GCC 12 destroys a lambda
 // written inside one twice), and handed to the runner, which keeps it until its task ends.
-template <typename... Params, typename... Args>
+template<typename... Params, typename... Args>
 QCoro::Task<std::optional<QString>> AppStore::runAsAction(QCoro::Task<void> (AppStore::*operation)(Params...),
                                                           Args... args)
 {
@@ -529,7 +530,7 @@ QCoro::Task<std::optional<QString>> AppStore::runAsAction(QCoro::Task<void> (App
     return runAction(std::move(action));
 }
 
-template <typename T, typename... Params, typename... Args>
+template<typename T, typename... Params, typename... Args>
 QCoro::Task<T> AppStore::runInTurn(TaskChain& chain, QCoro::Task<T> (AppStore::*operation)(Params...), Args... args)
 {
     return chain.run([self = QPointer<AppStore>(this), operation, args...]() -> QCoro::Task<T> {

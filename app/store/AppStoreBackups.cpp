@@ -12,10 +12,7 @@
 
 namespace tinctoria {
 
-QString AppStore::backendBaseUrl() const
-{
-    return m_backend ? m_backend->settings().baseUrl : QString();
-}
+QString AppStore::backendBaseUrl() const { return m_backend ? m_backend->settings().baseUrl : QString(); }
 
 std::optional<AutoBackupScope> AppStore::automaticBackupScope() const
 {

@@ -40,10 +40,7 @@ std::shared_ptr<const LocalDataSnapshot> AppStore::takeSnapshot()
     return snapshot;
 }
 
-Json AppStore::localDataSnapshot()
-{
-    return localDataToJson(*takeSnapshot());
-}
+Json AppStore::localDataSnapshot() { return localDataToJson(*takeSnapshot()); }
 
 QCoro::Task<void> AppStore::saveLocalData()
 {

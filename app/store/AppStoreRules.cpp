@@ -56,10 +56,7 @@ bool mayUpdateOrderWork(const Order& order, const WorkRights& rights, const std:
     return assignment && !userId.isEmpty() && assignment->assignedUserId == userId;
 }
 
-QString duplicateTaxNumberMessage()
-{
-    return QStringLiteral("Klient o tym numerze NIP jest już zapisany.");
-}
+QString duplicateTaxNumberMessage() { return QStringLiteral("Klient o tym numerze NIP jest już zapisany."); }
 
 namespace {
 

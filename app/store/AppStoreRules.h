@@ -20,13 +20,15 @@
 namespace tinctoria::rules {
 
 // Two records are the same when their ids are equal, exactly.
-template <typename Record> bool sameRecord(const Record& a, const Record& b)
+template<typename Record>
+bool sameRecord(const Record& a, const Record& b)
 {
     return a.id == b.id;
 }
 
 // Replaces the record with the same id, or appends it when there is none. True when one was replaced.
-template <typename Record> bool replaceRecord(QList<Record>& list, const Record& record)
+template<typename Record>
+bool replaceRecord(QList<Record>& list, const Record& record)
 {
     for (Record& known : list) {
         if (sameRecord(known, record)) {
@@ -49,14 +51,16 @@ void sortWorkshopSuppliers(QList<WorkshopSupplier>& suppliers);
 void sortPowdersByRal(QList<Powder>& powders);
 
 // Removes every record with the id; true when there was one.
-template <typename Record> bool removeRecord(QList<Record>& list, const QString& id)
+template<typename Record>
+bool removeRecord(QList<Record>& list, const QString& id)
 {
     return list.removeIf([&id](const Record& known) { return known.id == id; }) > 0;
 }
 
 // Restored records merged into a held list: each replaces the first held record with its id in place, or is
 // appended when none has it. Held records the restored list lacks stay.
-template <typename Record> void upsertAllByKey(QList<Record>& list, const QList<Record>& restored)
+template<typename Record>
+void upsertAllByKey(QList<Record>& list, const QList<Record>& restored)
 {
     for (const Record& record : restored)
         replaceRecord(list, record);

@@ -16,16 +16,13 @@ const QString movementInvalid = QStringLiteral("Nieprawidłowa ilość lub rodza
 
 bool isMovementKind(const QString& kind)
 {
-    return kind == QLatin1String("delivery") || kind == QLatin1String("return") ||
-           kind == QLatin1String("correction") || kind == QLatin1String("loss");
+    return kind == QLatin1String("delivery") || kind == QLatin1String("return") || kind == QLatin1String("correction")
+           || kind == QLatin1String("loss");
 }
 
 } // namespace
 
-Json AppStore::powderToRow(const Powder& powder) const
-{
-    return powder.toRow(m_data.companyId.value_or(QString()));
-}
+Json AppStore::powderToRow(const Powder& powder) const { return powder.toRow(m_data.companyId.value_or(QString())); }
 
 QCoro::Task<void> AppStore::queueRecordUpsert(QString table, Json row, std::function<void()> applyLocally)
 {
@@ -203,8 +200,8 @@ QCoro::Task<void> AppStore::adjustPowderStockNow(Powder powder, double deltaKg, 
         throw StateError(QStringLiteral("Ta farba nie jest już dostępna w magazynie."));
     const bool directionFits = (kind != QLatin1String("delivery") && kind != QLatin1String("return")) || deltaKg > 0;
     const bool lossFits = kind != QLatin1String("loss") || deltaKg < 0;
-    if (!std::isfinite(deltaKg) || deltaKg == 0 || !isMovementKind(kind) || !directionFits || !lossFits ||
-        held->quantityKg + deltaKg < 0)
+    if (!std::isfinite(deltaKg) || deltaKg == 0 || !isMovementKind(kind) || !directionFits || !lossFits
+        || held->quantityKg + deltaKg < 0)
         throw StateError(movementInvalid);
 
     Json payload = Json::object();

@@ -15,7 +15,8 @@ namespace {
 const QString chooseCompany = QStringLiteral("Wybierz lakiernię.");
 
 // The records' own checks throw their Polish text as a format error; for the member it is a refusal to show.
-template <typename Record> void validateForMember(const Record& record)
+template<typename Record>
+void validateForMember(const Record& record)
 {
     try {
         record.validate();

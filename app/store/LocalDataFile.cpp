@@ -62,8 +62,8 @@ private:
     void note(const QString& where, const std::exception& error)
     {
         const auto* appError = dynamic_cast<const AppError*>(&error);
-        m_problems.append(where + QStringLiteral(": ") +
-                          (appError ? appError->text() : QString::fromUtf8(error.what())));
+        m_problems.append(where + QStringLiteral(": ")
+                          + (appError ? appError->text() : QString::fromUtf8(error.what())));
     }
 
     const Json& m_file;
@@ -72,22 +72,10 @@ private:
 
 // ---- values of one type, in both directions ------------------------------------------------------------------
 
-Json fileValue(const QString& text)
-{
-    return json::value(text);
-}
-Json fileValue(const std::optional<QString>& text)
-{
-    return json::value(text);
-}
-Json fileValue(bool flag)
-{
-    return flag;
-}
-Json fileValue(double number)
-{
-    return number;
-}
+Json fileValue(const QString& text) { return json::value(text); }
+Json fileValue(const std::optional<QString>& text) { return json::value(text); }
+Json fileValue(bool flag) { return flag; }
+Json fileValue(double number) { return number; }
 
 void readValue(KeyReader& reader, const char* key, QString& field)
 {
@@ -125,7 +113,8 @@ void readValue(KeyReader& reader, const char* key, double& field)
     });
 }
 
-template <typename Record> Json recordList(const QList<Record>& records)
+template<typename Record>
+Json recordList(const QList<Record>& records)
 {
     Json list = Json::array();
     for (const Record& record : records)
@@ -142,14 +131,16 @@ struct Field {
 };
 
 // A field written and read as its plain value.
-template <auto Member> constexpr Field plain(const char* key)
+template<auto Member>
+constexpr Field plain(const char* key)
 {
     return {key, [](const WorkshopData& data) { return fileValue(data.*Member); },
             [](KeyReader& reader, const char* name, WorkshopData& data) { readValue(reader, name, data.*Member); }};
 }
 
 // A list of records, each read by `Reader` (the row reader for the records the file keeps in their row form).
-template <auto Member, auto Reader> constexpr Field records(const char* key)
+template<auto Member, auto Reader>
+constexpr Field records(const char* key)
 {
     return {key, [](const WorkshopData& data) { return recordList(data.*Member); },
             [](KeyReader& reader, const char* name, WorkshopData& data) {

@@ -68,8 +68,5 @@ QCoro::Task<void> ProductionStore::sync()
     co_return;
 }
 
-bool ProductionStore::canRead() const
-{
-    return (m_context.isOwner && m_context.isOwner()) || m_readable;
-}
+bool ProductionStore::canRead() const { return (m_context.isOwner && m_context.isOwner()) || m_readable; }
 } // namespace tinctoria

@@ -47,10 +47,7 @@ AutoBackupController::AutoBackupController(Callbacks callbacks, QObject* parent)
     connect(&m_dueTimer, &QTimer::timeout, this, &AutoBackupController::requestTick);
 }
 
-AutoBackupController::~AutoBackupController()
-{
-    dispose();
-}
+AutoBackupController::~AutoBackupController() { dispose(); }
 
 void AutoBackupController::start()
 {
@@ -70,10 +67,7 @@ void AutoBackupController::requestTick()
     });
 }
 
-void AutoBackupController::onResumed()
-{
-    requestTick();
-}
+void AutoBackupController::onResumed() { requestTick(); }
 
 void AutoBackupController::dispose()
 {

@@ -52,7 +52,8 @@ void checkIds(const Json& list)
     }
 }
 
-template <typename Record> QList<Record> readRecords(const Json* list, Record (*reader)(const Json&))
+template<typename Record>
+QList<Record> readRecords(const Json* list, Record (*reader)(const Json&))
 {
     QList<Record> records;
     if (!list)
@@ -142,8 +143,8 @@ BackupContents check(const QString& text, const BackupCheckContext& context)
             throw Refused{missingReservedPowder};
     }
     for (const Order& order : std::as_const(contents.orders)) {
-        if ((order.primerPowderId && !knownId(*order.primerPowderId, context.powderIds, powderIds)) ||
-            (order.clearcoatPowderId && !knownId(*order.clearcoatPowderId, context.powderIds, powderIds)))
+        if ((order.primerPowderId && !knownId(*order.primerPowderId, context.powderIds, powderIds))
+            || (order.clearcoatPowderId && !knownId(*order.clearcoatPowderId, context.powderIds, powderIds)))
             throw Refused{missingLayerPowder};
     }
     if (context.companyId && !contents.coatingRecords.isEmpty())

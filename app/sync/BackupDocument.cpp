@@ -15,7 +15,8 @@ namespace tinctoria {
 
 namespace {
 
-template <typename Record> Json recordList(const QList<Record>& records)
+template<typename Record>
+Json recordList(const QList<Record>& records)
 {
     Json list = Json::array();
     for (const Record& record : records)
@@ -23,10 +24,7 @@ template <typename Record> Json recordList(const QList<Record>& records)
     return list;
 }
 
-QString utcText(const Instant& instant)
-{
-    return instant.toUtc().toIso();
-}
+QString utcText(const Instant& instant) { return instant.toUtc().toIso(); }
 
 // The copy already written for the slot, intact: the same workshop and slot, a readable creation time and the five
 // lists. Anything else is written again.
@@ -44,8 +42,8 @@ bool isIntactCopyOfSlot(const QByteArray& bytes, const std::optional<QString>& c
     if (text("format") != backup::format)
         return false;
     const auto company = document.find("companyId");
-    const bool sameCompany = companyId ? company != document.end() && company->is_string() &&
-                                             json::qstr(company->get<std::string>()) == *companyId
+    const bool sameCompany = companyId ? company != document.end() && company->is_string()
+                                             && json::qstr(company->get<std::string>()) == *companyId
                                        : company == document.end() || company->is_null();
     if (!sameCompany)
         return false;
@@ -53,8 +51,8 @@ bool isIntactCopyOfSlot(const QByteArray& bytes, const std::optional<QString>& c
     if (schedule == document.end() || !schedule->is_object())
         return false;
     const auto scheduledFor = schedule->find("scheduledFor");
-    if (scheduledFor == schedule->end() || !scheduledFor->is_string() ||
-        json::qstr(scheduledFor->get<std::string>()) != utcText(slot))
+    if (scheduledFor == schedule->end() || !scheduledFor->is_string()
+        || json::qstr(scheduledFor->get<std::string>()) != utcText(slot))
         return false;
     const std::optional<QString> createdAt = text("createdAt");
     if (!createdAt || !Instant::parseIso(*createdAt))
@@ -79,8 +77,8 @@ void pruneCopies(const QString& folder, bool beforeRestore)
     QList<CopyFile> copies;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
-        if (!entry.fileName().startsWith(backup::copyPrefix) ||
-            !entry.filePath().endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
+        if (!entry.fileName().startsWith(backup::copyPrefix)
+            || !entry.filePath().endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
             continue;
         copies.append({entry.filePath(), entry.fileName(), entry.lastModified().toMSecsSinceEpoch()});
     }
@@ -126,14 +124,14 @@ Json buildBackupDocument(const BackupContents& contents, const std::optional<QSt
 QString automaticCopyFileName(const Instant& slot)
 {
     const Instant utc = slot.toUtc();
-    return backup::copyPrefix + utc.toDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral("Z_") +
-           QString::number(utc.microsSinceEpoch()) + QStringLiteral(".json");
+    return backup::copyPrefix + utc.toDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral("Z_")
+           + QString::number(utc.microsSinceEpoch()) + QStringLiteral(".json");
 }
 
 QString copyBeforeRestoreFileName(const Instant& createdAt)
 {
-    return backup::copyPrefix + QStringLiteral("przed_przywroceniem_") + QString::number(createdAt.microsSinceEpoch()) +
-           QStringLiteral(".json");
+    return backup::copyPrefix + QStringLiteral("przed_przywroceniem_") + QString::number(createdAt.microsSinceEpoch())
+           + QStringLiteral(".json");
 }
 
 QString writeBackupCopy(const BackupContents& contents, const std::optional<QString>& companyId,
@@ -152,8 +150,8 @@ QString writeBackupCopy(const BackupContents& contents, const std::optional<QStr
         throw FormatError(QStringLiteral("Kopia automatyczna wymaga terminu z harmonogramu."));
     const QString folder = automaticBackupFolder(companyId, options.jobKey);
     const QString path =
-        folder + QLatin1Char('/') +
-        (options.beforeRestore ? copyBeforeRestoreFileName(options.createdAt) : automaticCopyFileName(*options.slot));
+        folder + QLatin1Char('/')
+        + (options.beforeRestore ? copyBeforeRestoreFileName(options.createdAt) : automaticCopyFileName(*options.slot));
 
     if (!options.beforeRestore) {
         // A copy of this slot written before (a crash between the copy and the schedule state) is kept as it is.

@@ -34,8 +34,8 @@ QString appDocumentsFolder()
 
 QString automaticBackupFolder(const std::optional<QString>& companyId, const std::optional<QString>& jobKey)
 {
-    QString path = appDocumentsFolder() + QStringLiteral("/Kopie automatyczne/") +
-                   sanitizeFileName(companyId.value_or(QStringLiteral("local")));
+    QString path = appDocumentsFolder() + QStringLiteral("/Kopie automatyczne/")
+                   + sanitizeFileName(companyId.value_or(QStringLiteral("local")));
     if (jobKey)
         path += QLatin1Char('/') + sanitizeFileName(*jobKey);
     return createdFolder(path);

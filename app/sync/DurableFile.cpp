@@ -15,10 +15,7 @@ namespace tinctoria {
 
 namespace {
 
-std::error_code lastError()
-{
-    return {errno, std::generic_category()};
-}
+std::error_code lastError() { return {errno, std::generic_category()}; }
 
 std::filesystem::path nativePath(const QString& path)
 {

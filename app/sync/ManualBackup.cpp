@@ -16,8 +16,8 @@ QString saveDocumentsFile(const QString& fileName, const QByteArray& bytes)
 
 QString manualBackupFileName(const std::optional<QString>& companyId, const Instant& now)
 {
-    return QStringLiteral("kopia_") + sanitizeFileName(companyId.value_or(QStringLiteral("local"))) + QLatin1Char('_') +
-           QString::number(now.microsSinceEpoch()) + QStringLiteral(".json");
+    return QStringLiteral("kopia_") + sanitizeFileName(companyId.value_or(QStringLiteral("local"))) + QLatin1Char('_')
+           + QString::number(now.microsSinceEpoch()) + QStringLiteral(".json");
 }
 
 QString saveManualBackup(const BackupContents& contents, const std::optional<QString>& companyId, const Instant& now)

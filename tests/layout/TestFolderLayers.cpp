@@ -29,10 +29,7 @@ void writeSource(const QTemporaryDir& dir, const QString& path, const QByteArray
     file.write(text);
 }
 
-QSet<QString> widgetHeaders()
-{
-    return widgetHeaderNames(QStringLiteral(TINCTORIA_WIDGETS_HEADER_DIR));
-}
+QSet<QString> widgetHeaders() { return widgetHeaderNames(QStringLiteral(TINCTORIA_WIDGETS_HEADER_DIR)); }
 
 } // namespace
 

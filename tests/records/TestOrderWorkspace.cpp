@@ -65,10 +65,7 @@ struct LenientCase {
     OrderWorkspace expected;
 };
 
-void PrintTo(const LenientCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const LenientCase& c, std::ostream* os) { *os << c.name; }
 
 class TestOrderWorkspaceLenient : public ::testing::TestWithParam<LenientCase> {};
 
@@ -129,10 +126,7 @@ struct RefusedChange {
     const char* changes;
     const char* message;
 };
-void PrintTo(const RefusedChange& row, std::ostream* os)
-{
-    *os << row.name;
-}
+void PrintTo(const RefusedChange& row, std::ostream* os) { *os << row.name; }
 
 class TestOrderWorkspaceRefusals : public ::testing::TestWithParam<RefusedChange> {};
 

@@ -40,21 +40,12 @@ struct CheckRow {
     // The text as written, when the row is about the text itself.
     std::function<QString(const QString& text)> text = {};
 };
-void PrintTo(const CheckRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
+void PrintTo(const CheckRow& row, std::ostream* os) { *os << row.name; }
 
 void asIs(Json&) {}
 
-Json& firstCustomer(Json& backup)
-{
-    return backup["customers"][0];
-}
-Json& firstOrder(Json& backup)
-{
-    return backup["orders"][0];
-}
+Json& firstCustomer(Json& backup) { return backup["customers"][0]; }
+Json& firstOrder(Json& backup) { return backup["orders"][0]; }
 
 class TestAppStoreBackupCheck : public OrdersFixture, public ::testing::WithParamInterface<CheckRow> {};
 

@@ -324,10 +324,7 @@ struct SkipRow {
     const char* key;
     Json badValue;
 };
-void PrintTo(const SkipRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
+void PrintTo(const SkipRow& row, std::ostream* os) { *os << row.name; }
 
 class TestAppStoreLocalDataSkip : public TestAppStoreLocalData, public ::testing::WithParamInterface<SkipRow> {};
 

@@ -16,7 +16,8 @@ Customer customer(const char* id, const char* name, const char* taxId = "")
     return Customer{.id = QString::fromUtf8(id), .name = QString::fromUtf8(name), .taxId = QString::fromUtf8(taxId)};
 }
 
-template <typename Record> QStringList namesOf(const QList<Record>& records)
+template<typename Record>
+QStringList namesOf(const QList<Record>& records)
 {
     QStringList names;
     for (const Record& record : records)
@@ -62,10 +63,7 @@ struct TaxRow {
     const char* candidateTax;
     bool duplicate;
 };
-void PrintTo(const TaxRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
+void PrintTo(const TaxRow& row, std::ostream* os) { *os << row.name; }
 
 class TestAppStoreRulesTax : public ::testing::TestWithParam<TaxRow> {};
 
@@ -229,10 +227,7 @@ struct WorkRightRow {
     const char* assignedTo; // nullptr: not assigned
     bool allowed;
 };
-void PrintTo(const WorkRightRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
+void PrintTo(const WorkRightRow& row, std::ostream* os) { *os << row.name; }
 
 class TestAppStoreRulesWork : public ::testing::TestWithParam<WorkRightRow> {};
 

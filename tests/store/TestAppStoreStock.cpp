@@ -23,10 +23,7 @@ struct MovementRow {
     double delta;
     std::optional<double> leftKg; // none: refused with the movement text
 };
-void PrintTo(const MovementRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
+void PrintTo(const MovementRow& row, std::ostream* os) { *os << row.name; }
 
 class TestAppStoreStockMovement : public OrdersFixture, public ::testing::WithParamInterface<MovementRow> {};
 

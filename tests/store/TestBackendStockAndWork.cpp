@@ -63,7 +63,8 @@ protected:
             names.append(text(row.at("name")));
         return names;
     }
-    template <typename Record, typename Field> static QStringList storeNames(const QList<Record>& records, Field field)
+    template<typename Record, typename Field>
+    static QStringList storeNames(const QList<Record>& records, Field field)
     {
         QStringList names;
         for (const Record& record : records)

@@ -73,8 +73,8 @@ QCoro::Task<std::optional<RestoreOutcome>> restoreBackupFromFile(QWidget* contex
     if (!screen || !storeAlive)
         co_return std::nullopt;
     if (failure) {
-        co_return RestoreOutcome{QStringLiteral("Nie udało się zapisać kopii bezpieczeństwa przed przywróceniem: ") +
-                                     actionErrorMessage(failure),
+        co_return RestoreOutcome{QStringLiteral("Nie udało się zapisać kopii bezpieczeństwa przed przywróceniem: ")
+                                     + actionErrorMessage(failure),
                                  true};
     }
 
