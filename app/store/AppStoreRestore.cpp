@@ -216,7 +216,9 @@ QCoro::Task<void> AppStore::restoreBackupDataNow(BackupContents contents)
         rules::sortCustomers(m_data.customers);
         rules::sortPowdersByRal(m_data.powders);
     };
-    if (operations.isEmpty()) {
+    // Without a company there is nothing on the server to write into: rows without a company would be refused at
+    // their first send and hold up every change queued after them. The backup then stays on this device.
+    if (operations.isEmpty() || !m_data.companyId) {
         apply();
         QCoro::Task<void> save = saveLocalData();
         co_await std::move(save);

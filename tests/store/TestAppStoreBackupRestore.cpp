@@ -249,5 +249,20 @@ TEST_F(TestAppStoreBackupRestore, AMeasuredOrderCarriesItsMeasurementsAndTheDueD
     EXPECT_EQ(row["payment_due_at"], "2026-03-31");
 }
 
+TEST_F(TestAppStoreBackupRestore, WithoutACompanyTheBackupStaysOnThisDevice)
+{
+    Json data = baseData();
+    data.erase("companyId");
+    load(data);
+    BackupContents contents = sampleWorkshop();
+    contents.coatingRecords = {CoatingRecord{QStringLiteral("o"), Instant::fromMicrosSinceEpoch(0, true), 1, 1}};
+    const Json backup = buildBackupDocument(contents, std::nullopt, Instant::fromMicrosSinceEpoch(0, true));
+    EXPECT_EQ(runTask(m_store->validateBackup(QString::fromUtf8(json::dump(backup)))), std::nullopt);
+    EXPECT_TRUE(m_store->data().pendingOperations.isEmpty());
+    EXPECT_EQ(m_store->data().customers.size(), 2);
+    EXPECT_EQ(m_store->data().coatingRecords, contents.coatingRecords);
+    EXPECT_EQ(readData()["orders"].size(), 1u);
+}
+
 } // namespace
 } // namespace tinctoria::test
