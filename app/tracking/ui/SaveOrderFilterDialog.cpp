@@ -49,6 +49,7 @@ SaveOrderFilterDialog::SaveOrderFilterDialog(QStringList existingNames, QWidget*
     under->addWidget(m_error, 1);
     under->addWidget(m_counter, 0, Qt::AlignRight);
     layout->addLayout(under);
+    layout->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
