@@ -158,9 +158,12 @@ TEST_F(TestCustomersScreen, EditorSavesNewCustomerWithPastedNipDigits)
     nip->clear();
     QTest::keyClicks(nip, QStringLiteral("677 235 48 76"));
     QTest::keyClicks(editor->findChild<QLineEdit*>(QStringLiteral("customer-price")), QStringLiteral("12,5"));
+    // A second press while the first save runs saves nothing more.
     save->click();
+    QMetaObject::invokeMethod(save, "click");
     ASSERT_TRUE(waitUntil([&] { return m_store->data().customers.size() == 5; }));
     processPendingEvents();
+    EXPECT_EQ(m_store->data().pendingOperations.size(), 1);
     EXPECT_EQ(openDialog<CustomerEditorDialog>(), nullptr);
     const auto added =
         std::find_if(m_store->data().customers.cbegin(), m_store->data().customers.cend(),
