@@ -538,6 +538,7 @@ private:
     // The workshop changed in memory in a way that waits for the caller's one save (a drain's replays).
     bool m_unsavedChanges = false;
     qint64 m_changeCounter = 0;
+    qint64 m_localApplies = 0; // changes laid over the lists; a refresh that read before one drops what it read
     bool m_refreshAgain = false;
     BackendClient* m_backend; // child of the store
     QMetaObject::Connection m_authSubscription;

@@ -169,6 +169,7 @@ QCoro::Task<bool> AppStore::pullWorkshop()
     }
 
     const qint64 counterBeforeReads = m_changeCounter;
+    const qint64 appliesBeforeReads = m_localApplies;
     m_refreshReading = true;
     const QString userId = currentUserId();
 
@@ -212,7 +213,8 @@ QCoro::Task<bool> AppStore::pullWorkshop()
         co_return false;
 
     // A queued write started or ended while the reads ran: what was read may predate it.
-    if (m_changeCounter != counterBeforeReads || !m_data.pendingOperations.isEmpty()) {
+    if (m_changeCounter != counterBeforeReads || m_localApplies != appliesBeforeReads
+        || !m_data.pendingOperations.isEmpty()) {
         m_refreshAgain = true;
         co_return false;
     }
