@@ -5,6 +5,7 @@
 #include "base/Json.h"
 #include "records/NamedEnums.h"
 #include "store/CompanyEdits.h"
+#include "store/MenuPageTable.h"
 #include "store/StoreBase.h"
 #include "store/WorkshopData.h"
 #include "sync/PendingOperation.h"
@@ -26,7 +27,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
 
 namespace tinctoria {
 
@@ -282,6 +282,11 @@ public:
     QCoro::Task<std::optional<QString>> saveCompanyProfile(CompanyProfileEdit profile);
     QCoro::Task<std::optional<QString>> saveStatisticsLayout(StatisticsLayout layout);
 
+    // The main-menu pages the member may open now, in menu order, without those the company hid: the one answer
+    // every screen asks before offering a page.
+    QList<MenuPage> menuPages() const;
+    QList<int> visibleMenuPages() const;
+
     // The watched tables, in subscription order.
     static const QStringList realtimeTables;
     // syncStatus after a failed refresh.
@@ -355,8 +360,7 @@ private:
     // Runs a member coroutine of the store as an action with the arguments copied into it. The store may be gone by
     // the time the action's turn comes; then the action fails with storeClosedText.
     template<typename... Params, typename... Args>
-    QCoro::Task<std::optional<QString>> runAsAction(QCoro::Task<void> (AppStore::*operation)(Params...),
-                                                    Args... args);
+    QCoro::Task<std::optional<QString>> runAsAction(QCoro::Task<void> (AppStore::*operation)(Params...), Args... args);
     // Runs the member coroutine in its turn on the chain, with the same guard.
     template<typename T, typename... Params, typename... Args>
     QCoro::Task<T> runInTurn(TaskChain& chain, QCoro::Task<T> (AppStore::*operation)(Params...), Args... args);
@@ -365,8 +369,8 @@ private:
     QCoro::Task<void> saveCustomerNow(Customer customer);
     QCoro::Task<void> deleteCustomerNow(QString customerId);
     QCoro::Task<void> saveOrderEditsNow(Order order, OrderEdits edits);
-    QCoro::Task<void> saveOrderSettlementNow(QString orderId, double revenueGross, double powderCost,
-                                             double laborCost, double otherCost);
+    QCoro::Task<void> saveOrderSettlementNow(QString orderId, double revenueGross, double powderCost, double laborCost,
+                                             double otherCost);
     QCoro::Task<void> saveOrderPaymentNow(QString orderId, double amountPaid, std::optional<QDate> paymentDueAt);
     QCoro::Task<void> deleteOrderNow(QString orderId);
     QCoro::Task<void> saveOrderItemNow(Order order, OrderItem item);
