@@ -1,5 +1,8 @@
 #include "records/OrderWorkspace.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tinctoria {
 
 namespace {
@@ -10,7 +13,61 @@ bool isTrue(const Json& row, const char* key)
     return it != row.end() && it->is_boolean() && it->get<bool>();
 }
 
+const char* const checkKeys[] = {"color_ok", "quantity_ok", "packing_ok"};
+const char* const textKeys[] = {"work_status", "hold_reason", "location", "quality_note"};
+
+bool isOneOf(const std::string& key, const auto& keys)
+{
+    return std::any_of(std::begin(keys), std::end(keys), [&key](const char* known) { return key == known; });
+}
+
+// Counted as the database counts them, so a text the device accepts is never refused there for its length.
+qsizetype characterCount(const QString& text) { return text.toUcs4().size(); }
+
+QString trimmedText(const Json& map, const char* key) { return json::qstr(map.at(key).get<std::string>()).trimmed(); }
+
 } // namespace
+
+OrderWorkspace OrderWorkspace::applyChanges(const OrderWorkspace& workspace, const Json& changes)
+{
+    if (!changes.is_object())
+        throw StateError(QStringLiteral("Nieprawidłowa zmiana organizacji pracy."));
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (!isOneOf(it.key(), checkKeys) && !isOneOf(it.key(), textKeys))
+            throw StateError(QStringLiteral("Nieprawidłowa zmiana organizacji pracy."));
+    }
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (isOneOf(it.key(), checkKeys) && !it.value().is_boolean())
+            throw StateError(QStringLiteral("Nieprawidłowy wynik kontroli."));
+    }
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (isOneOf(it.key(), textKeys) && !it.value().is_string())
+            throw StateError(QStringLiteral("Nieprawidłowy tekst."));
+    }
+
+    Json merged = workspace.toJson();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        merged[it.key()] = it.value();
+    merged["revision"] = workspace.revision + 1;
+
+    const QString status = json::qstr(merged.at("work_status").get<std::string>());
+    const std::optional<WorkProgress> progress = fromName<WorkProgress>(status);
+    if (!progress)
+        throw StateError(QStringLiteral("Nieprawidłowy stan pracy."));
+
+    const QString holdReason = trimmedText(merged, "hold_reason");
+    const QString location = trimmedText(merged, "location");
+    const QString qualityNote = trimmedText(merged, "quality_note");
+    if (characterCount(location) > maxLocationLength || characterCount(holdReason) > maxHoldReasonLength
+        || characterCount(qualityNote) > maxQualityNoteLength)
+        throw StateError(QStringLiteral("Skróć opis miejsca, przyczyny lub kontroli."));
+    if (*progress == WorkProgress::hold && holdReason.isEmpty())
+        throw StateError(QStringLiteral("Podaj przyczynę wstrzymania."));
+    merged["hold_reason"] = json::value(*progress == WorkProgress::hold ? holdReason : QString());
+    merged["location"] = json::value(location);
+    merged["quality_note"] = json::value(qualityNote);
+    return fromRow(merged);
+}
 
 OrderWorkspace OrderWorkspace::fromRow(const Json& row)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Instant.h"
 #include "base/Json.h"
 #include "records/NamedEnums.h"
-#include "base/Instant.h"
 
 #include <QString>
 
@@ -36,6 +36,14 @@ struct OrderWorkspace {
     Json changesToJson() const;
     // changesToJson() followed by order_id, revision, updated_name and updated_at (UTC with "Z", or null).
     Json toJson() const;
+
+    // The workspace after a change of some editable fields (a map of a subset of the keys of changesToJson()),
+    // with the revision raised by one. The texts are stored trimmed and a hold reason only while the work is held.
+    // A change that may not be stored throws StateError with the Polish text to show.
+    static OrderWorkspace applyChanges(const OrderWorkspace& workspace, const Json& changes);
+    static constexpr qsizetype maxLocationLength = 120;
+    static constexpr qsizetype maxHoldReasonLength = 300;
+    static constexpr qsizetype maxQualityNoteLength = 1000;
 };
 
 } // namespace tinctoria

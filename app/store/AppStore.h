@@ -8,6 +8,8 @@
 #include "store/MenuPageTable.h"
 #include "store/StoreBase.h"
 #include "store/WorkshopData.h"
+#include "sync/AutoBackupState.h"
+#include "sync/BackupDocument.h"
 #include "sync/PendingOperation.h"
 #include "sync/TaskChain.h"
 
@@ -225,6 +227,66 @@ public:
     // Never fails: any failure gives none.
     QCoro::Task<std::optional<QString>> loadOrderPhotoLink(QString orderId);
 
+    // ---- stock -------------------------------------------------------------------------------------------------
+    // The paint stock and its suppliers, each a queued change: none on success, else the Polish message (a failed
+    // check or the server's refusal). The inventory right is not tested here; the screens offer these to members
+    // who hold it.
+    QCoro::Task<std::optional<QString>> savePaintSupplier(PaintSupplier supplier);
+    QCoro::Task<std::optional<QString>> deletePaintSupplier(PaintSupplier supplier);
+    // Held once, at the top of the list.
+    QCoro::Task<std::optional<QString>> savePowderPurchaseOrder(PowderPurchaseOrder order);
+    QCoro::Task<std::optional<QString>> addPowder(Powder powder);
+    // A card another device deleted meanwhile is written but not added back to the list.
+    QCoro::Task<std::optional<QString>> updatePowder(Powder powder);
+    QCoro::Task<std::optional<QString>> deletePowder(Powder powder);
+    // `kind` is "delivery", "return", "correction" or "loss"; the sign of the delta is the direction.
+    QCoro::Task<std::optional<QString>> adjustPowderStock(Powder powder, double deltaKg, QString kind, QString note);
+    // The card's unit cost becomes the average weighted by the quantities.
+    QCoro::Task<std::optional<QString>> recordPowderPurchase(Powder powder, double quantityKg, double unitCost,
+                                                             QString supplierName, QString invoiceNumber,
+                                                             QString sourceFileName);
+    QCoro::Task<std::optional<QString>> saveWorkshopSupplier(WorkshopSupplier supplier);
+    QCoro::Task<std::optional<QString>> deleteWorkshopSupplier(WorkshopSupplier supplier);
+    // The powders row of a card in the current company, as every powder write sends it.
+    Json powderToRow(const Powder& powder) const;
+
+    // ---- work organisation -----------------------------------------------------------------------------------
+    // The company's layout settings, assignments, templates, measurements and applicators, each a queued change:
+    // none on success, else the Polish message.
+    QCoro::Task<std::optional<QString>> saveMenuPreferences(MenuPreferences preferences);
+    QCoro::Task<std::optional<QString>> saveOrderFormPreferences(OrderFormPreferences preferences);
+    // None unassigns the order.
+    QCoro::Task<std::optional<QString>> assignOrder(Order order, std::optional<OrderAssignee> assignee);
+    // Archiving takes the template off the list; the server keeps it archived.
+    QCoro::Task<std::optional<QString>> saveOrderTemplate(OrderTemplate orderTemplate, bool archive = false);
+    QCoro::Task<std::optional<QString>> appendCoatingMeasurement(Order order, CoatingMeasurement measurement);
+    QCoro::Task<std::optional<QString>> addApplicator(Applicator applicator);
+    QCoro::Task<std::optional<QString>> updateApplicator(Applicator applicator);
+    QCoro::Task<std::optional<QString>> deleteApplicator(Applicator applicator);
+    // Whether the member may change the order's shop-floor state.
+    bool mayUpdateOrderWork(const Order& order) const;
+    // A change of some editable workspace fields (work_status, hold_reason, location, color_ok, quantity_ok,
+    // packing_ok, quality_note) against the revision the caller's view started from; one at a time, in call order.
+    QCoro::Task<std::optional<QString>> saveOrderWorkspace(Order order, Json changes, qint64 expectedRevision);
+
+    // ---- backups ---------------------------------------------------------------------------------------------
+    // Checks a backup text and, when it passes, writes its records to the backend and merges them into the lists.
+    // None when it was restored, else the message to show; never fails.
+    QCoro::Task<std::optional<QString>> validateBackup(QString text);
+    // Writes the records one after another as queued changes, then merges them into the lists.
+    QCoro::Task<std::optional<QString>> restoreBackupData(BackupContents contents);
+    // The workshop's lists and company as a backup holds them.
+    BackupContents backupContents() const;
+    // For the owner with a company and a session: whose copies are due and where.
+    std::optional<AutoBackupScope> automaticBackupScope() const;
+    // A copy may be written now: an owner's session with a company, no refresh and no action running.
+    bool automaticBackupAllowed() const;
+    // Writes the automatic copy of the slot (encoded and written off the UI thread); fails when the scope is no
+    // longer current or a copy may not be written now.
+    QCoro::Task<BackupCopyResult> writeAutomaticBackup(AutoBackupScope scope, Instant slot, Instant now);
+    // The backend base address the store's client uses.
+    QString backendBaseUrl() const;
+
     // Company rules and the team.
     QCoro::Task<std::optional<QString>> saveOrderReleaseRequirements(OrderReleaseRequirements requirements);
     QCoro::Task<QList<OrderAssignee>> loadAssignableMembers();
@@ -303,15 +365,26 @@ protected:
 
 private:
     // ---- the queue (AppStoreQueue.cpp) ---------------------------------------------------------------------------
+    using SendFunction = QCoro::Task<void> (AppStore::*)(Json payload);
     struct NewOperation {
         QString type;
         Json payload;
+        // The immediate send where it must differ from the replay of the type; none: the operation table's.
+        SendFunction send = nullptr;
+    };
+    struct QueuedEntry {
+        PendingOperation entry;
+        SendFunction send = nullptr;
     };
     // The offline-first write of one change: the operations are written to the data file together (one write) and
     // sent in order unless older ones wait; `applyLocally` then makes the change in the store, and a second write
     // keeps it. A refusal removes every operation of the change from the queue and leaves the store as it was.
     QCoro::Task<bool> queueChange(QList<NewOperation> operations, std::function<void()> applyLocally);
-    QCoro::Task<bool> writeChange(QList<PendingOperation> entries, std::function<void()> applyLocally);
+    // The same write for a change whose local part depends on whether the server took it at once (`sent`) or it
+    // waits in the queue.
+    QCoro::Task<bool> queueChangeReportingSent(QList<NewOperation> operations,
+                                               std::function<void(bool sent)> applyLocally);
+    QCoro::Task<bool> writeChange(QList<QueuedEntry> entries, std::function<void(bool sent)> applyLocally);
     // Replays from the front until the queue is empty or a replay fails; the failed entry stays at the front.
     // Does not save: its caller does, once.
     QCoro::Task<void> drainPendingOperations();
@@ -388,6 +461,37 @@ private:
     bool replaceHeldOrder(const Order& order);
     // Changes the held order with that id, if it is still held.
     void changeHeldOrder(const QString& orderId, const Order::Changes& changes);
+
+    // ---- stock, work organisation and restore bodies (AppStoreStock.cpp, AppStoreWorkOrganisation.cpp,
+    // AppStoreRestore.cpp) --------------------------------------------------------------------------------------
+    QCoro::Task<void> savePaintSupplierNow(PaintSupplier supplier);
+    QCoro::Task<void> deletePaintSupplierNow(QString supplierId);
+    QCoro::Task<void> savePowderPurchaseOrderNow(PowderPurchaseOrder order);
+    QCoro::Task<void> addPowderNow(Powder powder);
+    QCoro::Task<void> updatePowderNow(Powder powder);
+    QCoro::Task<void> deletePowderNow(QString powderId);
+    QCoro::Task<void> adjustPowderStockNow(Powder powder, double deltaKg, QString kind, QString note);
+    QCoro::Task<void> recordPowderPurchaseNow(Powder powder, double quantityKg, double unitCost, QString supplierName,
+                                              QString invoiceNumber, QString sourceFileName);
+    QCoro::Task<void> saveWorkshopSupplierNow(WorkshopSupplier supplier);
+    QCoro::Task<void> deleteWorkshopSupplierNow(QString supplierId);
+    // One queued "upsert" or "delete" of a company record with its local change.
+    QCoro::Task<void> queueRecordUpsert(QString table, Json row, std::function<void()> applyLocally);
+    QCoro::Task<void> queueRecordDelete(QString table, QString id, std::function<void()> applyLocally);
+    QCoro::Task<void> saveMenuPreferencesNow(MenuPreferences preferences);
+    QCoro::Task<void> saveOrderFormPreferencesNow(OrderFormPreferences preferences);
+    QCoro::Task<void> assignOrderNow(Order order, std::optional<OrderAssignee> assignee);
+    QCoro::Task<void> saveOrderTemplateNow(OrderTemplate orderTemplate, bool archive);
+    QCoro::Task<void> appendCoatingMeasurementNow(Order order, CoatingMeasurement measurement);
+    QCoro::Task<void> addApplicatorNow(Applicator applicator);
+    QCoro::Task<void> updateApplicatorNow(Applicator applicator);
+    QCoro::Task<void> deleteApplicatorNow(QString applicatorId);
+    QCoro::Task<std::optional<QString>> saveOrderWorkspaceInTurn(Order order, Json changes, qint64 expectedRevision);
+    QCoro::Task<void> saveOrderWorkspaceNow(Order order, Json changes, qint64 expectedRevision);
+    QCoro::Task<void> restoreBackupDataNow(BackupContents contents);
+    // The restore's order creation sent at once: one attempt, no renumbering, no change of the held order (the
+    // lists take the backup's records after the last write). Its replay is the operation table's.
+    QCoro::Task<void> sendRestoredOrderOnce(Json payload);
 
     // ---- refresh (AppStoreRefresh.cpp) -----------------------------------------------------------------------------
     // Steps after the one-at-a-time guard: drain, reads, one-step apply, sub-stores, realtime. Throws on failure.

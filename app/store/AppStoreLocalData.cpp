@@ -40,10 +40,7 @@ std::shared_ptr<const LocalDataSnapshot> AppStore::takeSnapshot()
     return snapshot;
 }
 
-Json AppStore::localDataSnapshot()
-{
-    return localDataToJson(*takeSnapshot());
-}
+Json AppStore::localDataSnapshot() { return localDataToJson(*takeSnapshot()); }
 
 QCoro::Task<void> AppStore::saveLocalData()
 {
@@ -103,8 +100,8 @@ QCoro::Task<void> AppStore::loadLocalData()
     bool partsSkipped = false;
     if (file) {
         SubStoreRestore subStores;
-        subStores.production = [this](const Json& block) { productionWorkspace().restoreFromJson(block); };
-        subStores.installations = [this](const Json& block) { installationsWorkspace().restoreFromJson(block); };
+        subStores.production = [this](const Json& block) { return productionWorkspace().restoreFromJson(block); };
+        subStores.installations = [this](const Json& block) { return installationsWorkspace().restoreFromJson(block); };
         const QStringList problems = readLocalData(*file, m_data, subStores);
         partsSkipped = !problems.isEmpty();
         m_loadProblems += problems;

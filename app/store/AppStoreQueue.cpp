@@ -31,6 +31,16 @@ QCoro::Task<bool> AppStore::queueOperation(QString type, Json payload)
 
 QCoro::Task<bool> AppStore::queueChange(QList<NewOperation> operations, std::function<void()> applyLocally)
 {
+    std::function<void(bool)> apply;
+    if (applyLocally)
+        apply = [applyLocally = std::move(applyLocally)](bool) { applyLocally(); };
+    QCoro::Task<bool> queued = queueChangeReportingSent(std::move(operations), std::move(apply));
+    co_return co_await std::move(queued);
+}
+
+QCoro::Task<bool> AppStore::queueChangeReportingSent(QList<NewOperation> operations,
+                                                     std::function<void(bool sent)> applyLocally)
+{
     // The counter moves before anything is scheduled and again once the change has settled, so a refresh that read
     // while the change was in progress sees it moved and drops what it read.
     ++m_changeCounter;
@@ -38,14 +48,15 @@ QCoro::Task<bool> AppStore::queueChange(QList<NewOperation> operations, std::fun
     std::exception_ptr failure;
     bool sent = false;
     try {
-        QList<PendingOperation> entries;
+        QList<QueuedEntry> entries;
         for (NewOperation& operation : operations) {
-            PendingOperation entry;
-            entry.id = generateUuid();
-            entry.type = std::move(operation.type);
-            entry.payload = copyOperationPayload(operation.payload);
-            entry.createdAt = Clock::nowUtc();
-            entries.append(std::move(entry));
+            QueuedEntry queued;
+            queued.entry.id = generateUuid();
+            queued.entry.type = std::move(operation.type);
+            queued.entry.payload = copyOperationPayload(operation.payload);
+            queued.entry.createdAt = Clock::nowUtc();
+            queued.send = operation.send;
+            entries.append(std::move(queued));
         }
         QCoro::Task<bool> turn =
             runInTurn(m_operationChain, &AppStore::writeChange, std::move(entries), std::move(applyLocally));
@@ -60,15 +71,16 @@ QCoro::Task<bool> AppStore::queueChange(QList<NewOperation> operations, std::fun
     co_return sent;
 }
 
-QCoro::Task<bool> AppStore::writeChange(QList<PendingOperation> entries, std::function<void()> applyLocally)
+QCoro::Task<bool> AppStore::writeChange(QList<QueuedEntry> entries, std::function<void(bool sent)> applyLocally)
 {
     QPointer<AppStore> self(this);
     // An older change must reach the server first; without a session nothing can be sent.
     const bool mustWait = !m_data.pendingOperations.isEmpty() || !hasSession();
-    m_data.pendingOperations.append(entries);
+    for (const QueuedEntry& queued : std::as_const(entries))
+        m_data.pendingOperations.append(queued.entry);
     const auto dropEntries = [this, &entries] {
-        for (const PendingOperation& entry : std::as_const(entries))
-            removePendingOperation(entry.id);
+        for (const QueuedEntry& queued : std::as_const(entries))
+            removePendingOperation(queued.entry.id);
     };
 
     std::exception_ptr failure = (co_await saveLocalDataCatching()).failure;
@@ -84,9 +96,10 @@ QCoro::Task<bool> AppStore::writeChange(QList<PendingOperation> entries, std::fu
     if (mustWait) {
         m_syncStatus = queuedChangesNotice;
     } else {
-        for (const PendingOperation& entry : std::as_const(entries)) {
+        for (const QueuedEntry& queued : std::as_const(entries)) {
             try {
-                QCoro::Task<void> request = sendOperation(entry);
+                QCoro::Task<void> request =
+                    queued.send ? (this->*queued.send)(queued.entry.payload) : sendOperation(queued.entry);
                 co_await std::move(request);
             } catch (...) {
                 failure = std::current_exception();
@@ -95,7 +108,7 @@ QCoro::Task<bool> AppStore::writeChange(QList<PendingOperation> entries, std::fu
                 co_return false;
             if (failure)
                 break;
-            removePendingOperation(entry.id);
+            removePendingOperation(queued.entry.id);
             ++sent;
         }
     }
@@ -111,18 +124,19 @@ QCoro::Task<bool> AppStore::writeChange(QList<PendingOperation> entries, std::fu
     // Sent, or kept for the replay: the change is the store's now.
     if (failure)
         m_syncStatus = queuedChangesNotice;
+    const bool sentNow = !mustWait && !failure;
     if (applyLocally)
-        applyLocally();
+        applyLocally(sentNow);
     const std::exception_ptr saveFailure = (co_await saveLocalDataCatching()).failure;
     if (!self)
         co_return false;
     if (saveFailure) {
         // The file still lists what was sent; keep it in memory too, first in line, so the replay sends it again.
         for (qsizetype i = sent - 1; i >= 0; --i)
-            m_data.pendingOperations.prepend(entries.at(i));
+            m_data.pendingOperations.prepend(entries.at(i).entry);
         std::rethrow_exception(saveFailure);
     }
-    co_return !mustWait && !failure;
+    co_return sentNow;
 }
 
 QCoro::Task<void> AppStore::flushPendingOperations()

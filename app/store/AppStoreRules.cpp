@@ -38,10 +38,25 @@ void sortWorkshopSuppliers(QList<WorkshopSupplier>& suppliers)
     });
 }
 
-QString duplicateTaxNumberMessage()
+void sortPowdersByRal(QList<Powder>& powders)
 {
-    return QStringLiteral("Klient o tym numerze NIP jest już zapisany.");
+    std::stable_sort(powders.begin(), powders.end(),
+                     [](const Powder& a, const Powder& b) { return a.ralColor < b.ralColor; });
 }
+
+bool mayUpdateOrderWork(const Order& order, const WorkRights& rights, const std::optional<OrderAssignment>& assignment,
+                        const QString& userId)
+{
+    if (rights.owner)
+        return true;
+    if (!rights.canEditOrders || (order.isInternal && !rights.canManageInternalProduction))
+        return false;
+    if (rights.canManageEmployees)
+        return true;
+    return assignment && !userId.isEmpty() && assignment->assignedUserId == userId;
+}
+
+QString duplicateTaxNumberMessage() { return QStringLiteral("Klient o tym numerze NIP jest już zapisany."); }
 
 namespace {
 

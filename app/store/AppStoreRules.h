@@ -1,9 +1,9 @@
 #pragma once
 // The matching, ordering and validity rules that the store's operations share.
 
+#include "base/Json.h"
 #include "records/Applicator.h"
 #include "records/Customer.h"
-#include "base/Json.h"
 #include "records/Order.h"
 #include "records/OrderAssignee.h"
 #include "records/OrderAssignment.h"
@@ -47,6 +47,24 @@ void sortByName(QList<Applicator>& applicators);
 void sortByName(QList<PaintSupplier>& suppliers);
 // Preferred suppliers first, each group by name in code-unit order.
 void sortWorkshopSuppliers(QList<WorkshopSupplier>& suppliers);
+// By RAL colour text in code-unit order (stable for equal colours).
+void sortPowdersByRal(QList<Powder>& powders);
+
+// Removes every record with the id; true when there was one.
+template<typename Record>
+bool removeRecord(QList<Record>& list, const QString& id)
+{
+    return list.removeIf([&id](const Record& known) { return known.id == id; }) > 0;
+}
+
+// Restored records merged into a held list: each replaces the first held record with its id in place, or is
+// appended when none has it. Held records the restored list lacks stay.
+template<typename Record>
+void upsertAllByKey(QList<Record>& list, const QList<Record>& restored)
+{
+    for (const Record& record : restored)
+        replaceRecord(list, record);
+}
 
 QString duplicateTaxNumberMessage(); // "Klient o tym numerze NIP jest już zapisany."
 // Another customer (different id) with the same tax-number digits; never when the candidate has no digits.
@@ -78,6 +96,18 @@ QList<OrderItem> remainingItems(const QList<OrderItem>& items, const QString& de
 
 // A company_members row as an assignee. Throws FormatError without a user_id.
 OrderAssignee memberAsAssignee(const Json& memberRow);
+
+// Whether the member may change the order's work (its workspace): the owner always; any other member needs order
+// editing, internal production for an internal order, and without the employees right the order must be assigned
+// to them.
+struct WorkRights {
+    bool owner = false;
+    bool canEditOrders = false;
+    bool canManageInternalProduction = false;
+    bool canManageEmployees = false;
+};
+bool mayUpdateOrderWork(const Order& order, const WorkRights& rights, const std::optional<OrderAssignment>& assignment,
+                        const QString& userId);
 
 // The orders assigned to the user; internal orders only when the member may manage internal production.
 QList<Order> assignedOrders(const QList<Order>& orders, const QList<OrderAssignment>& assignments,

@@ -1,35 +1,10 @@
 #include "store/InstallationStore.h"
 
+#include "store/SubStoreBlockReader.h"
+
 #include <algorithm>
 
 namespace tinctoria {
-
-namespace {
-
-std::optional<QString> optionalText(const Json& block, const char* key)
-{
-    const auto it = block.find(key);
-    if (it == block.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_string())
-        throw FormatError(QStringLiteral("installationsWorkspace.%1: oczekiwano tekstu").arg(QLatin1String(key)));
-    return json::qstr(it->get<std::string>());
-}
-
-QList<Json> objectList(const Json& block, const char* key)
-{
-    QList<Json> list;
-    const auto it = block.find(key);
-    if (it == block.end() || it->is_null())
-        return list;
-    if (!it->is_array())
-        throw FormatError(QStringLiteral("installationsWorkspace.%1: oczekiwano listy").arg(QLatin1String(key)));
-    for (const Json& element : *it)
-        list.append(json::requireMap(element, key));
-    return list;
-}
-
-} // namespace
 
 InstallationStore::InstallationStore(Context context, QObject* parent)
     : StoreBase(parent)
@@ -46,29 +21,28 @@ void InstallationStore::clearAfterSignOut()
     notify();
 }
 
-void InstallationStore::restoreFromJson(const Json& block)
+QStringList InstallationStore::restoreFromJson(const Json& block)
 {
     json::requireMap(block, "installationsWorkspace");
-    const std::optional<QString> company = optionalText(block, "company");
-    const std::optional<QString> principal = optionalText(block, "principal");
-    QList<Json> records;
-    for (const Json& record : objectList(block, "records")) {
-        const QString orderId = json::requireString(record, "orderId");
-        const auto same = std::find_if(records.begin(), records.end(), [&](const Json& known) {
+    SubStoreBlockReader reader(block);
+
+    m_company = reader.optionalText("company");
+    m_principal = reader.optionalText("principal");
+    m_records.clear();
+    reader.eachElement("records", [this](const Json& element) {
+        const QString orderId = json::requireString(json::requireMap(element, "record"), "orderId");
+        const auto same = std::find_if(m_records.begin(), m_records.end(), [&orderId](const Json& known) {
             return json::qstr(known["orderId"].get<std::string>()) == orderId;
         });
-        if (same != records.end())
-            *same = record;
+        if (same != m_records.end())
+            *same = element;
         else
-            records.append(record);
-    }
-    QList<Json> outbox = objectList(block, "outbox");
-
-    m_company = company;
-    m_principal = principal;
-    m_records = std::move(records);
-    m_outbox = std::move(outbox);
+            m_records.append(element);
+    });
+    m_outbox.clear();
+    reader.eachElement("outbox", [this](const Json& element) { m_outbox.append(json::requireMap(element, "outbox")); });
     notify();
+    return reader.problems();
 }
 
 Json InstallationStore::toJson() const
@@ -89,12 +63,16 @@ Json InstallationStore::toJson() const
 
 QCoro::Task<void> InstallationStore::runSerialized(std::function<QCoro::Task<void>()> action)
 {
-    co_await m_chain.run(std::move(action));
+    QCoro::Task<void> turn = m_chain.run(std::move(action));
+    co_await std::move(turn);
 }
 
 QCoro::Task<void> InstallationStore::syncExclusive()
 {
-    co_await runSerialized([this]() { return sync(); });
+    // Built outside the co_await: GCC 12 destroys a lambda written inside one twice.
+    std::function<QCoro::Task<void>()> action = [this]() { return sync(); };
+    QCoro::Task<void> turn = runSerialized(std::move(action));
+    co_await std::move(turn);
 }
 
 QCoro::Task<void> InstallationStore::sync()
@@ -102,7 +80,4 @@ QCoro::Task<void> InstallationStore::sync()
     // The appointments are synchronised by their own subsystem; until then the store keeps what it has.
     co_return;
 }
-
-
-
 } // namespace tinctoria

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "base/Json.h"
-#include "store/StoreBase.h"
 #include "records/Order.h"
+#include "store/StoreBase.h"
 #include "sync/TaskChain.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -34,9 +35,9 @@ public:
 
     explicit InstallationStore(Context context, QObject* parent = nullptr);
 
-    // Restores the block saved in the data file; a value of the wrong type throws FormatError and leaves the
-    // store as it was.
-    void restoreFromJson(const Json& block);
+    // Restores the block saved in the data file, each value and each record or queued write on its own: one that
+    // cannot be read is left out and named in the returned list, the others are kept.
+    QStringList restoreFromJson(const Json& block);
     // {"company", "principal", "records", "outbox"}.
     Json toJson() const;
 

@@ -144,9 +144,8 @@ constexpr Field records(const char* key)
 {
     return {key, [](const WorkshopData& data) { return recordList(data.*Member); },
             [](KeyReader& reader, const char* name, WorkshopData& data) {
-                reader.readList(name, [&](const Json& element) {
-                    (data.*Member).append(Reader(json::requireMap(element, name)));
-                });
+                reader.readList(
+                    name, [&](const Json& element) { (data.*Member).append(Reader(json::requireMap(element, name))); });
             }};
 }
 
@@ -249,13 +248,16 @@ const Field fields[] = {
     records<&WorkshopData::coatingRecords, &CoatingRecord::fromJson>("coatingRecords"),
 };
 
-void readSubStoreBlock(KeyReader& reader, const char* key, const std::function<void(const Json&)>& restore)
+void readSubStoreBlock(KeyReader& reader, const char* key, const std::function<QStringList(const Json&)>& restore,
+                       QStringList& problems)
 {
     reader.read(key, [&](const Json& value) {
         if (!value.is_object())
             throw FormatError(QStringLiteral("oczekiwano obiektu"));
-        if (restore)
-            restore(value);
+        if (!restore)
+            return;
+        for (const QString& problem : restore(value))
+            problems.append(QString::fromLatin1(key) + QLatin1Char('.') + problem);
     });
 }
 
@@ -277,8 +279,8 @@ QStringList readLocalData(const Json& file, WorkshopData& data, const SubStoreRe
     KeyReader reader(file, problems);
     for (const Field& field : fields)
         field.read(reader, field.key, data);
-    readSubStoreBlock(reader, "productionWorkspace", subStores.production);
-    readSubStoreBlock(reader, "installationsWorkspace", subStores.installations);
+    readSubStoreBlock(reader, "productionWorkspace", subStores.production, problems);
+    readSubStoreBlock(reader, "installationsWorkspace", subStores.installations, problems);
     return problems;
 }
 

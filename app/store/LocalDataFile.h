@@ -19,10 +19,11 @@ struct LocalDataSnapshot {
 // The data file's object: the sub-store blocks first, then the saved fields under their keys, in file order.
 Json localDataToJson(const LocalDataSnapshot& snapshot);
 
-// Where the sub-stores' blocks go when the file is read; a throw from either is a skipped key.
+// Where the sub-stores' blocks go when the file is read. Each gives the values and elements of its block it had to
+// leave out; a throw from either is a skipped key.
 struct SubStoreRestore {
-    std::function<void(const Json&)> installations;
-    std::function<void(const Json&)> production;
+    std::function<QStringList(const Json&)> installations;
+    std::function<QStringList(const Json&)> production;
 };
 
 // Reads every saved key it can into `data`, one key and one record at a time: a bad value keeps the field's current

@@ -1,31 +1,10 @@
 #include "store/ProductionStore.h"
 
+#include "store/SubStoreBlockReader.h"
+
+#include <algorithm>
+
 namespace tinctoria {
-
-namespace {
-
-std::optional<QString> optionalText(const Json& block, const char* key)
-{
-    const auto it = block.find(key);
-    if (it == block.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_string())
-        throw FormatError(QStringLiteral("productionWorkspace.%1: oczekiwano tekstu").arg(QLatin1String(key)));
-    return json::qstr(it->get<std::string>());
-}
-
-bool flag(const Json& block, const char* key)
-{
-    const auto it = block.find(key);
-    if (it == block.end() || it->is_null())
-        return false;
-    if (!it->is_boolean())
-        throw FormatError(QStringLiteral("productionWorkspace.%1: oczekiwano wartości logicznej")
-                              .arg(QLatin1String(key)));
-    return it->get<bool>();
-}
-
-} // namespace
 
 ProductionStore::ProductionStore(Context context, QObject* parent)
     : StoreBase(parent)
@@ -46,57 +25,37 @@ void ProductionStore::clearAfterSignOut()
     notify();
 }
 
-void ProductionStore::restoreFromJson(const Json& block)
+QStringList ProductionStore::restoreFromJson(const Json& block)
 {
     json::requireMap(block, "productionWorkspace");
-    // Everything is read into locals first so a bad value leaves the store untouched.
-    const std::optional<QString> company = optionalText(block, "company");
-    const std::optional<QString> user = optionalText(block, "user");
+    SubStoreBlockReader reader(block);
 
-    QList<Json> records;
-    if (const auto it = block.find("records"); it != block.end() && !it->is_null()) {
-        if (!it->is_array())
-            throw FormatError(QStringLiteral("productionWorkspace.records: oczekiwano listy"));
-        for (const Json& record : *it) {
-            const QString id = json::requireString(json::requireMap(record, "productionWorkspace.records"), "id");
-            const auto same = std::find_if(records.begin(), records.end(), [&](const Json& known) {
-                return json::qstr(known["id"].get<std::string>()) == id;
-            });
-            if (same != records.end())
-                *same = record;
-            else
-                records.append(record);
-        }
-    }
-    QStringList pending;
-    if (const auto it = block.find("pending"); it != block.end() && !it->is_null()) {
-        if (!it->is_array())
-            throw FormatError(QStringLiteral("productionWorkspace.pending: oczekiwano listy"));
-        for (const Json& id : *it) {
-            if (!id.is_string())
-                throw FormatError(QStringLiteral("productionWorkspace.pending: oczekiwano tekstu"));
-            const QString text = json::qstr(id.get<std::string>());
-            if (!pending.contains(text))
-                pending.append(text);
-        }
-    }
-    Json flight = nullptr;
-    if (const auto it = block.find("flight"); it != block.end() && !it->is_null()) {
-        if (!it->is_object())
-            throw FormatError(QStringLiteral("productionWorkspace.flight: oczekiwano obiektu"));
-        flight = *it;
-    }
-    const bool readable = flag(block, "readable");
-    const bool editable = flag(block, "editable");
-
-    m_company = company;
-    m_user = user;
-    m_records = std::move(records);
-    m_pending = std::move(pending);
-    m_flight = std::move(flight);
-    m_readable = readable;
-    m_editable = editable;
+    m_company = reader.optionalText("company");
+    m_user = reader.optionalText("user");
+    m_records.clear();
+    reader.eachElement("records", [this](const Json& element) {
+        const QString id = json::requireString(json::requireMap(element, "record"), "id");
+        const auto same = std::find_if(m_records.begin(), m_records.end(), [&id](const Json& known) {
+            return json::qstr(known["id"].get<std::string>()) == id;
+        });
+        if (same != m_records.end())
+            *same = element;
+        else
+            m_records.append(element);
+    });
+    m_pending.clear();
+    reader.eachElement("pending", [this](const Json& element) {
+        if (!element.is_string())
+            throw FormatError(QStringLiteral("oczekiwano tekstu"));
+        const QString id = json::qstr(element.get<std::string>());
+        if (!m_pending.contains(id))
+            m_pending.append(id);
+    });
+    m_flight = reader.optionalObject("flight");
+    m_readable = reader.flag("readable");
+    m_editable = reader.flag("editable");
     notify();
+    return reader.problems();
 }
 
 Json ProductionStore::toJson() const
@@ -121,11 +80,5 @@ QCoro::Task<void> ProductionStore::sync()
     co_return;
 }
 
-bool ProductionStore::canRead() const
-{
-    return (m_context.isOwner && m_context.isOwner()) || m_readable;
-}
-
-
-
+bool ProductionStore::canRead() const { return (m_context.isOwner && m_context.isOwner()) || m_readable; }
 } // namespace tinctoria

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Json.h"
-#include "store/StoreBase.h"
 #include "records/Order.h"
+#include "store/StoreBase.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -37,9 +37,9 @@ public:
 
     explicit ProductionStore(Context context, QObject* parent = nullptr);
 
-    // Restores the block saved in the data file; a value of the wrong type throws FormatError and leaves the
-    // store as it was.
-    void restoreFromJson(const Json& block);
+    // Restores the block saved in the data file, each value and each record on its own: one that cannot be read
+    // is left out (a value keeps its default) and named in the returned list, the others are kept.
+    QStringList restoreFromJson(const Json& block);
     // {"company", "user", "records", "pending", "flight", "readable", "editable"}.
     Json toJson() const;
 

@@ -15,7 +15,8 @@ const QMap<QString, QSet<QString>> foundationLayers = {
     {QStringLiteral("base"), {}},
     {QStringLiteral("backend"), {QStringLiteral("base")}},
     {QStringLiteral("records"), {QStringLiteral("base")}},
-    {QStringLiteral("sync"), {QStringLiteral("base")}},
+    // Backups are files of records: their document and checks read and write the records' own forms.
+    {QStringLiteral("sync"), {QStringLiteral("base"), QStringLiteral("records")}},
     {QStringLiteral("store"),
      {QStringLiteral("base"), QStringLiteral("backend"), QStringLiteral("records"), QStringLiteral("sync")}},
 };
@@ -28,10 +29,7 @@ void writeSource(const QTemporaryDir& dir, const QString& path, const QByteArray
     file.write(text);
 }
 
-QSet<QString> widgetHeaders()
-{
-    return widgetHeaderNames(QStringLiteral(TINCTORIA_WIDGETS_HEADER_DIR));
-}
+QSet<QString> widgetHeaders() { return widgetHeaderNames(QStringLiteral(TINCTORIA_WIDGETS_HEADER_DIR)); }
 
 } // namespace
 
@@ -52,7 +50,8 @@ TEST(TestFolderLayers, findsCyclesAndWidgetHeadersInAFixtureTree)
     writeSource(dir, QStringLiteral("base/Json.h"), "#pragma once\n#include <QString>\n");
     writeSource(dir, QStringLiteral("store/AppStore.h"), "#include \"base/Json.h\"\n#include \"sync/Files.h\"\n");
     writeSource(dir, QStringLiteral("sync/Files.h"), "#include \"store/AppStore.h\"\n");
-    writeSource(dir, QStringLiteral("tracking/ui/OrderCard.cpp"), "#include <QWidget>\n#include \"store/AppStore.h\"\n");
+    writeSource(dir, QStringLiteral("tracking/ui/OrderCard.cpp"),
+                "#include <QWidget>\n#include \"store/AppStore.h\"\n");
     writeSource(dir, QStringLiteral("tracking/Rules.cpp"), "#include <QtWidgets/QLabel>\n");
 
     const FolderGraph graph = readFolderGraph(dir.path(), widgetHeaders());
@@ -91,8 +90,8 @@ TEST(TestFolderLayers, foundationFoldersIncludeOnlyTheFoldersBelowThem)
     for (auto layer = foundationLayers.cbegin(); layer != foundationLayers.cend(); ++layer) {
         const QSet<QString> used = graph.dependsOn.value(layer.key());
         for (const QString& target : used)
-            EXPECT_TRUE(layer.value().contains(target)) << layer.key().toStdString() << " includes from "
-                                                        << target.toStdString();
+            EXPECT_TRUE(layer.value().contains(target))
+                << layer.key().toStdString() << " includes from " << target.toStdString();
     }
 }
 

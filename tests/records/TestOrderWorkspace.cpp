@@ -25,9 +25,16 @@ TEST(TestOrderWorkspace, ReadsAFullRow)
 
 TEST(TestOrderWorkspace, WritesChangesThenIdentityAndReadsBack)
 {
-    const OrderWorkspace workspace{QStringLiteral("o1"), QStringLiteral("r"), QStringLiteral("l"),
-                                   QStringLiteral("q"), QStringLiteral("Ola"), WorkProgress::running,
-                                   true, true, false, 7,
+    const OrderWorkspace workspace{QStringLiteral("o1"),
+                                   QStringLiteral("r"),
+                                   QStringLiteral("l"),
+                                   QStringLiteral("q"),
+                                   QStringLiteral("Ola"),
+                                   WorkProgress::running,
+                                   true,
+                                   true,
+                                   false,
+                                   7,
                                    Instant::fromMicrosSinceEpoch(1'714'558'830'000'000, false)};
     EXPECT_EQ(json::dump(workspace.changesToJson()),
               QByteArray(R"({"work_status":"running","hold_reason":"r","location":"l","color_ok":true,)"
@@ -77,7 +84,8 @@ OrderWorkspace withStatus(WorkProgress status)
 INSTANTIATE_TEST_SUITE_P(
     Rows, TestOrderWorkspaceLenient,
     ::testing::Values(
-        LenientCase{"unknownStatus", R"({"order_id": "o1", "work_status": "paused"})", withStatus(WorkProgress::pending)},
+        LenientCase{"unknownStatus", R"({"order_id": "o1", "work_status": "paused"})",
+                    withStatus(WorkProgress::pending)},
         LenientCase{"capitalStatus", R"({"order_id": "o1", "work_status": "Hold"})", withStatus(WorkProgress::pending)},
         LenientCase{"numberStatus", R"({"order_id": "o1", "work_status": 2})", withStatus(WorkProgress::pending)},
         LenientCase{"done", R"({"order_id": "o1", "work_status": "done"})", withStatus(WorkProgress::done)},
@@ -92,6 +100,91 @@ TEST(TestOrderWorkspace, OrderIdMustBeText)
 {
     for (const char* row : {"{}", R"({"order_id": null})", R"({"order_id": 5})", "[]"})
         EXPECT_THROW(OrderWorkspace::fromRow(Json::parse(row)), FormatError) << row;
+}
+
+} // namespace
+
+namespace {
+
+// A workspace with something in every field, revision 4.
+OrderWorkspace heldWorkspace()
+{
+    OrderWorkspace workspace;
+    workspace.orderId = QStringLiteral("o1");
+    workspace.workStatus = WorkProgress::hold;
+    workspace.holdReason = QStringLiteral("Brak farby");
+    workspace.location = QStringLiteral("Regał A");
+    workspace.qualityNote = QStringLiteral("uwagi");
+    workspace.colorOk = true;
+    workspace.revision = 4;
+    workspace.updatedName = QStringLiteral("Ola");
+    return workspace;
+}
+
+struct RefusedChange {
+    const char* name;
+    const char* changes;
+    const char* message;
+};
+void PrintTo(const RefusedChange& row, std::ostream* os) { *os << row.name; }
+
+class TestOrderWorkspaceRefusals : public ::testing::TestWithParam<RefusedChange> {};
+
+TEST_P(TestOrderWorkspaceRefusals, ChangeIsRefusedWithItsText)
+{
+    const RefusedChange& row = GetParam();
+    try {
+        OrderWorkspace::applyChanges(heldWorkspace(), Json::parse(row.changes));
+        FAIL() << "accepted";
+    } catch (const StateError& error) {
+        EXPECT_EQ(error.message(), QString::fromUtf8(row.message));
+    }
+}
+
+// The first failing rule wins: keys, then checks, then texts, then the merged values.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TestOrderWorkspaceRefusals,
+    ::testing::Values(
+        RefusedChange{"UnknownKey", R"({"location": "A", "revision": 9})", "Nieprawidłowa zmiana organizacji pracy."},
+        RefusedChange{"NotAMap", R"(["location"])", "Nieprawidłowa zmiana organizacji pracy."},
+        RefusedChange{"CheckAsText", R"({"color_ok": "true", "location": 5})", "Nieprawidłowy wynik kontroli."},
+        RefusedChange{"TextAsNumber", R"({"location": 5})", "Nieprawidłowy tekst."},
+        RefusedChange{"UnknownStatus", R"({"work_status": "paused"})", "Nieprawidłowy stan pracy."},
+        RefusedChange{"LocationTooLong",
+                      R"({"location": "____________________________________________________________)"
+                      R"(_____________________________________________________________"})",
+                      "Skróć opis miejsca, przyczyny lub kontroli."},
+        RefusedChange{"HoldWithBlankReason", R"({"work_status": "hold", "hold_reason": "   "})",
+                      "Podaj przyczynę wstrzymania."}),
+    [](const ::testing::TestParamInfo<RefusedChange>& info) { return std::string(info.param.name); });
+
+TEST(TestOrderWorkspace, ChangeMergesTrimsAndRaisesTheRevision)
+{
+    const OrderWorkspace next = OrderWorkspace::applyChanges(
+        heldWorkspace(),
+        Json::parse(R"({"work_status": "running", "hold_reason": "zostaje?", "location": "  Plac  "})"));
+    EXPECT_EQ(next.workStatus, WorkProgress::running);
+    EXPECT_EQ(next.holdReason, QString()); // only a held work keeps its reason
+    EXPECT_EQ(next.location, QStringLiteral("Plac"));
+    EXPECT_EQ(next.qualityNote, QStringLiteral("uwagi"));
+    EXPECT_TRUE(next.colorOk);
+    EXPECT_EQ(next.revision, 5);
+    EXPECT_EQ(next.updatedName, QStringLiteral("Ola"));
+
+    const OrderWorkspace held = OrderWorkspace::applyChanges(
+        OrderWorkspace{QStringLiteral("o2")}, Json::parse(R"({"work_status": "hold", "hold_reason": " Czeka "})"));
+    EXPECT_EQ(held.holdReason, QStringLiteral("Czeka"));
+    EXPECT_EQ(held.revision, 1);
+}
+
+TEST(TestOrderWorkspace, LimitsCountCharactersAfterTrimming)
+{
+    const QString location = QString(OrderWorkspace::maxLocationLength, QChar(u'ł'));
+    Json changes = Json::object();
+    changes["location"] = json::utf8(QStringLiteral("  ") + location + QStringLiteral("  "));
+    EXPECT_EQ(OrderWorkspace::applyChanges(heldWorkspace(), changes).location, location);
+    changes["location"] = json::utf8(location + QStringLiteral("x"));
+    EXPECT_THROW(OrderWorkspace::applyChanges(heldWorkspace(), changes), StateError);
 }
 
 } // namespace

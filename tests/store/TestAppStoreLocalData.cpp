@@ -7,19 +7,57 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace tinctoria::test {
 namespace {
 
 const char* const keysInOrder[] = {
-    "installationsWorkspace", "productionWorkspace", "savedLoginEmail", "rememberLogin",
-    "pendingTermsAcceptance", "pendingPrivacyAcceptance", "pendingProductUpdates", "legalAcceptedTermsVersion",
-    "legalAcceptedPrivacyVersion", "productUpdatesConsent", "readySmsTemplate", "companyId", "companyName",
-    "powderKgPerM2", "powderKgPerWheel", "orderFormPreferences", "menuPreferences", "statisticsByCompany",
-    "memberUserId", "orderTemplates", "orderAssignments", "orderAssignees", "orderWorkspace", "orderReleasePolicy",
-    "companyFuelCostPerM2", "companyLaborCostPerM2", "memberRole", "memberDisplayName", "canViewStatistics",
-    "canViewPrices", "canManageCustomers", "canManageInventory", "canEditOrders", "canManageInternalProduction",
-    "canManageEmployees", "notificationsEnabled", "sentNotificationKeys", "pendingOperations", "customers",
-    "orders", "powders", "paintSuppliers", "workshopSuppliers", "powderPurchaseOrders", "applicators",
+    "installationsWorkspace",
+    "productionWorkspace",
+    "savedLoginEmail",
+    "rememberLogin",
+    "pendingTermsAcceptance",
+    "pendingPrivacyAcceptance",
+    "pendingProductUpdates",
+    "legalAcceptedTermsVersion",
+    "legalAcceptedPrivacyVersion",
+    "productUpdatesConsent",
+    "readySmsTemplate",
+    "companyId",
+    "companyName",
+    "powderKgPerM2",
+    "powderKgPerWheel",
+    "orderFormPreferences",
+    "menuPreferences",
+    "statisticsByCompany",
+    "memberUserId",
+    "orderTemplates",
+    "orderAssignments",
+    "orderAssignees",
+    "orderWorkspace",
+    "orderReleasePolicy",
+    "companyFuelCostPerM2",
+    "companyLaborCostPerM2",
+    "memberRole",
+    "memberDisplayName",
+    "canViewStatistics",
+    "canViewPrices",
+    "canManageCustomers",
+    "canManageInventory",
+    "canEditOrders",
+    "canManageInternalProduction",
+    "canManageEmployees",
+    "notificationsEnabled",
+    "sentNotificationKeys",
+    "pendingOperations",
+    "customers",
+    "orders",
+    "powders",
+    "paintSuppliers",
+    "workshopSuppliers",
+    "powderPurchaseOrders",
+    "applicators",
     "coatingRecords",
 };
 
@@ -36,7 +74,9 @@ PendingOperation pendingOperation(const char* id, const char* type)
 // A data file in which every key holds something other than its default.
 Json fullDataFile()
 {
-    Customer customer{.id = QStringLiteral("k1"), .name = QStringLiteral("Żaneta"), .taxId = QStringLiteral("123"),
+    Customer customer{.id = QStringLiteral("k1"),
+                      .name = QStringLiteral("Żaneta"),
+                      .taxId = QStringLiteral("123"),
                       .defaultRateM2 = 42.5};
     Order order;
     order.id = QStringLiteral("o1");
@@ -100,7 +140,8 @@ Json fullDataFile()
     workspace.holdReason = QStringLiteral("Brak farby");
     workspace.revision = 3;
     OrderFormPreferences formPreferences;
-    MenuPreferences menuPreferences = MenuPreferences::fromJson(Json{{"hidden_pages", {hideableMenuPages().first().id}}});
+    MenuPreferences menuPreferences =
+        MenuPreferences::fromJson(Json{{"hidden_pages", {hideableMenuPages().first().id}}});
     OrderReleaseRequirements release{.requireQuality = true, .requirePhoto = false, .requireMeasurement = true};
 
     Json data = Json::object();
@@ -130,7 +171,8 @@ Json fullDataFile()
     data["powderKgPerWheel"] = 0.5;
     data["orderFormPreferences"] = formPreferences.toJson();
     data["menuPreferences"] = menuPreferences.toJson();
-    data["statisticsByCompany"] = Json{{"_local", {{"hidden", Json::array()}}}, {"c", {{"hidden", {"costs", "orders"}}}}};
+    data["statisticsByCompany"] =
+        Json{{"_local", {{"hidden", Json::array()}}}, {"c", {{"hidden", {"costs", "orders"}}}}};
     data["memberUserId"] = "u1";
     data["orderTemplates"] = Json::array({orderTemplate.toJson()});
     data["orderAssignments"] = Json::array({assignment.toJson()});
@@ -150,8 +192,8 @@ Json fullDataFile()
     data["canManageEmployees"] = true;
     data["notificationsEnabled"] = false;
     data["sentNotificationKeys"] = Json::array({"n1", "n2"});
-    data["pendingOperations"] = Json::array({pendingOperation("op1", "customer_upsert").toJson(),
-                                             pendingOperation("op2", "order_patch").toJson()});
+    data["pendingOperations"] = Json::array(
+        {pendingOperation("op1", "customer_upsert").toJson(), pendingOperation("op2", "order_patch").toJson()});
     data["customers"] = Json::array({customer.toJson()});
     data["orders"] = Json::array({order.toJson()});
     data["powders"] = Json::array({powder.toJson()});
@@ -185,12 +227,16 @@ TEST_F(TestAppStoreLocalData, SaveWritesEveryKeyInOrderWithRealsAsReals)
     EXPECT_FALSE(text.contains('\n')) << "written without indentation";
     EXPECT_EQ(saved["companyId"], Json(nullptr));
     EXPECT_EQ(saved["memberRole"], Json("worker"));
-    EXPECT_EQ(saved["productionWorkspace"],
-              (Json{{"company", nullptr}, {"user", nullptr}, {"records", Json::array()}, {"pending", Json::array()},
-                    {"flight", nullptr}, {"readable", false}, {"editable", false}}));
-    EXPECT_EQ(saved["installationsWorkspace"],
-              (Json{{"company", nullptr}, {"principal", nullptr}, {"records", Json::array()},
-                    {"outbox", Json::array()}}));
+    EXPECT_EQ(saved["productionWorkspace"], (Json{{"company", nullptr},
+                                                  {"user", nullptr},
+                                                  {"records", Json::array()},
+                                                  {"pending", Json::array()},
+                                                  {"flight", nullptr},
+                                                  {"readable", false},
+                                                  {"editable", false}}));
+    EXPECT_EQ(
+        saved["installationsWorkspace"],
+        (Json{{"company", nullptr}, {"principal", nullptr}, {"records", Json::array()}, {"outbox", Json::array()}}));
 }
 
 TEST_F(TestAppStoreLocalData, FullStoreRoundTripsThroughTheFile)
@@ -278,11 +324,7 @@ struct SkipRow {
     const char* key;
     Json badValue;
 };
-void PrintTo(const SkipRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
+void PrintTo(const SkipRow& row, std::ostream* os) { *os << row.name; }
 
 class TestAppStoreLocalDataSkip : public TestAppStoreLocalData, public ::testing::WithParamInterface<SkipRow> {};
 
@@ -301,8 +343,10 @@ TEST_P(TestAppStoreLocalDataSkip, BadKeyIsSkippedAndTheRestLoads)
     EXPECT_EQ(m_store->data().customers.size(), 1);
     EXPECT_EQ(m_store->data().coatingRecords.size(), 1);
     EXPECT_EQ(m_store->data().savedLoginEmail, QStringLiteral("owner@example.com"));
-    EXPECT_EQ(m_store->installationsWorkspace().outbox().size(), std::string(row.key) == "installationsWorkspace" ? 0 : 1);
-    EXPECT_EQ(m_store->productionWorkspace().pendingIds().size(), std::string(row.key) == "productionWorkspace" ? 0 : 1);
+    EXPECT_EQ(m_store->installationsWorkspace().outbox().size(),
+              std::string(row.key) == "installationsWorkspace" ? 0 : 1);
+    EXPECT_EQ(m_store->productionWorkspace().pendingIds().size(),
+              std::string(row.key) == "productionWorkspace" ? 0 : 1);
     ASSERT_TRUE(m_store->preservedDamagedFile().has_value());
     EXPECT_EQ(readFile(*m_store->preservedDamagedFile()), original);
 
@@ -313,15 +357,14 @@ TEST_P(TestAppStoreLocalDataSkip, BadKeyIsSkippedAndTheRestLoads)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, TestAppStoreLocalDataSkip,
-    ::testing::Values(
-        SkipRow{"RememberLoginAsText", "rememberLogin", Json("yes")},
-        SkipRow{"ReleasePolicyAsArray", "orderReleasePolicy", Json::array({true})},
-        SkipRow{"NotificationKeyNumber", "sentNotificationKeys", Json::array({"a", "b", 3})},
-        SkipRow{"BadPendingOperation", "pendingOperations",
-                Json::array({Json{{"id", "x"}}, pendingOperation("op2", "order_patch").toJson()})},
-        SkipRow{"OrdersNotAList", "orders", Json("oops")},
-        SkipRow{"ProductionBlockWrongType", "productionWorkspace", Json{{"company", 5}}},
-        SkipRow{"InstallationBlockNotObject", "installationsWorkspace", Json::array()}),
+    ::testing::Values(SkipRow{"RememberLoginAsText", "rememberLogin", Json("yes")},
+                      SkipRow{"ReleasePolicyAsArray", "orderReleasePolicy", Json::array({true})},
+                      SkipRow{"NotificationKeyNumber", "sentNotificationKeys", Json::array({"a", "b", 3})},
+                      SkipRow{"BadPendingOperation", "pendingOperations",
+                              Json::array({Json{{"id", "x"}}, pendingOperation("op2", "order_patch").toJson()})},
+                      SkipRow{"OrdersNotAList", "orders", Json("oops")},
+                      SkipRow{"ProductionBlockWrongType", "productionWorkspace", Json{{"company", 5}}},
+                      SkipRow{"InstallationBlockNotObject", "installationsWorkspace", Json::array()}),
     [](const ::testing::TestParamInfo<SkipRow>& info) { return std::string(info.param.name); });
 
 TEST_F(TestAppStoreLocalData, BadRecordIsLeftOutAndTheKeyKeepsTheOthers)
@@ -427,6 +470,54 @@ TEST_F(TestAppStoreLocalData, OnlyTheNewest500NotificationKeysAreLoaded)
     runTask(m_store->loadLocalData());
     ASSERT_EQ(m_store->data().sentNotificationKeys.size(), 500);
     EXPECT_EQ(m_store->data().sentNotificationKeys.first(), QStringLiteral("n20"));
+}
+
+// The sub-stores' blocks lose only what cannot be read: queued writes around a damaged one survive the load and
+// the next save, instead of the whole outbox.
+TEST_F(TestAppStoreLocalData, SubStoreBlocksKeepTheElementsThatCanBeRead)
+{
+    Json data = Json::object();
+    data["installationsWorkspace"] =
+        Json{{"company", "c"},
+             {"principal", 7},
+             {"records", Json::array({Json{{"orderId", "o1"}}, Json{{"status", "planned"}}})},
+             {"outbox", Json::array({Json{{"op", "upsert"}, {"orderId", "o1"}}, "zepsuty",
+                                     Json{{"op", "delete"}, {"orderId", "o2"}}})}};
+    data["productionWorkspace"] = Json{{"company", "c"},
+                                       {"records", Json::array({Json{{"id", "r1"}, {"kind", "batch"}}, 5})},
+                                       {"pending", Json::array({"r1", 7, "r1"})},
+                                       {"flight", "nie obiekt"},
+                                       {"readable", "tak"},
+                                       {"editable", true}};
+    writeData(data);
+    runTask(m_store->loadLocalData());
+
+    const InstallationStore& installations = m_store->installationsWorkspace();
+    EXPECT_EQ(installations.company(), QStringLiteral("c"));
+    EXPECT_FALSE(installations.principal().has_value());
+    EXPECT_EQ(installations.records().size(), 1);
+    ASSERT_EQ(installations.outbox().size(), 2);
+    EXPECT_EQ(installations.outbox()[1]["orderId"], "o2");
+    const ProductionStore& production = m_store->productionWorkspace();
+    EXPECT_EQ(production.records().size(), 1);
+    EXPECT_EQ(production.pendingIds(), QStringList{QStringLiteral("r1")});
+    EXPECT_TRUE(production.flight().is_null());
+    EXPECT_EQ(production.toJson()["readable"], false);
+    EXPECT_EQ(production.toJson()["editable"], true);
+
+    const QStringList problems = m_store->loadProblems();
+    for (const char* where :
+         {"installationsWorkspace.principal", "installationsWorkspace.records[1]", "installationsWorkspace.outbox[1]",
+          "productionWorkspace.records[1]", "productionWorkspace.pending[1]", "productionWorkspace.flight",
+          "productionWorkspace.readable"}) {
+        EXPECT_TRUE(std::any_of(problems.cbegin(), problems.cend(), [where](const QString& problem) {
+            return problem.startsWith(QString::fromLatin1(where) + QLatin1Char(':'));
+        })) << where;
+    }
+    EXPECT_TRUE(m_store->preservedDamagedFile().has_value());
+
+    runTask(m_store->saveLocalData());
+    EXPECT_EQ(readData()["installationsWorkspace"]["outbox"].size(), 2u);
 }
 
 } // namespace

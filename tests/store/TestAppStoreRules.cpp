@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "store/AppStoreRules.h"
 #include "base/Errors.h"
+#include "store/AppStoreRules.h"
 
 #include <cmath>
 #include <limits>
@@ -41,7 +41,8 @@ TEST(TestAppStoreRules, ApplicatorsAndPaintSuppliersSortCaseSensitively)
     sortByName(applicators);
     EXPECT_EQ(namesOf(applicators), (QStringList{"Alfa", "Gamma", "beta"}));
 
-    QList<PaintSupplier> suppliers{PaintSupplier{.id = "1", .name = "tiger"}, PaintSupplier{.id = "2", .name = "Axalta"}};
+    QList<PaintSupplier> suppliers{PaintSupplier{.id = "1", .name = "tiger"},
+                                   PaintSupplier{.id = "2", .name = "Axalta"}};
     sortByName(suppliers);
     EXPECT_EQ(namesOf(suppliers), (QStringList{"Axalta", "tiger"}));
 }
@@ -50,8 +51,8 @@ TEST(TestAppStoreRules, PreferredWorkshopSuppliersComeFirst)
 {
     QList<WorkshopSupplier> suppliers;
     for (const auto& [name, preferred] : {std::pair{"Cynk", false}, {"Beta", true}, {"Alfa", false}, {"Delta", true}})
-        suppliers.append(WorkshopSupplier{.id = QString::fromUtf8(name), .name = QString::fromUtf8(name),
-                                          .preferred = preferred});
+        suppliers.append(
+            WorkshopSupplier{.id = QString::fromUtf8(name), .name = QString::fromUtf8(name), .preferred = preferred});
     sortWorkshopSuppliers(suppliers);
     EXPECT_EQ(namesOf(suppliers), (QStringList{"Beta", "Delta", "Alfa", "Cynk"}));
 }
@@ -62,11 +63,7 @@ struct TaxRow {
     const char* candidateTax;
     bool duplicate;
 };
-void PrintTo(const TaxRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
+void PrintTo(const TaxRow& row, std::ostream* os) { *os << row.name; }
 
 class TestAppStoreRulesTax : public ::testing::TestWithParam<TaxRow> {};
 
@@ -115,8 +112,13 @@ TEST(TestAppStoreRules, MoneyAmountHasAtMostTwoDecimals)
         double amount;
         bool valid;
     };
-    const Row rows[] = {{0.0, true},     {12.34, true},   {0.1 + 0.2, true}, {1234567.89, true},
-                        {12.345, false}, {-0.01, false},  {std::numeric_limits<double>::infinity(), false},
+    const Row rows[] = {{0.0, true},
+                        {12.34, true},
+                        {0.1 + 0.2, true},
+                        {1234567.89, true},
+                        {12.345, false},
+                        {-0.01, false},
+                        {std::numeric_limits<double>::infinity(), false},
                         {std::nan(""), false}};
     for (const Row& row : rows)
         EXPECT_EQ(isMoneyAmount(row.amount), row.valid) << row.amount;
@@ -125,7 +127,9 @@ TEST(TestAppStoreRules, MoneyAmountHasAtMostTwoDecimals)
 TEST(TestAppStoreRules, PowderCostMultipliesKilogramsByUnitCost)
 {
     const QList<Powder> powders{Powder{.id = "p1", .unitCost = 40.0}, Powder{.id = "p2", .unitCost = 10.0}};
-    EXPECT_DOUBLE_EQ(powderCost({{QStringLiteral("p1"), 1.5}, {QStringLiteral("p2"), 0.5}, {std::nullopt, 9.0},
+    EXPECT_DOUBLE_EQ(powderCost({{QStringLiteral("p1"), 1.5},
+                                 {QStringLiteral("p2"), 0.5},
+                                 {std::nullopt, 9.0},
                                  {QStringLiteral("gone"), 2.0}},
                                 powders),
                      65.0);
@@ -139,8 +143,10 @@ TEST(TestAppStoreRules, NewItemValidityAndIds)
         double area;
         bool valid;
     };
-    const Row rows[] = {{"Felga", 1, 0.0, true},   {"  ", 1, 1.0, false},
-                        {"Felga", 0, 1.0, false},  {"Felga", 1, -0.1, false},
+    const Row rows[] = {{"Felga", 1, 0.0, true},
+                        {"  ", 1, 1.0, false},
+                        {"Felga", 0, 1.0, false},
+                        {"Felga", 1, -0.1, false},
                         {"Felga", 1, std::numeric_limits<double>::quiet_NaN(), false}};
     for (const Row& row : rows) {
         OrderItem item;
@@ -166,9 +172,9 @@ TEST(TestAppStoreRules, MemberRowBecomesAnAssignee)
               (OrderAssignee{.id = "u1", .name = "Właściciel", .canEdit = true, .canInternal = true}));
     EXPECT_EQ(memberAsAssignee(Json{{"user_id", "u2"}, {"role", "worker"}, {"can_edit_orders", true}}),
               (OrderAssignee{.id = "u2", .name = "Pracownik bez nazwy", .canEdit = true, .canInternal = false}));
-    EXPECT_EQ(memberAsAssignee(Json{{"user_id", "u3"}, {"display_name", " Ola "},
-                                    {"can_manage_internal_production", true}}),
-              (OrderAssignee{.id = "u3", .name = "Ola", .canEdit = false, .canInternal = true}));
+    EXPECT_EQ(
+        memberAsAssignee(Json{{"user_id", "u3"}, {"display_name", " Ola "}, {"can_manage_internal_production", true}}),
+        (OrderAssignee{.id = "u3", .name = "Ola", .canEdit = false, .canInternal = true}));
     EXPECT_THROW(memberAsAssignee(Json{{"role", "owner"}}), FormatError);
 }
 
@@ -206,6 +212,73 @@ TEST(TestAppStoreRules, ReplaceRecordMatchesById)
     EXPECT_EQ(namesOf(customers), (QStringList{"Anna", "Bolesław"}));
     EXPECT_FALSE(replaceRecord(customers, customer("K1", "Inny")));
     EXPECT_EQ(customers.size(), 3);
+}
+
+} // namespace
+} // namespace tinctoria::test
+
+namespace tinctoria::test {
+namespace {
+
+struct WorkRightRow {
+    const char* name;
+    rules::WorkRights rights;
+    bool internal;
+    const char* assignedTo; // nullptr: not assigned
+    bool allowed;
+};
+void PrintTo(const WorkRightRow& row, std::ostream* os) { *os << row.name; }
+
+class TestAppStoreRulesWork : public ::testing::TestWithParam<WorkRightRow> {};
+
+TEST_P(TestAppStoreRulesWork, WhoMayChangeAnOrdersWork)
+{
+    const WorkRightRow& row = GetParam();
+    Order order;
+    order.id = QStringLiteral("o1");
+    order.isInternal = row.internal;
+    std::optional<OrderAssignment> assignment;
+    if (row.assignedTo)
+        assignment = OrderAssignment{order.id, QString::fromLatin1(row.assignedTo), QStringLiteral("X"), {}};
+    EXPECT_EQ(rules::mayUpdateOrderWork(order, row.rights, assignment, QStringLiteral("me")), row.allowed);
+}
+
+// rights: owner, edit orders, internal production, employees.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TestAppStoreRulesWork,
+    ::testing::Values(WorkRightRow{"OwnerAlways", {true, false, false, false}, true, nullptr, true},
+                      WorkRightRow{"WithoutEditingNever", {false, false, true, true}, false, "me", false},
+                      WorkRightRow{"AssignedToMe", {false, true, false, false}, false, "me", true},
+                      WorkRightRow{"AssignedToSomeoneElse", {false, true, false, false}, false, "other", false},
+                      WorkRightRow{"NotAssigned", {false, true, false, false}, false, nullptr, false},
+                      WorkRightRow{"EmployeesRightAnyOrder", {false, true, false, true}, false, nullptr, true},
+                      WorkRightRow{"InternalWithoutTheRight", {false, true, false, true}, true, "me", false},
+                      WorkRightRow{"InternalWithTheRight", {false, true, true, false}, true, "me", true}),
+    [](const ::testing::TestParamInfo<WorkRightRow>& info) { return std::string(info.param.name); });
+
+TEST(TestAppStoreRules, PowdersSortByRalAndRestoredRecordsMergeInPlace)
+{
+    QList<Powder> powders;
+    for (const char* ral : {"RAL 9005", "Klar", "RAL 1000", "ral 0001"}) {
+        Powder powder;
+        powder.id = QString::fromLatin1(ral);
+        powder.ralColor = QString::fromLatin1(ral);
+        powders.append(powder);
+    }
+    rules::sortPowdersByRal(powders);
+    QStringList order;
+    for (const Powder& powder : powders)
+        order.append(powder.ralColor);
+    EXPECT_EQ(order, (QStringList{"Klar", "RAL 1000", "RAL 9005", "ral 0001"}));
+
+    QList<Customer> held{Customer{QStringLiteral("a"), QStringLiteral("Stary A")},
+                         Customer{QStringLiteral("b"), QStringLiteral("Tylko lokalny")}};
+    rules::upsertAllByKey(held, {Customer{QStringLiteral("c"), QStringLiteral("Nowy")},
+                                 Customer{QStringLiteral("a"), QStringLiteral("Nowy A")}});
+    ASSERT_EQ(held.size(), 3);
+    EXPECT_EQ(held[0].name, QStringLiteral("Nowy A"));
+    EXPECT_EQ(held[1].name, QStringLiteral("Tylko lokalny"));
+    EXPECT_EQ(held[2].id, QStringLiteral("c"));
 }
 
 } // namespace

@@ -95,8 +95,8 @@ TEST_P(TestAtomicJsonFileUnreadable, ReadFallsBackToPrevious)
 
 INSTANTIATE_TEST_SUITE_P(Contents, TestAtomicJsonFileUnreadable,
                          ::testing::Values(UnreadableCase{"BrokenJson", R"({"v":1,)"},
-                                           UnreadableCase{"Array", R"([{"v":1}])"},
-                                           UnreadableCase{"Number", "12"}, UnreadableCase{"Empty", ""},
+                                           UnreadableCase{"Array", R"([{"v":1}])"}, UnreadableCase{"Number", "12"},
+                                           UnreadableCase{"Empty", ""},
                                            UnreadableCase{"NotUtf8", "{\"v\":\"\xC3\x28\"}"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -110,8 +110,8 @@ TEST_F(TestFileLock, AnotherProcessSeesTheLock)
         GTEST_SKIP() << "the flock tool is not installed";
     const auto tryFromOutside = [&] {
         QProcess process;
-        process.start(flock, {QStringLiteral("--nonblock"), QStringLiteral("--exclusive"), m_lockPath,
-                              QStringLiteral("true")});
+        process.start(
+            flock, {QStringLiteral("--nonblock"), QStringLiteral("--exclusive"), m_lockPath, QStringLiteral("true")});
         EXPECT_TRUE(process.waitForFinished(10000));
         return process.exitCode();
     };

@@ -12,8 +12,8 @@ PendingOperation sample()
     PendingOperation op;
     op.id = QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301");
     op.type = QStringLiteral("patch_order");
-    op.payload = Json::parse(
-        R"({"target_company_id":"c1","target_order_id":"o1","changes":{"status":"ready","price":12.0}})");
+    op.payload =
+        Json::parse(R"({"target_company_id":"c1","target_order_id":"o1","changes":{"status":"ready","price":12.0}})");
     op.createdAt = Instant::fromMicrosSinceEpoch(1714558830123000, true); // 2024-05-01T10:20:30.123Z
     return op;
 }

@@ -1,0 +1,69 @@
+#include "invoices/ui/DatePickerDialog.h"
+
+#include <QCalendarWidget>
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tinctoria {
+
+DatePickerDialog::DatePickerDialog(QWidget* parent, QDate first, QDate initial, QDate last, const QString& helpText,
+                                   const QString& confirmText, const QString& cancelText)
+    : QDialog(parent)
+    , m_calendar(new QCalendarWidget(this))
+{
+    setObjectName(QStringLiteral("datePicker"));
+    setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(this);
+    if (!helpText.isEmpty()) {
+        auto* help = new QLabel(helpText, this);
+        help->setObjectName(QStringLiteral("datePickerHelp"));
+        layout->addWidget(help);
+    }
+    m_calendar->setObjectName(QStringLiteral("datePickerCalendar"));
+    m_calendar->setDateRange(first, last);
+    m_calendar->setSelectedDate(std::clamp(initial, first, last));
+    m_calendar->setFirstDayOfWeek(Qt::Monday);
+    m_calendar->setGridVisible(true);
+    layout->addWidget(m_calendar);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(cancelText.isEmpty() ? QStringLiteral("Anuluj") : cancelText, this);
+    cancel->setObjectName(QStringLiteral("datePickerCancel"));
+    auto* confirm = new QPushButton(confirmText.isEmpty() ? QStringLiteral("Wybierz") : confirmText, this);
+    confirm->setObjectName(QStringLiteral("datePickerConfirm"));
+    confirm->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
+}
+
+QDate DatePickerDialog::selectedDate() const { return m_calendar->selectedDate(); }
+
+QCoro::Task<std::optional<QDate>> showDatePickerDialog(QWidget* parent, QDate first, QDate initial, QDate last,
+                                                       QString helpText, QString confirmText, QString cancelText)
+{
+    QPointer<DatePickerDialog> dialog =
+        new DatePickerDialog(parent, first, initial, last, helpText, confirmText, cancelText);
+    dialog->open();
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await finished;
+    if (!dialog)
+        co_return std::nullopt;
+    const QDate chosen = dialog->selectedDate();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return chosen;
+}
+
+} // namespace tinctoria

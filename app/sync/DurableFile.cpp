@@ -1,0 +1,141 @@
+#include "sync/DurableFile.h"
+
+#include "sync/FileError.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tinctoria {
+
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+std::filesystem::path nativePath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// A delayed write error may only show at fsync or close, so both are checked.
+void writeAndFlush(const QString& path, const QByteArray& bytes)
+{
+    const QString action = QStringLiteral("Nie można zapisać pliku");
+    Descriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0)
+        throw FileError(action, path, lastError());
+    const char* data = bytes.constData();
+    std::size_t left = std::size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t written = ::write(fd.get(), data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(action, path, lastError());
+        }
+        data += written;
+        left -= std::size_t(written);
+    }
+    if (::fsync(fd.get()) != 0)
+        throw FileError(action, path, lastError());
+    if (::close(fd.release()) != 0)
+        throw FileError(action, path, lastError());
+}
+
+// The rename is durable once the folder entry is on disk; a file system that cannot sync a folder is no worse off.
+void syncFolderOf(const std::filesystem::path& file)
+{
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+void replaceFileNow(const QString& path, const QByteArray& bytes, const QString& siblingSuffix)
+{
+    const QString sibling = path + siblingSuffix;
+    writeAndFlush(sibling, bytes);
+    std::error_code error;
+    std::filesystem::rename(nativePath(sibling), nativePath(path), error);
+    if (error) {
+        ::unlink(QFile::encodeName(sibling).constData());
+        throw FileError(QStringLiteral("Nie można zastąpić pliku"), path, error);
+    }
+    syncFolderOf(nativePath(path));
+}
+
+std::optional<QByteArray> readWholeFileNow(const QString& path)
+{
+    const QString action = QStringLiteral("Nie można odczytać pliku");
+    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw FileError(action, path, lastError());
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        throw FileError(action, path, lastError());
+    QByteArray out;
+    out.reserve(qsizetype(info.st_size) + 1);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(action, path, lastError());
+        }
+        if (got == 0)
+            break;
+        out.append(buffer, qsizetype(got));
+    }
+    return out;
+}
+
+std::optional<qint64> fileSizeNow(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw FileError(QStringLiteral("Nie można odczytać pliku"), path, lastError());
+    }
+    return qint64(info.st_size);
+}
+
+} // namespace tinctoria

@@ -1,0 +1,24 @@
+#pragma once
+// Whole-file writes and reads for files that are not the data file: backup copies, their schedule state and files
+// the user exports. A new version is written to a sibling (".tmp"), flushed to disk and then renamed over the
+// target, so a reader never sees half a file.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace tinctoria {
+
+// Writes the bytes to "<path><siblingSuffix>", flushes them, renames that file over the path and syncs the folder
+// entry. The folder must exist. Any failure throws FileError and leaves the path at its last complete version.
+void replaceFileNow(const QString& path, const QByteArray& bytes,
+                    const QString& siblingSuffix = QStringLiteral(".tmp"));
+
+// The whole file, or none when it does not exist; other failures throw FileError.
+std::optional<QByteArray> readWholeFileNow(const QString& path);
+
+// The size of the file in bytes, or none when it does not exist; other failures throw FileError.
+std::optional<qint64> fileSizeNow(const QString& path);
+
+} // namespace tinctoria

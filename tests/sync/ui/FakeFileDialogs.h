@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/FileDialogs.h"
+
+#include <vector>
+
+namespace tinctoria::test {
+
+// Answers every open dialog with the path the test set (none: cancelled) and records what was asked.
+class FakeFileDialogs : public engine::FileDialogs {
+public:
+    QCoro::Task<std::optional<QString>> openFile(engine::OpenFileRequest request) override
+    {
+        requests.push_back(request);
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QString>> saveFile(engine::SaveFileRequest) override { co_return std::nullopt; }
+
+    std::optional<QString> answer;
+    std::vector<engine::OpenFileRequest> requests;
+};
+
+} // namespace tinctoria::test

@@ -1,0 +1,136 @@
+#include "support/TestSupport.h"
+
+#include "support/LocalZone.h"
+#include "support/OrderListSupport.h"
+#include "tracking/FilteredOrderList.h"
+#include "tracking/OrderCustomerIndex.h"
+#include "tracking/OrderSearchText.h"
+
+namespace tinctoria {
+namespace {
+
+using test::listItem;
+using test::listOrder;
+using test::localAt;
+using test::withItems;
+
+QList<Order> manyOrders(int count)
+{
+    QList<Order> orders;
+    for (int i = 0; i < count; ++i) {
+        Order order = withItems(listOrder(QStringLiteral("ZL/2026/%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                                          localAt(2026, 1, 1).addSecs(qint64(i) * 3600)),
+                                {listItem(QStringLiteral("Element"), QStringLiteral("RAL 9005"), 0.5)});
+        order.isInternal = i % 4 == 3; // every fourth order is own production
+        orders.append(order);
+    }
+    return orders;
+}
+
+TEST(TestFilteredOrderList, CountsAndAreaCoverEveryMatchNotOnlyThePage)
+{
+    test::LocalZone zone;
+    const QList<Order> orders = manyOrders(160); // 120 customer orders, 40 own production
+    const FilteredOrderList list =
+        filterAndSortOrders(orders, true, {}, {}, OrderListFilter(), false, OrderListSort::newest, localAt(2026, 3, 1));
+    EXPECT_EQ(list.count(), 120);
+    EXPECT_DOUBLE_EQ(list.totalAreaM2, 60.0);
+    // Paging shows 50, then 100, then everything.
+    EXPECT_EQ(list.firstRows(50).size(), 50);
+    EXPECT_EQ(list.firstRows(100).size(), 100);
+    EXPECT_EQ(list.firstRows(150).size(), 120);
+    EXPECT_EQ(list.firstRows(50).first().number, QStringLiteral("ZL/2026/0159")); // newest customer order
+    EXPECT_EQ(list.all().last().number, QStringLiteral("ZL/2026/0001"));
+}
+
+TEST(TestFilteredOrderList, InvertedRangeGivesAnEmptyListAndZeroArea)
+{
+    test::LocalZone zone;
+    OrderListFilter inverted;
+    inverted.from = QDate(2026, 1, 3);
+    inverted.to = QDate(2026, 1, 2);
+    const FilteredOrderList list =
+        filterAndSortOrders(manyOrders(10), true, {}, {}, inverted, false, OrderListSort::newest, localAt(2026, 3, 1));
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_DOUBLE_EQ(list.totalAreaM2, 0.0);
+    EXPECT_TRUE(list.firstRows(50).isEmpty());
+}
+
+TEST(TestFilteredOrderList, SearchFindsCustomersThroughTheIndex)
+{
+    test::LocalZone zone;
+    Customer first;
+    first.id = QStringLiteral("c-1");
+    first.name = QStringLiteral("Stal-Pol");
+    first.phone = QStringLiteral("111");
+    Customer duplicate = first; // the store's lookup takes the first customer with an id
+    duplicate.name = QStringLiteral("Inna nazwa");
+    const OrderCustomerIndex customers({first, duplicate});
+
+    Order registered = listOrder(QStringLiteral("ZL/2026/0001"), localAt(2026, 1, 1));
+    registered.customerId = first.id;
+    Order walkIn = listOrder(QStringLiteral("ZL/2026/0002"), localAt(2026, 1, 2));
+    walkIn.walkInName = QStringLiteral("Stal Jan");
+    walkIn.walkInPhone = QStringLiteral("222");
+    Order unknown = listOrder(QStringLiteral("ZL/2026/0003"), localAt(2026, 1, 3));
+    unknown.customerId = QStringLiteral("c-gone");
+
+    EXPECT_EQ(customers.name(registered), QStringLiteral("Stal-Pol"));
+    EXPECT_EQ(customers.phone(walkIn), QStringLiteral("222"));
+    EXPECT_EQ(customers.name(unknown), QString());
+    EXPECT_EQ(customers.registeredCustomer(walkIn), nullptr);
+
+    const CustomerTextOf name = [&](const Order& order) { return customers.name(order); };
+    const CustomerTextOf phone = [&](const Order& order) { return customers.phone(order); };
+    const auto numbers = [&](const QString& query) {
+        OrderListFilter filter;
+        filter.query = query;
+        const FilteredOrderList list = filterAndSortOrders({registered, walkIn, unknown}, true, name, phone, filter,
+                                                           false, OrderListSort::oldest, localAt(2026, 3, 1));
+        QStringList out;
+        for (const Order& order : list.all())
+            out.append(order.number.right(1));
+        return out;
+    };
+    EXPECT_EQ(numbers(QStringLiteral("stal")), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(numbers(QStringLiteral("inna")), QStringList());
+    EXPECT_EQ(numbers(QStringLiteral("222")), QStringList({QStringLiteral("2")}));
+}
+
+} // namespace
+} // namespace tinctoria
+
+namespace tinctoria {
+namespace {
+
+TEST(TestOrderSearchTexts, KnowWhenTheyAreStale)
+{
+    Customer customer;
+    customer.id = QStringLiteral("c-1");
+    customer.name = QStringLiteral("Stal-Pol");
+    const QList<Customer> customers{customer};
+    Order order = test::listOrder(QStringLiteral("ZL/2026/0001"), Instant());
+    order.customerId = customer.id;
+    Order internal = test::listOrder(QStringLiteral("PW/2026/0001"), Instant());
+    internal.isInternal = true;
+    const QList<Order> orders{order, internal};
+
+    const OrderSearchTexts texts(orders, customers, false);
+    EXPECT_EQ(texts.textOf(0).toString(), QStringLiteral("zl/2026/0001 elementy   stal-pol "));
+    EXPECT_TRUE(texts.textOf(1).isEmpty()); // the other kind of list
+    const QList<Order> sameOrders = orders;
+    const QList<Customer> sameCustomers = customers;
+    EXPECT_TRUE(texts.isFor(sameOrders, sameCustomers, false));
+    EXPECT_FALSE(texts.isFor(orders, customers, true));
+
+    QList<Order> changedOrders = orders;
+    changedOrders[0].number = QStringLiteral("ZL/2026/0002");
+    EXPECT_FALSE(texts.isFor(changedOrders, customers, false));
+    QList<Customer> renamed = customers;
+    renamed[0].name = QStringLiteral("Inna");
+    EXPECT_FALSE(texts.isFor(orders, renamed, false));
+    EXPECT_FALSE(OrderSearchTexts().isFor(QList<Order>(), QList<Customer>(), false));
+}
+
+} // namespace
+} // namespace tinctoria
