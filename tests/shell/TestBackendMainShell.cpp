@@ -150,5 +150,29 @@ TEST_F(TestBackendMainShell, RetryRunsARefreshAndHidesWhileItRuns)
     EXPECT_FALSE(banner->isVisible());
 }
 
+TEST_F(TestBackendMainShell, RetryComesBackWhenTheRefreshFailsAgain)
+{
+    AppStore& store = startApp(1280);
+    ASSERT_EQ(runTask(store.signInWithPassword(m_email, m_password, true)), std::nullopt);
+    ASSERT_TRUE(reachesShell());
+    server().failNext(1, 500, QStringLiteral("XX000"), QStringLiteral("awaria odczytu"),
+                      QStringLiteral("/rest/v1/company_members"));
+    syncOnce(store);
+    processPendingEvents();
+    QPushButton* retry = button(QStringLiteral("sync-retry"));
+    ASSERT_TRUE(retry->isVisible());
+
+    server().failNext(1, 500, QStringLiteral("XX000"), QStringLiteral("awaria odczytu"),
+                      QStringLiteral("/rest/v1/company_members"));
+    retry->click();
+    EXPECT_TRUE(store.refreshing()) << "the button started a refresh";
+    ASSERT_TRUE(waitUntil([&] { return !store.refreshing(); }));
+    processPendingEvents();
+    EXPECT_TRUE(store.syncStatus().has_value());
+    EXPECT_TRUE(shell()->findChild<SyncErrorBanner*>()->isVisible());
+    EXPECT_TRUE(retry->isVisible()) << "the failed refresh may be tried again";
+    EXPECT_FALSE(shell()->findChild<QWidget*>(QStringLiteral("shell-refresh-progress"))->isVisible());
+}
+
 } // namespace
 } // namespace tinctoria::test

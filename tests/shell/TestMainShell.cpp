@@ -4,11 +4,14 @@
 #include "shell/ui/BottomNavBar.h"
 #include "shell/ui/SideBar.h"
 #include "shell/ui/root/MainShell.h"
+#include "shell/ui/root/MainShellPages.h"
 
 #include "support/RunTask.h"
 #include "support/StoreFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -145,8 +148,8 @@ TEST_F(TestMainShell, InvoicesPageShowsTheModuleTiles)
     shell->openMenuPage(9);
     processPendingEvents();
     for (const int id : {2, 9, 3, 10, 1, 5})
-        EXPECT_NE(button(*shell, QStringLiteral("business-module-%1").arg(id)), nullptr) << id;
-    button(*shell, QStringLiteral("business-module-1"))->click();
+        EXPECT_NE(shell->findChild<QAbstractButton*>(QStringLiteral("business-module-%1").arg(id)), nullptr) << id;
+    shell->findChild<QAbstractButton*>(QStringLiteral("business-module-1"))->click();
     processPendingEvents();
     EXPECT_EQ(shell->currentPageId(), 1);
 }
@@ -159,6 +162,34 @@ TEST_F(TestMainShell, PlaceholderPagesSayTheyAreBeingPrepared)
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), QStringLiteral("Ta część programu jest w przygotowaniu."));
     EXPECT_EQ(shell->currentPage()->findChild<QLabel*>(QStringLiteral("page-title"))->text(), QStringLiteral("Start"));
+}
+
+TEST_F(TestMainShell, NarrowPageKeepsItsHeadline)
+{
+    loadOwner();
+    auto shell = openShell(600);
+    auto* title = shell->currentPage()->findChild<QLabel*>(QStringLiteral("page-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->font().pixelSize(), 26);
+}
+
+// Every page still in preparation has its line in the README's list of what is not built, and no other page does.
+TEST_F(TestMainShell, ReadmeNamesThePagesInPreparation)
+{
+    loadOwner();
+    QFile readme(QStringLiteral(TINCTORIA_README_PATH));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype from = text.indexOf(QStringLiteral("## What it does not do"));
+    ASSERT_GE(from, 0);
+    const QString notBuilt = text.mid(from, text.indexOf(QStringLiteral("\n## "), from + 1) - from);
+    const QList<int> inPreparation = placeholderMenuPages();
+    const QList<MenuPage> pages = m_store->menuPages();
+    ASSERT_EQ(pages.size(), 16);
+    for (const MenuPage& page : pages) {
+        const bool listed = notBuilt.contains(QLatin1Char('"') + page.label + QLatin1Char('"'));
+        EXPECT_EQ(listed, inPreparation.contains(page.id)) << page.label.toStdString();
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "shell/ui/AppTheme.h"
 #include "shell/ui/ModuleIcon.h"
 #include "shell/ui/ModuleTileStrip.h"
 
@@ -5,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QPushButton>
+#include <QAbstractButton>
+#include <QApplication>
 
 namespace tinctoria::test {
 namespace {
@@ -70,21 +72,29 @@ TEST(TestModuleIcons, DisabledDiffersOnlyInColourAndOpacity)
 
 TEST(TestModuleIcons, TileStripMarksTheCurrentModuleAndOpensOthers)
 {
+    // Under the theme, whose buttons have a minimum width of their own.
+    applyAppTheme(*qApp);
     QList<int> opened;
     ModuleTileStrip strip(
         {{2, QStringLiteral("Klienci")}, {9, QStringLiteral("Faktury")}, {1, QStringLiteral("Zlecenia")}}, 9,
         [&](int id) { opened.append(id); });
-    auto* invoices = strip.findChild<QPushButton*>(QStringLiteral("business-module-9"));
-    auto* orders = strip.findChild<QPushButton*>(QStringLiteral("business-module-1"));
+    auto* invoices = strip.findChild<QAbstractButton*>(QStringLiteral("business-module-9"));
+    auto* orders = strip.findChild<QAbstractButton*>(QStringLiteral("business-module-1"));
     ASSERT_TRUE(invoices && orders);
     EXPECT_TRUE(invoices->property("current").toBool());
     EXPECT_FALSE(orders->property("current").toBool());
+    EXPECT_EQ(orders->text(), QStringLiteral("Zlecenia"));
+    // On a strip narrower than its tiles each label still fits whole: the row scrolls rather than squeezing a tile.
+    strip.resize(120, strip.height());
+    strip.show();
+    processPendingEvents();
+    EXPECT_GE(orders->width(), orders->sizeHint().width());
     orders->click();
     EXPECT_EQ(opened, QList<int>{1});
 
     ModuleTileStrip withoutCurrent({{2, QStringLiteral("Klienci")}}, 9, {});
     EXPECT_FALSE(
-        withoutCurrent.findChild<QPushButton*>(QStringLiteral("business-module-2"))->property("current").toBool());
+        withoutCurrent.findChild<QAbstractButton*>(QStringLiteral("business-module-2"))->property("current").toBool());
 }
 
 } // namespace

@@ -58,8 +58,11 @@ void BottomNavBar::setPages(const QList<MenuPage>& directPages, int selectedPage
     m_pages = directPages;
     m_selectedPageId = selectedPageId;
     while (QLayoutItem* item = m_row->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        // Hidden now, deleted later: the click that asked for the new list may come from one of these.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     m_highlighted = -1;

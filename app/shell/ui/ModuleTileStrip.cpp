@@ -4,9 +4,10 @@
 #include "shell/ui/ModuleIcon.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
+#include <QIcon>
+#include <QPixmap>
 #include <QScrollArea>
+#include <QToolButton>
 
 namespace tinctoria {
 
@@ -28,28 +29,28 @@ ModuleTileStrip::ModuleTileStrip(QList<Item> items, int currentPageId, std::func
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     for (const Item& item : items) {
-        auto* button = new QPushButton(row);
+        // A tool button: its minimum is its icon and label (the theme's push buttons have a minimum width of their
+        // own that would let the row squeeze a tile), so a narrow strip scrolls.
+        auto* button = new QToolButton(row);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setObjectName(QStringLiteral("business-module-%1").arg(item.pageId));
         button->setCursor(Qt::PointingHandCursor);
         const bool current = item.pageId == currentPageId;
         button->setProperty("current", current);
-        button->setStyleSheet(current
-                                  ? QStringLiteral("QPushButton { background: #E2F1FC; border: 1px solid #8AB9DC; "
-                                                   "border-radius: 5px; padding: 0px 12px 0px 8px; min-height: 44px; }")
-                                  : QStringLiteral("QPushButton { background: transparent; border: 1px solid "
-                                                   "transparent; border-radius: 5px; padding: 0px 12px 0px 8px; "
-                                                   "min-height: 44px; } QPushButton:hover { background: "
-                                                   "rgba(22, 86, 232, 38); }"));
-        auto* content = new QHBoxLayout(button);
-        content->setContentsMargins(8, 0, 12, 0);
-        content->setSpacing(8);
-        content->addWidget(new ModuleIcon(moduleIconKeyForPage(item.pageId), 28, true, button));
-        auto* label = new QLabel(item.label, button);
-        label->setStyleSheet(QStringLiteral("font-weight: 700;"));
-        content->addWidget(label);
-        button->setMinimumWidth(content->sizeHint().width());
+        button->setStyleSheet(
+            current
+                ? QStringLiteral("QToolButton { background: #E2F1FC; border: 1px solid #8AB9DC; "
+                                 "border-radius: 5px; padding: 0px 12px 0px 8px; min-height: 44px; font-weight: 700; }")
+                : QStringLiteral("QToolButton { background: transparent; border: 1px solid "
+                                 "transparent; border-radius: 5px; padding: 0px 12px 0px 8px; "
+                                 "min-height: 44px; font-weight: 700; } QToolButton:hover { background: "
+                                 "rgba(22, 86, 232, 38); }"));
+        button->setIcon(QIcon(QPixmap::fromImage(
+            renderModuleIcon(moduleIconKeyForPage(item.pageId), 28, true, button->devicePixelRatioF()))));
+        button->setIconSize(QSize(28, 28));
+        button->setText(item.label);
         const int pageId = item.pageId;
-        connect(button, &QPushButton::clicked, this, [open, pageId] {
+        connect(button, &QToolButton::clicked, this, [open, pageId] {
             if (open)
                 open(pageId);
         });

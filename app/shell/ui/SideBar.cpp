@@ -88,7 +88,13 @@ SideBar::SideBar(QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // A slim bar on the navy background, so a long menu does not cover the accent bar of the selected tile.
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; } QScrollBar:vertical { "
+        "background: transparent; width: 6px; margin: 0px; } QScrollBar::handle:vertical { background: rgba(255, "
+        "255, 255, 70); border-radius: 3px; min-height: 24px; } QScrollBar::add-line:vertical, "
+        "QScrollBar::sub-line:vertical { height: 0px; } QScrollBar::add-page:vertical, "
+        "QScrollBar::sub-page:vertical { background: transparent; }"));
     auto* list = new QWidget;
     m_tiles = new QVBoxLayout(list);
     m_tiles->setContentsMargins(0, 0, 0, 0);
@@ -115,8 +121,11 @@ void SideBar::setPages(const QList<MenuPage>& pages, int selectedIndex)
     m_pages = pages;
     m_selectedIndex = selectedIndex;
     while (QLayoutItem* item = m_tiles->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        // Hidden now, deleted later: the click that asked for the new list may come from one of these.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     for (qsizetype i = 0; i < pages.size(); ++i) {

@@ -236,8 +236,11 @@ void MainShell::renderHeader()
     }
     if (m_headerLead && m_headerLeadKey == leadKey)
         return;
-    if (m_headerLead)
+    if (m_headerLead) {
+        m_headerLayout->removeWidget(m_headerLead);
+        m_headerLead->hide();
         m_headerLead->deleteLater();
+    }
     m_headerLeadKey = leadKey;
     if (invoices) {
         m_headerLead = new ModuleTileStrip(
@@ -254,6 +257,8 @@ void MainShell::renderHeader()
         m_headerLead = tagline;
     }
     m_headerLayout->insertWidget(0, m_headerLead, invoices ? 1 : 0);
+    // The tiles take the free width; the tagline leaves it empty.
+    m_headerLayout->setStretch(1, invoices ? 0 : 1);
 }
 
 void MainShell::showSelectedPage()
@@ -270,8 +275,8 @@ void MainShell::showSelectedPage()
     }
     m_pageId = selected;
     m_pageLabel = label;
-    const MenuPageContext context{m_store, [this](int pageId) { openMenuPage(pageId); }};
-    m_page = createMenuPage(m_state.pages().value(m_state.selectedIndex()), context);
+    const MenuPageContext context{label, [this](int pageId) { openMenuPage(pageId); }};
+    m_page = createMenuPage(selected, m_store, context);
     m_pageSlot->addWidget(m_page);
     m_page->show();
 }

@@ -3,24 +3,19 @@
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 
-#include <array>
-
 namespace tinctoria {
 
 namespace {
-
-QWidget* pageInPreparation(const MenuPage& page, const MenuPageContext&)
-{
-    return new PageLayout(page.label, QString(), new EmptyStateView(QStringLiteral("inbox"), pageInPreparationText));
-}
 
 struct MenuPageEntry {
     int id;
     MenuPageFactory create;
 };
 
-// Page ids of the main menu and the screens that show them.
-constexpr std::array<MenuPageEntry, 16> menuPageEntries{{
+// The one table from main-menu page id to the function that builds its screen, in menu order. A screen takes its
+// page over by changing its row here, e.g. `{2, &storePage<CustomersScreen>}`, and the README's list of pages in
+// preparation loses the page's line.
+constexpr MenuPageEntry menuPageEntries[] = {
     {0, &pageInPreparation},  // Start
     {16, &pageInPreparation}, // Zadania zespołu / Moje zadania
     {2, &pageInPreparation},  // Klienci
@@ -37,17 +32,27 @@ constexpr std::array<MenuPageEntry, 16> menuPageEntries{{
     {9, &pageInPreparation},  // Faktury
     {7, &pageInPreparation},  // Pomoc
     {6, &pageInPreparation},  // Konto
-}};
+};
 
 } // namespace
 
-QWidget* createMenuPage(const MenuPage& page, const MenuPageContext& context)
+QWidget* pageInPreparation(AppStore&, const MenuPageContext& context)
+{
+    return new PageLayout(context.label, QString(), new EmptyStateView(QStringLiteral("inbox"), pageInPreparationText));
+}
+
+MenuPageFactory menuPageFactory(int pageId)
 {
     for (const MenuPageEntry& entry : menuPageEntries) {
-        if (entry.id == page.id)
-            return entry.create(page, context);
+        if (entry.id == pageId)
+            return entry.create;
     }
-    return pageInPreparation(page, context);
+    return &pageInPreparation;
+}
+
+QWidget* createMenuPage(int pageId, AppStore& store, const MenuPageContext& context)
+{
+    return menuPageFactory(pageId)(store, context);
 }
 
 QList<int> placeholderMenuPages()

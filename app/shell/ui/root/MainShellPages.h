@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/MenuPageTable.h"
-
 #include <QList>
 #include <QString>
 
@@ -13,19 +11,34 @@ namespace tinctoria {
 
 class AppStore;
 
-// What a page of the main shell is given when the shell builds it.
+// What a page of the main shell may need besides the store when the shell builds it.
 struct MenuPageContext {
-    AppStore& store;
+    // The page's label as the menu shows it.
+    QString label;
     // Every way to another page goes through the shell's openMenuPage.
     std::function<void(int)> openPage;
 };
 
-using MenuPageFactory = QWidget* (*)(const MenuPage& page, const MenuPageContext& context);
+// Builds one page of the main shell; the shell owns the widget and deletes it when another page is chosen.
+using MenuPageFactory = QWidget* (*)(AppStore& store, const MenuPageContext& context);
 
-// The one table from main-menu page id to the function that builds the page: each screen registers itself here.
-// A page without a screen of its own shows its label and that this part of the program is being prepared.
-QWidget* createMenuPage(const MenuPage& page, const MenuPageContext& context);
-// The pages still shown as being prepared.
+// The factory of a screen that needs nothing but the store: `{2, &storePage<CustomersScreen>}`. A screen that needs
+// more takes a lambda without captures in its row, e.g. `[](AppStore& s, const MenuPageContext& c) -> QWidget* {
+// return new HomeDashboard(s, c.openPage); }`.
+template<class Screen>
+QWidget* storePage(AppStore& store, const MenuPageContext&)
+{
+    return new Screen(store);
+}
+
+// The factory of a page whose screen is not built yet: its label and that this part of the program is being
+// prepared.
+QWidget* pageInPreparation(AppStore& store, const MenuPageContext& context);
+
+// The factory the shell uses for a page id; pages without an entry are shown as being prepared.
+MenuPageFactory menuPageFactory(int pageId);
+QWidget* createMenuPage(int pageId, AppStore& store, const MenuPageContext& context);
+// The pages still shown as being prepared, in menu order.
 QList<int> placeholderMenuPages();
 
 inline const QString pageInPreparationText = QStringLiteral("Ta część programu jest w przygotowaniu.");
