@@ -3,6 +3,7 @@
 #include "backend/AuthSession.h"
 #include "base/Instant.h"
 #include "base/Json.h"
+#include "records/CompanyLookupResult.h"
 #include "records/NamedEnums.h"
 #include "store/CompanyEdits.h"
 #include "store/MenuPageTable.h"
@@ -189,6 +190,13 @@ public:
     QCoro::Task<std::optional<QString>> addCustomer(Customer customer);
     QCoro::Task<std::optional<QString>> updateCustomer(Customer customer);
     QCoro::Task<std::optional<QString>> deleteCustomer(Customer customer);
+    // Whether this member may add, change and delete customers.
+    bool mayManageCustomers() const;
+    // The first customer whose NIP digits equal the digits of `nip`; none when `nip` has no digit.
+    std::optional<Customer> findCustomerByNip(const QString& nip) const;
+    // The company registered under a NIP, from the backend's company lookup. Throws FormatError for a NIP that is
+    // not ten digits with a right check digit, and StateError with the Polish text to show for every other failure.
+    QCoro::Task<CompanyLookupResult> lookupCompanyByNip(QString nip);
 
     // A new order, after every earlier creation has finished (a failed one does not block the next).
     QCoro::Task<void> createOrder(Order order);

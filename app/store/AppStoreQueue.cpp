@@ -127,6 +127,10 @@ QCoro::Task<bool> AppStore::writeChange(QList<QueuedEntry> entries, std::functio
     const bool sentNow = !mustWait && !failure;
     if (applyLocally)
         applyLocally(sentNow);
+    // A refresh that began reading before the server took this change must not lay what it read over it. The counter
+    // also moves when the whole change has settled, but that is after the save below: too late for a refresh whose
+    // reads end while the file is written.
+    ++m_changeCounter;
     const std::exception_ptr saveFailure = (co_await saveLocalDataCatching()).failure;
     if (!self)
         co_return false;

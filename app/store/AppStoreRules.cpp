@@ -58,9 +58,7 @@ bool mayUpdateOrderWork(const Order& order, const WorkRights& rights, const std:
 
 QString duplicateTaxNumberMessage() { return QStringLiteral("Klient o tym numerze NIP jest już zapisany."); }
 
-namespace {
-
-QString digitsOf(const QString& text)
+QString taxNumberDigits(const QString& text)
 {
     QString digits;
     for (const QChar c : text) {
@@ -70,15 +68,13 @@ QString digitsOf(const QString& text)
     return digits;
 }
 
-} // namespace
-
 bool hasDuplicateTaxNumber(const QList<Customer>& customers, const Customer& candidate)
 {
-    const QString digits = digitsOf(candidate.taxId);
+    const QString digits = taxNumberDigits(candidate.taxId);
     if (digits.isEmpty())
         return false;
     return std::any_of(customers.cbegin(), customers.cend(), [&](const Customer& other) {
-        return other.id != candidate.id && digitsOf(other.taxId) == digits;
+        return other.id != candidate.id && taxNumberDigits(other.taxId) == digits;
     });
 }
 

@@ -67,6 +67,8 @@ void upsertAllByKey(QList<Record>& list, const QList<Record>& restored)
 }
 
 QString duplicateTaxNumberMessage(); // "Klient o tym numerze NIP jest już zapisany."
+// The ASCII digits of a tax number as typed or stored ("123-456-78-90" -> "1234567890").
+QString taxNumberDigits(const QString& text);
 // Another customer (different id) with the same tax-number digits; never when the candidate has no digits.
 bool hasDuplicateTaxNumber(const QList<Customer>& customers, const Customer& candidate);
 // Throws StateError with the message above.

@@ -1,5 +1,6 @@
 #include "FunctionRegistry.h"
 
+#include "LookupCompanyFunction.h"
 #include "StaffAccountFunction.h"
 
 namespace tinctoria::localbackend {
@@ -7,6 +8,7 @@ namespace tinctoria::localbackend {
 FunctionRegistry::FunctionRegistry()
 {
     add(std::make_unique<StaffAccountFunction>());
+    add(std::make_unique<LookupCompanyFunction>());
 }
 
 void FunctionRegistry::add(std::unique_ptr<ServerFunction> function)

@@ -1,0 +1,9 @@
+#include "customers/CustomerPriceVisibility.h"
+
+#include "store/AppStore.h"
+
+namespace tinctoria {
+
+bool customerPricesVisible(const AppStore& store) { return store.isOwner() || store.data().canViewPrices; }
+
+} // namespace tinctoria
