@@ -6,6 +6,7 @@
 #include "records/CompanyLookupResult.h"
 #include "records/NamedEnums.h"
 #include "store/CompanyEdits.h"
+#include "store/MenuPageTable.h"
 #include "store/StoreBase.h"
 #include "store/WorkshopData.h"
 #include "sync/AutoBackupState.h"
@@ -350,6 +351,11 @@ public:
     QCoro::Task<std::optional<QString>> updateCompanyMember(QString userId, QString role, MemberRights rights);
     QCoro::Task<std::optional<QString>> saveCompanyProfile(CompanyProfileEdit profile);
     QCoro::Task<std::optional<QString>> saveStatisticsLayout(StatisticsLayout layout);
+
+    // The main-menu pages the member may open now, in menu order, without those the company hid: the one answer
+    // every screen asks before offering a page.
+    QList<MenuPage> menuPages() const;
+    QList<int> visibleMenuPages() const;
 
     // The watched tables, in subscription order.
     static const QStringList realtimeTables;

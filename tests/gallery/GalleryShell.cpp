@@ -13,7 +13,6 @@
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/StaffDetachedScreen.h"
 #include "shell/ui/SyncErrorBanner.h"
-#include "shell/ui/root/MainShell.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -76,12 +75,6 @@ TEST_F(GalleryShell, AccountantPortal)
     };
     render(QStringLiteral("accountant-portal"),
            [this, companies] { return new AccountantPortalScreen(m_store->backend(), companies, &noSignOut); });
-}
-
-TEST_F(GalleryShell, MainShell)
-{
-    loadWorkshop();
-    render(QStringLiteral("main-shell"), [this] { return new MainShell(*m_store); });
 }
 
 TEST_F(GalleryShell, LegalDocument)

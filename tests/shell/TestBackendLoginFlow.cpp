@@ -116,7 +116,7 @@ TEST_F(TestBackendLoginFlow, RememberedOwnerComesBackToTheShellAndSignsOut)
     // A restart over the same data file and secure storage goes straight to the shell.
     startApp();
     ASSERT_EQ(m_app->currentScreen(), RootScreen::MainShell);
-    button("main-shell-sign-out")->click();
+    button("menu-sign-out")->click();
     ASSERT_TRUE(reaches(RootScreen::Login));
     // The owner's address is offered again.
     EXPECT_EQ(field("login-owner-email")->text(), m_email);

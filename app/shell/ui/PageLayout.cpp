@@ -104,11 +104,13 @@ void PageLayout::applyWidth(int width)
     // Wider than the column may be: the rest is shared equally left and right.
     const int spare = std::max(0, width - 2 * margin - maxContentWidth);
     m_canvasLayout->setContentsMargins(margin + spare / 2, margin, margin + spare - spare / 2, margin);
+    // Set on every pass: a page built before it joins a styled window loses the font it was given when the
+    // window's style sheet polishes it.
+    m_title->setFont(headlineFont(wide ? 32 : 26));
     if (m_applied && wide == m_wide)
         return;
     m_applied = true;
     m_wide = wide;
-    m_title->setFont(headlineFont(wide ? 32 : 26));
 
     m_header->removeWidget(m_titleBox);
     if (m_action)

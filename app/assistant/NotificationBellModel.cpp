@@ -1,0 +1,16 @@
+#include "assistant/NotificationBellModel.h"
+
+namespace tinctoria {
+
+NotificationBellModel::NotificationBellModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void NotificationBellModel::dispose()
+{
+    m_disposed = true;
+    disconnect(this, &NotificationBellModel::changed, nullptr, nullptr);
+}
+
+} // namespace tinctoria

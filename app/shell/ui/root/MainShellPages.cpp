@@ -1,0 +1,68 @@
+#include "shell/ui/root/MainShellPages.h"
+
+#include "shell/ui/EmptyStateView.h"
+#include "shell/ui/PageLayout.h"
+
+namespace tinctoria {
+
+namespace {
+
+struct MenuPageEntry {
+    int id;
+    MenuPageFactory create;
+};
+
+// The one table from main-menu page id to the function that builds its screen, in menu order. A screen takes its
+// page over by changing its row here, e.g. `{2, &storePage<CustomersScreen>}`, and the README's list of pages in
+// preparation loses the page's line.
+constexpr MenuPageEntry menuPageEntries[] = {
+    {0, &pageInPreparation},  // Start
+    {16, &pageInPreparation}, // Zadania zespołu / Moje zadania
+    {2, &pageInPreparation},  // Klienci
+    {1, &pageInPreparation},  // Zlecenia
+    {11, &pageInPreparation}, // Produkcja własna
+    {15, &pageInPreparation}, // Montaże
+    {13, &pageInPreparation}, // Centrum produkcji
+    {3, &pageInPreparation},  // Farby
+    {14, &pageInPreparation}, // Asystent AI
+    {10, &pageInPreparation}, // Dostawcy
+    {4, &pageInPreparation},  // Aplikatory
+    {12, &pageInPreparation}, // Błędy malowania
+    {5, &pageInPreparation},  // Statystyki
+    {9, &pageInPreparation},  // Faktury
+    {7, &pageInPreparation},  // Pomoc
+    {6, &pageInPreparation},  // Konto
+};
+
+} // namespace
+
+QWidget* pageInPreparation(AppStore&, const MenuPageContext& context)
+{
+    return new PageLayout(context.label, QString(), new EmptyStateView(QStringLiteral("inbox"), pageInPreparationText));
+}
+
+MenuPageFactory menuPageFactory(int pageId)
+{
+    for (const MenuPageEntry& entry : menuPageEntries) {
+        if (entry.id == pageId)
+            return entry.create;
+    }
+    return &pageInPreparation;
+}
+
+QWidget* createMenuPage(int pageId, AppStore& store, const MenuPageContext& context)
+{
+    return menuPageFactory(pageId)(store, context);
+}
+
+QList<int> placeholderMenuPages()
+{
+    QList<int> ids;
+    for (const MenuPageEntry& entry : menuPageEntries) {
+        if (entry.create == &pageInPreparation)
+            ids.append(entry.id);
+    }
+    return ids;
+}
+
+} // namespace tinctoria
