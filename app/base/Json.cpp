@@ -63,6 +63,50 @@ Instant toInstant(const Json& value, std::string_view key)
     return *parsed;
 }
 
+// Counts the nesting of brackets outside texts. For valid JSON that is its depth; for anything else the parser
+// gives the error, and the parser itself never recurses, so only valid deep documents need stopping here.
+bool withinMaxDepth(const QByteArray& text)
+{
+    int depth = 0;
+    bool inText = false;
+    const char* it = text.constBegin();
+    const char* const end = text.constEnd();
+    for (; it != end; ++it) {
+        const char c = *it;
+        if (inText) {
+            if (c == '\\') {
+                if (++it == end)
+                    break;
+            } else if (c == '"') {
+                inText = false;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inText = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > maxDepth)
+                return false;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void failTooDeep()
+{
+    throw FormatError(QStringLiteral("Nieprawidłowy JSON: zagnieżdżenie głębsze niż %1 poziomów").arg(maxDepth));
+}
+
 } // namespace
 
 Json value(const std::optional<QString>& text) { return text ? value(*text) : Json(nullptr); }
@@ -79,11 +123,18 @@ Json value(const QStringList& texts)
 
 Json parse(const QByteArray& utf8Text)
 {
+    if (!withinMaxDepth(utf8Text))
+        failTooDeep();
     try {
         return Json::parse(utf8Text.constBegin(), utf8Text.constEnd());
     } catch (const Json::parse_error& error) {
         throw FormatError(QStringLiteral("Nieprawidłowy JSON: ") + QString::fromUtf8(error.what()));
     }
+}
+
+bool isReadable(const QByteArray& utf8Text)
+{
+    return withinMaxDepth(utf8Text) && Json::accept(utf8Text.constBegin(), utf8Text.constEnd());
 }
 
 QByteArray dump(const Json& value, int indent)

@@ -29,8 +29,14 @@ Json value(const std::optional<double>& number);
 Json value(const std::optional<Instant>& instant); // ISO text of toIso() or null
 Json value(const QStringList& texts);
 
-// Parses UTF-8 text; a syntax error throws FormatError.
+// The deepest nesting of lists and maps read. Files and answers of this application are a few levels deep; a
+// document nested far deeper is damage, and copying or printing it would recurse once per level.
+inline constexpr int maxDepth = 512;
+
+// Parses UTF-8 text; a syntax error or nesting deeper than maxDepth throws FormatError.
 Json parse(const QByteArray& utf8Text);
+// Whether parse() would read the text, answered without building the document.
+bool isReadable(const QByteArray& utf8Text);
 QByteArray dump(const Json& value, int indent = -1);
 
 // Fails with FormatError unless the value is a map.

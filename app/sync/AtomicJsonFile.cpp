@@ -117,7 +117,8 @@ void syncFolderOf(const std::filesystem::path& file)
     ::close(fd);
 }
 
-bool isJson(const QByteArray& text) { return Json::accept(text.constBegin(), text.constEnd()); }
+// Nesting deeper than the readers take counts as damage too, so such a file is never kept as the good copy.
+bool isJson(const QByteArray& text) { return json::isReadable(text); }
 
 // Valid JSON whose value is an object; the same answer as parsing and testing is_object(), without building the
 // whole document. Bytes that are not UTF-8 are not valid JSON.
@@ -156,11 +157,16 @@ std::optional<Json> readObject(const QString& path)
     }
     if (!bytes)
         return std::nullopt;
-    // parse() throws for anything that is not UTF-8 JSON; invalid input is an answer here, not a failure.
-    Json value = Json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false);
-    if (!value.is_object())
+    // parse() throws for anything that is not UTF-8 JSON or is nested too deep; invalid input is an answer here,
+    // not a failure.
+    try {
+        Json value = json::parse(*bytes);
+        if (!value.is_object())
+            return std::nullopt;
+        return value;
+    } catch (const FormatError&) {
         return std::nullopt;
-    return value;
+    }
 }
 
 } // namespace

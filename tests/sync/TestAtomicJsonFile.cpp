@@ -97,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Contents, TestAtomicJsonFileUnreadable,
                          ::testing::Values(UnreadableCase{"BrokenJson", R"({"v":1,)"},
                                            UnreadableCase{"Array", R"([{"v":1}])"}, UnreadableCase{"Number", "12"},
                                            UnreadableCase{"Empty", ""},
-                                           UnreadableCase{"NotUtf8", "{\"v\":\"\xC3\x28\"}"}),
+                                           UnreadableCase{"NotUtf8", "{\"v\":\"\xC3\x28\"}"},
+                                           UnreadableCase{"NestedTooDeep", "{\"v\":" + QByteArray(70000, '[')
+                                                                               + QByteArray(70000, ']') + "}"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TestAtomicJsonFile, ReadPrefersTheMainFile)
@@ -142,6 +144,7 @@ TEST_F(TestAtomicJsonFile, InvalidTextIsRefusedBeforeTheDiskIsTouched)
     const QString existing = path(QStringLiteral("data.json"));
     write(existing, R"({"v":1})");
     EXPECT_THROW(write(existing, "not json"), FormatError);
+    EXPECT_THROW(write(existing, "{\"v\":" + QByteArray(70000, '[') + QByteArray(70000, ']') + "}"), FormatError);
     EXPECT_EQ(get(existing), QByteArray(R"({"v":1})"));
     EXPECT_FALSE(QFile::exists(nextSiblingPath(existing)));
     EXPECT_FALSE(QFile::exists(previousSiblingPath(existing)));
