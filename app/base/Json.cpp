@@ -1,5 +1,6 @@
 #include "base/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -109,6 +110,20 @@ bool withinMaxDepth(const QByteArray& text)
 
 } // namespace
 
+std::string utf8(const QString& text)
+{
+    // Most texts of a record (ids, dates, modes) are ASCII: copied straight into a string of the exact size.
+    // QString::toStdString encodes into a QByteArray first and copies that; it stays the encoder for all other
+    // texts, so their bytes (a lone surrogate's replacement included) are Qt's.
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    if (std::any_of(chars, chars + size, [](char16_t c) { return c >= 0x80; }))
+        return text.toStdString();
+    std::string out(std::size_t(size), '\0');
+    std::transform(chars, chars + size, out.begin(), [](char16_t c) { return char(c); });
+    return out;
+}
+
 Json value(const std::optional<QString>& text) { return text ? value(*text) : Json(nullptr); }
 Json value(const std::optional<double>& number) { return number ? Json(*number) : Json(nullptr); }
 Json value(const std::optional<Instant>& instant) { return instant ? value(instant->toIso()) : Json(nullptr); }
@@ -142,6 +157,21 @@ QByteArray dump(const Json& value, int indent)
     const std::string text = value.dump(indent, ' ', false, Json::error_handler_t::replace);
     return QByteArray(text.data(), qsizetype(text.size()));
 }
+
+MapBuilder::MapBuilder(std::size_t keyCount)
+    : m_map(Json::object())
+{
+    m_map.get_ref<Json::object_t&>().reserve(keyCount);
+}
+
+void MapBuilder::add(std::string_view key, Json value)
+{
+    auto& map = m_map.get_ref<Json::object_t&>();
+    Q_ASSERT(std::none_of(map.begin(), map.end(), [key](const auto& entry) { return entry.first == key; }));
+    map.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::move(value)));
+}
+
+Json MapBuilder::take() { return std::move(m_map); }
 
 const Json& requireMap(const Json& value, std::string_view what)
 {

@@ -144,6 +144,26 @@ TEST(TestJson, ParseAndTextForm)
     EXPECT_EQ(json::textForm(parsed["e"]), QStringLiteral("true"));
 }
 
+TEST(TestJson, Utf8MatchesQtsEncoding)
+{
+    const QString longText = QStringLiteral("Zażółć gęślą jaźń. ").repeated(40);
+    for (const QString& text :
+         {QString(), QStringLiteral("a0a0-1c2d RAL 7016"), QStringLiteral("zł"), QStringLiteral("RAL 9005 😀"), longText,
+          QString(QString(QChar(0xD800)) + QStringLiteral("x"))})
+        EXPECT_EQ(json::utf8(text), text.toStdString()) << text.toStdString();
+}
+
+TEST(TestJson, MapBuilderKeepsTheOrderGiven)
+{
+    json::MapBuilder builder(3);
+    builder.add("zeta", 1);
+    builder.add("alpha", json::value(QStringLiteral("zł")));
+    builder.add("mid", Json::array());
+    const Json built = builder.take();
+    EXPECT_EQ(json::dump(built), QByteArray(R"({"zeta":1,"alpha":"zł","mid":[]})"));
+    EXPECT_EQ(built.at("alpha"), "zł");
+}
+
 // A value nested `levels` deep: lists, or maps whose one key holds the next level.
 QByteArray nested(int levels, bool maps = false)
 {
