@@ -8,9 +8,9 @@
 #include "BenchSupport.h"
 #include "support/RunTask.h"
 
-#include "store/AppStore.h"
 #include "backend/BackendClient.h"
 #include "base/Json.h"
+#include "store/AppStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -180,6 +180,21 @@ void loadLocalData(benchmark::State& state)
     state.counters["file_MB"] = double(workshop.fileBytes) / 1e6;
 }
 
+// The parse of the file's bytes alone, the floor of the load.
+void parseFile(benchmark::State& state)
+{
+    Workshop workshop(int(state.range(0)));
+    QFile file(workshop.path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        Json parsed = json::parse(bytes);
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * workshop.fileBytes);
+    state.counters["file_MB"] = double(workshop.fileBytes) / 1e6;
+}
+
 // The machine may be shared: with --benchmark_repetitions the fastest run is the figure to compare.
 void sizes(benchmark::internal::Benchmark* benchmark)
 {
@@ -196,6 +211,7 @@ BENCHMARK(saveFloor)->Apply(sizes);
 BENCHMARK(buildJson)->Apply(sizes);
 BENCHMARK(encode)->Apply(sizes);
 BENCHMARK(loadLocalData)->Apply(sizes);
+BENCHMARK(parseFile)->Apply(sizes);
 
 } // namespace
 

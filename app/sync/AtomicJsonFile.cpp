@@ -4,9 +4,13 @@
 
 #include <QFile>
 
+#include <QHash>
+
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -147,6 +151,47 @@ void keepAsPrevious(const QString& path, const QByteArray& current)
     writeWholeFile(previous, std::string_view(current.constData(), std::size_t(current.size())));
 }
 
+AtomicJsonFileWriter::Version versionOf(const QByteArray& bytes)
+{
+    return {bytes.size(), qHash(QByteArrayView(bytes))};
+}
+
+void requireJson(const QString& path, const QByteArray& jsonText)
+{
+    if (!isJson(jsonText))
+        throw FormatError(QStringLiteral("Nieprawidłowy JSON do zapisu w pliku ") + path);
+}
+
+// Writes the text (already known to be valid JSON) over the file. `intact` tells whether the file's current content
+// is known to be a version that a reader can load, so that it needs no check before it is kept as ".previous".
+void replaceFile(const QString& path, const QByteArray& jsonText,
+                 const std::function<bool(const QByteArray& current)>& intact)
+{
+    const auto target = nativePath(path);
+    if (target.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(target.parent_path(), error);
+        if (error)
+            throw FileError(QStringLiteral("Nie można utworzyć folderu"),
+                            QFile::decodeName(target.parent_path().c_str()), error);
+    }
+
+    const QString next = nextSiblingPath(path);
+    writeWholeFile(next, std::string_view(jsonText.constData(), std::size_t(jsonText.size())));
+
+    // Only a version that a reader could still load is worth keeping; a damaged file must not push out the last
+    // good copy. Bytes that are not UTF-8 count as damage too: failing the save for them would keep every later
+    // save from replacing a damaged file.
+    if (const auto current = readWholeFile(path); current && (intact(*current) || isJsonObject(*current)))
+        keepAsPrevious(path, *current);
+
+    std::error_code error;
+    std::filesystem::rename(nativePath(next), target, error);
+    if (error)
+        throw FileError(QStringLiteral("Nie można zastąpić pliku"), path, error);
+    syncFolderOf(target);
+}
+
 std::optional<Json> readObject(const QString& path)
 {
     std::optional<QByteArray> bytes;
@@ -177,32 +222,24 @@ QString damagedSiblingPath(const QString& path) { return path + QStringLiteral("
 
 void writeJsonFileAtomicallyNow(const QString& path, const QByteArray& jsonText)
 {
-    if (!isJson(jsonText))
-        throw FormatError(QStringLiteral("Nieprawidłowy JSON do zapisu w pliku ") + path);
+    requireJson(path, jsonText);
+    replaceFile(path, jsonText, [](const QByteArray&) { return false; });
+}
 
-    const auto target = nativePath(path);
-    if (target.has_parent_path()) {
-        std::error_code error;
-        std::filesystem::create_directories(target.parent_path(), error);
-        if (error)
-            throw FileError(QStringLiteral("Nie można utworzyć folderu"),
-                            QFile::decodeName(target.parent_path().c_str()), error);
-    }
+AtomicJsonFileWriter::AtomicJsonFileWriter(QString path)
+    : m_path(std::move(path))
+{
+}
 
-    const QString next = nextSiblingPath(path);
-    writeWholeFile(next, std::string_view(jsonText.constData(), std::size_t(jsonText.size())));
-
-    // Only a version that a reader could still load is worth keeping; a damaged file must not push out the last
-    // good copy. Bytes that are not UTF-8 count as damage too: failing the save for them would keep every later
-    // save from replacing a damaged file.
-    if (const auto current = readWholeFile(path); current && isJsonObject(*current))
-        keepAsPrevious(path, *current);
-
-    std::error_code error;
-    std::filesystem::rename(nativePath(next), target, error);
-    if (error)
-        throw FileError(QStringLiteral("Nie można zastąpić pliku"), path, error);
-    syncFolderOf(target);
+void AtomicJsonFileWriter::write(const Json& value)
+{
+    const QByteArray text = json::dump(value);
+    // Until this write is complete, the file holds either the last version or something unknown.
+    const std::optional<Version> lastWritten = std::exchange(m_lastWritten, std::nullopt);
+    replaceFile(m_path, text,
+                [&](const QByteArray& current) { return lastWritten && *lastWritten == versionOf(current); });
+    if (value.is_object())
+        m_lastWritten = versionOf(text);
 }
 
 QCoro::Task<void> writeJsonFileAtomically(QString path, QByteArray jsonText)
