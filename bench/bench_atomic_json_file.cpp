@@ -47,10 +47,7 @@ Json workshopValue(qsizetype targetBytes)
     return file;
 }
 
-QByteArray workshopText(qsizetype targetBytes)
-{
-    return tinctoria::json::dump(workshopValue(targetBytes));
-}
+QByteArray workshopText(qsizetype targetBytes) { return tinctoria::json::dump(workshopValue(targetBytes)); }
 
 void writeAtomically(benchmark::State& state)
 {
