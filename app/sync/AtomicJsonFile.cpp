@@ -92,11 +92,13 @@ std::optional<QByteArray> readWholeFile(const QString& path)
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         throw FileError(action, path, lastError());
-    QByteArray out;
-    out.reserve(qsizetype(info.st_size) + 1);
-    char buffer[65536];
+    // Read straight into a buffer of the file's size; one that grew meanwhile is read to its end all the same.
+    QByteArray out(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (filled == out.size())
+            out.resize(out.size() + 65536);
+        const ssize_t got = ::read(fd.get(), out.data() + filled, std::size_t(out.size() - filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -104,8 +106,9 @@ std::optional<QByteArray> readWholeFile(const QString& path)
         }
         if (got == 0)
             break;
-        out.append(buffer, qsizetype(got));
+        filled += qsizetype(got);
     }
+    out.truncate(filled);
     return out;
 }
 
@@ -151,10 +154,13 @@ void keepAsPrevious(const QString& path, const QByteArray& current)
     writeWholeFile(previous, std::string_view(current.constData(), std::size_t(current.size())));
 }
 
-AtomicJsonFileWriter::Version versionOf(const QByteArray& bytes)
+AtomicJsonFileWriter::Version versionOf(std::string_view bytes)
 {
-    return {bytes.size(), qHash(QByteArrayView(bytes))};
+    const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+    return {view.size(), qHash(view)};
 }
+
+std::string_view bytesOf(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
 
 void requireJson(const QString& path, const QByteArray& jsonText)
 {
@@ -164,7 +170,7 @@ void requireJson(const QString& path, const QByteArray& jsonText)
 
 // Writes the text (already known to be valid JSON) over the file. `intact` tells whether the file's current content
 // is known to be a version that a reader can load, so that it needs no check before it is kept as ".previous".
-void replaceFile(const QString& path, const QByteArray& jsonText,
+void replaceFile(const QString& path, std::string_view jsonText,
                  const std::function<bool(const QByteArray& current)>& intact)
 {
     const auto target = nativePath(path);
@@ -177,7 +183,7 @@ void replaceFile(const QString& path, const QByteArray& jsonText,
     }
 
     const QString next = nextSiblingPath(path);
-    writeWholeFile(next, std::string_view(jsonText.constData(), std::size_t(jsonText.size())));
+    writeWholeFile(next, jsonText);
 
     // Only a version that a reader could still load is worth keeping; a damaged file must not push out the last
     // good copy. Bytes that are not UTF-8 count as damage too: failing the save for them would keep every later
@@ -223,7 +229,7 @@ QString damagedSiblingPath(const QString& path) { return path + QStringLiteral("
 void writeJsonFileAtomicallyNow(const QString& path, const QByteArray& jsonText)
 {
     requireJson(path, jsonText);
-    replaceFile(path, jsonText, [](const QByteArray&) { return false; });
+    replaceFile(path, bytesOf(jsonText), [](const QByteArray&) { return false; });
 }
 
 AtomicJsonFileWriter::AtomicJsonFileWriter(QString path)
@@ -233,11 +239,19 @@ AtomicJsonFileWriter::AtomicJsonFileWriter(QString path)
 
 void AtomicJsonFileWriter::write(const Json& value)
 {
-    const QByteArray text = json::dump(value);
+    // The encoding of json::dump, written into a string sized after the last version: growing a string of many
+    // megabytes step by step and copying it into another type cost as much as writing it to disk.
+    std::string text;
+    if (m_lastWritten)
+        text.reserve(std::size_t(m_lastWritten->size) + std::size_t(m_lastWritten->size) / 8);
+    nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char>(text), ' ',
+                                                  Json::error_handler_t::replace);
+    serializer.dump(value, false, false, 0);
+
     // Until this write is complete, the file holds either the last version or something unknown.
     const std::optional<Version> lastWritten = std::exchange(m_lastWritten, std::nullopt);
     replaceFile(m_path, text,
-                [&](const QByteArray& current) { return lastWritten && *lastWritten == versionOf(current); });
+                [&](const QByteArray& current) { return lastWritten && *lastWritten == versionOf(bytesOf(current)); });
     if (value.is_object())
         m_lastWritten = versionOf(text);
 }
