@@ -1,5 +1,6 @@
 // Cost of one atomic write (and one read with fallback) of a JSON file the size of a small and of a large
-// workshop's data file. Each write replaces a readable file, so it includes the ".previous" copy and both fsyncs.
+// workshop's data file. Each write replaces a readable file, so it includes the ".previous" copy and both fsyncs;
+// the plain durable replace of the same bytes runs beside it as its floor.
 
 #include "BenchSupport.h"
 #include "support/RunTask.h"
@@ -9,12 +10,15 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using tinctoria::Json;
 
 // Orders shaped roughly like the data file's: a few texts, numbers and a list of items each.
-QByteArray workshopText(qsizetype targetBytes)
+Json workshopValue(qsizetype targetBytes)
 {
     Json orders = Json::array();
     qsizetype approx = 0;
@@ -40,9 +44,10 @@ QByteArray workshopText(qsizetype targetBytes)
     Json file = Json::object();
     file["rememberLogin"] = true;
     file["orders"] = std::move(orders);
-    const std::string text = file.dump();
-    return QByteArray(text.data(), qsizetype(text.size()));
+    return file;
 }
+
+QByteArray workshopText(qsizetype targetBytes) { return tinctoria::json::dump(workshopValue(targetBytes)); }
 
 void writeAtomically(benchmark::State& state)
 {
@@ -52,6 +57,18 @@ void writeAtomically(benchmark::State& state)
     tinctoria::test::runTask(tinctoria::writeJsonFileAtomically(path, text));
     for (auto _ : state)
         tinctoria::test::runTask(tinctoria::writeJsonFileAtomically(path, text));
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+    state.counters["file_MB"] = double(text.size()) / 1e6;
+}
+
+// The same bytes replaced durably with nothing kept and nothing checked: what the atomic write is measured against.
+void writeFloor(benchmark::State& state)
+{
+    const QByteArray text = workshopText(qsizetype(state.range(0)) * 1024 * 1024);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.json"));
+    for (auto _ : state)
+        tinctoria::bench::replaceFileDurably(path, text);
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
     state.counters["file_MB"] = double(text.size()) / 1e6;
 }
@@ -70,8 +87,20 @@ void readWithFallback(benchmark::State& state)
     state.counters["file_MB"] = double(text.size()) / 1e6;
 }
 
-BENCHMARK(writeAtomically)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(readWithFallback)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The machine may be shared: with --benchmark_repetitions the fastest run is the figure to compare.
+void sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(2)
+        ->Arg(20)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->ComputeStatistics(
+            "min", [](const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); });
+}
+
+BENCHMARK(writeAtomically)->Apply(sizes);
+BENCHMARK(writeFloor)->Apply(sizes);
+BENCHMARK(readWithFallback)->Apply(sizes);
 
 } // namespace
 

@@ -1,14 +1,16 @@
 // Cost of the central store's data file for a small and a large workshop: the save every change makes, awaited to
 // its end (its CPU column is what the calling thread spends: the snapshot; the JSON building, the encoding and the
 // atomic write with its ".previous" copy and flushes run on a worker thread), the JSON building and the encoding
-// alone, and the load at start. 1,000 or 10,000 orders with 5 items each, 1,000 customers and 300 powders.
+// alone, and the load at start. The save's floor (encoding and a plain
+// durable replace of the same bytes) runs beside it, so the two are compared within one run. 1,000 or 10,000 orders
+// with 5 items each, 1,000 customers and 300 powders.
 
 #include "BenchSupport.h"
 #include "support/RunTask.h"
 
-#include "store/AppStore.h"
 #include "backend/BackendClient.h"
 #include "base/Json.h"
+#include "store/AppStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +19,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -128,6 +132,19 @@ void saveLocalData(benchmark::State& state)
     state.counters["file_MB"] = double(workshop.fileBytes) / 1e6;
 }
 
+// What a save cannot go below: the same snapshot encoded and the file replaced durably (written beside it,
+// flushed and renamed over it), without the ".previous" copy or any check.
+void saveFloor(benchmark::State& state)
+{
+    Workshop workshop(int(state.range(0)));
+    const Json data = workshop.store->localDataSnapshot();
+    const QString path = workshop.dir.filePath(QStringLiteral("Tinctoria/floor.json"));
+    for (auto _ : state)
+        bench::replaceFileDurably(path, json::dump(data));
+    state.SetBytesProcessed(int64_t(state.iterations()) * workshop.fileBytes);
+    state.counters["file_MB"] = double(workshop.fileBytes) / 1e6;
+}
+
 // Building the file's JSON object from the store's fields (done on the worker thread by a save).
 void buildJson(benchmark::State& state)
 {
@@ -163,10 +180,38 @@ void loadLocalData(benchmark::State& state)
     state.counters["file_MB"] = double(workshop.fileBytes) / 1e6;
 }
 
-BENCHMARK(saveLocalData)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(buildJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(encode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(loadLocalData)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The parse of the file's bytes alone, the floor of the load.
+void parseFile(benchmark::State& state)
+{
+    Workshop workshop(int(state.range(0)));
+    QFile file(workshop.path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        Json parsed = json::parse(bytes);
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * workshop.fileBytes);
+    state.counters["file_MB"] = double(workshop.fileBytes) / 1e6;
+}
+
+// The machine may be shared: with --benchmark_repetitions the fastest run is the figure to compare.
+void sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(1000)
+        ->Arg(10000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->ComputeStatistics(
+            "min", [](const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); });
+}
+
+BENCHMARK(saveLocalData)->Apply(sizes);
+BENCHMARK(saveFloor)->Apply(sizes);
+BENCHMARK(buildJson)->Apply(sizes);
+BENCHMARK(encode)->Apply(sizes);
+BENCHMARK(loadLocalData)->Apply(sizes);
+BENCHMARK(parseFile)->Apply(sizes);
 
 } // namespace
 

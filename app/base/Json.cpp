@@ -1,5 +1,6 @@
 #include "base/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -63,7 +64,65 @@ Instant toInstant(const Json& value, std::string_view key)
     return *parsed;
 }
 
+// Counts the nesting of brackets outside texts. For valid JSON that is its depth; for anything else the parser
+// gives the error, and the parser itself never recurses, so only valid deep documents need stopping here.
+bool withinMaxDepth(const QByteArray& text)
+{
+    int depth = 0;
+    bool inText = false;
+    const char* it = text.constBegin();
+    const char* const end = text.constEnd();
+    for (; it != end; ++it) {
+        const char c = *it;
+        if (inText) {
+            if (c == '\\') {
+                if (++it == end)
+                    break;
+            } else if (c == '"') {
+                inText = false;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inText = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > maxDepth)
+                return false;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void failTooDeep()
+{
+    throw FormatError(QStringLiteral("Nieprawidłowy JSON: zagnieżdżenie głębsze niż %1 poziomów").arg(maxDepth));
+}
+
 } // namespace
+
+std::string utf8(const QString& text)
+{
+    // Most texts of a record (ids, dates, modes) are ASCII: copied straight into a string of the exact size.
+    // QString::toStdString encodes into a QByteArray first and copies that; it stays the encoder for all other
+    // texts, so their bytes (a lone surrogate's replacement included) are Qt's.
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    if (std::any_of(chars, chars + size, [](char16_t c) { return c >= 0x80; }))
+        return text.toStdString();
+    std::string out(std::size_t(size), '\0');
+    std::transform(chars, chars + size, out.begin(), [](char16_t c) { return char(c); });
+    return out;
+}
 
 Json value(const std::optional<QString>& text) { return text ? value(*text) : Json(nullptr); }
 Json value(const std::optional<double>& number) { return number ? Json(*number) : Json(nullptr); }
@@ -79,6 +138,8 @@ Json value(const QStringList& texts)
 
 Json parse(const QByteArray& utf8Text)
 {
+    if (!withinMaxDepth(utf8Text))
+        failTooDeep();
     try {
         return Json::parse(utf8Text.constBegin(), utf8Text.constEnd());
     } catch (const Json::parse_error& error) {
@@ -86,11 +147,31 @@ Json parse(const QByteArray& utf8Text)
     }
 }
 
+bool isReadable(const QByteArray& utf8Text)
+{
+    return withinMaxDepth(utf8Text) && Json::accept(utf8Text.constBegin(), utf8Text.constEnd());
+}
+
 QByteArray dump(const Json& value, int indent)
 {
     const std::string text = value.dump(indent, ' ', false, Json::error_handler_t::replace);
     return QByteArray(text.data(), qsizetype(text.size()));
 }
+
+MapBuilder::MapBuilder(std::size_t keyCount)
+    : m_map(Json::object())
+{
+    m_map.get_ref<Json::object_t&>().reserve(keyCount);
+}
+
+void MapBuilder::add(std::string_view key, Json value)
+{
+    auto& map = m_map.get_ref<Json::object_t&>();
+    Q_ASSERT(std::none_of(map.begin(), map.end(), [key](const auto& entry) { return entry.first == key; }));
+    map.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::move(value)));
+}
+
+Json MapBuilder::take() { return std::move(m_map); }
 
 const Json& requireMap(const Json& value, std::string_view what)
 {

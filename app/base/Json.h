@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tinctoria {
@@ -21,17 +22,36 @@ using Json = nlohmann::ordered_json;
 namespace json {
 
 // Conversions between Qt text and the UTF-8 strings the JSON library holds.
-inline std::string utf8(const QString& text) { return text.toStdString(); }
+std::string utf8(const QString& text);
 inline QString qstr(const std::string& text) { return QString::fromStdString(text); }
-inline Json value(const QString& text) { return Json(text.toStdString()); }
+inline Json value(const QString& text) { return Json(utf8(text)); }
 Json value(const std::optional<QString>& text); // null when none
 Json value(const std::optional<double>& number);
 Json value(const std::optional<Instant>& instant); // ISO text of toIso() or null
 Json value(const QStringList& texts);
 
-// Parses UTF-8 text; a syntax error throws FormatError.
+// The deepest nesting of lists and maps read. Files and answers of this application are a few levels deep; a
+// document nested far deeper is damage, and copying or printing it would recurse once per level.
+inline constexpr int maxDepth = 512;
+
+// Parses UTF-8 text; a syntax error or nesting deeper than maxDepth throws FormatError.
 Json parse(const QByteArray& utf8Text);
+// Whether parse() would read the text, answered without building the document.
+bool isReadable(const QByteArray& utf8Text);
 QByteArray dump(const Json& value, int indent = -1);
+
+// Builds a map from keys given once each, in the order they are to be written. Json's operator[] looks for an
+// earlier key of the same name on every insert, so a record of n keys built with it costs n² comparisons; the
+// writers name each key once and need no search.
+class MapBuilder {
+public:
+    explicit MapBuilder(std::size_t keyCount);
+    void add(std::string_view key, Json value);
+    Json take();
+
+private:
+    Json m_map;
+};
 
 // Fails with FormatError unless the value is a map.
 const Json& requireMap(const Json& value, std::string_view what = "record");

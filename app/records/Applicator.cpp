@@ -4,12 +4,12 @@
 
 namespace tinctoria {
 
-Applicator Applicator::fromRow(const Json& row)
+namespace {
+
+// The backend splits the model over a manufacturer and a model column, each of any scalar type; they are joined,
+// those present and not empty, with one space.
+QString modelFromColumns(const Json& row)
 {
-    json::requireMap(row, "applicators");
-    Applicator a;
-    a.id = json::requireString(row, "id");
-    a.name = json::requireString(row, "name");
     QStringList parts;
     for (const char* column : {"manufacturer", "model"}) {
         const auto it = row.find(column);
@@ -19,49 +19,53 @@ Applicator Applicator::fromRow(const Json& row)
         if (!text.isEmpty())
             parts.push_back(text);
     }
-    a.model = parts.join(QLatin1Char(' '));
-    a.notes = json::optString(row, "notes");
-    a.serviceContactName = json::optString(row, "service_contact_name");
-    a.serviceContactPhone = json::optString(row, "service_contact_phone");
-    return a;
+    return parts.join(QLatin1Char(' '));
 }
 
-Applicator Applicator::fromJson(const Json& map)
+// The backend row and the local map hold the same fields under different key styles; only the model differs.
+Applicator read(const Json& map, bool row)
 {
+    const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
     json::requireMap(map, "applicators");
     Applicator a;
     a.id = json::requireString(map, "id");
     a.name = json::requireString(map, "name");
-    a.model = json::requireString(map, "model");
+    a.model = row ? modelFromColumns(map) : json::requireString(map, "model");
     a.notes = json::optString(map, "notes");
-    a.serviceContactName = json::optString(map, "serviceContactName");
-    a.serviceContactPhone = json::optString(map, "serviceContactPhone");
+    a.serviceContactName = json::optString(map, key("service_contact_name", "serviceContactName"));
+    a.serviceContactPhone = json::optString(map, key("service_contact_phone", "serviceContactPhone"));
     return a;
 }
 
+} // namespace
+
+Applicator Applicator::fromRow(const Json& row) { return read(row, true); }
+
+Applicator Applicator::fromJson(const Json& map) { return read(map, false); }
+
 Json Applicator::toJson() const
 {
-    Json out = Json::object();
-    out["id"] = json::value(id);
-    out["name"] = json::value(name);
-    out["model"] = json::value(model);
-    out["notes"] = json::value(notes);
-    out["serviceContactName"] = json::value(serviceContactName);
-    out["serviceContactPhone"] = json::value(serviceContactPhone);
-    return out;
+    json::MapBuilder out(6);
+    out.add("id", json::value(id));
+    out.add("name", json::value(name));
+    out.add("model", json::value(model));
+    out.add("notes", json::value(notes));
+    out.add("serviceContactName", json::value(serviceContactName));
+    out.add("serviceContactPhone", json::value(serviceContactPhone));
+    return out.take();
 }
 
 Json Applicator::toRow(const QString& companyId) const
 {
-    Json out = Json::object();
-    out["id"] = json::value(id);
-    out["company_id"] = json::value(companyId);
-    out["name"] = json::value(name);
-    out["model"] = json::value(model);
-    out["notes"] = json::value(notes);
-    out["service_contact_name"] = json::value(serviceContactName);
-    out["service_contact_phone"] = json::value(serviceContactPhone);
-    return out;
+    json::MapBuilder out(7);
+    out.add("id", json::value(id));
+    out.add("company_id", json::value(companyId));
+    out.add("name", json::value(name));
+    out.add("model", json::value(model));
+    out.add("notes", json::value(notes));
+    out.add("service_contact_name", json::value(serviceContactName));
+    out.add("service_contact_phone", json::value(serviceContactPhone));
+    return out.take();
 }
 
 } // namespace tinctoria

@@ -19,8 +19,8 @@ bool isLimit(const std::optional<double>& value) { return !value || isReading(*v
 
 bool isUuidText(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "\\A[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\z"));
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\z"));
     return pattern.match(text).hasMatch();
 }
 
@@ -39,10 +39,10 @@ CoatingMeasurementPoint CoatingMeasurementPoint::fromJson(const Json& map)
 
 Json CoatingMeasurementPoint::toJson() const
 {
-    Json out = Json::object();
-    out["place"] = json::utf8(place);
-    out["microns"] = microns;
-    return out;
+    json::MapBuilder out(2);
+    out.add("place", json::utf8(place));
+    out.add("microns", microns);
+    return out.take();
 }
 
 CoatingMeasurement CoatingMeasurement::fromJson(const Json& map)
@@ -69,26 +69,26 @@ CoatingMeasurement CoatingMeasurement::fromJson(const Json& map)
 
 Json CoatingMeasurement::toJson() const
 {
-    Json out = Json::object();
-    out["id"] = json::utf8(id);
-    out["measuredAt"] = json::value(measuredAt.toUtc().toIso());
-    out["inspector"] = json::utf8(inspector);
-    out["device"] = json::utf8(device);
-    out["notes"] = json::utf8(notes);
-    out["minimum"] = json::value(minimum);
-    out["maximum"] = json::value(maximum);
+    json::MapBuilder out(8);
+    out.add("id", json::utf8(id));
+    out.add("measuredAt", json::value(measuredAt.toUtc().toIso()));
+    out.add("inspector", json::utf8(inspector));
+    out.add("device", json::utf8(device));
+    out.add("notes", json::utf8(notes));
+    out.add("minimum", json::value(minimum));
+    out.add("maximum", json::value(maximum));
     Json list = Json::array();
     for (const CoatingMeasurementPoint& point : points)
         list.push_back(point.toJson());
-    out["points"] = std::move(list);
-    return out;
+    out.add("points", std::move(list));
+    return out.take();
 }
 
 void CoatingMeasurement::validate() const
 {
     bool ok = isUuidText(id) && isFilled(inspector, kMaxShortText) && device.size() <= kMaxShortText
-              && notes.size() <= kMaxNotes && !points.isEmpty() && points.size() <= kMaxPoints
-              && isLimit(minimum) && isLimit(maximum) && !(minimum && maximum && *minimum > *maximum);
+              && notes.size() <= kMaxNotes && !points.isEmpty() && points.size() <= kMaxPoints && isLimit(minimum)
+              && isLimit(maximum) && !(minimum && maximum && *minimum > *maximum);
     for (qsizetype i = 0; ok && i < points.size(); ++i)
         ok = isFilled(points[i].place, kMaxShortText) && isReading(points[i].microns);
     if (!ok)

@@ -2,63 +2,58 @@
 
 namespace tinctoria {
 
-Customer Customer::fromRow(const Json& row)
-{
-    json::requireMap(row, "customers");
-    Customer c;
-    c.id = json::requireString(row, "id");
-    c.name = json::requireString(row, "name");
-    c.taxId = json::optString(row, "tax_id");
-    c.address = json::optString(row, "address");
-    c.phone = json::optString(row, "phone");
-    c.email = json::optString(row, "email");
-    c.notes = json::optString(row, "notes");
-    c.defaultRateM2 = json::optNumber(row, "default_rate_m2");
-    return c;
-}
+namespace {
 
-Customer Customer::fromJson(const Json& map)
+// The backend row and the local map hold the same fields under different key styles.
+Customer read(const Json& map, bool row)
 {
+    const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
     json::requireMap(map, "customers");
     Customer c;
     c.id = json::requireString(map, "id");
     c.name = json::requireString(map, "name");
-    c.taxId = json::optString(map, "taxId");
+    c.taxId = json::optString(map, key("tax_id", "taxId"));
     c.address = json::optString(map, "address");
     c.phone = json::optString(map, "phone");
     c.email = json::optString(map, "email");
     c.notes = json::optString(map, "notes");
-    c.defaultRateM2 = json::optNumber(map, "defaultRateM2");
+    c.defaultRateM2 = json::optNumber(map, key("default_rate_m2", "defaultRateM2"));
     return c;
 }
 
+} // namespace
+
+Customer Customer::fromRow(const Json& row) { return read(row, true); }
+
+Customer Customer::fromJson(const Json& map) { return read(map, false); }
+
 Json Customer::toJson() const
 {
-    Json out = Json::object();
-    out["id"] = json::value(id);
-    out["name"] = json::value(name);
-    out["taxId"] = json::value(taxId);
-    out["address"] = json::value(address);
-    out["phone"] = json::value(phone);
-    out["email"] = json::value(email);
-    out["notes"] = json::value(notes);
-    out["defaultRateM2"] = defaultRateM2;
-    return out;
+    json::MapBuilder out(8);
+    out.add("id", json::value(id));
+    out.add("name", json::value(name));
+    out.add("taxId", json::value(taxId));
+    out.add("address", json::value(address));
+    out.add("phone", json::value(phone));
+    out.add("email", json::value(email));
+    out.add("notes", json::value(notes));
+    out.add("defaultRateM2", defaultRateM2);
+    return out.take();
 }
 
 Json Customer::toRow(const QString& companyId) const
 {
-    Json out = Json::object();
-    out["id"] = json::value(id);
-    out["company_id"] = json::value(companyId);
-    out["name"] = json::value(name);
-    out["tax_id"] = json::value(taxId);
-    out["address"] = json::value(address);
-    out["phone"] = json::value(phone);
-    out["email"] = json::value(email);
-    out["notes"] = json::value(notes);
-    out["default_rate_m2"] = defaultRateM2;
-    return out;
+    json::MapBuilder out(9);
+    out.add("id", json::value(id));
+    out.add("company_id", json::value(companyId));
+    out.add("name", json::value(name));
+    out.add("tax_id", json::value(taxId));
+    out.add("address", json::value(address));
+    out.add("phone", json::value(phone));
+    out.add("email", json::value(email));
+    out.add("notes", json::value(notes));
+    out.add("default_rate_m2", defaultRateM2);
+    return out.take();
 }
 
 } // namespace tinctoria

@@ -101,7 +101,8 @@ Order read(const Json& map, bool row)
     o.notes = json::optString(map, key("internal_notes", "notes"));
     o.revenueGross = json::optNumber(map, key("revenue_gross", "revenueGross"));
     o.paintingPricePerM2 = json::optNumber(map, key("painting_price_per_m2", "paintingPricePerM2"));
-    o.paintingBillingMode = json::optString(map, key("painting_billing_mode", "paintingBillingMode"), o.paintingBillingMode);
+    o.paintingBillingMode =
+        json::optString(map, key("painting_billing_mode", "paintingBillingMode"), o.paintingBillingMode);
     o.paintingPricePerItem = json::optNumber(map, key("painting_price_per_item", "paintingPricePerItem"));
     o.addVat = json::optBool(map, key("add_vat", "addVat"));
     o.fuelUsed = json::optNumber(map, key("fuel_used", "fuelUsed"));
@@ -120,9 +121,8 @@ Order read(const Json& map, bool row)
     o.sandblastingHours = json::optNumber(map, key("sandblasting_hours", "sandblastingHours"));
     o.requiresSurfacePreparation =
         json::optBool(map, key("requires_surface_preparation", "requiresSurfacePreparation"));
-    o.surfacePreparationBillingMode =
-        json::optString(map, key("surface_preparation_billing_mode", "surfacePreparationBillingMode"),
-                        o.surfacePreparationBillingMode);
+    o.surfacePreparationBillingMode = json::optString(
+        map, key("surface_preparation_billing_mode", "surfacePreparationBillingMode"), o.surfacePreparationBillingMode);
     o.surfacePreparationPricePerM2 =
         json::optNumber(map, key("surface_preparation_price_per_m2", "surfacePreparationPricePerM2"));
     o.surfacePreparationHourlyRate =
@@ -147,14 +147,14 @@ Order read(const Json& map, bool row)
     return o;
 }
 
-template <typename T>
+template<typename T>
 void take(T& field, const std::optional<T>& change)
 {
     if (change)
         field = *change;
 }
 
-template <typename T>
+template<typename T>
 void take(std::optional<T>& field, const std::optional<T>& change, bool clear)
 {
     if (clear)
@@ -197,69 +197,69 @@ Json Order::toJson() const
     for (const OrderItem& item : items)
         itemMaps.push_back(item.toJson());
 
-    Json out = Json::object();
-    out["id"] = text(id);
-    out["number"] = text(number);
-    out["customerId"] = text(customerId);
-    out["walkInName"] = text(walkInName);
-    out["walkInPhone"] = text(walkInPhone);
-    out["itemName"] = text(itemName);
-    out["quantity"] = quantity;
-    out["areaM2"] = areaM2;
-    out["ralColor"] = text(ralColor);
-    out["receivedAt"] = text(receivedAt.toIso());
-    out["status"] = text(name(status));
-    out["isInternal"] = isInternal;
-    out["isWheelRenovation"] = isWheelRenovation;
-    out["requiresStripping"] = requiresStripping;
-    out["requiresCncTurning"] = requiresCncTurning;
-    out["coatingMeasurements"] = std::move(measurements);
-    out["acceptedByName"] = text(acceptedByName);
-    out["weightKg"] = json::value(weightKg);
-    out["notes"] = text(notes);
-    out["items"] = std::move(itemMaps);
-    out["dueAt"] = json::value(dueAt);
-    out["collectedAt"] = json::value(collectedAt);
-    out["revenueGross"] = revenueGross;
-    out["paintingPricePerM2"] = paintingPricePerM2;
-    out["paintingBillingMode"] = text(paintingBillingMode);
-    out["paintingPricePerItem"] = paintingPricePerItem;
-    out["addVat"] = addVat;
-    out["fuelUsed"] = fuelUsed;
-    out["fuelUnit"] = text(fuelUnit);
-    out["powderCost"] = powderCost;
-    out["energyCost"] = energyCost;
-    out["laborCost"] = laborCost;
-    out["otherCost"] = otherCost;
-    out["amountPaid"] = amountPaid;
-    out["paymentStatus"] = text(paymentStatus);
-    out["paymentDueAt"] = json::value(paymentDueAt);
-    out["requiresSandblasting"] = requiresSandblasting;
-    out["sandblastingPricePerM2"] = sandblastingPricePerM2;
-    out["sandblastingBillingMode"] = text(sandblastingBillingMode);
-    out["sandblastingHourlyRate"] = sandblastingHourlyRate;
-    out["sandblastingHours"] = sandblastingHours;
-    out["requiresSurfacePreparation"] = requiresSurfacePreparation;
-    out["surfacePreparationBillingMode"] = text(surfacePreparationBillingMode);
-    out["surfacePreparationPricePerM2"] = surfacePreparationPricePerM2;
-    out["surfacePreparationHourlyRate"] = surfacePreparationHourlyRate;
-    out["surfacePreparationHours"] = surfacePreparationHours;
-    out["requiresPrimer"] = requiresPrimer;
-    out["primerPricePerM2"] = primerPricePerM2;
-    out["primerBillingMode"] = text(primerBillingMode);
-    out["primerPricePerItem"] = primerPricePerItem;
-    out["primerPowderId"] = json::value(primerPowderId);
-    out["primerPowderKg"] = primerPowderKg;
-    out["requiresTopcoat"] = requiresTopcoat;
-    out["requiresClearcoat"] = requiresClearcoat;
-    out["clearcoatPricePerM2"] = clearcoatPricePerM2;
-    out["clearcoatBillingMode"] = text(clearcoatBillingMode);
-    out["clearcoatPricePerItem"] = clearcoatPricePerItem;
-    out["clearcoatPowderId"] = json::value(clearcoatPowderId);
-    out["clearcoatPowderKg"] = clearcoatPowderKg;
-    out["reservedPowderId"] = json::value(reservedPowderId);
-    out["reservedPowderKg"] = reservedPowderKg;
-    return out;
+    json::MapBuilder out(61);
+    out.add("id", text(id));
+    out.add("number", text(number));
+    out.add("customerId", text(customerId));
+    out.add("walkInName", text(walkInName));
+    out.add("walkInPhone", text(walkInPhone));
+    out.add("itemName", text(itemName));
+    out.add("quantity", quantity);
+    out.add("areaM2", areaM2);
+    out.add("ralColor", text(ralColor));
+    out.add("receivedAt", text(receivedAt.toIso()));
+    out.add("status", text(name(status)));
+    out.add("isInternal", isInternal);
+    out.add("isWheelRenovation", isWheelRenovation);
+    out.add("requiresStripping", requiresStripping);
+    out.add("requiresCncTurning", requiresCncTurning);
+    out.add("coatingMeasurements", std::move(measurements));
+    out.add("acceptedByName", text(acceptedByName));
+    out.add("weightKg", json::value(weightKg));
+    out.add("notes", text(notes));
+    out.add("items", std::move(itemMaps));
+    out.add("dueAt", json::value(dueAt));
+    out.add("collectedAt", json::value(collectedAt));
+    out.add("revenueGross", revenueGross);
+    out.add("paintingPricePerM2", paintingPricePerM2);
+    out.add("paintingBillingMode", text(paintingBillingMode));
+    out.add("paintingPricePerItem", paintingPricePerItem);
+    out.add("addVat", addVat);
+    out.add("fuelUsed", fuelUsed);
+    out.add("fuelUnit", text(fuelUnit));
+    out.add("powderCost", powderCost);
+    out.add("energyCost", energyCost);
+    out.add("laborCost", laborCost);
+    out.add("otherCost", otherCost);
+    out.add("amountPaid", amountPaid);
+    out.add("paymentStatus", text(paymentStatus));
+    out.add("paymentDueAt", json::value(paymentDueAt));
+    out.add("requiresSandblasting", requiresSandblasting);
+    out.add("sandblastingPricePerM2", sandblastingPricePerM2);
+    out.add("sandblastingBillingMode", text(sandblastingBillingMode));
+    out.add("sandblastingHourlyRate", sandblastingHourlyRate);
+    out.add("sandblastingHours", sandblastingHours);
+    out.add("requiresSurfacePreparation", requiresSurfacePreparation);
+    out.add("surfacePreparationBillingMode", text(surfacePreparationBillingMode));
+    out.add("surfacePreparationPricePerM2", surfacePreparationPricePerM2);
+    out.add("surfacePreparationHourlyRate", surfacePreparationHourlyRate);
+    out.add("surfacePreparationHours", surfacePreparationHours);
+    out.add("requiresPrimer", requiresPrimer);
+    out.add("primerPricePerM2", primerPricePerM2);
+    out.add("primerBillingMode", text(primerBillingMode));
+    out.add("primerPricePerItem", primerPricePerItem);
+    out.add("primerPowderId", json::value(primerPowderId));
+    out.add("primerPowderKg", primerPowderKg);
+    out.add("requiresTopcoat", requiresTopcoat);
+    out.add("requiresClearcoat", requiresClearcoat);
+    out.add("clearcoatPricePerM2", clearcoatPricePerM2);
+    out.add("clearcoatBillingMode", text(clearcoatBillingMode));
+    out.add("clearcoatPricePerItem", clearcoatPricePerItem);
+    out.add("clearcoatPowderId", json::value(clearcoatPowderId));
+    out.add("clearcoatPowderKg", clearcoatPowderKg);
+    out.add("reservedPowderId", json::value(reservedPowderId));
+    out.add("reservedPowderKg", reservedPowderKg);
+    return out.take();
 }
 
 Order Order::copyWith(const Changes& c) const
@@ -348,8 +348,7 @@ bool Order::isQuoteIncomplete() const
         return true;
     if (requiresPrimer && isLineIncomplete(*this, primerBillingMode, primerPricePerItem, primerPricePerM2))
         return true;
-    if (requiresClearcoat
-        && isLineIncomplete(*this, clearcoatBillingMode, clearcoatPricePerItem, clearcoatPricePerM2))
+    if (requiresClearcoat && isLineIncomplete(*this, clearcoatBillingMode, clearcoatPricePerItem, clearcoatPricePerM2))
         return true;
     if (requiresSandblasting
         && isServiceIncomplete(*this, sandblastingBillingMode, sandblastingHourlyRate, sandblastingHours,

@@ -15,12 +15,12 @@ OrderAssignee OrderAssignee::fromJson(const Json& map)
 
 Json OrderAssignee::toJson() const
 {
-    Json out = Json::object();
-    out["id"] = json::value(id);
-    out["name"] = json::value(name);
-    out["can_edit"] = canEdit;
-    out["can_internal"] = canInternal;
-    return out;
+    json::MapBuilder out(4);
+    out.add("id", json::value(id));
+    out.add("name", json::value(name));
+    out.add("can_edit", canEdit);
+    out.add("can_internal", canInternal);
+    return out.take();
 }
 
 } // namespace tinctoria

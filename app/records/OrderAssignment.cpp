@@ -15,12 +15,12 @@ OrderAssignment OrderAssignment::fromRow(const Json& row)
 
 Json OrderAssignment::toJson() const
 {
-    Json out = Json::object();
-    out["order_id"] = json::value(orderId);
-    out["assigned_user_id"] = json::value(assignedUserId);
-    out["assigned_name"] = json::value(assignedName);
-    out["assigned_at"] = json::value(assignedAt.toUtc().toIso());
-    return out;
+    json::MapBuilder out(4);
+    out.add("order_id", json::value(orderId));
+    out.add("assigned_user_id", json::value(assignedUserId));
+    out.add("assigned_name", json::value(assignedName));
+    out.add("assigned_at", json::value(assignedAt.toUtc().toIso()));
+    return out.take();
 }
 
 } // namespace tinctoria

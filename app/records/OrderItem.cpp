@@ -4,65 +4,61 @@
 
 namespace tinctoria {
 
-OrderItem OrderItem::fromRow(const Json& row)
-{
-    json::requireMap(row, "order_items");
-    OrderItem item;
-    item.id = json::requireString(row, "id");
-    item.name = json::requireString(row, "name");
-    item.quantity = json::requireInt(row, "quantity");
-    item.areaM2 = json::requireNumber(row, "area_m2");
-    item.ralColor = json::optString(row, "ral_color");
-    item.shape = json::optString(row, "shape", QStringLiteral("manual"));
-    item.finish = json::optString(row, "finish");
-    item.material = json::optString(row, "material");
-    return item;
-}
+namespace {
 
-OrderItem OrderItem::fromJson(const Json& map)
+// The backend row and the local map hold the same fields under different key styles; a local map may lack the id
+// (a line never saved) and the area.
+OrderItem read(const Json& map, bool row)
 {
-    json::requireMap(map, "items");
+    const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
+    json::requireMap(map, key("order_items", "items"));
     OrderItem item;
-    item.id = json::optString(map, "id");
+    item.id = row ? json::requireString(map, "id") : json::optString(map, "id");
     item.name = json::requireString(map, "name");
     item.quantity = json::requireInt(map, "quantity");
-    item.areaM2 = json::optNumber(map, "areaM2");
-    item.ralColor = json::optString(map, "ralColor");
+    item.areaM2 = row ? json::requireNumber(map, "area_m2") : json::optNumber(map, "areaM2");
+    item.ralColor = json::optString(map, key("ral_color", "ralColor"));
     item.shape = json::optString(map, "shape", QStringLiteral("manual"));
     item.finish = json::optString(map, "finish");
     item.material = json::optString(map, "material");
     return item;
 }
 
+} // namespace
+
+OrderItem OrderItem::fromRow(const Json& row) { return read(row, true); }
+
+OrderItem OrderItem::fromJson(const Json& map) { return read(map, false); }
+
 Json OrderItem::toJson() const
 {
-    Json out = Json::object();
-    out["id"] = json::utf8(id);
-    out["name"] = json::utf8(name);
-    out["quantity"] = quantity;
-    out["areaM2"] = areaM2;
-    out["ralColor"] = json::utf8(ralColor);
-    out["shape"] = json::utf8(shape);
-    out["finish"] = json::utf8(finish);
-    out["material"] = json::utf8(material);
-    return out;
+    json::MapBuilder out(8);
+    out.add("id", json::value(id));
+    out.add("name", json::value(name));
+    out.add("quantity", quantity);
+    out.add("areaM2", areaM2);
+    out.add("ralColor", json::value(ralColor));
+    out.add("shape", json::value(shape));
+    out.add("finish", json::value(finish));
+    out.add("material", json::value(material));
+    return out.take();
 }
 
 Json OrderItem::toRow(const QString& companyId, const QString& orderId) const
 {
     const QString rowId = id.isEmpty() ? generateUuid() : id;
-    Json out = Json::object();
-    out["id"] = json::utf8(rowId);
-    out["company_id"] = json::utf8(companyId);
-    out["order_id"] = json::utf8(orderId);
-    out["name"] = json::utf8(name);
-    out["quantity"] = quantity;
-    out["area_m2"] = areaM2;
-    out["ral_color"] = json::utf8(ralColor);
-    out["shape"] = json::utf8(shape);
-    out["finish"] = json::utf8(finish);
-    out["material"] = json::utf8(material);
-    return out;
+    json::MapBuilder out(10);
+    out.add("id", json::value(rowId));
+    out.add("company_id", json::value(companyId));
+    out.add("order_id", json::value(orderId));
+    out.add("name", json::value(name));
+    out.add("quantity", quantity);
+    out.add("area_m2", areaM2);
+    out.add("ral_color", json::value(ralColor));
+    out.add("shape", json::value(shape));
+    out.add("finish", json::value(finish));
+    out.add("material", json::value(material));
+    return out.take();
 }
 
 } // namespace tinctoria

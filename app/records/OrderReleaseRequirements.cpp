@@ -21,11 +21,11 @@ OrderReleaseRequirements OrderReleaseRequirements::fromJson(const Json& value)
 
 Json OrderReleaseRequirements::toJson() const
 {
-    Json out = Json::object();
-    out["require_quality"] = requireQuality;
-    out["require_photo"] = requirePhoto;
-    out["require_measurement"] = requireMeasurement;
-    return out;
+    json::MapBuilder out(3);
+    out.add("require_quality", requireQuality);
+    out.add("require_photo", requirePhoto);
+    out.add("require_measurement", requireMeasurement);
+    return out.take();
 }
 
 } // namespace tinctoria

@@ -14,15 +14,16 @@ bool isOneOf(const QString& value, std::initializer_list<const char16_t*> allowe
 
 bool isValidItem(const OrderItem& item)
 {
-    return !item.name.trimmed().isEmpty() && item.name.size() <= 200 && item.quantity >= 1
-        && item.quantity <= 100'000 && std::isfinite(item.areaM2) && item.areaM2 >= 0 && item.areaM2 <= 1'000'000;
+    return !item.name.trimmed().isEmpty() && item.name.size() <= 200 && item.quantity >= 1 && item.quantity <= 100'000
+           && std::isfinite(item.areaM2) && item.areaM2 >= 0 && item.areaM2 <= 1'000'000;
 }
 
 } // namespace
 
 QString OrderTemplate::invalidMessage()
 {
-    return QStringLiteral("Sprawdź nazwę, pozycje i jednostki szablonu. Felgi rozliczamy za sztukę lub komplet, bez m².");
+    return QStringLiteral(
+        "Sprawdź nazwę, pozycje i jednostki szablonu. Felgi rozliczamy za sztukę lub komplet, bez m².");
 }
 
 OrderItem OrderTemplate::itemFromJson(const Json& map)
@@ -75,39 +76,39 @@ Json OrderTemplate::configurationToJson() const
 {
     Json itemList = Json::array();
     for (const OrderItem& item : items) {
-        Json entry = Json::object();
-        entry["name"] = json::value(item.name);
-        entry["quantity"] = item.quantity;
-        entry["area_m2"] = wheels ? 0.0 : item.areaM2;
-        itemList.push_back(std::move(entry));
+        json::MapBuilder entry(3);
+        entry.add("name", json::value(item.name));
+        entry.add("quantity", item.quantity);
+        entry.add("area_m2", wheels ? 0.0 : item.areaM2);
+        itemList.push_back(entry.take());
     }
-    Json out = Json::object();
-    out["items"] = std::move(itemList);
-    out["wheels"] = wheels;
-    out["stripping"] = stripping;
-    out["cnc"] = cnc;
-    out["sandblasting"] = sandblasting;
-    out["preparation"] = preparation;
-    out["primer"] = primer;
-    out["topcoat"] = topcoat;
-    out["clearcoat"] = clearcoat;
-    out["painting_mode"] = json::value(paintingMode);
-    out["primer_mode"] = json::value(primerMode);
-    out["clearcoat_mode"] = json::value(clearcoatMode);
-    out["sandblasting_mode"] = json::value(sandblastingMode);
-    out["preparation_mode"] = json::value(preparationMode);
-    out["due_days"] = dueDays;
-    return out;
+    json::MapBuilder out(15);
+    out.add("items", std::move(itemList));
+    out.add("wheels", wheels);
+    out.add("stripping", stripping);
+    out.add("cnc", cnc);
+    out.add("sandblasting", sandblasting);
+    out.add("preparation", preparation);
+    out.add("primer", primer);
+    out.add("topcoat", topcoat);
+    out.add("clearcoat", clearcoat);
+    out.add("painting_mode", json::value(paintingMode));
+    out.add("primer_mode", json::value(primerMode));
+    out.add("clearcoat_mode", json::value(clearcoatMode));
+    out.add("sandblasting_mode", json::value(sandblastingMode));
+    out.add("preparation_mode", json::value(preparationMode));
+    out.add("due_days", dueDays);
+    return out.take();
 }
 
 Json OrderTemplate::toJson() const
 {
-    Json out = Json::object();
-    out["id"] = json::value(id);
-    out["name"] = json::value(name);
-    out["configuration"] = configurationToJson();
-    out["archived"] = archived;
-    return out;
+    json::MapBuilder out(4);
+    out.add("id", json::value(id));
+    out.add("name", json::value(name));
+    out.add("configuration", configurationToJson());
+    out.add("archived", archived);
+    return out.take();
 }
 
 void OrderTemplate::validate() const

@@ -26,6 +26,17 @@ qsizetype characterCount(const QString& text) { return text.toUcs4().size(); }
 
 QString trimmedText(const Json& map, const char* key) { return json::qstr(map.at(key).get<std::string>()).trimmed(); }
 
+void addChanges(json::MapBuilder& out, const OrderWorkspace& w)
+{
+    out.add("work_status", json::value(name(w.workStatus)));
+    out.add("hold_reason", json::value(w.holdReason));
+    out.add("location", json::value(w.location));
+    out.add("color_ok", w.colorOk);
+    out.add("quantity_ok", w.quantityOk);
+    out.add("packing_ok", w.packingOk);
+    out.add("quality_note", json::value(w.qualityNote));
+}
+
 } // namespace
 
 OrderWorkspace OrderWorkspace::applyChanges(const OrderWorkspace& workspace, const Json& changes)
@@ -92,25 +103,20 @@ OrderWorkspace OrderWorkspace::fromRow(const Json& row)
 
 Json OrderWorkspace::changesToJson() const
 {
-    Json out = Json::object();
-    out["work_status"] = json::value(name(workStatus));
-    out["hold_reason"] = json::value(holdReason);
-    out["location"] = json::value(location);
-    out["color_ok"] = colorOk;
-    out["quantity_ok"] = quantityOk;
-    out["packing_ok"] = packingOk;
-    out["quality_note"] = json::value(qualityNote);
-    return out;
+    json::MapBuilder out(7);
+    addChanges(out, *this);
+    return out.take();
 }
 
 Json OrderWorkspace::toJson() const
 {
-    Json out = changesToJson();
-    out["order_id"] = json::value(orderId);
-    out["revision"] = revision;
-    out["updated_name"] = json::value(updatedName);
-    out["updated_at"] = updatedAt ? json::value(updatedAt->toUtc().toIso()) : Json(nullptr);
-    return out;
+    json::MapBuilder out(11);
+    addChanges(out, *this);
+    out.add("order_id", json::value(orderId));
+    out.add("revision", revision);
+    out.add("updated_name", json::value(updatedName));
+    out.add("updated_at", updatedAt ? json::value(updatedAt->toUtc().toIso()) : Json(nullptr));
+    return out.take();
 }
 
 } // namespace tinctoria

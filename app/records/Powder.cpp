@@ -4,83 +4,66 @@ namespace tinctoria {
 
 namespace {
 
-PaintCategory categoryOf(const Json& map, const char* key)
+// The backend row and the local map hold the same fields under different key styles; a row may lack the finish.
+Powder read(const Json& map, bool row)
 {
-    const auto it = map.find(key);
-    return it == map.end() ? PaintCategory::powder : paintCategoryFromName(*it);
+    const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
+    json::requireMap(map, "powders");
+    Powder p;
+    p.id = json::requireString(map, "id");
+    p.name = json::requireString(map, key("product_name", "name"));
+    p.ralColor = json::requireString(map, key("ral_color", "ralColor"));
+    p.finish = row ? json::optString(map, "finish") : json::requireString(map, "finish");
+    p.quantityKg = json::requireNumber(map, key("quantity_kg", "quantityKg"));
+    p.minimumKg = json::requireNumber(map, key("minimum_kg", "minimumKg"));
+    p.unitCost = json::optNumber(map, key("unit_cost", "unitCost"));
+    p.isPrimer = json::optBool(map, key("is_primer", "isPrimer"));
+    if (const auto category = map.find("category"); category != map.end())
+        p.category = paintCategoryFromName(*category);
+    p.supplierId = json::optNullableString(map, key("supplier_id", "supplierId"));
+    p.sampleImageBase64 = json::optString(map, key("sample_image_base64", "sampleImageBase64"));
+    return p;
 }
 
 } // namespace
 
-Powder Powder::fromRow(const Json& row)
-{
-    json::requireMap(row, "powders");
-    Powder p;
-    p.id = json::requireString(row, "id");
-    p.name = json::requireString(row, "product_name");
-    p.ralColor = json::requireString(row, "ral_color");
-    p.finish = json::optString(row, "finish");
-    p.quantityKg = json::requireNumber(row, "quantity_kg");
-    p.minimumKg = json::requireNumber(row, "minimum_kg");
-    p.unitCost = json::optNumber(row, "unit_cost");
-    p.isPrimer = json::optBool(row, "is_primer");
-    p.category = categoryOf(row, "category");
-    p.supplierId = json::optNullableString(row, "supplier_id");
-    p.sampleImageBase64 = json::optString(row, "sample_image_base64");
-    return p;
-}
+Powder Powder::fromRow(const Json& row) { return read(row, true); }
 
-Powder Powder::fromJson(const Json& map)
-{
-    json::requireMap(map, "powders");
-    Powder p;
-    p.id = json::requireString(map, "id");
-    p.name = json::requireString(map, "name");
-    p.ralColor = json::requireString(map, "ralColor");
-    p.finish = json::requireString(map, "finish");
-    p.quantityKg = json::requireNumber(map, "quantityKg");
-    p.minimumKg = json::requireNumber(map, "minimumKg");
-    p.unitCost = json::optNumber(map, "unitCost");
-    p.isPrimer = json::optBool(map, "isPrimer");
-    p.category = categoryOf(map, "category");
-    p.supplierId = json::optNullableString(map, "supplierId");
-    p.sampleImageBase64 = json::optString(map, "sampleImageBase64");
-    return p;
-}
+Powder Powder::fromJson(const Json& map) { return read(map, false); }
 
 Json Powder::toJson() const
 {
-    Json out = Json::object();
-    out["id"] = json::value(id);
-    out["name"] = json::value(name);
-    out["ralColor"] = json::value(ralColor);
-    out["finish"] = json::value(finish);
-    out["quantityKg"] = quantityKg;
-    out["minimumKg"] = minimumKg;
-    out["unitCost"] = unitCost;
-    out["isPrimer"] = isPrimer;
-    out["category"] = json::value(tinctoria::name(category));
-    out["supplierId"] = json::value(supplierId);
-    out["sampleImageBase64"] = json::value(sampleImageBase64);
-    return out;
+    json::MapBuilder out(11);
+    out.add("id", json::value(id));
+    out.add("name", json::value(name));
+    out.add("ralColor", json::value(ralColor));
+    out.add("finish", json::value(finish));
+    out.add("quantityKg", quantityKg);
+    out.add("minimumKg", minimumKg);
+    out.add("unitCost", unitCost);
+    out.add("isPrimer", isPrimer);
+    out.add("category", json::value(tinctoria::name(category)));
+    out.add("supplierId", json::value(supplierId));
+    out.add("sampleImageBase64", json::value(sampleImageBase64));
+    return out.take();
 }
 
 Json Powder::toRow(const QString& companyId) const
 {
-    Json out = Json::object();
-    out["id"] = json::value(id);
-    out["company_id"] = json::value(companyId);
-    out["product_name"] = json::value(name);
-    out["ral_color"] = json::value(ralColor);
-    out["finish"] = json::value(finish);
-    out["quantity_kg"] = quantityKg;
-    out["minimum_kg"] = minimumKg;
-    out["unit_cost"] = unitCost;
-    out["is_primer"] = isPrimer;
-    out["category"] = json::value(tinctoria::name(category));
-    out["supplier_id"] = json::value(supplierId);
-    out["sample_image_base64"] = json::value(sampleImageBase64);
-    return out;
+    json::MapBuilder out(12);
+    out.add("id", json::value(id));
+    out.add("company_id", json::value(companyId));
+    out.add("product_name", json::value(name));
+    out.add("ral_color", json::value(ralColor));
+    out.add("finish", json::value(finish));
+    out.add("quantity_kg", quantityKg);
+    out.add("minimum_kg", minimumKg);
+    out.add("unit_cost", unitCost);
+    out.add("is_primer", isPrimer);
+    out.add("category", json::value(tinctoria::name(category)));
+    out.add("supplier_id", json::value(supplierId));
+    out.add("sample_image_base64", json::value(sampleImageBase64));
+    return out.take();
 }
 
 } // namespace tinctoria

@@ -4,15 +4,15 @@ namespace tinctoria {
 
 Json QualityIssue::toRow(const QString& companyId) const
 {
-    Json row = Json::object();
-    row["id"] = json::utf8(id);
-    row["company_id"] = json::utf8(companyId);
-    row["order_id"] = json::utf8(orderId);
-    row["issue_type"] = json::utf8(issueType);
-    row["description"] = json::utf8(description);
-    row["extra_powder_kg"] = extraPowderKg;
-    row["extra_cost"] = extraCost;
-    return row;
+    json::MapBuilder row(7);
+    row.add("id", json::utf8(id));
+    row.add("company_id", json::utf8(companyId));
+    row.add("order_id", json::utf8(orderId));
+    row.add("issue_type", json::utf8(issueType));
+    row.add("description", json::utf8(description));
+    row.add("extra_powder_kg", extraPowderKg);
+    row.add("extra_cost", extraCost);
+    return row.take();
 }
 
 } // namespace tinctoria

@@ -35,6 +35,7 @@ namespace tinctoria {
 
 enum class AuthEvent;
 class BackendClient;
+class AtomicJsonFileWriter;
 class InstallationStore;
 class ProductionStore;
 class RealtimeChannel;
@@ -521,6 +522,8 @@ private:
 
     // Not part of the workshop: the file path, the timer's period and what the last load had to skip.
     QString m_dataFile;
+    // Used by one save at a time (the save chain); remembers the version it wrote last.
+    std::shared_ptr<AtomicJsonFileWriter> m_dataFileWriter;
     int m_refreshIntervalMs = refreshPeriodMs;
     std::optional<QString> m_preservedDamagedFile;
     QStringList m_loadProblems;

@@ -21,11 +21,11 @@ namespace {
 
 // Encodes the snapshot and writes it on a worker thread: for a workshop of a few thousand orders the encoding and
 // the write (with its ".previous" copy and the flushes to disk) take longer than a frame.
-QFuture<void> encodeAndWriteInBackground(QString path, std::shared_ptr<const LocalDataSnapshot> snapshot)
+QFuture<void> encodeAndWriteInBackground(std::shared_ptr<AtomicJsonFileWriter> writer,
+                                         std::shared_ptr<const LocalDataSnapshot> snapshot)
 {
-    return runOnWorker([path = std::move(path), snapshot = std::move(snapshot)] {
-        writeJsonFileAtomicallyNow(path, json::dump(localDataToJson(*snapshot)));
-    });
+    return runOnWorker(
+        [writer = std::move(writer), snapshot = std::move(snapshot)] { writer->write(localDataToJson(*snapshot)); });
 }
 
 } // namespace
@@ -59,7 +59,7 @@ QCoro::Task<void> AppStore::writeInTurn(quint64 request)
         co_return;
     QPointer<AppStore> self(this);
     const quint64 covers = m_saveRequests;
-    QFuture<void> written = encodeAndWriteInBackground(m_dataFile, takeSnapshot());
+    QFuture<void> written = encodeAndWriteInBackground(m_dataFileWriter, takeSnapshot());
     co_await written;
     if (!self)
         co_return;

@@ -103,8 +103,8 @@ bool isOrderNumberClash(const std::exception_ptr& failure)
     } catch (const BackendError& error) {
         const QString text = error.text().toLower();
         return error.code() == QLatin1String("23505")
-            && (text.contains(QLatin1String("orders_company_id_order_number_key"))
-                || text.contains(QLatin1String("order_number")));
+               && (text.contains(QLatin1String("orders_company_id_order_number_key"))
+                   || text.contains(QLatin1String("order_number")));
     } catch (...) {
         return false;
     }
@@ -184,12 +184,15 @@ QCoro::Task<void> AppStore::sendCreateOrder(Json payload)
 
 QCoro::Task<void> AppStore::sendOrderTemplate(Json payload)
 {
-    co_await backend().from(QStringLiteral("order_templates")).upsert(std::move(payload)).execute();
+    QCoro::Task<Json> sent = backend().from(QStringLiteral("order_templates")).upsert(std::move(payload)).execute();
+    co_await std::move(sent);
 }
 
 QCoro::Task<void> AppStore::sendReleasePolicy(Json payload)
 {
-    co_await backend().from(QStringLiteral("order_release_settings")).upsert(std::move(payload)).execute();
+    QCoro::Task<Json> sent =
+        backend().from(QStringLiteral("order_release_settings")).upsert(std::move(payload)).execute();
+    co_await std::move(sent);
 }
 
 QCoro::Task<void> AppStore::sendPatchOrder(Json payload)
@@ -236,7 +239,8 @@ QCoro::Task<void> AppStore::saveCompanyRecord(QString table, Json row)
         params["record_data"] = std::move(row);
         co_await backend().rpc(QStringLiteral("save_company_record"), params);
     } else {
-        co_await backend().from(table).upsert(std::move(row)).execute();
+        QCoro::Task<Json> sent = backend().from(table).upsert(std::move(row)).execute();
+        co_await std::move(sent);
     }
 }
 
@@ -254,7 +258,8 @@ QCoro::Task<void> AppStore::sendDelete(Json payload)
         params["target_order_id"] = json::utf8(id);
         co_await backend().rpc(QStringLiteral("delete_order"), params);
     } else {
-        co_await backend().from(table).remove().eq(QStringLiteral("id"), id).execute();
+        QCoro::Task<Json> sent = backend().from(table).remove().eq(QStringLiteral("id"), id).execute();
+        co_await std::move(sent);
     }
 }
 
@@ -303,8 +308,10 @@ QCoro::Task<void> AppStore::sendRestoredOrder(Json payload)
         std::exception_ptr failure;
         try {
             co_await saveCompanyRecord(QStringLiteral("orders"), row);
-            if (!items.empty())
-                co_await backend().from(QStringLiteral("order_items")).upsert(items).execute();
+            if (!items.empty()) {
+                QCoro::Task<Json> sent = backend().from(QStringLiteral("order_items")).upsert(items).execute();
+                co_await std::move(sent);
+            }
         } catch (...) {
             failure = std::current_exception();
         }
@@ -502,7 +509,8 @@ QCoro::Task<void> AppStore::sendPhotoUpload(Json payload)
     Json row = Json::object();
     for (const char* key : {"id", "company_id", "order_id", "storage_path", "photo_type"})
         row[key] = valueOrNull(payload, key);
-    co_await backend().from(QStringLiteral("order_photos")).upsert(std::move(row)).execute();
+    QCoro::Task<Json> sent = backend().from(QStringLiteral("order_photos")).upsert(std::move(row)).execute();
+    co_await std::move(sent);
 }
 
 } // namespace tinctoria

@@ -212,8 +212,10 @@ QCoro::Task<void> AppStore::sendRestoredOrderOnce(Json payload)
     QCoro::Task<void> saveOrder = saveCompanyRecord(QStringLiteral("orders"), json::requireMap(*order, "order"));
     co_await std::move(saveOrder);
     const auto items = payload.find("items");
-    if (items != payload.end() && items->is_array() && !items->empty())
-        co_await backend().from(QStringLiteral("order_items")).upsert(*items).execute();
+    if (items != payload.end() && items->is_array() && !items->empty()) {
+        QCoro::Task<Json> sent = backend().from(QStringLiteral("order_items")).upsert(*items).execute();
+        co_await std::move(sent);
+    }
 }
 
 } // namespace tinctoria

@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 
 #include <functional>
+#include <iterator>
 
 namespace tinctoria {
 
@@ -265,12 +266,12 @@ void readSubStoreBlock(KeyReader& reader, const char* key, const std::function<Q
 
 Json localDataToJson(const LocalDataSnapshot& snapshot)
 {
-    Json file = Json::object();
-    file["installationsWorkspace"] = snapshot.installationsWorkspace;
-    file["productionWorkspace"] = snapshot.productionWorkspace;
+    json::MapBuilder file(std::size(fields) + 2);
+    file.add("installationsWorkspace", snapshot.installationsWorkspace);
+    file.add("productionWorkspace", snapshot.productionWorkspace);
     for (const Field& field : fields)
-        file[field.key] = field.write(snapshot.data);
-    return file;
+        file.add(field.key, field.write(snapshot.data));
+    return file.take();
 }
 
 QStringList readLocalData(const Json& file, WorkshopData& data, const SubStoreRestore& subStores)

@@ -4,9 +4,13 @@
 
 #include <QFile>
 
+#include <QHash>
+
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,11 +92,13 @@ std::optional<QByteArray> readWholeFile(const QString& path)
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         throw FileError(action, path, lastError());
-    QByteArray out;
-    out.reserve(qsizetype(info.st_size) + 1);
-    char buffer[65536];
+    // Read straight into a buffer of the file's size; one that grew meanwhile is read to its end all the same.
+    QByteArray out(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (filled == out.size())
+            out.resize(out.size() + 65536);
+        const ssize_t got = ::read(fd.get(), out.data() + filled, std::size_t(out.size() - filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -100,8 +106,9 @@ std::optional<QByteArray> readWholeFile(const QString& path)
         }
         if (got == 0)
             break;
-        out.append(buffer, qsizetype(got));
+        filled += qsizetype(got);
     }
+    out.truncate(filled);
     return out;
 }
 
@@ -117,7 +124,8 @@ void syncFolderOf(const std::filesystem::path& file)
     ::close(fd);
 }
 
-bool isJson(const QByteArray& text) { return Json::accept(text.constBegin(), text.constEnd()); }
+// Nesting deeper than the readers take counts as damage too, so such a file is never kept as the good copy.
+bool isJson(const QByteArray& text) { return json::isReadable(text); }
 
 // Valid JSON whose value is an object; the same answer as parsing and testing is_object(), without building the
 // whole document. Bytes that are not UTF-8 are not valid JSON.
@@ -146,34 +154,25 @@ void keepAsPrevious(const QString& path, const QByteArray& current)
     writeWholeFile(previous, std::string_view(current.constData(), std::size_t(current.size())));
 }
 
-std::optional<Json> readObject(const QString& path)
+AtomicJsonFileWriter::Version versionOf(std::string_view bytes)
 {
-    std::optional<QByteArray> bytes;
-    try {
-        bytes = readWholeFile(path);
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
-    if (!bytes)
-        return std::nullopt;
-    // parse() throws for anything that is not UTF-8 JSON; invalid input is an answer here, not a failure.
-    Json value = Json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false);
-    if (!value.is_object())
-        return std::nullopt;
-    return value;
+    const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+    return {view.size(), qHash(view)};
 }
 
-} // namespace
+std::string_view bytesOf(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
 
-QString nextSiblingPath(const QString& path) { return path + QStringLiteral(".next"); }
-QString previousSiblingPath(const QString& path) { return path + QStringLiteral(".previous"); }
-QString damagedSiblingPath(const QString& path) { return path + QStringLiteral(".damaged"); }
-
-void writeJsonFileAtomicallyNow(const QString& path, const QByteArray& jsonText)
+void requireJson(const QString& path, const QByteArray& jsonText)
 {
     if (!isJson(jsonText))
         throw FormatError(QStringLiteral("Nieprawidłowy JSON do zapisu w pliku ") + path);
+}
 
+// Writes the text (already known to be valid JSON) over the file. `intact` tells whether the file's current content
+// is known to be a version that a reader can load, so that it needs no check before it is kept as ".previous".
+void replaceFile(const QString& path, std::string_view jsonText,
+                 const std::function<bool(const QByteArray& current)>& intact)
+{
     const auto target = nativePath(path);
     if (target.has_parent_path()) {
         std::error_code error;
@@ -184,12 +183,12 @@ void writeJsonFileAtomicallyNow(const QString& path, const QByteArray& jsonText)
     }
 
     const QString next = nextSiblingPath(path);
-    writeWholeFile(next, std::string_view(jsonText.constData(), std::size_t(jsonText.size())));
+    writeWholeFile(next, jsonText);
 
     // Only a version that a reader could still load is worth keeping; a damaged file must not push out the last
     // good copy. Bytes that are not UTF-8 count as damage too: failing the save for them would keep every later
     // save from replacing a damaged file.
-    if (const auto current = readWholeFile(path); current && isJsonObject(*current))
+    if (const auto current = readWholeFile(path); current && (intact(*current) || isJsonObject(*current)))
         keepAsPrevious(path, *current);
 
     std::error_code error;
@@ -197,6 +196,64 @@ void writeJsonFileAtomicallyNow(const QString& path, const QByteArray& jsonText)
     if (error)
         throw FileError(QStringLiteral("Nie można zastąpić pliku"), path, error);
     syncFolderOf(target);
+}
+
+std::optional<Json> readObject(const QString& path)
+{
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    if (!bytes)
+        return std::nullopt;
+    // parse() throws for anything that is not UTF-8 JSON or is nested too deep; invalid input is an answer here,
+    // not a failure.
+    try {
+        Json value = json::parse(*bytes);
+        if (!value.is_object())
+            return std::nullopt;
+        return value;
+    } catch (const FormatError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString nextSiblingPath(const QString& path) { return path + QStringLiteral(".next"); }
+QString previousSiblingPath(const QString& path) { return path + QStringLiteral(".previous"); }
+QString damagedSiblingPath(const QString& path) { return path + QStringLiteral(".damaged"); }
+
+void writeJsonFileAtomicallyNow(const QString& path, const QByteArray& jsonText)
+{
+    requireJson(path, jsonText);
+    replaceFile(path, bytesOf(jsonText), [](const QByteArray&) { return false; });
+}
+
+AtomicJsonFileWriter::AtomicJsonFileWriter(QString path)
+    : m_path(std::move(path))
+{
+}
+
+void AtomicJsonFileWriter::write(const Json& value)
+{
+    // The encoding of json::dump, written into a string sized after the last version: growing a string of many
+    // megabytes step by step and copying it into another type cost as much as writing it to disk.
+    std::string text;
+    if (m_lastWritten)
+        text.reserve(std::size_t(m_lastWritten->size) + std::size_t(m_lastWritten->size) / 8);
+    nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char>(text), ' ',
+                                                  Json::error_handler_t::replace);
+    serializer.dump(value, false, false, 0);
+
+    // Until this write is complete, the file holds either the last version or something unknown.
+    const std::optional<Version> lastWritten = std::exchange(m_lastWritten, std::nullopt);
+    replaceFile(m_path, text,
+                [&](const QByteArray& current) { return lastWritten && *lastWritten == versionOf(bytesOf(current)); });
+    if (value.is_object())
+        m_lastWritten = versionOf(text);
 }
 
 QCoro::Task<void> writeJsonFileAtomically(QString path, QByteArray jsonText)

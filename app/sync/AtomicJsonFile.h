@@ -26,6 +26,29 @@ QString damagedSiblingPath(const QString& path);  // "<path>.damaged"
 // rename throws FileError and leaves the file itself at its last complete version.
 void writeJsonFileAtomicallyNow(const QString& path, const QByteArray& jsonText);
 
+// Writes the versions of one file, one at a time, and remembers the version it wrote last (its length and a hash of
+// its bytes). When the file still holds exactly that version at the next write, it is kept as ".previous" without
+// being parsed again; a file that anyone else has written or changed is checked in full as by
+// writeJsonFileAtomicallyNow.
+class AtomicJsonFileWriter {
+public:
+    explicit AtomicJsonFileWriter(QString path);
+
+    // Writes the value's own encoding, which is valid JSON by construction and so is not checked again. Throws as
+    // writeJsonFileAtomicallyNow does.
+    void write(const Json& value);
+
+    struct Version {
+        qsizetype size = 0;
+        size_t hash = 0;
+        friend bool operator==(const Version&, const Version&) = default;
+    };
+
+private:
+    QString m_path;
+    std::optional<Version> m_lastWritten;
+};
+
 // The same write as a task, for callers that keep their file work on a chain of awaited steps.
 QCoro::Task<void> writeJsonFileAtomically(QString path, QByteArray jsonText);
 

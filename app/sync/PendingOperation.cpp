@@ -22,12 +22,12 @@ void requireFiniteNumbers(const Json& value)
 
 Json PendingOperation::toJson() const
 {
-    Json out = Json::object();
-    out["id"] = json::utf8(id);
-    out["type"] = json::utf8(type);
-    out["payload"] = payload;
-    out["createdAt"] = json::utf8(createdAt.toUtc().toIso());
-    return out;
+    json::MapBuilder out(4);
+    out.add("id", json::utf8(id));
+    out.add("type", json::utf8(type));
+    out.add("payload", payload);
+    out.add("createdAt", json::utf8(createdAt.toUtc().toIso()));
+    return out.take();
 }
 
 PendingOperation PendingOperation::fromJson(const Json& map)
@@ -53,8 +53,8 @@ Json copyOperationPayload(const Json& payload)
         // A round trip through text, as the file will hold it, so the copy cannot differ from what is saved.
         return Json::parse(payload.dump());
     } catch (const Json::exception& error) {
-        throw FormatError(QStringLiteral("Dane operacji nie dają się zapisać jako JSON: ") +
-                          QString::fromUtf8(error.what()));
+        throw FormatError(QStringLiteral("Dane operacji nie dają się zapisać jako JSON: ")
+                          + QString::fromUtf8(error.what()));
     }
 }
 

@@ -40,10 +40,7 @@ void PrintTo(const RequiredCase& c, std::ostream* os) { *os << c.name << '(' << 
 
 class TestJsonRequired : public ::testing::TestWithParam<RequiredCase> {};
 
-TEST_P(TestJsonRequired, MissingNullOrMistypedFails)
-{
-    EXPECT_THROW(GetParam().read(sample), FormatError);
-}
+TEST_P(TestJsonRequired, MissingNullOrMistypedFails) { EXPECT_THROW(GetParam().read(sample), FormatError); }
 
 RequiredCase required(const char* name, void (*read)(const Json&, std::string_view), const char* key)
 {
@@ -53,26 +50,45 @@ RequiredCase required(const char* name, void (*read)(const Json&, std::string_vi
 INSTANTIATE_TEST_SUITE_P(
     Cases, TestJsonRequired,
     ::testing::Values(
-        required("string", [](const Json& m, std::string_view k) { json::requireString(m, k); }, "missing"),
-        required("string", [](const Json& m, std::string_view k) { json::requireString(m, k); }, "nothing"),
-        required("string", [](const Json& m, std::string_view k) { json::requireString(m, k); }, "int"),
-        required("number", [](const Json& m, std::string_view k) { json::requireNumber(m, k); }, "text"),
-        required("number", [](const Json& m, std::string_view k) { json::requireNumber(m, k); }, "yes"),
-        required("number", [](const Json& m, std::string_view k) { json::requireNumber(m, k); }, "nothing"),
-        required("int", [](const Json& m, std::string_view k) { json::requireInt(m, k); }, "text"),
+        required(
+            "string", [](const Json& m, std::string_view k) { json::requireString(m, k); }, "missing"),
+        required(
+            "string", [](const Json& m, std::string_view k) { json::requireString(m, k); }, "nothing"),
+        required(
+            "string", [](const Json& m, std::string_view k) { json::requireString(m, k); }, "int"),
+        required(
+            "number", [](const Json& m, std::string_view k) { json::requireNumber(m, k); }, "text"),
+        required(
+            "number", [](const Json& m, std::string_view k) { json::requireNumber(m, k); }, "yes"),
+        required(
+            "number", [](const Json& m, std::string_view k) { json::requireNumber(m, k); }, "nothing"),
+        required(
+            "int", [](const Json& m, std::string_view k) { json::requireInt(m, k); }, "text"),
         // Outside the 64-bit range: refused rather than wrapped or converted with undefined behaviour.
-        required("int", [](const Json& m, std::string_view k) { json::requireInt(m, k); }, "hugeReal"),
-        required("int", [](const Json& m, std::string_view k) { json::requireInt(m, k); }, "hugeUnsigned"),
-        required("optInt", [](const Json& m, std::string_view k) { json::optInt(m, k); }, "hugeUnsigned"),
-        required("bool", [](const Json& m, std::string_view k) { json::requireBool(m, k); }, "int"),
-        required("instant", [](const Json& m, std::string_view k) { json::requireInstant(m, k); }, "bad"),
-        required("instant", [](const Json& m, std::string_view k) { json::requireInstant(m, k); }, "int"),
-        required("optString", [](const Json& m, std::string_view k) { json::optString(m, k); }, "int"),
-        required("optNumber", [](const Json& m, std::string_view k) { json::optNumber(m, k); }, "text"),
-        required("optBool", [](const Json& m, std::string_view k) { json::optBool(m, k); }, "text"),
-        required("optInstant", [](const Json& m, std::string_view k) { json::optInstant(m, k); }, "bad"),
-        required("optStringList", [](const Json& m, std::string_view k) { json::optStringList(m, k); }, "mixed"),
-        required("optStringList", [](const Json& m, std::string_view k) { json::optStringList(m, k); }, "text")));
+        required(
+            "int", [](const Json& m, std::string_view k) { json::requireInt(m, k); }, "hugeReal"),
+        required(
+            "int", [](const Json& m, std::string_view k) { json::requireInt(m, k); }, "hugeUnsigned"),
+        required(
+            "optInt", [](const Json& m, std::string_view k) { json::optInt(m, k); }, "hugeUnsigned"),
+        required(
+            "bool", [](const Json& m, std::string_view k) { json::requireBool(m, k); }, "int"),
+        required(
+            "instant", [](const Json& m, std::string_view k) { json::requireInstant(m, k); }, "bad"),
+        required(
+            "instant", [](const Json& m, std::string_view k) { json::requireInstant(m, k); }, "int"),
+        required(
+            "optString", [](const Json& m, std::string_view k) { json::optString(m, k); }, "int"),
+        required(
+            "optNumber", [](const Json& m, std::string_view k) { json::optNumber(m, k); }, "text"),
+        required(
+            "optBool", [](const Json& m, std::string_view k) { json::optBool(m, k); }, "text"),
+        required(
+            "optInstant", [](const Json& m, std::string_view k) { json::optInstant(m, k); }, "bad"),
+        required(
+            "optStringList", [](const Json& m, std::string_view k) { json::optStringList(m, k); }, "mixed"),
+        required(
+            "optStringList", [](const Json& m, std::string_view k) { json::optStringList(m, k); }, "text")));
 
 TEST(TestJson, OptionalReadersTakeTheDefaultForMissingOrNull)
 {
@@ -112,9 +128,8 @@ TEST(TestJson, WritersKeepKeyOrderAndRealsAsReals)
     out["text"] = json::value(QStringLiteral("zł"));
     out["when"] = json::value(std::optional<Instant>(Instant::fromMicrosSinceEpoch(0, true)));
     out["list"] = json::value(QStringList{QStringLiteral("a")});
-    EXPECT_EQ(json::dump(out),
-              QByteArray(R"({"zeta":0.0,"alpha":12.0,"count":12,"none":null,"text":"zł",)"
-                         R"("when":"1970-01-01T00:00:00.000Z","list":["a"]})"));
+    EXPECT_EQ(json::dump(out), QByteArray(R"({"zeta":0.0,"alpha":12.0,"count":12,"none":null,"text":"zł",)"
+                                          R"("when":"1970-01-01T00:00:00.000Z","list":["a"]})"));
 }
 
 TEST(TestJson, ParseAndTextForm)
@@ -128,5 +143,68 @@ TEST(TestJson, ParseAndTextForm)
     EXPECT_EQ(json::textForm(parsed["d"]), QString());
     EXPECT_EQ(json::textForm(parsed["e"]), QStringLiteral("true"));
 }
+
+TEST(TestJson, Utf8MatchesQtsEncoding)
+{
+    const QString longText = QStringLiteral("Zażółć gęślą jaźń. ").repeated(40);
+    for (const QString& text :
+         {QString(), QStringLiteral("a0a0-1c2d RAL 7016"), QStringLiteral("zł"), QStringLiteral("RAL 9005 😀"), longText,
+          QString(QString(QChar(0xD800)) + QStringLiteral("x"))})
+        EXPECT_EQ(json::utf8(text), text.toStdString()) << text.toStdString();
+}
+
+TEST(TestJson, MapBuilderKeepsTheOrderGiven)
+{
+    json::MapBuilder builder(3);
+    builder.add("zeta", 1);
+    builder.add("alpha", json::value(QStringLiteral("zł")));
+    builder.add("mid", Json::array());
+    const Json built = builder.take();
+    EXPECT_EQ(json::dump(built), QByteArray(R"({"zeta":1,"alpha":"zł","mid":[]})"));
+    EXPECT_EQ(built.at("alpha"), "zł");
+}
+
+// A value nested `levels` deep: lists, or maps whose one key holds the next level.
+QByteArray nested(int levels, bool maps = false)
+{
+    const QByteArray open = maps ? QByteArray(R"({"a":)") : QByteArray("[");
+    const QByteArray close = maps ? QByteArray("}") : QByteArray("]");
+    return open.repeated(levels) + (maps ? QByteArray("1") : QByteArray()) + close.repeated(levels);
+}
+
+struct DepthCase {
+    const char* name;
+    QByteArray text;
+    bool readable;
+};
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+
+class TestJsonDepth : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(TestJsonDepth, ParseAndCheckAgreeOnTheDepthLimit)
+{
+    const DepthCase& c = GetParam();
+    EXPECT_EQ(json::isReadable(c.text), c.readable);
+    if (c.readable) {
+        const Json parsed = json::parse(c.text);
+        EXPECT_EQ(json::dump(parsed), json::dump(Json::parse(c.text.toStdString())));
+    } else {
+        EXPECT_THROW(json::parse(c.text), FormatError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TestJsonDepth,
+    ::testing::Values(
+        DepthCase{"DataFileShape", R"({"orders":[{"items":[{"coatingMeasurements":[{"a":[1]}]}]}]})", true},
+        DepthCase{"ListsAtTheLimit", nested(json::maxDepth), true},
+        DepthCase{"MapsAtTheLimit", nested(json::maxDepth, true), true},
+        DepthCase{"ListsOneBeyond", nested(json::maxDepth + 1), false},
+        DepthCase{"MapsOneBeyond", nested(json::maxDepth + 1, true), false},
+        DepthCase{"DeepInsideAMap", R"({"orders":)" + nested(70000) + "}", false},
+        // Brackets inside texts, escaped quotes included, are not nesting.
+        DepthCase{"BracketsInTexts", R"({"a":"\"[[[[)" + QByteArray(70000, '[') + R"(\\","b":["]]]{{{"]})", true},
+        DepthCase{"BrokenAndDeep", nested(70000).left(70000 + 10), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

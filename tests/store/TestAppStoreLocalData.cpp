@@ -310,6 +310,22 @@ TEST_F(TestAppStoreLocalData, BrokenMainFileFallsBackToPreviousAndIsKept)
     EXPECT_EQ(readFile(damagedSiblingPath(m_path)), broken);
 }
 
+TEST_F(TestAppStoreLocalData, MainFileNestedTooDeepFallsBackToPrevious)
+{
+    const QByteArray deep =
+        R"({"savedLoginEmail":"new@x.pl","orders":)" + QByteArray(70000, '[') + QByteArray(70000, ']') + "}";
+    writeFile(previousSiblingPath(m_path), json::dump(Json{{"savedLoginEmail", "old@x.pl"}}));
+    writeFile(m_path, deep);
+
+    runTask(m_store->loadLocalData());
+    EXPECT_EQ(m_store->data().savedLoginEmail, QStringLiteral("old@x.pl"));
+    ASSERT_TRUE(m_store->preservedDamagedFile().has_value());
+    EXPECT_EQ(readFile(*m_store->preservedDamagedFile()), deep);
+
+    runTask(m_store->saveLocalData());
+    EXPECT_EQ(json::parse(readFile(previousSiblingPath(m_path)))["savedLoginEmail"], Json("old@x.pl"));
+}
+
 TEST_F(TestAppStoreLocalData, MainFileHoldingAnArrayIsTreatedAsUnreadable)
 {
     writeFile(previousSiblingPath(m_path), json::dump(Json{{"memberRole", "owner"}}));

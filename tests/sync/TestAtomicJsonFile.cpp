@@ -93,12 +93,64 @@ TEST_P(TestAtomicJsonFileUnreadable, ReadFallsBackToPrevious)
     EXPECT_FALSE(readJsonObjectFile(file).has_value());
 }
 
+// The writer trusts only the exact version it wrote; whatever replaced it is checked as any other file.
+TEST_P(TestAtomicJsonFileUnreadable, WriterChecksAFileChangedSinceItsOwnWrite)
+{
+    const QString file = path(QStringLiteral("data.json"));
+    AtomicJsonFileWriter writer(file);
+    writer.write(Json{{"v", 1}});
+    put(previousSiblingPath(file), R"({"good":true})");
+    put(file, GetParam().content);
+
+    writer.write(Json{{"v", 2}});
+    EXPECT_EQ(get(file), QByteArray(R"({"v":2})"));
+    EXPECT_EQ(get(previousSiblingPath(file)), QByteArray(R"({"good":true})"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Contents, TestAtomicJsonFileUnreadable,
                          ::testing::Values(UnreadableCase{"BrokenJson", R"({"v":1,)"},
                                            UnreadableCase{"Array", R"([{"v":1}])"}, UnreadableCase{"Number", "12"},
                                            UnreadableCase{"Empty", ""},
-                                           UnreadableCase{"NotUtf8", "{\"v\":\"\xC3\x28\"}"}),
+                                           UnreadableCase{"NotUtf8", "{\"v\":\"\xC3\x28\"}"},
+                                           UnreadableCase{"NestedTooDeep", "{\"v\":" + QByteArray(70000, '[')
+                                                                               + QByteArray(70000, ']') + "}"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TestAtomicJsonFile, WriterKeepsEachVersionItWroteAsPrevious)
+{
+    const QString file = path(QStringLiteral("data.json"));
+    AtomicJsonFileWriter writer(file);
+    writer.write(Json{{"v", 1}});
+    EXPECT_FALSE(QFile::exists(previousSiblingPath(file)));
+    writer.write(Json{{"v", 2}});
+    EXPECT_EQ(get(previousSiblingPath(file)), QByteArray(R"({"v":1})"));
+    writer.write(Json{{"v", 3}});
+    EXPECT_EQ(get(file), QByteArray(R"({"v":3})"));
+    EXPECT_EQ(get(previousSiblingPath(file)), QByteArray(R"({"v":2})"));
+    EXPECT_FALSE(QFile::exists(nextSiblingPath(file)));
+}
+
+TEST_F(TestAtomicJsonFile, WriterChecksFilesItDidNotWrite)
+{
+    const QString file = path(QStringLiteral("data.json"));
+    AtomicJsonFileWriter writer(file);
+    // Damage of the same length as the version written: only the bytes tell it apart.
+    writer.write(Json{{"v", 1}});
+    put(previousSiblingPath(file), R"({"good":true})");
+    put(file, R"({"v"::})");
+    writer.write(Json{{"v", 2}});
+    EXPECT_EQ(get(previousSiblingPath(file)), QByteArray(R"({"good":true})"));
+
+    // A good version written by someone else is kept, as by any write.
+    write(file, R"({"other":1})");
+    writer.write(Json{{"v", 3}});
+    EXPECT_EQ(get(previousSiblingPath(file)), QByteArray(R"({"other":1})"));
+
+    // A value that is not a map is never trusted as a good version later.
+    writer.write(Json::array({1}));
+    writer.write(Json{{"v", 4}});
+    EXPECT_EQ(get(previousSiblingPath(file)), QByteArray(R"({"v":3})"));
+}
 
 TEST_F(TestAtomicJsonFile, ReadPrefersTheMainFile)
 {
@@ -142,6 +194,7 @@ TEST_F(TestAtomicJsonFile, InvalidTextIsRefusedBeforeTheDiskIsTouched)
     const QString existing = path(QStringLiteral("data.json"));
     write(existing, R"({"v":1})");
     EXPECT_THROW(write(existing, "not json"), FormatError);
+    EXPECT_THROW(write(existing, "{\"v\":" + QByteArray(70000, '[') + QByteArray(70000, ']') + "}"), FormatError);
     EXPECT_EQ(get(existing), QByteArray(R"({"v":1})"));
     EXPECT_FALSE(QFile::exists(nextSiblingPath(existing)));
     EXPECT_FALSE(QFile::exists(previousSiblingPath(existing)));
