@@ -1,5 +1,6 @@
 #include "shell/ui/root/MainShellPages.h"
 
+#include "customers/ui/CustomersScreen.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 
@@ -18,7 +19,7 @@ struct MenuPageEntry {
 constexpr MenuPageEntry menuPageEntries[] = {
     {0, &pageInPreparation},  // Start
     {16, &pageInPreparation}, // Zadania zespołu / Moje zadania
-    {2, &pageInPreparation},  // Klienci
+    {2, &storePage<CustomersScreen>}, // Klienci
     {1, &pageInPreparation},  // Zlecenia
     {11, &pageInPreparation}, // Produkcja własna
     {15, &pageInPreparation}, // Montaże
