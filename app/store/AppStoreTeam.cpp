@@ -87,9 +87,6 @@ std::optional<QString> AppStore::releaseBlocker(const Order& order) const
     return std::nullopt;
 }
 
-bool AppStore::mayManageEmployees() const
-{
-    return isOwner() || m_data.canManageEmployees;
-}
+bool AppStore::mayManageEmployees() const { return isOwner() || m_data.canManageEmployees; }
 
 } // namespace tinctoria

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "base/Ids.h"
 #include "base/Clock.h"
+#include "base/Ids.h"
 
 #include <QRegularExpression>
 #include <QSet>

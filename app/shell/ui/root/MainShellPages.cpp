@@ -17,22 +17,22 @@ struct MenuPageEntry {
 // page over by changing its row here, e.g. `{2, &storePage<CustomersScreen>}`, and the README's list of pages in
 // preparation loses the page's line.
 constexpr MenuPageEntry menuPageEntries[] = {
-    {0, &pageInPreparation},  // Start
-    {16, &pageInPreparation}, // Zadania zespołu / Moje zadania
+    {0, &pageInPreparation},          // Start
+    {16, &pageInPreparation},         // Zadania zespołu / Moje zadania
     {2, &storePage<CustomersScreen>}, // Klienci
-    {1, &pageInPreparation},  // Zlecenia
-    {11, &pageInPreparation}, // Produkcja własna
-    {15, &pageInPreparation}, // Montaże
-    {13, &pageInPreparation}, // Centrum produkcji
-    {3, &pageInPreparation},  // Farby
-    {14, &pageInPreparation}, // Asystent AI
-    {10, &pageInPreparation}, // Dostawcy
-    {4, &pageInPreparation},  // Aplikatory
-    {12, &pageInPreparation}, // Błędy malowania
-    {5, &pageInPreparation},  // Statystyki
-    {9, &pageInPreparation},  // Faktury
-    {7, &pageInPreparation},  // Pomoc
-    {6, &pageInPreparation},  // Konto
+    {1, &pageInPreparation},          // Zlecenia
+    {11, &pageInPreparation},         // Produkcja własna
+    {15, &pageInPreparation},         // Montaże
+    {13, &pageInPreparation},         // Centrum produkcji
+    {3, &pageInPreparation},          // Farby
+    {14, &pageInPreparation},         // Asystent AI
+    {10, &pageInPreparation},         // Dostawcy
+    {4, &pageInPreparation},          // Aplikatory
+    {12, &pageInPreparation},         // Błędy malowania
+    {5, &pageInPreparation},          // Statystyki
+    {9, &pageInPreparation},          // Faktury
+    {7, &pageInPreparation},          // Pomoc
+    {6, &pageInPreparation},          // Konto
 };
 
 } // namespace
