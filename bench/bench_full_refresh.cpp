@@ -9,10 +9,10 @@
 #include "support/LocalBackend.h"
 #include "support/RunTask.h"
 
-#include "store/AppStore.h"
 #include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
 #include "records/Order.h"
+#include "store/AppStore.h"
 #include "store/RefreshedWorkshop.h"
 
 #include <QElapsedTimer>
@@ -35,10 +35,7 @@ using tinctoria::test::runTask;
 
 const QString password = QStringLiteral("Haslo-benchmark-1");
 
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 // One company with `orders` orders of 5 items each, and its owner's store signed in and refreshed once (so its
 // data file exists and later refreshes write it over, as in daily use).
@@ -118,10 +115,7 @@ std::map<int, std::unique_ptr<Workshop>>& workshops()
     return built;
 }
 
-Workshop& workshopOf(int orders)
-{
-    return *workshops().at(orders);
-}
+Workshop& workshopOf(int orders) { return *workshops().at(orders); }
 
 // The longest gap between ticks of a 1 ms timer: how long the event loop was held at a stretch.
 class EventLoopWatch {

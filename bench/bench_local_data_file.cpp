@@ -6,9 +6,9 @@
 #include "BenchSupport.h"
 #include "support/RunTask.h"
 
-#include "store/AppStore.h"
 #include "backend/BackendClient.h"
 #include "base/Json.h"
+#include "store/AppStore.h"
 
 #include <benchmark/benchmark.h>
 

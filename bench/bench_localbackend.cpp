@@ -37,10 +37,7 @@ constexpr int clients = 8;
 constexpr int readsPerClient = 500;
 constexpr int largeOrders = 10000;
 
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 // A signed-in owner of a company with a few customers, and the settings a direct connection needs.
 struct Fixture {
@@ -168,9 +165,9 @@ void smallReadsServer(benchmark::State& state)
     Fixture& data = fixture();
     LocalBackend& server = LocalBackend::instance();
     const quint16 port = quint16(QUrl(server.baseUrl()).port());
-    const QByteArray request = "GET /rest/v1/customers?select=id,name&id=eq." + data.customer.toUtf8() +
-                               " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + server.apiKey().toUtf8() +
-                               "\r\nAuthorization: Bearer " + data.token.toUtf8() + "\r\n\r\n";
+    const QByteArray request = "GET /rest/v1/customers?select=id,name&id=eq." + data.customer.toUtf8()
+                               + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + server.apiKey().toUtf8()
+                               + "\r\nAuthorization: Bearer " + data.token.toUtf8() + "\r\n\r\n";
     for (auto _ : state) {
         std::vector<std::vector<double>> times(clients);
         std::atomic<int> failures{0};
@@ -353,15 +350,9 @@ void ordersRead(benchmark::State& state, bool analyse)
     state.counters["orders"] = largeOrders;
 }
 
-void ordersReadFresh(benchmark::State& state)
-{
-    ordersRead(state, false);
-}
+void ordersReadFresh(benchmark::State& state) { ordersRead(state, false); }
 
-void ordersReadAnalysed(benchmark::State& state)
-{
-    ordersRead(state, true);
-}
+void ordersReadAnalysed(benchmark::State& state) { ordersRead(state, true); }
 
 } // namespace
 
@@ -378,7 +369,4 @@ BENCHMARK(ordersReadAnalysed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    return tinctoria::bench::runBenchmarks(argc, argv);
-}
+int main(int argc, char** argv) { return tinctoria::bench::runBenchmarks(argc, argv); }

@@ -61,9 +61,14 @@ QList<Order> workshopOrders()
         order.reservedPowderId = QStringLiteral("powder-%1").arg(i % powderCount);
         QList<OrderItem> items;
         for (int k = 0; k < 5; ++k)
-            items.append(OrderItem{QStringLiteral("item-%1-%2").arg(i).arg(k), QStringLiteral("Brama przesuwna"),
-                                   k + 1, 1.375 * (k + 1), QStringLiteral("RAL 7016"), QStringLiteral("manual"),
-                                   {}, {}});
+            items.append(OrderItem{QStringLiteral("item-%1-%2").arg(i).arg(k),
+                                   QStringLiteral("Brama przesuwna"),
+                                   k + 1,
+                                   1.375 * (k + 1),
+                                   QStringLiteral("RAL 7016"),
+                                   QStringLiteral("manual"),
+                                   {},
+                                   {}});
         Order::Changes changes;
         changes.items = items;
         orders.append(order.copyWith(changes));

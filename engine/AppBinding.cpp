@@ -20,14 +20,8 @@ void AppBinding::setRootWidget(QWidget* root)
         m_view->setRoot(root);
 }
 
-QWidget* AppBinding::rootWidget() const
-{
-    return m_view ? m_view->root() : nullptr;
-}
+QWidget* AppBinding::rootWidget() const { return m_view ? m_view->root() : nullptr; }
 
-int AppBinding::renderedFrames() const
-{
-    return m_view ? m_view->renderedFrames() : 0;
-}
+int AppBinding::renderedFrames() const { return m_view ? m_view->renderedFrames() : 0; }
 
 } // namespace tinctoria::engine

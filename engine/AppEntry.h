@@ -21,5 +21,5 @@ inline constexpr const char* defaultAppEntrySymbol = "tinctoria_app_main";
 
 } // namespace tinctoria::engine
 
-#define TINCTORIA_APP_ENTRY(binding) \
+#define TINCTORIA_APP_ENTRY(binding)                                                                                   \
     extern "C" Q_DECL_EXPORT void tinctoria_app_main(tinctoria::engine::AppBinding* binding)

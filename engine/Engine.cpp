@@ -29,16 +29,15 @@ PluginRegistrar& Engine::registrarForPlugin(const QString& name)
 {
     auto& registrar = m_registrars[name];
     if (!registrar) {
-        registrar = std::make_unique<PluginRegistrar>(name, m_channels, m_view.data(),
-            [this](WindowEventHandler handler) { addWindowEventHandler(std::move(handler)); });
+        registrar =
+            std::make_unique<PluginRegistrar>(name, m_channels, m_view.data(), [this](WindowEventHandler handler) {
+                addWindowEventHandler(std::move(handler));
+            });
     }
     return *registrar;
 }
 
-void Engine::setNextFrameCallback(std::function<void()> callback)
-{
-    m_nextFrameCallback = std::move(callback);
-}
+void Engine::setNextFrameCallback(std::function<void()> callback) { m_nextFrameCallback = std::move(callback); }
 
 void Engine::onFrameRendered()
 {

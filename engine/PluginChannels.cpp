@@ -19,9 +19,6 @@ Plugin* PluginChannels::findPlugin(const QString& name) const
     return it == m_plugins.end() ? nullptr : it->second.get();
 }
 
-QStringList PluginChannels::names() const
-{
-    return m_order;
-}
+QStringList PluginChannels::names() const { return m_order; }
 
 } // namespace tinctoria::engine

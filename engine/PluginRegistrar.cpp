@@ -5,7 +5,7 @@
 namespace tinctoria::engine {
 
 PluginRegistrar::PluginRegistrar(QString name, PluginChannels& channels, QWidget* view,
-    std::function<void(WindowEventHandler)> addWindowEventHandler)
+                                 std::function<void(WindowEventHandler)> addWindowEventHandler)
     : m_name(std::move(name))
     , m_channels(channels)
     , m_view(view)
@@ -15,10 +15,7 @@ PluginRegistrar::PluginRegistrar(QString name, PluginChannels& channels, QWidget
 
 PluginRegistrar::~PluginRegistrar() = default;
 
-void PluginRegistrar::publish(std::shared_ptr<Plugin> plugin)
-{
-    m_channels.bind(m_name, std::move(plugin));
-}
+void PluginRegistrar::publish(std::shared_ptr<Plugin> plugin) { m_channels.bind(m_name, std::move(plugin)); }
 
 void PluginRegistrar::addWindowEventHandler(WindowEventHandler handler)
 {

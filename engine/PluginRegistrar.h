@@ -25,7 +25,7 @@ class TINCTORIA_ENGINE_EXPORT PluginRegistrar {
 public:
     // `view` is where the plug-in parents its dialogs; it may be null (tests) and may die before the registrar.
     PluginRegistrar(QString name, PluginChannels& channels, QWidget* view,
-        std::function<void(WindowEventHandler)> addWindowEventHandler = {});
+                    std::function<void(WindowEventHandler)> addWindowEventHandler = {});
     ~PluginRegistrar();
     PluginRegistrar(const PluginRegistrar&) = delete;
     PluginRegistrar& operator=(const PluginRegistrar&) = delete;

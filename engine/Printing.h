@@ -15,8 +15,8 @@ namespace tinctoria::engine {
 struct PrintJob {
     QByteArray pdf;
     QString jobName;
-    QSizeF pageSizeMm;    // empty: the printer's default page
-    QMarginsF marginsMm;  // around the page's content
+    QSizeF pageSizeMm;   // empty: the printer's default page
+    QMarginsF marginsMm; // around the page's content
     bool operator==(const PrintJob&) const = default;
 };
 

@@ -17,7 +17,7 @@ struct SharedFile {
     QString fileName; // offered as the copy's name, e.g. "Tinctoria-<id>.pdf"
     QString mimeType; // e.g. "application/pdf"
     QString subject;
-    QRect anchor;     // the on-screen rectangle the share was started from
+    QRect anchor; // the on-screen rectangle the share was started from
     bool operator==(const SharedFile&) const = default;
 };
 

@@ -5,7 +5,8 @@
 
 namespace tinctoria::engine {
 
-View::View(QWidget* parent) : QWidget(parent)
+View::View(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("engineView"));
     setFocusPolicy(Qt::StrongFocus);

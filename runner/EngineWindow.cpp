@@ -53,9 +53,6 @@ bool EngineWindow::handleMessage(QEvent* event)
     return Win32Window::handleMessage(event);
 }
 
-void EngineWindow::onDestroying()
-{
-    m_controller.reset();
-}
+void EngineWindow::onDestroying() { m_controller.reset(); }
 
 } // namespace tinctoria::runner

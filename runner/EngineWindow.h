@@ -22,7 +22,7 @@ public:
 
     // `registerPlugins` defaults to the runner's native plug-ins (registerNativePlugins).
     explicit EngineWindow(engine::EngineProject project, DpiSource dpiSource = screenDpiAt,
-        PluginRegistration registerPlugins = {});
+                          PluginRegistration registerPlugins = {});
     ~EngineWindow() override;
 
     engine::ViewController* controller() const { return m_controller.get(); }

@@ -13,22 +13,13 @@
 
 namespace tinctoria::runner::platform {
 
-bool attachParentConsole()
-{
-    return true;
-}
+bool attachParentConsole() { return true; }
 
-bool debuggerAttached()
-{
-    return false;
-}
+bool debuggerAttached() { return false; }
 
 void openDebugConsole() {}
 
-bool initialiseCom()
-{
-    return false;
-}
+bool initialiseCom() { return false; }
 
 void uninitialiseCom() {}
 
@@ -80,9 +71,6 @@ void applySystemTheme(QWidget* window)
         window->setProperty("tinctoriaDarkTitleBar", *dark);
 }
 
-std::optional<qintptr> handleNativeWindowMessage(QWidget*, const QByteArray&, void*)
-{
-    return std::nullopt;
-}
+std::optional<qintptr> handleNativeWindowMessage(QWidget*, const QByteArray&, void*) { return std::nullopt; }
 
 } // namespace tinctoria::runner::platform

@@ -11,10 +11,10 @@
 #include <io.h>
 #include <iostream>
 
-#include <windows.h>
 #include <dwmapi.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace tinctoria::runner::platform {
 
@@ -24,15 +24,9 @@ constexpr DWORD kImmersiveDarkModeAttribute = 20;
 constexpr UINT kDwmColorizationColorChanged = 0x0320;
 } // namespace
 
-bool attachParentConsole()
-{
-    return ::AttachConsole(ATTACH_PARENT_PROCESS) != FALSE;
-}
+bool attachParentConsole() { return ::AttachConsole(ATTACH_PARENT_PROCESS) != FALSE; }
 
-bool debuggerAttached()
-{
-    return ::IsDebuggerPresent() != FALSE;
-}
+bool debuggerAttached() { return ::IsDebuggerPresent() != FALSE; }
 
 void openDebugConsole()
 {
@@ -53,10 +47,7 @@ bool initialiseCom()
     return SUCCEEDED(result);
 }
 
-void uninitialiseCom()
-{
-    ::CoUninitialize();
-}
+void uninitialiseCom() { ::CoUninitialize(); }
 
 std::optional<std::vector<std::u16string>> processCommandLine()
 {
@@ -76,9 +67,9 @@ std::optional<bool> systemUsesDarkTheme()
 {
     DWORD value = 0;
     DWORD size = sizeof(value);
-    const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER,
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", L"AppsUseLightTheme",
-        RRF_RT_REG_DWORD, nullptr, &value, &size);
+    const LSTATUS status =
+        ::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                       L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
     if (status != ERROR_SUCCESS)
         return std::nullopt;
     return value == 0;
@@ -93,7 +84,7 @@ void applySystemTheme(QWidget* window)
         return;
     const BOOL enable = *dark ? TRUE : FALSE;
     ::DwmSetWindowAttribute(reinterpret_cast<HWND>(window->winId()), kImmersiveDarkModeAttribute, &enable,
-        sizeof(enable));
+                            sizeof(enable));
     window->setProperty("tinctoriaDarkTitleBar", *dark);
 }
 

@@ -5,17 +5,15 @@
 
 namespace tinctoria::runner {
 
-TopLevelWidget::TopLevelWidget(Win32Window& owner) : m_owner(&owner)
+TopLevelWidget::TopLevelWidget(Win32Window& owner)
+    : m_owner(&owner)
 {
     setObjectName(WindowClassRegistrar::className());
 }
 
 TopLevelWidget::~TopLevelWidget() = default;
 
-bool TopLevelWidget::event(QEvent* event)
-{
-    return m_owner ? m_owner->handleMessage(event) : QWidget::event(event);
-}
+bool TopLevelWidget::event(QEvent* event) { return m_owner ? m_owner->handleMessage(event) : QWidget::event(event); }
 
 bool TopLevelWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
 {

@@ -35,9 +35,6 @@ std::vector<std::string> argumentsAsUtf8(const std::optional<std::vector<std::u1
     return arguments;
 }
 
-std::vector<std::string> commandLineAsUtf8()
-{
-    return argumentsAsUtf8(platform::processCommandLine());
-}
+std::vector<std::string> commandLineAsUtf8() { return argumentsAsUtf8(platform::processCommandLine()); }
 
 } // namespace tinctoria::runner

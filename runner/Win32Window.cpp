@@ -13,7 +13,8 @@
 
 namespace tinctoria::runner {
 
-Win32Window::Win32Window(DpiSource dpiSource) : m_dpiSource(std::move(dpiSource))
+Win32Window::Win32Window(DpiSource dpiSource)
+    : m_dpiSource(std::move(dpiSource))
 {
     WindowClassRegistrar::instance().windowConstructed();
 }
@@ -90,20 +91,11 @@ void Win32Window::setContent(QWidget* content)
     content->setFocus(Qt::OtherFocusReason);
 }
 
-QRect Win32Window::clientArea() const
-{
-    return m_window ? m_window->rect() : QRect();
-}
+QRect Win32Window::clientArea() const { return m_window ? m_window->rect() : QRect(); }
 
-QWidget* Win32Window::handle() const
-{
-    return m_window;
-}
+QWidget* Win32Window::handle() const { return m_window; }
 
-bool Win32Window::onCreated()
-{
-    return true;
-}
+bool Win32Window::onCreated() { return true; }
 
 void Win32Window::onDestroying() {}
 

@@ -4,10 +4,7 @@
 #include <QIcon>
 
 // The icon's resources live in the runner's static library and are not registered by themselves.
-static void initialiseRunnerResources()
-{
-    Q_INIT_RESOURCE(runner);
-}
+static void initialiseRunnerResources() { Q_INIT_RESOURCE(runner); }
 
 namespace tinctoria::runner {
 
@@ -17,10 +14,7 @@ WindowClassRegistrar& WindowClassRegistrar::instance()
     return registrar;
 }
 
-QString WindowClassRegistrar::className()
-{
-    return QStringLiteral("TINCTORIA_DESK_WINDOW");
-}
+QString WindowClassRegistrar::className() { return QStringLiteral("TINCTORIA_DESK_WINDOW"); }
 
 void WindowClassRegistrar::ensureRegistered()
 {

@@ -1,6 +1,3 @@
 #include "runner/RunnerMain.h"
 
-int main(int argc, char** argv)
-{
-    return tinctoria::runner::runnerMain(argc, argv);
-}
+int main(int argc, char** argv) { return tinctoria::runner::runnerMain(argc, argv); }

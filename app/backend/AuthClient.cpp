@@ -3,8 +3,8 @@
 #include "backend/BackendClient.h"
 #include "backend/BackendLog.h"
 #include "backend/NetworkErrors.h"
-#include "base/StartDetached.h"
 #include "base/Clock.h"
+#include "base/StartDetached.h"
 
 #include <QCoroSignal>
 

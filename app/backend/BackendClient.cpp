@@ -71,10 +71,9 @@ BackendClient::BackendClient(BackendSettings settings, QObject* parent)
     m_base.setPath(path);
     m_auth = new AuthClient(*this);
     m_realtime = new RealtimeClient(RealtimeClient::socketUrlFor(m_settings.baseUrl), m_settings.apiKey, this);
-    connect(m_auth, &AuthClient::sessionChanged, this,
-            [this](AuthEvent, const std::optional<AuthSession>& session) {
-                m_realtime->setAccessToken(session ? session->accessToken : QString());
-            });
+    connect(m_auth, &AuthClient::sessionChanged, this, [this](AuthEvent, const std::optional<AuthSession>& session) {
+        m_realtime->setAccessToken(session ? session->accessToken : QString());
+    });
 }
 
 void BackendClient::dispose()
@@ -211,14 +210,15 @@ QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByte
     // (about 180 ms for a 31 MB answer), while pieces taken as they come cost little each.
     // Shared with the connection, which may outlive this frame when the caller stops waiting.
     auto received = std::make_shared<QByteArray>();
-    const QMetaObject::Connection reading = QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received] {
-        if (received->isEmpty()) {
-            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (announced > 0 && announced <= maxReservedBody)
-                received->reserve(qsizetype(announced));
-        }
-        received->append(reply->readAll());
-    });
+    const QMetaObject::Connection reading =
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received] {
+            if (received->isEmpty()) {
+                const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                if (announced > 0 && announced <= maxReservedBody)
+                    received->reserve(qsizetype(announced));
+            }
+            received->append(reply->readAll());
+        });
     co_await reply;
     QObject::disconnect(reading);
     reply->deleteLater();

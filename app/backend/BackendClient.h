@@ -67,8 +67,8 @@ public:
     QByteArray redact(QByteArray text) const;
 
 private:
-    QCoro::Task<BackendReply> transfer(QNetworkRequest request, QByteArray method, QByteArray body,
-                                       QString requestId, QString logPath);
+    QCoro::Task<BackendReply> transfer(QNetworkRequest request, QByteArray method, QByteArray body, QString requestId,
+                                       QString logPath);
 
     BackendSettings m_settings;
     QUrl m_base;

@@ -16,8 +16,8 @@ QString backendProjectRef(const QString& baseUrl)
     QString label = host.section(QLatin1Char('.'), 0, 0);
     for (QChar& c : label) {
         const char16_t u = c.unicode();
-        const bool kept = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
-                          || u == u'-';
+        const bool kept =
+            (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
         if (!kept)
             c = QLatin1Char('_');
     }

@@ -67,8 +67,7 @@ void RealtimeChannel::sendJoin()
 {
     m_state = State::Joining;
     m_joinRef = m_client.nextRef();
-    m_client.push(topic(), QStringLiteral("phx_join"), joinPayload(m_client.accessToken()), m_joinRef,
-                   m_joinRef);
+    m_client.push(topic(), QStringLiteral("phx_join"), joinPayload(m_client.accessToken()), m_joinRef, m_joinRef);
 }
 
 void RealtimeChannel::handleMessage(const QString& event, const Json& payload, const QString& ref)
@@ -106,7 +105,8 @@ void RealtimeChannel::handleMessage(const QString& event, const Json& payload, c
         if (status == QLatin1String("error")) {
             const Json message = payload.value("message", Json());
             qCWarning(lcBackend) << "realtime system error on" << topic()
-                                 << QString::fromStdString(message.is_string() ? message.get<std::string>() : message.dump());
+                                 << QString::fromStdString(message.is_string() ? message.get<std::string>()
+                                                                               : message.dump());
         }
     }
 }

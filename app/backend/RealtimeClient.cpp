@@ -74,8 +74,8 @@ void RealtimeClient::removeChannel(RealtimeChannel* channel)
     if (!channel || !m_channels.contains(channel))
         return;
     m_channels.removeAll(channel);
-    const bool onServer = channel->m_state == RealtimeChannel::State::Joined
-                          || channel->m_state == RealtimeChannel::State::Joining;
+    const bool onServer =
+        channel->m_state == RealtimeChannel::State::Joined || channel->m_state == RealtimeChannel::State::Joining;
     if (channel->m_wanted && onServer && isConnected() && !channel->m_joinRef.isEmpty())
         push(channel->topic(), QStringLiteral("phx_leave"), Json::object(), channel->m_joinRef);
     channel->m_wanted = false;
@@ -106,12 +106,15 @@ void RealtimeClient::setAccessToken(const QString& token)
     }
 }
 
-bool RealtimeClient::isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState && !m_connecting; }
+bool RealtimeClient::isConnected() const
+{
+    return m_socket.state() == QAbstractSocket::ConnectedState && !m_connecting;
+}
 
 QString RealtimeClient::nextRef() { return QString::number(++m_ref); }
 
 QString RealtimeClient::push(const QString& topic, const QString& event, const Json& payload, const QString& joinRef,
-                            const QString& givenRef)
+                             const QString& givenRef)
 {
     const QString ref = givenRef.isEmpty() ? nextRef() : givenRef;
     Json message = Json::object();

@@ -121,7 +121,10 @@ RestCondition RestCondition::neq(const QString& column, const QString& value)
     return {column, QStringLiteral("neq"), RestQuery::quoteValue(value)};
 }
 
-RestCondition RestCondition::isNull(const QString& column) { return {column, QStringLiteral("is"), QStringLiteral("null")}; }
+RestCondition RestCondition::isNull(const QString& column)
+{
+    return {column, QStringLiteral("is"), QStringLiteral("null")};
+}
 
 RestQuery::RestQuery(BackendClient& client, QString table)
     : m_client(&client)

@@ -74,8 +74,8 @@ QCoro::Task<QString> doSign(BackendClient* client, QString bucket, QString path,
     QString base = client->settings().baseUrl;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    co_return base + QStringLiteral("/storage/v1") + (signedPath.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"))
-        + signedPath;
+    co_return base + QStringLiteral("/storage/v1")
+        + (signedPath.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + signedPath;
 }
 
 QCoro::Task<QByteArray> doDownload(BackendClient* client, QString bucket, QString path)

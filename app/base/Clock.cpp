@@ -16,9 +16,9 @@ Instant Clock::nowUtc()
 {
     if (const auto& fixed = fixedNow())
         return fixed->toUtc();
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     return Instant::fromMicrosSinceEpoch(micros, true);
 }
 

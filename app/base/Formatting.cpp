@@ -8,8 +8,8 @@ namespace {
 // Works on the unsigned magnitude so the most negative value does not overflow.
 QString minorUnitsText(BigMinorUnits minorUnits, QChar point)
 {
-    unsigned __int128 magnitude = minorUnits < 0 ? -static_cast<unsigned __int128>(minorUnits)
-                                                 : static_cast<unsigned __int128>(minorUnits);
+    unsigned __int128 magnitude =
+        minorUnits < 0 ? -static_cast<unsigned __int128>(minorUnits) : static_cast<unsigned __int128>(minorUnits);
     QString digits;
     do {
         digits.prepend(QChar(u'0' + int(magnitude % 10)));
@@ -42,7 +42,7 @@ QString formatDatePl(const QString& isoText)
         throw FormatError(QStringLiteral("Nieprawidłowa data: ") + isoText);
     const QDate date = parsed->toDateTime().date();
     return zeroFilled(date.day(), 2) + QLatin1Char('.') + zeroFilled(date.month(), 2) + QLatin1Char('.')
-        + zeroFilled(date.year(), 4);
+           + zeroFilled(date.year(), 4);
 }
 
 QString formatDateIso(const QDate& value) { return value.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -52,7 +52,7 @@ QString formatDateIso(const Instant& value) { return formatDateIso(value.toDateT
 QString isoDateString(const QDate& value)
 {
     return zeroFilled(value.year(), 4) + QLatin1Char('-') + zeroFilled(value.month(), 2) + QLatin1Char('-')
-        + zeroFilled(value.day(), 2);
+           + zeroFilled(value.day(), 2);
 }
 
 QString isoDateString(const Instant& value) { return isoDateString(value.toDateTime().date()); }

@@ -2,8 +2,8 @@
 // How money and dates are shown and stored. Amounts are formatted here rather than with QLocale, whose Polish
 // grouping (a narrow no-break space every three digits) is not what the documents and screens show.
 
-#include "base/Json.h"
 #include "base/Instant.h"
+#include "base/Json.h"
 
 #include <QDate>
 #include <QString>

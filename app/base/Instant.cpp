@@ -108,8 +108,8 @@ QString Instant::toIso() const
     else
         yearText = (year < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(qAbs(year), 6);
     QString out = yearText + QLatin1Char('-') + pad(date.month(), 2) + QLatin1Char('-') + pad(date.day(), 2)
-        + QLatin1Char('T') + pad(time.hour(), 2) + QLatin1Char(':') + pad(time.minute(), 2) + QLatin1Char(':')
-        + pad(time.second(), 2) + QLatin1Char('.') + pad(time.msec(), 3);
+                  + QLatin1Char('T') + pad(time.hour(), 2) + QLatin1Char(':') + pad(time.minute(), 2) + QLatin1Char(':')
+                  + pad(time.second(), 2) + QLatin1Char('.') + pad(time.msec(), 3);
     if (const int micro = microsWithinMilli(); micro != 0)
         out += pad(micro, 3);
     if (m_utc)

@@ -17,7 +17,8 @@ void logDetachedFailure(const std::exception_ptr& error, bool contextAlive)
         text = errorText(e);
     } catch (...) {
     }
-    qCWarning(lcTasks).noquote() << (contextAlive ? "detached task failed:" : "detached task failed after its owner went away:")
+    qCWarning(lcTasks).noquote() << (contextAlive ? "detached task failed:"
+                                                  : "detached task failed after its owner went away:")
                                  << text;
 }
 

@@ -32,9 +32,8 @@ OrderTemplate preset(const QString& id, const QString& name, const OrderItem& it
 
 QList<OrderTemplate> builtInOrderTemplates()
 {
-    OrderTemplate wheels =
-        preset(QStringLiteral("preset-wheels"), QStringLiteral("Renowacja 4 felg"),
-               templateItem(QStringLiteral("Renowacja felg"), 4));
+    OrderTemplate wheels = preset(QStringLiteral("preset-wheels"), QStringLiteral("Renowacja 4 felg"),
+                                  templateItem(QStringLiteral("Renowacja felg"), 4));
     wheels.wheels = true;
     wheels.stripping = true;
     wheels.sandblasting = true;
@@ -48,9 +47,8 @@ QList<OrderTemplate> builtInOrderTemplates()
                                 templateItem(QStringLiteral("Brama"), 1));
     gate.primer = true;
 
-    OrderTemplate blast =
-        preset(QStringLiteral("preset-blast"), QStringLiteral("Piaskowanie i malowanie"),
-               templateItem(QStringLiteral("Elementy do piaskowania i malowania"), 1));
+    OrderTemplate blast = preset(QStringLiteral("preset-blast"), QStringLiteral("Piaskowanie i malowanie"),
+                                 templateItem(QStringLiteral("Elementy do piaskowania i malowania"), 1));
     blast.sandblasting = true;
 
     return {wheels, gate, blast};

@@ -19,8 +19,8 @@ bool isLimit(const std::optional<double>& value) { return !value || isReading(*v
 
 bool isUuidText(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "\\A[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\z"));
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\z"));
     return pattern.match(text).hasMatch();
 }
 
@@ -87,8 +87,8 @@ Json CoatingMeasurement::toJson() const
 void CoatingMeasurement::validate() const
 {
     bool ok = isUuidText(id) && isFilled(inspector, kMaxShortText) && device.size() <= kMaxShortText
-              && notes.size() <= kMaxNotes && !points.isEmpty() && points.size() <= kMaxPoints
-              && isLimit(minimum) && isLimit(maximum) && !(minimum && maximum && *minimum > *maximum);
+              && notes.size() <= kMaxNotes && !points.isEmpty() && points.size() <= kMaxPoints && isLimit(minimum)
+              && isLimit(maximum) && !(minimum && maximum && *minimum > *maximum);
     for (qsizetype i = 0; ok && i < points.size(); ++i)
         ok = isFilled(points[i].place, kMaxShortText) && isReading(points[i].microns);
     if (!ok)

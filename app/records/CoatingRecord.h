@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/Json.h"
 #include "base/Instant.h"
+#include "base/Json.h"
 
 #include <QString>
 

@@ -28,7 +28,8 @@ const QList<HideableMenuPage>& hideableMenuPages()
 bool isHideableMenuPage(qint64 pageId)
 {
     const auto& pages = hideableMenuPages();
-    return std::any_of(pages.begin(), pages.end(), [pageId](const HideableMenuPage& page) { return page.id == pageId; });
+    return std::any_of(pages.begin(), pages.end(),
+                       [pageId](const HideableMenuPage& page) { return page.id == pageId; });
 }
 
 MenuPreferences MenuPreferences::fromJson(const Json& value)

@@ -41,14 +41,14 @@ enum class WeatherKind { clear, cloudy, fog, partlyCloudy, rain, snow, storm, un
 namespace enums {
 
 // One table per enumeration: its type name and the member names in declaration order.
-template <typename E>
+template<typename E>
 struct Table;
 
-#define TINCTORIA_ENUM_TABLE(Type, ...)                                                                              \
-    template <>                                                                                                      \
-    struct Table<Type> {                                                                                             \
-        static constexpr std::u16string_view type = u"" #Type;                                                       \
-        static constexpr std::u16string_view names[] = {__VA_ARGS__};                                               \
+#define TINCTORIA_ENUM_TABLE(Type, ...)                                                                                \
+    template<>                                                                                                         \
+    struct Table<Type> {                                                                                               \
+        static constexpr std::u16string_view type = u"" #Type;                                                         \
+        static constexpr std::u16string_view names[] = {__VA_ARGS__};                                                  \
     };
 
 TINCTORIA_ENUM_TABLE(OrderStatus, u"accepted", u"painted", u"collected")
@@ -72,23 +72,25 @@ TINCTORIA_ENUM_TABLE(PurchaseDeadlineState, u"onTime", u"overdue", u"refund", u"
                      u"unknown")
 TINCTORIA_ENUM_TABLE(InvoiceDeadlineState, u"converted", u"draft", u"onTime", u"overdue", u"refund", u"settled",
                      u"soon")
-TINCTORIA_ENUM_TABLE(FarbekMood, u"answer", u"attention", u"greeting", u"offline", u"reading", u"success",
-                     u"thinking", u"waiting")
-TINCTORIA_ENUM_TABLE(WeatherKind, u"clear", u"cloudy", u"fog", u"partlyCloudy", u"rain", u"snow", u"storm",
-                     u"unknown")
+TINCTORIA_ENUM_TABLE(FarbekMood, u"answer", u"attention", u"greeting", u"offline", u"reading", u"success", u"thinking",
+                     u"waiting")
+TINCTORIA_ENUM_TABLE(WeatherKind, u"clear", u"cloudy", u"fog", u"partlyCloudy", u"rain", u"snow", u"storm", u"unknown")
 
 #undef TINCTORIA_ENUM_TABLE
 
-template <typename E>
-concept Named = requires { Table<E>::names; };
+template<typename E>
+concept Named = requires
+{
+    Table<E>::names;
+};
 
-template <Named E>
+template<Named E>
 inline constexpr std::size_t count = std::size(Table<E>::names);
 
 } // namespace enums
 
 // Every member in declaration order (the order filter chips and name lookups walk).
-template <enums::Named E>
+template<enums::Named E>
 constexpr std::array<E, enums::count<E>> allValues()
 {
     std::array<E, enums::count<E>> out{};
@@ -98,7 +100,7 @@ constexpr std::array<E, enums::count<E>> allValues()
 }
 
 // The member's name, which is its stored text form: "painted".
-template <enums::Named E>
+template<enums::Named E>
 QString name(E value)
 {
     const std::u16string_view text = enums::Table<E>::names[static_cast<std::size_t>(value)];
@@ -106,7 +108,7 @@ QString name(E value)
 }
 
 // Diagnostic form of a value: "WorkProgress.hold".
-template <enums::Named E>
+template<enums::Named E>
 QString textForm(E value)
 {
     const std::u16string_view type = enums::Table<E>::type;
@@ -114,7 +116,7 @@ QString textForm(E value)
 }
 
 // The member whose name equals the text exactly (letter case included), or none.
-template <enums::Named E>
+template<enums::Named E>
 std::optional<E> fromName(QStringView text)
 {
     for (std::size_t i = 0; i < enums::count<E>; ++i) {
@@ -125,7 +127,7 @@ std::optional<E> fromName(QStringView text)
     return std::nullopt;
 }
 
-template <enums::Named E>
+template<enums::Named E>
 E fromName(QStringView text, E fallback)
 {
     return fromName<E>(text).value_or(fallback);
@@ -147,19 +149,19 @@ WorkProgress workProgressFromValue(const Json& value);
 PaintCategory paintCategoryFromValue(const Json& value);
 } // namespace enums
 
-template <std::same_as<Json> J>
+template<std::same_as<Json> J>
 OrderStatus orderStatusFromText(const J& value)
 {
     return enums::orderStatusFromValue(value);
 }
 
-template <std::same_as<Json> J>
+template<std::same_as<Json> J>
 WorkProgress workProgressFromText(const J& value)
 {
     return enums::workProgressFromValue(value);
 }
 
-template <std::same_as<Json> J>
+template<std::same_as<Json> J>
 PaintCategory paintCategoryFromName(const J& value)
 {
     return enums::paintCategoryFromValue(value);

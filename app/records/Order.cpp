@@ -101,7 +101,8 @@ Order read(const Json& map, bool row)
     o.notes = json::optString(map, key("internal_notes", "notes"));
     o.revenueGross = json::optNumber(map, key("revenue_gross", "revenueGross"));
     o.paintingPricePerM2 = json::optNumber(map, key("painting_price_per_m2", "paintingPricePerM2"));
-    o.paintingBillingMode = json::optString(map, key("painting_billing_mode", "paintingBillingMode"), o.paintingBillingMode);
+    o.paintingBillingMode =
+        json::optString(map, key("painting_billing_mode", "paintingBillingMode"), o.paintingBillingMode);
     o.paintingPricePerItem = json::optNumber(map, key("painting_price_per_item", "paintingPricePerItem"));
     o.addVat = json::optBool(map, key("add_vat", "addVat"));
     o.fuelUsed = json::optNumber(map, key("fuel_used", "fuelUsed"));
@@ -120,9 +121,8 @@ Order read(const Json& map, bool row)
     o.sandblastingHours = json::optNumber(map, key("sandblasting_hours", "sandblastingHours"));
     o.requiresSurfacePreparation =
         json::optBool(map, key("requires_surface_preparation", "requiresSurfacePreparation"));
-    o.surfacePreparationBillingMode =
-        json::optString(map, key("surface_preparation_billing_mode", "surfacePreparationBillingMode"),
-                        o.surfacePreparationBillingMode);
+    o.surfacePreparationBillingMode = json::optString(
+        map, key("surface_preparation_billing_mode", "surfacePreparationBillingMode"), o.surfacePreparationBillingMode);
     o.surfacePreparationPricePerM2 =
         json::optNumber(map, key("surface_preparation_price_per_m2", "surfacePreparationPricePerM2"));
     o.surfacePreparationHourlyRate =
@@ -147,14 +147,14 @@ Order read(const Json& map, bool row)
     return o;
 }
 
-template <typename T>
+template<typename T>
 void take(T& field, const std::optional<T>& change)
 {
     if (change)
         field = *change;
 }
 
-template <typename T>
+template<typename T>
 void take(std::optional<T>& field, const std::optional<T>& change, bool clear)
 {
     if (clear)
@@ -348,8 +348,7 @@ bool Order::isQuoteIncomplete() const
         return true;
     if (requiresPrimer && isLineIncomplete(*this, primerBillingMode, primerPricePerItem, primerPricePerM2))
         return true;
-    if (requiresClearcoat
-        && isLineIncomplete(*this, clearcoatBillingMode, clearcoatPricePerItem, clearcoatPricePerM2))
+    if (requiresClearcoat && isLineIncomplete(*this, clearcoatBillingMode, clearcoatPricePerItem, clearcoatPricePerM2))
         return true;
     if (requiresSandblasting
         && isServiceIncomplete(*this, sandblastingBillingMode, sandblastingHourlyRate, sandblastingHours,

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "records/CoatingMeasurement.h"
+#include "base/Instant.h"
 #include "base/Json.h"
+#include "records/CoatingMeasurement.h"
 #include "records/NamedEnums.h"
 #include "records/OrderItem.h"
-#include "base/Instant.h"
 
 #include <QList>
 #include <QString>
@@ -42,7 +42,7 @@ struct Order {
     double revenueGross = 0.0;
     double paintingPricePerM2 = 0.0;
     QString paintingBillingMode = QStringLiteral("m2"); // "m2", "item", or "set" for wheel orders
-    double paintingPricePerItem = 0.0;                   // per wheel, or per set of four when billed per "set"
+    double paintingPricePerItem = 0.0;                  // per wheel, or per set of four when billed per "set"
     bool addVat = false;
     double fuelUsed = 0.0;
     QString fuelUnit = QStringLiteral("m³");

@@ -2,10 +2,7 @@
 
 namespace tinctoria {
 
-Json nullableText(const std::optional<QString>& text)
-{
-    return text ? Json(json::utf8(*text)) : Json();
-}
+Json nullableText(const std::optional<QString>& text) { return text ? Json(json::utf8(*text)) : Json(); }
 
 Json utcIsoOrNull(const std::optional<Instant>& instant)
 {

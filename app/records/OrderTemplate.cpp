@@ -14,15 +14,16 @@ bool isOneOf(const QString& value, std::initializer_list<const char16_t*> allowe
 
 bool isValidItem(const OrderItem& item)
 {
-    return !item.name.trimmed().isEmpty() && item.name.size() <= 200 && item.quantity >= 1
-        && item.quantity <= 100'000 && std::isfinite(item.areaM2) && item.areaM2 >= 0 && item.areaM2 <= 1'000'000;
+    return !item.name.trimmed().isEmpty() && item.name.size() <= 200 && item.quantity >= 1 && item.quantity <= 100'000
+           && std::isfinite(item.areaM2) && item.areaM2 >= 0 && item.areaM2 <= 1'000'000;
 }
 
 } // namespace
 
 QString OrderTemplate::invalidMessage()
 {
-    return QStringLiteral("Sprawdź nazwę, pozycje i jednostki szablonu. Felgi rozliczamy za sztukę lub komplet, bez m².");
+    return QStringLiteral(
+        "Sprawdź nazwę, pozycje i jednostki szablonu. Felgi rozliczamy za sztukę lub komplet, bez m².");
 }
 
 OrderItem OrderTemplate::itemFromJson(const Json& map)

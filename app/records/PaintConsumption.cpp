@@ -12,8 +12,7 @@ std::optional<Powder> layerPowder(const QList<Powder>& powders, const std::optio
     if (!id)
         return std::nullopt;
     for (const Powder& powder : powders) {
-        if (powder.id == *id && powder.isPrimer == primer
-            && (powder.category == PaintCategory::clearcoat) == clearcoat)
+        if (powder.id == *id && powder.isPrimer == primer && (powder.category == PaintCategory::clearcoat) == clearcoat)
             return powder;
     }
     return std::nullopt;
@@ -40,8 +39,8 @@ QList<PaintPlanRow> planPaintConsumption(const PaintPlanRequest& request, const 
         if (!layer.required)
             continue;
         const std::optional<Powder> powder = layerPowder(powders, layer.powderId, layer.primer, layer.clearcoat);
-        const bool covered = powder && powder->quantityKg > powder->minimumKg
-                             && plannedKg <= powder->quantityKg + stockTolerance;
+        const bool covered =
+            powder && powder->quantityKg > powder->minimumKg && plannedKg <= powder->quantityKg + stockTolerance;
         if (covered)
             continue;
         rows.append(PaintPlanRow{layer.primer, layer.clearcoat, plannedKg, powder});

@@ -32,10 +32,10 @@ void validateClearcoatPowder(const QList<Powder>& powders, bool requiresClearcoa
 {
     if (!clearcoatPowderId)
         return;
-    const bool known = requiresClearcoat && std::any_of(powders.cbegin(), powders.cend(), [&](const Powder& powder) {
-                           return powder.id == *clearcoatPowderId && !powder.isPrimer
-                                  && powder.category == PaintCategory::clearcoat;
-                       });
+    const bool known =
+        requiresClearcoat && std::any_of(powders.cbegin(), powders.cend(), [&](const Powder& powder) {
+            return powder.id == *clearcoatPowderId && !powder.isPrimer && powder.category == PaintCategory::clearcoat;
+        });
     if (!known)
         throw StateError(QStringLiteral("Wybierz lakier z kategorii Klar w magazynie."));
 }

@@ -7,18 +7,15 @@ namespace tinctoria {
 const QStringList& StatisticsLayout::tileIds()
 {
     static const QStringList ids{
-        QStringLiteral("orders"),       QStringLiteral("pieces"),    QStringLiteral("area"),
-        QStringLiteral("revenue"),      QStringLiteral("costs"),     QStringLiteral("profit"),
-        QStringLiteral("customers"),    QStringLiteral("powder"),    QStringLiteral("wheelRevenue"),
-        QStringLiteral("wheels"),       QStringLiteral("wheelSets"), QStringLiteral("documents"),
+        QStringLiteral("orders"),    QStringLiteral("pieces"),    QStringLiteral("area"),
+        QStringLiteral("revenue"),   QStringLiteral("costs"),     QStringLiteral("profit"),
+        QStringLiteral("customers"), QStringLiteral("powder"),    QStringLiteral("wheelRevenue"),
+        QStringLiteral("wheels"),    QStringLiteral("wheelSets"), QStringLiteral("documents"),
     };
     return ids;
 }
 
-bool StatisticsLayout::isTileId(const QString& id)
-{
-    return tileIds().contains(id);
-}
+bool StatisticsLayout::isTileId(const QString& id) { return tileIds().contains(id); }
 
 StatisticsLayout StatisticsLayout::fromJson(const Json& value)
 {

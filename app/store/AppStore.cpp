@@ -2,12 +2,12 @@
 
 #include "store/LocalDataFile.h"
 
-#include "store/InstallationStore.h"
-#include "store/ProductionStore.h"
-#include "base/ActionErrorMessage.h"
 #include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
+#include "base/ActionErrorMessage.h"
 #include "base/StartDetached.h"
+#include "store/InstallationStore.h"
+#include "store/ProductionStore.h"
 
 #include "BuildSettings.h"
 
@@ -85,10 +85,7 @@ void AppStore::disposeResources()
 
 // ---- session and permissions --------------------------------------------------------------------------------
 
-bool AppStore::hasSession() const
-{
-    return m_backend && m_backend->auth().hasSession();
-}
+bool AppStore::hasSession() const { return m_backend && m_backend->auth().hasSession(); }
 
 std::optional<QString> AppStore::sessionUserId() const
 {
@@ -100,10 +97,7 @@ std::optional<QString> AppStore::sessionUserId() const
     return session->user.id;
 }
 
-QString AppStore::currentUserId() const
-{
-    return sessionUserId().value_or(m_data.memberUserId);
-}
+QString AppStore::currentUserId() const { return sessionUserId().value_or(m_data.memberUserId); }
 
 bool AppStore::canAccessInternalProduction() const
 {
@@ -238,10 +232,7 @@ void AppStore::startAutoRefresh()
     m_refreshTimer->start();
 }
 
-bool AppStore::isAutoRefreshActive() const
-{
-    return m_refreshTimer && m_refreshTimer->isActive();
-}
+bool AppStore::isAutoRefreshActive() const { return m_refreshTimer && m_refreshTimer->isActive(); }
 
 bool AppStore::onRefreshTick()
 {
@@ -312,14 +303,8 @@ void AppStore::rememberSentNotificationKey(const QString& key)
     rememberNotificationKey(m_data.sentNotificationKeys, key);
 }
 
-QString AppStore::statisticsLayoutKey() const
-{
-    return m_data.companyId.value_or(QStringLiteral("_local"));
-}
+QString AppStore::statisticsLayoutKey() const { return m_data.companyId.value_or(QStringLiteral("_local")); }
 
-StatisticsLayout AppStore::statisticsLayout() const
-{
-    return m_data.statisticsByCompany.value(statisticsLayoutKey());
-}
+StatisticsLayout AppStore::statisticsLayout() const { return m_data.statisticsByCompany.value(statisticsLayoutKey()); }
 
 } // namespace tinctoria

@@ -103,8 +103,8 @@ bool isOrderNumberClash(const std::exception_ptr& failure)
     } catch (const BackendError& error) {
         const QString text = error.text().toLower();
         return error.code() == QLatin1String("23505")
-            && (text.contains(QLatin1String("orders_company_id_order_number_key"))
-                || text.contains(QLatin1String("order_number")));
+               && (text.contains(QLatin1String("orders_company_id_order_number_key"))
+                   || text.contains(QLatin1String("order_number")));
     } catch (...) {
         return false;
     }

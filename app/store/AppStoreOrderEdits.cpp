@@ -207,8 +207,8 @@ QCoro::Task<void> AppStore::saveOrderEditsNow(Order order, OrderEdits edits)
     co_await std::move(queued);
 }
 
-QCoro::Task<void> AppStore::reserveOrderPowder(ReservationLayer layer, std::optional<QString> powderId,
-                                               QString orderId, double kg)
+QCoro::Task<void> AppStore::reserveOrderPowder(ReservationLayer layer, std::optional<QString> powderId, QString orderId,
+                                               double kg)
 {
     QCoro::Task<bool> queued = queueOperation(QString::fromLatin1(reservationType(layer)),
                                               reservationPayload(m_data.companyId, powderId, orderId, kg));
@@ -289,7 +289,8 @@ QCoro::Task<void> AppStore::saveOrderPaymentNow(QString orderId, double amountPa
     payment.amountPaid = double(paid) / 100.0;
     payment.paymentStatus = status;
     if (paymentDueAt)
-        payment.paymentDueAt = Instant::fromLocalFields(paymentDueAt->year(), paymentDueAt->month(), paymentDueAt->day());
+        payment.paymentDueAt =
+            Instant::fromLocalFields(paymentDueAt->year(), paymentDueAt->month(), paymentDueAt->day());
     else
         payment.clearPaymentDueAt = true;
     QList<NewOperation> operations{{QStringLiteral("patch_order"), patchPayload(orderId, std::move(changes))}};

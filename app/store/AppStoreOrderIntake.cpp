@@ -54,11 +54,10 @@ QCoro::Task<void> AppStore::submitNewOrder(Order order)
     if (orderById(order.id))
         co_return;
 
-    const bool itemsValid =
-        isValidItemValues(order.itemName, order.quantity, order.areaM2)
-        && std::all_of(order.items.cbegin(), order.items.cend(), [](const OrderItem& item) {
-               return isValidItemValues(item.name, item.quantity, item.areaM2);
-           });
+    const bool itemsValid = isValidItemValues(order.itemName, order.quantity, order.areaM2)
+                            && std::all_of(order.items.cbegin(), order.items.cend(), [](const OrderItem& item) {
+                                   return isValidItemValues(item.name, item.quantity, item.areaM2);
+                               });
     if (!itemsValid)
         throw StateError(itemsText);
     if (!order.requiresTopcoat) {
@@ -159,8 +158,9 @@ QCoro::Task<void> AppStore::queueOrderPhotos(Order order, QList<PickedPhoto> pho
 {
     if (photos.isEmpty())
         co_return;
-    if (photos.size() > maxNewOrderPhotos
-        || !std::all_of(photos.cbegin(), photos.cend(), [](const PickedPhoto& photo) { return isAcceptedPhoto(photo); }))
+    if (photos.size() > maxNewOrderPhotos || !std::all_of(photos.cbegin(), photos.cend(), [](const PickedPhoto& photo) {
+            return isAcceptedPhoto(photo);
+        }))
         throw StateError(QStringLiteral("Dodaj maksymalnie 10 zdjęć JPG, PNG lub WebP, do 10 MB każde."));
     if (!m_data.companyId || !orderById(order.id))
         throw StateError(QStringLiteral("Zapisz zlecenie w lakierni przed dodaniem zdjęć."));
@@ -191,8 +191,7 @@ QCoro::Task<void> AppStore::queueOrderPhotos(Order order, QList<PickedPhoto> pho
     if (!self)
         co_return;
     if (failure) {
-        m_data.pendingOperations.removeIf(
-            [&added](const PendingOperation& entry) { return added.contains(entry.id); });
+        m_data.pendingOperations.removeIf([&added](const PendingOperation& entry) { return added.contains(entry.id); });
         std::rethrow_exception(failure);
     }
     if (!m_orderPhotoBytes.contains(order.id))

@@ -47,8 +47,8 @@ QCoro::Task<void> AppStore::uploadOrderPhoto(QByteArray bytes, QString extension
     if (!m_data.companyId)
         co_return;
     const QString photoId = generateUuid();
-    const QString storagePath = *m_data.companyId + QLatin1Char('/') + order.id + QLatin1Char('/') + photoId
-                                + QLatin1Char('.') + extension;
+    const QString storagePath =
+        *m_data.companyId + QLatin1Char('/') + order.id + QLatin1Char('/') + photoId + QLatin1Char('.') + extension;
     Json payload = Json::object();
     payload["id"] = json::utf8(photoId);
     payload["company_id"] = json::utf8(*m_data.companyId);
@@ -155,7 +155,8 @@ QList<Json> AppStore::pendingOrderPhotos(const QString& orderId, const QSet<QStr
         if (entry.type != QLatin1String("upload_photo"))
             continue;
         const Json& payload = entry.payload;
-        if (json::optString(payload, "order_id") != orderId || json::optString(payload, "company_id") != *m_data.companyId)
+        if (json::optString(payload, "order_id") != orderId
+            || json::optString(payload, "company_id") != *m_data.companyId)
             continue;
         if (listedIds.contains(json::optString(payload, "id")))
             continue;

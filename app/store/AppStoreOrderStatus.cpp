@@ -2,11 +2,11 @@
 
 #include "store/AppStore.h"
 
-#include "base/Ids.h"
-#include "records/PowderValidation.h"
 #include "backend/BackendClient.h"
-#include "records/OrderPricing.h"
 #include "base/Clock.h"
+#include "base/Ids.h"
+#include "records/OrderPricing.h"
+#include "records/PowderValidation.h"
 
 #include <QPointer>
 
@@ -18,10 +18,7 @@ namespace {
 
 constexpr double stockTolerance = 0.000001;
 
-QString kgText(double kg)
-{
-    return QString::number(kg, 'f', 3);
-}
+QString kgText(double kg) { return QString::number(kg, 'f', 3); }
 
 } // namespace
 
@@ -101,7 +98,8 @@ QCoro::Task<void> AppStore::completeOrderPainting(Order order)
     }
 
     const bool needsPaint = order.requiresTopcoat || order.requiresPrimer || order.requiresClearcoat;
-    if (order.isWheelRenovation && needsPaint && !(std::isfinite(m_data.powderKgPerWheel) && m_data.powderKgPerWheel > 0.0))
+    if (order.isWheelRenovation && needsPaint
+        && !(std::isfinite(m_data.powderKgPerWheel) && m_data.powderKgPerWheel > 0.0))
         throw StateError(
             QStringLiteral("Właściciel musi ustawić normę kg na felgę i jedną warstwę w Ustawieniach lakierni."));
 
@@ -138,8 +136,9 @@ QCoro::Task<void> AppStore::completeOrderPainting(Order order)
     for (const std::optional<Powder>& card : {topcoat, primer, clearcoat}) {
         if (!card)
             continue;
-        auto known = std::find_if(demand.begin(), demand.end(),
-                                  [&card](const std::pair<Powder, double>& entry) { return entry.first.id == card->id; });
+        auto known = std::find_if(demand.begin(), demand.end(), [&card](const std::pair<Powder, double>& entry) {
+            return entry.first.id == card->id;
+        });
         if (known != demand.end())
             known->second += use;
         else

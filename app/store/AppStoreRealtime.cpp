@@ -3,9 +3,9 @@
 #include "store/AppStore.h"
 
 #include "backend/BackendClient.h"
-#include "base/Errors.h"
 #include "backend/RealtimeChange.h"
 #include "backend/RealtimeChannel.h"
+#include "base/Errors.h"
 #include "base/StartDetached.h"
 
 #include <QLoggingCategory>

@@ -70,10 +70,7 @@ QFuture<QList<Record>> decodeOnWorker(QByteArray body, QString what, const char*
     });
 }
 
-QCoro::Task<QString> noLink()
-{
-    co_return QString();
-}
+QCoro::Task<QString> noLink() { co_return QString(); }
 
 } // namespace
 
@@ -242,10 +239,10 @@ QCoro::Task<void> AppStore::readWorkshop(RefreshedWorkshop& refreshed)
     };
 
     // Every read runs together; the group fails only after all of them have finished.
-    QCoro::Task<QString> logoRead = membership.company && !membership.company->logoPath.isEmpty()
-                                        ? m_backend->storage().createSignedUrl(QStringLiteral("company-assets"),
-                                                                               membership.company->logoPath, 3600)
-                                        : noLink();
+    QCoro::Task<QString> logoRead =
+        membership.company && !membership.company->logoPath.isEmpty()
+            ? m_backend->storage().createSignedUrl(QStringLiteral("company-assets"), membership.company->logoPath, 3600)
+            : noLink();
     QCoro::Task<QByteArray> customersRead = companyRecords("customers");
     QCoro::Task<QByteArray> ordersRead = companyRecords("orders");
     QCoro::Task<QByteArray> powdersRead = companyRecords("powders");
@@ -340,7 +337,8 @@ QCoro::Task<void> AppStore::readWorkshop(RefreshedWorkshop& refreshed)
     auto purchaseOrderList =
         decodeOnWorker<PowderPurchaseOrder>(purchaseOrders, QStringLiteral("powder_purchase_orders"));
     auto adList = decodeOnWorker<SupplierAd>(ads, QStringLiteral("supplier_advertisements"));
-    auto workshopSupplierList = decodeOnWorker<WorkshopSupplier>(workshopSuppliers, QStringLiteral("workshop_suppliers"));
+    auto workshopSupplierList =
+        decodeOnWorker<WorkshopSupplier>(workshopSuppliers, QStringLiteral("workshop_suppliers"));
     auto partnerList = decodeOnWorker<BusinessPartner>(partners, QStringLiteral("business_partners"));
     auto templateList = decodeOnWorker<OrderTemplate>(templates, QStringLiteral("order_templates"));
     auto assignmentList = decodeOnWorker<OrderAssignment>(assignments, QStringLiteral("order_assignments"));

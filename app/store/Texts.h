@@ -5,7 +5,8 @@
 
 namespace tinctoria::texts {
 
-inline const QString weightInvalid = QStringLiteral("Podaj prawidłową wagę zlecenia w kg (maks. 3 miejsca po przecinku).");
+inline const QString weightInvalid =
+    QStringLiteral("Podaj prawidłową wagę zlecenia w kg (maks. 3 miejsca po przecinku).");
 inline const QString topcoatInvalid =
     QStringLiteral("Wybierz farbę nawierzchniową. Farba podkładowa nie może być użyta jako nawierzchniowa.");
 inline const QString primerInvalid =

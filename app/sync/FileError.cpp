@@ -7,8 +7,8 @@ QString describe(const QString& action, const QString& path, std::error_code cod
 {
     QString out = action + QStringLiteral(": ") + path;
     if (code)
-        out += QStringLiteral(" (") + QString::fromLocal8Bit(code.message()) + QStringLiteral(", errno = ") +
-               QString::number(code.value()) + QLatin1Char(')');
+        out += QStringLiteral(" (") + QString::fromLocal8Bit(code.message()) + QStringLiteral(", errno = ")
+               + QString::number(code.value()) + QLatin1Char(')');
     return out;
 }
 } // namespace

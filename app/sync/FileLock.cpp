@@ -49,8 +49,7 @@ std::optional<FileLock> FileLock::tryAcquire(const QString& lockPath)
 {
     const int fd = ::open(QFile::encodeName(lockPath).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw FileError(QStringLiteral("Nie można otworzyć pliku blokady"), lockPath,
-                        {errno, std::generic_category()});
+        throw FileError(QStringLiteral("Nie można otworzyć pliku blokady"), lockPath, {errno, std::generic_category()});
     FileLock lock(fd, lockPath);
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)

@@ -18,8 +18,8 @@ QString localDataFilePath(const QString& projectRef, const QString& legacyProjec
     QString base = qEnvironmentVariable("APPDATA");
     if (base.isEmpty())
         base = QDir::currentPath();
-    return QDir(base).filePath(QStringLiteral("Tinctoria")) + QLatin1Char('/') +
-           localDataFileName(projectRef, legacyProjectRef);
+    return QDir(base).filePath(QStringLiteral("Tinctoria")) + QLatin1Char('/')
+           + localDataFileName(projectRef, legacyProjectRef);
 }
 
 } // namespace tinctoria

@@ -53,8 +53,8 @@ Json copyOperationPayload(const Json& payload)
         // A round trip through text, as the file will hold it, so the copy cannot differ from what is saved.
         return Json::parse(payload.dump());
     } catch (const Json::exception& error) {
-        throw FormatError(QStringLiteral("Dane operacji nie dają się zapisać jako JSON: ") +
-                          QString::fromUtf8(error.what()));
+        throw FormatError(QStringLiteral("Dane operacji nie dają się zapisać jako JSON: ")
+                          + QString::fromUtf8(error.what()));
     }
 }
 

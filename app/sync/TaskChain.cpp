@@ -39,7 +39,8 @@ TaskChain::TurnGuard::~TurnGuard()
     // The chain stays busy while the next action's resumption is on its way, so a newcomer queues behind it.
     const auto next = m_state->waiting.front();
     m_state->waiting.pop_front();
-    QMetaObject::invokeMethod(&m_state->context, [next] { next.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_state->context, [next] { next.resume(); }, Qt::QueuedConnection);
 }
 
 } // namespace tinctoria

@@ -39,8 +39,8 @@ std::optional<QDateTime> AttemptThrottle::begin(const QString& key, const QDateT
     QMutexLocker lock(&m_mutex);
     forgetQuietKeys(now);
     Entry& entry = m_entries[key];
-    if (entry.underWay == 0 && entry.lastFailure.isValid() &&
-        entry.lastFailure.addSecs(m_policy.forgetAfter.count()) < now) {
+    if (entry.underWay == 0 && entry.lastFailure.isValid()
+        && entry.lastFailure.addSecs(m_policy.forgetAfter.count()) < now) {
         entry = Entry();
     }
     if (auto until = blockedUntil(entry, now))

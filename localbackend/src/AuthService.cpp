@@ -72,10 +72,7 @@ AuthService::AuthService(Database& database, const ServerSettings& settings, Sig
 {
 }
 
-QString AuthService::issuer() const
-{
-    return m_settings.publicUrl + QLatin1String("/auth/v1");
-}
+QString AuthService::issuer() const { return m_settings.publicUrl + QLatin1String("/auth/v1"); }
 
 HttpResponse AuthService::error(int status, const QString& errorCode, const QString& message)
 {
@@ -360,11 +357,11 @@ std::variant<Caller, HttpResponse> AuthService::requireSession(const HttpRequest
                      QStringLiteral("User from sub claim in JWT does not exist"));
     }
     const bool sessionExists =
-        !result.caller.sessionId.isEmpty() &&
-        m_database
-            .scalar(QStringLiteral("select 1 from auth.sessions where id = ?::uuid and user_id = ?::uuid"),
-                    {result.caller.sessionId, result.caller.userId})
-            .has_value();
+        !result.caller.sessionId.isEmpty()
+        && m_database
+               .scalar(QStringLiteral("select 1 from auth.sessions where id = ?::uuid and user_id = ?::uuid"),
+                       {result.caller.sessionId, result.caller.userId})
+               .has_value();
     if (!sessionExists) {
         return error(403, QStringLiteral("session_not_found"),
                      QStringLiteral("Session from session_id claim in JWT does not exist"));
@@ -413,8 +410,9 @@ HttpResponse AuthService::updateUser(const HttpRequest& request)
         return *refusal;
     const Caller& caller = std::get<Caller>(checked);
     const auto body = bodyObject(request);
-    if (body.contains("email") && textMember(body, "email").trimmed().toLower() !=
-                                      QString::fromStdString(caller.claims.value("email", std::string()))) {
+    if (body.contains("email")
+        && textMember(body, "email").trimmed().toLower()
+               != QString::fromStdString(caller.claims.value("email", std::string()))) {
         return error(422, QStringLiteral("email_change_not_supported"),
                      QStringLiteral("Changing the e-mail address is not supported"));
     }

@@ -89,10 +89,7 @@ QByteArray methodName(QHttpServerRequest::Method method)
     return "UNKNOWN";
 }
 
-bool isLoopback(const QHostAddress& address)
-{
-    return address.isLoopback();
-}
+bool isLoopback(const QHostAddress& address) { return address.isLoopback(); }
 
 } // namespace
 
@@ -116,15 +113,9 @@ BackendServer::BackendServer(ServerSettings& settings, const Database::Location&
 
 BackendServer::~BackendServer() = default;
 
-void BackendServer::readCatalogue(Database& database)
-{
-    m_shared.catalogues.reload(database);
-}
+void BackendServer::readCatalogue(Database& database) { m_shared.catalogues.reload(database); }
 
-quint16 BackendServer::start()
-{
-    return listen(QHostAddress::LocalHost, m_settings.port);
-}
+quint16 BackendServer::start() { return listen(QHostAddress::LocalHost, m_settings.port); }
 
 HttpRequest BackendServer::copyOf(const QHttpServerRequest& request)
 {

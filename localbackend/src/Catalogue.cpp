@@ -131,10 +131,7 @@ QList<Catalogue::ForeignKey> Catalogue::foreignKeysBetween(const QString& a, con
     return result;
 }
 
-QList<Catalogue::Function> Catalogue::functions(const QString& name) const
-{
-    return m_functions.value(name);
-}
+QList<Catalogue::Function> Catalogue::functions(const QString& name) const { return m_functions.value(name); }
 
 std::shared_ptr<const Catalogue> CatalogueCache::current(Database& database)
 {

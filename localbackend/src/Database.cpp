@@ -37,10 +37,7 @@ Database::Database(QString connectionName)
 {
 }
 
-Database::~Database()
-{
-    close();
-}
+Database::~Database() { close(); }
 
 bool Database::open(const Location& location, QString* error)
 {
@@ -81,10 +78,7 @@ bool Database::openForRequests(const Location& location, const SessionSettings& 
     return true;
 }
 
-bool Database::isOpen() const
-{
-    return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
-}
+bool Database::isOpen() const { return QSqlDatabase::contains(m_connectionName) && connection().isOpen(); }
 
 void Database::close()
 {
@@ -98,10 +92,7 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-QSqlDatabase Database::connection() const
-{
-    return QSqlDatabase::database(m_connectionName, false);
-}
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
 
 SqlFailure Database::failureOf(const QSqlQuery& query)
 {

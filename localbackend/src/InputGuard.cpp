@@ -8,10 +8,7 @@ namespace tinctoria::localbackend {
 
 namespace {
 
-bool under(const QString& path, const char* prefix)
-{
-    return path.startsWith(QLatin1String(prefix));
-}
+bool under(const QString& path, const char* prefix) { return path.startsWith(QLatin1String(prefix)); }
 
 qsizetype bodyLimit(QByteArrayView method, const QString& path)
 {

@@ -31,8 +31,8 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 QByteArray Jwt::sign(const nlohmann::ordered_json& claims, const QByteArray& secret)
 {
     const nlohmann::ordered_json header = {{"alg", "HS256"}, {"typ", "JWT"}};
-    const QByteArray signedPart = QByteArray::fromStdString(header.dump()).toBase64(base64Url) + '.' +
-                                  QByteArray::fromStdString(claims.dump()).toBase64(base64Url);
+    const QByteArray signedPart = QByteArray::fromStdString(header.dump()).toBase64(base64Url) + '.'
+                                  + QByteArray::fromStdString(claims.dump()).toBase64(base64Url);
     return signedPart + '.' + signature(signedPart, secret);
 }
 
@@ -44,10 +44,10 @@ Jwt::Verified Jwt::verify(const QByteArray& token, const QByteArray& secret, con
         result.problem = Problem::Malformed;
         return result;
     }
-    const auto header = QByteArray::fromBase64Encoding(parts[0], QByteArray::Base64UrlEncoding |
-                                                                     QByteArray::AbortOnBase64DecodingErrors);
-    const auto payload = QByteArray::fromBase64Encoding(parts[1], QByteArray::Base64UrlEncoding |
-                                                                      QByteArray::AbortOnBase64DecodingErrors);
+    const auto header = QByteArray::fromBase64Encoding(parts[0], QByteArray::Base64UrlEncoding
+                                                                     | QByteArray::AbortOnBase64DecodingErrors);
+    const auto payload = QByteArray::fromBase64Encoding(parts[1], QByteArray::Base64UrlEncoding
+                                                                      | QByteArray::AbortOnBase64DecodingErrors);
     if (!header || !payload) {
         result.problem = Problem::Malformed;
         return result;

@@ -271,8 +271,8 @@ void RealtimeHub::onMessage(QWebSocket* socket, const QString& message)
             subscription.schema = entry.contains("schema") ? text(entry["schema"]) : QStringLiteral("public");
             subscription.table = entry.contains("table") ? text(entry["table"]) : QStringLiteral("*");
             subscription.filterText = entry.contains("filter") ? text(entry["filter"]) : QString();
-            const bool knownEvent = subscription.event == u"*" || subscription.event == u"INSERT" ||
-                                    subscription.event == u"UPDATE" || subscription.event == u"DELETE";
+            const bool knownEvent = subscription.event == u"*" || subscription.event == u"INSERT"
+                                    || subscription.event == u"UPDATE" || subscription.event == u"DELETE";
             if (!subscription.filterText.isEmpty()) {
                 subscription.filter = RealtimeFilter::parse(subscription.filterText);
             }

@@ -45,9 +45,9 @@ int RestError::statusForSqlState(const QString& sqlState, bool signedIn)
         return 413;
     if (group == u"0L" || group == u"0P" || group == u"28")
         return 403;
-    if (group == u"09" || group == u"25" || group == u"2D" || group == u"38" || group == u"39" || group == u"3B" ||
-        group == u"40" || group == u"55" || group == u"57" || group == u"58" || group == u"F0" || group == u"HV" ||
-        group == u"P0" || group == u"XX") {
+    if (group == u"09" || group == u"25" || group == u"2D" || group == u"38" || group == u"39" || group == u"3B"
+        || group == u"40" || group == u"55" || group == u"57" || group == u"58" || group == u"F0" || group == u"HV"
+        || group == u"P0" || group == u"XX") {
         return 500;
     }
     return 400;

@@ -289,8 +289,8 @@ RestService::Statement RestService::tableStatement(StatementBuilder& builder, co
                 QStringList updates;
                 for (const QString& name : columns) {
                     if (!conflict.contains(name)) {
-                        updates.append(StatementBuilder::quoted(name) + QLatin1String(" = excluded.") +
-                                       StatementBuilder::quoted(name));
+                        updates.append(StatementBuilder::quoted(name) + QLatin1String(" = excluded.")
+                                       + StatementBuilder::quoted(name));
                     }
                 }
                 change +=
@@ -313,8 +313,8 @@ RestService::Statement RestService::tableStatement(StatementBuilder& builder, co
                     400, QStringLiteral("PGRST204"),
                     QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(name, table.name));
             }
-            assignments.append(StatementBuilder::quoted(name) + QLatin1String(" = _p.") +
-                               StatementBuilder::quoted(name));
+            assignments.append(StatementBuilder::quoted(name) + QLatin1String(" = _p.")
+                               + StatementBuilder::quoted(name));
         }
         if (assignments.isEmpty()) {
             change = QStringLiteral("select %1.* from %2 %1 where false").arg(alias, target);
@@ -380,8 +380,8 @@ RestService::Statement RestService::rpcStatement(StatementBuilder& builder, cons
             fits = fits && given.contains(names[i]);
         if (fits && (!chosen || names.size() == given.size()))
             chosen = &candidate;
-        if (!chosen && candidate.arguments.size() == 1 && candidate.arguments[0].name.isEmpty() &&
-            (candidate.arguments[0].type == u"json" || candidate.arguments[0].type == u"jsonb")) {
+        if (!chosen && candidate.arguments.size() == 1 && candidate.arguments[0].name.isEmpty()
+            && (candidate.arguments[0].type == u"json" || candidate.arguments[0].type == u"jsonb")) {
             chosen = &candidate;
             wholeBody = true;
         }

@@ -12,10 +12,7 @@ using namespace std::chrono_literals;
 constexpr qint64 knownClientDays = 30;
 constexpr int knownClientsPerAccount = 32;
 
-QString pairKey(const QString& client, const QString& account)
-{
-    return client + u'\n' + account;
-}
+QString pairKey(const QString& client, const QString& account) { return client + u'\n' + account; }
 
 } // namespace
 

@@ -10,10 +10,7 @@ namespace tinctoria::localbackend {
 
 namespace {
 
-HttpResponse refusal(int status, const char* code)
-{
-    return HttpResponse::json(status, {{"error", code}});
-}
+HttpResponse refusal(int status, const char* code) { return HttpResponse::json(status, {{"error", code}}); }
 
 QString textMember(const nlohmann::ordered_json& object, const char* name)
 {

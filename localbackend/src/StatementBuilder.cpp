@@ -28,10 +28,7 @@ QString StatementBuilder::textParameter(const QString& value)
     return QStringLiteral("($1->>%1)").arg(m_parameters.size() - 1);
 }
 
-QString StatementBuilder::newAlias()
-{
-    return QStringLiteral("_t%1").arg(++m_aliases);
-}
+QString StatementBuilder::newAlias() { return QStringLiteral("_t%1").arg(++m_aliases); }
 
 Catalogue::Table StatementBuilder::requireTable(const QString& name)
 {
@@ -67,8 +64,8 @@ QString StatementBuilder::selectList(const Catalogue::Table& table, const QStrin
             break;
         case SelectItem::Kind::Column: {
             const Catalogue::Column& column = requireColumn(table, item.name);
-            parts.append(alias + u'.' + quoted(column.name) + QLatin1String(" as ") +
-                         quoted(item.alias.isEmpty() ? column.name : item.alias));
+            parts.append(alias + u'.' + quoted(column.name) + QLatin1String(" as ")
+                         + quoted(item.alias.isEmpty() ? column.name : item.alias));
             break;
         }
         case SelectItem::Kind::Embed:
@@ -113,11 +110,11 @@ QString StatementBuilder::embed(const Catalogue::Table& parent, const QString& p
     QStringList joins;
     for (qsizetype i = 0; i < key.columns.size(); ++i) {
         if (toOne) {
-            joins.append(childAlias + u'.' + quoted(key.referencedColumns[i]) + QLatin1String(" = ") + parentAlias +
-                         u'.' + quoted(key.columns[i]));
+            joins.append(childAlias + u'.' + quoted(key.referencedColumns[i]) + QLatin1String(" = ") + parentAlias
+                         + u'.' + quoted(key.columns[i]));
         } else {
-            joins.append(childAlias + u'.' + quoted(key.columns[i]) + QLatin1String(" = ") + parentAlias + u'.' +
-                         quoted(key.referencedColumns[i]));
+            joins.append(childAlias + u'.' + quoted(key.columns[i]) + QLatin1String(" = ") + parentAlias + u'.'
+                         + quoted(key.referencedColumns[i]));
         }
     }
     const QString rowAlias = newAlias();
@@ -143,8 +140,8 @@ QString StatementBuilder::condition(const Catalogue::Table& table, const QString
         QStringList parts;
         for (const FilterNode& child : node.children)
             parts.append(condition(table, alias, child));
-        text = u'(' + parts.join(node.kind == FilterNode::Kind::And ? QLatin1String(" and ") : QLatin1String(" or ")) +
-               u')';
+        text = u'(' + parts.join(node.kind == FilterNode::Kind::And ? QLatin1String(" and ") : QLatin1String(" or "))
+               + u')';
         break;
     }
     }

@@ -220,8 +220,8 @@ HttpResponse StorageService::signedDownload(const HttpRequest& request, const Ob
                                                m_settings.jwtSecret, QDateTime::currentDateTimeUtc());
     if (verified.problem == Jwt::Problem::Expired)
         return error(400, QStringLiteral("InvalidJWT"), QStringLiteral("jwt expired"));
-    if (verified.problem != Jwt::Problem::None || !verified.claims.contains("exp") ||
-        verified.claims.value("url", std::string()) != path.key().toStdString()) {
+    if (verified.problem != Jwt::Problem::None || !verified.claims.contains("exp")
+        || verified.claims.value("url", std::string()) != path.key().toStdString()) {
         return error(400, QStringLiteral("InvalidSignature"), QStringLiteral("The signature is invalid"));
     }
     return serveFile(path);

@@ -35,7 +35,10 @@ QCoro::Task<std::optional<QString>> runDialog(QPointer<QFileDialog> dialog)
 
 } // namespace
 
-FileDialogsPlugin::FileDialogsPlugin(QWidget* parent) : m_parent(parent) {}
+FileDialogsPlugin::FileDialogsPlugin(QWidget* parent)
+    : m_parent(parent)
+{
+}
 
 QStringList FileDialogsPlugin::nameFilters(const std::vector<engine::FileFilter>& filters)
 {

@@ -37,12 +37,12 @@ void applyPageSetup(QPrinter& printer, const engine::PrintJob& job)
 
 } // namespace
 
-PrintingPlugin::PrintingPlugin(QWidget* parent) : m_parent(parent) {}
-
-QStringList PrintingPlugin::printerNames()
+PrintingPlugin::PrintingPlugin(QWidget* parent)
+    : m_parent(parent)
 {
-    return QPrinterInfo::availablePrinterNames();
 }
+
+QStringList PrintingPlugin::printerNames() { return QPrinterInfo::availablePrinterNames(); }
 
 bool PrintingPlugin::printPdf(const QByteArray& pdf, QPrinter& printer)
 {

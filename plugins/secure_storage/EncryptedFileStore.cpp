@@ -27,10 +27,7 @@ constexpr int tagSize = 16;
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions ownerOnlyFolder = ownerOnly | QFileDevice::ExeOwner;
 
-[[noreturn]] void fail(const QString& message)
-{
-    throw engine::PluginError(message.toStdString());
-}
+[[noreturn]] void fail(const QString& message) { throw engine::PluginError(message.toStdString()); }
 
 struct CipherContextDeleter {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
@@ -45,10 +42,7 @@ QByteArray randomBytes(int size)
     return bytes;
 }
 
-QByteArray associatedData(const QString& key)
-{
-    return QByteArray(entryMagic, magicSize) + key.toUtf8();
-}
+QByteArray associatedData(const QString& key) { return QByteArray(entryMagic, magicSize) + key.toUtf8(); }
 
 QByteArray encrypt(const QByteArray& masterKey, const QString& key, const QByteArray& plain)
 {
@@ -59,18 +53,21 @@ QByteArray encrypt(const QByteArray& masterKey, const QString& key, const QByteA
     QByteArray tag(tagSize, Qt::Uninitialized);
     int length = 0;
     int finalLength = 0;
-    const bool ok = context
-        && EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+    const bool ok =
+        context && EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1
         && EVP_EncryptInit_ex(context.get(), nullptr, nullptr,
-               reinterpret_cast<const unsigned char*>(masterKey.constData()),
-               reinterpret_cast<const unsigned char*>(nonce.constData())) == 1
+                              reinterpret_cast<const unsigned char*>(masterKey.constData()),
+                              reinterpret_cast<const unsigned char*>(nonce.constData()))
+               == 1
         && EVP_EncryptUpdate(context.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(aad.constData()),
-               static_cast<int>(aad.size())) == 1
+                             static_cast<int>(aad.size()))
+               == 1
         && EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char*>(cipher.data()), &length,
-               reinterpret_cast<const unsigned char*>(plain.constData()), static_cast<int>(plain.size())) == 1
+                             reinterpret_cast<const unsigned char*>(plain.constData()), static_cast<int>(plain.size()))
+               == 1
         && EVP_EncryptFinal_ex(context.get(), reinterpret_cast<unsigned char*>(cipher.data()) + length, &finalLength)
-            == 1
+               == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, tagSize, tag.data()) == 1;
     if (!ok)
         fail(QStringLiteral("Encrypting a secure storage entry failed"));
@@ -89,19 +86,23 @@ QByteArray decrypt(const QByteArray& masterKey, const QString& key, const QByteA
     QByteArray plain(cipher.size(), Qt::Uninitialized);
     int length = 0;
     int finalLength = 0;
-    const bool ok = context
-        && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+    const bool ok =
+        context && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1
         && EVP_DecryptInit_ex(context.get(), nullptr, nullptr,
-               reinterpret_cast<const unsigned char*>(masterKey.constData()),
-               reinterpret_cast<const unsigned char*>(nonce.constData())) == 1
+                              reinterpret_cast<const unsigned char*>(masterKey.constData()),
+                              reinterpret_cast<const unsigned char*>(nonce.constData()))
+               == 1
         && EVP_DecryptUpdate(context.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(aad.constData()),
-               static_cast<int>(aad.size())) == 1
+                             static_cast<int>(aad.size()))
+               == 1
         && EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char*>(plain.data()), &length,
-               reinterpret_cast<const unsigned char*>(cipher.constData()), static_cast<int>(cipher.size())) == 1
+                             reinterpret_cast<const unsigned char*>(cipher.constData()),
+                             static_cast<int>(cipher.size()))
+               == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagSize, tag.data()) == 1
         && EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char*>(plain.data()) + length, &finalLength)
-            == 1;
+               == 1;
     if (!ok)
         fail(QStringLiteral("A secure storage entry failed its authentication check"));
     return plain;
@@ -109,7 +110,10 @@ QByteArray decrypt(const QByteArray& masterKey, const QString& key, const QByteA
 
 } // namespace
 
-EncryptedFileStore::EncryptedFileStore(QString folder) : m_folder(std::move(folder)) {}
+EncryptedFileStore::EncryptedFileStore(QString folder)
+    : m_folder(std::move(folder))
+{
+}
 
 QString EncryptedFileStore::entryPath(const QString& key) const
 {

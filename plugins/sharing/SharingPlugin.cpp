@@ -15,15 +15,19 @@
 
 namespace tinctoria::plugins {
 
-SharingPlugin::SharingPlugin(QWidget* parent) : m_parent(parent) {}
+SharingPlugin::SharingPlugin(QWidget* parent)
+    : m_parent(parent)
+{
+}
 
 QCoro::Task<std::optional<QString>> SharingPlugin::shareFile(engine::SharedFile file)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // Only the name part of the offered file name is used, so it cannot point the copy elsewhere.
     const QString suggested = QFileInfo(file.fileName).fileName();
-    QPointer<QFileDialog> dialog = new QFileDialog(m_parent ? m_parent->window() : nullptr,
-        file.subject.isEmpty() ? QStringLiteral("Zapisz kopię") : file.subject, documents);
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(m_parent ? m_parent->window() : nullptr,
+                        file.subject.isEmpty() ? QStringLiteral("Zapisz kopię") : file.subject, documents);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     if (!file.mimeType.isEmpty())
@@ -42,7 +46,7 @@ QCoro::Task<std::optional<QString>> SharingPlugin::shareFile(engine::SharedFile 
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
         throw engine::PluginError("Cannot write the shared copy to " + target.toStdString() + ": "
-            + out.errorString().toStdString());
+                                  + out.errorString().toStdString());
     co_return target;
 }
 

@@ -24,10 +24,7 @@ bool UrlLauncherPlugin::canLaunch(const QUrl& url) const
     return false;
 }
 
-bool UrlLauncherPlugin::launch(const QUrl& url)
-{
-    return canLaunch(url) && m_opener(url);
-}
+bool UrlLauncherPlugin::launch(const QUrl& url) { return canLaunch(url) && m_opener(url); }
 
 void registerUrlLauncherPlugin(engine::PluginRegistrar& registrar)
 {

@@ -4,10 +4,7 @@
 
 namespace tinctoria::plugins {
 
-std::unique_ptr<engine::VectorAnimationFile> VectorAnimationPlugin::decode(const QByteArray&)
-{
-    return nullptr;
-}
+std::unique_ptr<engine::VectorAnimationFile> VectorAnimationPlugin::decode(const QByteArray&) { return nullptr; }
 
 void registerVectorAnimationPlugin(engine::PluginRegistrar& registrar)
 {

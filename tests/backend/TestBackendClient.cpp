@@ -28,7 +28,8 @@ const QString password = QStringLiteral("Haslo-Testowe-123");
 
 QString uniqueEmail(const char* who)
 {
-    return QStringLiteral("%1-%2@example.com").arg(QLatin1String(who), QUuid::createUuid().toString(QUuid::Id128).left(12));
+    return QStringLiteral("%1-%2@example.com")
+        .arg(QLatin1String(who), QUuid::createUuid().toString(QUuid::Id128).left(12));
 }
 
 QString text(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
@@ -39,8 +40,8 @@ Json tokenClaims(const QString& token)
     const QStringList parts = token.split(QLatin1Char('.'));
     if (parts.size() != 3)
         return nullptr;
-    const auto decoded = QByteArray::fromBase64Encoding(parts[1].toLatin1(), QByteArray::Base64UrlEncoding
-                                                                                 | QByteArray::OmitTrailingEquals);
+    const auto decoded = QByteArray::fromBase64Encoding(parts[1].toLatin1(),
+                                                        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     if (!decoded)
         return nullptr;
     return Json::parse((*decoded).toStdString(), nullptr, false);
@@ -105,10 +106,11 @@ protected:
     static Owner ownerWithCompany(const QString& name)
     {
         Owner owner = signedInUser();
-        const auto company = runTask(owner.client->from(QStringLiteral("companies"))
-                                         .insert(Json{{"name", name.toStdString()}, {"owner_user_id", owner.userId.toStdString()}})
-                                         .select()
-                                         .single());
+        const auto company =
+            runTask(owner.client->from(QStringLiteral("companies"))
+                        .insert(Json{{"name", name.toStdString()}, {"owner_user_id", owner.userId.toStdString()}})
+                        .select()
+                        .single());
         EXPECT_TRUE(company.has_value());
         owner.companyId = company ? text((*company)["id"]) : QString();
         return owner;
@@ -163,7 +165,8 @@ TEST_F(TestBackendClient, SignUpSignInRefreshAndSignOut)
     ASSERT_EQ(events.size(), 3);
     EXPECT_EQ(events[2][0].value<AuthEvent>(), AuthEvent::SignedOut);
 
-    const BackendError refused = backendErrorOf(client->auth().signInWithPassword(email, QStringLiteral("wrong-password")));
+    const BackendError refused =
+        backendErrorOf(client->auth().signInWithPassword(email, QStringLiteral("wrong-password")));
     EXPECT_EQ(refused.kind(), BackendErrorKind::Auth);
     EXPECT_EQ(refused.httpStatus(), 400);
     EXPECT_FALSE(refused.message().isEmpty());
@@ -176,7 +179,8 @@ TEST_F(TestBackendClient, RestoredSessionServesRequests)
     const QString saved = QString::fromStdString(toJson(*owner.client->auth().session()).dump());
     auto restoredClient = newClient();
     runTask(restoredClient->auth().restoreSession(saved));
-    const Json rows = runTask(restoredClient->from(QStringLiteral("companies")).select(QStringLiteral("id,name")).execute());
+    const Json rows =
+        runTask(restoredClient->from(QStringLiteral("companies")).select(QStringLiteral("id,name")).execute());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(text(rows[0]["id"]), owner.companyId);
 }
@@ -202,12 +206,15 @@ TEST_F(TestBackendClient, MembersOfOneCompanyNeitherReadNorWriteAnother)
     Owner b = ownerWithCompany(QStringLiteral("Firma B"));
     runTask(b.client->from(QStringLiteral("applicators")).insert(applicator(b, "Pistolet B", "Wagner")).execute());
 
-    const Json seen = runTask(a.client->from(QStringLiteral("applicators")).select().eq(QStringLiteral("company_id"), b.companyId).execute());
+    const Json seen = runTask(
+        a.client->from(QStringLiteral("applicators")).select().eq(QStringLiteral("company_id"), b.companyId).execute());
     EXPECT_TRUE(seen.empty());
-    const auto company = runTask(a.client->from(QStringLiteral("companies")).select().eq(QStringLiteral("id"), b.companyId).single());
+    const auto company =
+        runTask(a.client->from(QStringLiteral("companies")).select().eq(QStringLiteral("id"), b.companyId).single());
     EXPECT_FALSE(company.has_value());
 
-    const BackendError refused = backendErrorOf(a.client->from(QStringLiteral("applicators")).insert(applicator(b, "Obcy", nullptr)).execute());
+    const BackendError refused =
+        backendErrorOf(a.client->from(QStringLiteral("applicators")).insert(applicator(b, "Obcy", nullptr)).execute());
     EXPECT_EQ(refused.kind(), BackendErrorKind::Rest);
     EXPECT_FALSE(isNetworkError(refused));
     EXPECT_EQ(backend().sql(QStringLiteral("select count(*) as n from public.applicators where company_id = $1::uuid"),
@@ -227,17 +234,28 @@ TEST_F(TestBackendClient, FiltersOrderNullsLastAndSingleReads)
             out.append(text(row["name"]));
         return out;
     };
-    auto query = [&] { return owner.client->from(QStringLiteral("applicators")).select().eq(QStringLiteral("company_id"), owner.companyId); };
+    auto query = [&] {
+        return owner.client->from(QStringLiteral("applicators"))
+            .select()
+            .eq(QStringLiteral("company_id"), owner.companyId);
+    };
 
     // Descending unless asked, nulls last either way; the second column orders within the first.
-    EXPECT_EQ(names(runTask(query().order(QStringLiteral("manufacturer")).order(QStringLiteral("name"), true).execute())),
-              (QStringList{QStringLiteral("Alfa"), QStringLiteral("Gamma"), QStringLiteral("Beta"), QStringLiteral("Delta (2, nowy)")}));
-    EXPECT_EQ(names(runTask(query().order(QStringLiteral("manufacturer"), true).order(QStringLiteral("name")).execute())),
-              (QStringList{QStringLiteral("Gamma"), QStringLiteral("Alfa"), QStringLiteral("Delta (2, nowy)"), QStringLiteral("Beta")}));
+    EXPECT_EQ(
+        names(runTask(query().order(QStringLiteral("manufacturer")).order(QStringLiteral("name"), true).execute())),
+        (QStringList{QStringLiteral("Alfa"), QStringLiteral("Gamma"), QStringLiteral("Beta"),
+                     QStringLiteral("Delta (2, nowy)")}));
+    EXPECT_EQ(
+        names(runTask(query().order(QStringLiteral("manufacturer"), true).order(QStringLiteral("name")).execute())),
+        (QStringList{QStringLiteral("Gamma"), QStringLiteral("Alfa"), QStringLiteral("Delta (2, nowy)"),
+                     QStringLiteral("Beta")}));
     EXPECT_EQ(names(runTask(query().order(QStringLiteral("name")).execute())).first(), QStringLiteral("Gamma"));
-    EXPECT_EQ(names(runTask(query().like(QStringLiteral("name"), QStringLiteral("%a")).order(QStringLiteral("name"), true).execute())),
-              (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
-    EXPECT_EQ(names(runTask(query().in(QStringLiteral("name"), {QStringLiteral("Beta"), QStringLiteral("Delta (2, nowy)")})
+    EXPECT_EQ(
+        names(runTask(
+            query().like(QStringLiteral("name"), QStringLiteral("%a")).order(QStringLiteral("name"), true).execute())),
+        (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    EXPECT_EQ(names(runTask(query()
+                                .in(QStringLiteral("name"), {QStringLiteral("Beta"), QStringLiteral("Delta (2, nowy)")})
                                 .order(QStringLiteral("name"), true)
                                 .execute())),
               (QStringList{QStringLiteral("Beta"), QStringLiteral("Delta (2, nowy)")}));
@@ -279,7 +297,8 @@ TEST_F(TestBackendClient, RestErrorCodeAndMessageReachTheCaller)
     Owner owner = ownerWithCompany(QStringLiteral("Lakiernia Duplikat"));
     const Json row = applicator(owner, "Jeden", nullptr);
     runTask(owner.client->from(QStringLiteral("applicators")).insert(row).execute());
-    const BackendError duplicate = backendErrorOf(owner.client->from(QStringLiteral("applicators")).insert(row).execute());
+    const BackendError duplicate =
+        backendErrorOf(owner.client->from(QStringLiteral("applicators")).insert(row).execute());
     EXPECT_EQ(duplicate.kind(), BackendErrorKind::Rest);
     EXPECT_EQ(duplicate.httpStatus(), 409);
     EXPECT_EQ(duplicate.code(), QStringLiteral("23505"));
@@ -301,7 +320,12 @@ TEST_F(TestBackendClient, NetworkErrorOnlyWhenTheServerWasNotReached)
         {"ClosedPort", [](const QString&) {}, true, true},
         {"StallPastTheLimit", [](const QString& p) { backend().stallNext(1, 5000, p); }, false, true},
         {"ConnectionDroppedAfterCommit", [](const QString& p) { backend().dropNextAfterCommit(1, p); }, false, true},
-        {"RestRefusal", [](const QString& p) { backend().failNext(1, 403, QStringLiteral("42501"), QStringLiteral("permission denied for table applicators"), p); }, false, false},
+        {"RestRefusal",
+         [](const QString& p) {
+             backend().failNext(1, 403, QStringLiteral("42501"),
+                                QStringLiteral("permission denied for table applicators"), p);
+         },
+         false, false},
     };
     for (const auto& c : cases) {
         backend().resetFaults();
@@ -336,7 +360,8 @@ TEST_F(TestBackendClient, StorageUploadSignedLinkAndDownload)
     EXPECT_EQ(runTask(owner.client->storage().download(QStringLiteral("company-assets"), path)), bytes + "2");
 
     StorageUploadOptions noOverwrite;
-    const BackendError exists = backendErrorOf(owner.client->storage().upload(QStringLiteral("company-assets"), path, bytes, noOverwrite));
+    const BackendError exists =
+        backendErrorOf(owner.client->storage().upload(QStringLiteral("company-assets"), path, bytes, noOverwrite));
     EXPECT_EQ(exists.kind(), BackendErrorKind::Storage);
 }
 
@@ -355,16 +380,21 @@ TEST_F(TestBackendClient, StaffAccountFunctionCreatesTheWorkerAccount)
 {
     Owner owner = ownerWithCompany(QStringLiteral("Lakiernia Kadry"));
     const QString code = QStringLiteral("ABCDEFGH23");
-    backend().sql(QStringLiteral("insert into public.company_invites (code, company_id, role) values ($1, $2::uuid, 'worker')"),
-                  Json::array({code.toStdString(), owner.companyId.toStdString()}));
+    backend().sql(
+        QStringLiteral("insert into public.company_invites (code, company_id, role) values ($1, $2::uuid, 'worker')"),
+        Json::array({code.toStdString(), owner.companyId.toStdString()}));
     auto worker = newClient();
-    const Json body{{"invite_code", code.toStdString()}, {"display_name", "Jan Nowak"}, {"pin", "123456"},
-                    {"accepted_terms", true}, {"accepted_privacy", true}};
+    const Json body{{"invite_code", code.toStdString()},
+                    {"display_name", "Jan Nowak"},
+                    {"pin", "123456"},
+                    {"accepted_terms", true},
+                    {"accepted_privacy", true}};
     const FunctionReply reply = runTask(worker->functions().invoke(QStringLiteral("staff-account"), body));
     EXPECT_GE(reply.status, 200);
     EXPECT_LT(reply.status, 300);
 
-    const QString email = QStringLiteral("staff-") + code.toLower() + QLatin1Char('@') + QString::fromUtf8(build::staffDomain);
+    const QString email =
+        QStringLiteral("staff-") + code.toLower() + QLatin1Char('@') + QString::fromUtf8(build::staffDomain);
     const QString workerPassword = QString::fromUtf8(build::workerPasswordPrefix) + code + QStringLiteral(":123456");
     const AuthSession session = runTask(worker->auth().signInWithPassword(email, workerPassword));
     EXPECT_EQ(session.user.userMetadata.value("staff_account", false), true);
@@ -374,7 +404,9 @@ TEST_F(TestBackendClient, StaffAccountFunctionCreatesTheWorkerAccount)
     EXPECT_EQ(again.detailsJson().value("error", ""), "staff_account_exists");
     Json unknown = body;
     unknown["invite_code"] = "ZZZZZZZZZZ";
-    EXPECT_EQ(backendErrorOf(worker->functions().invoke(QStringLiteral("staff-account"), unknown)).detailsJson().value("error", ""),
+    EXPECT_EQ(backendErrorOf(worker->functions().invoke(QStringLiteral("staff-account"), unknown))
+                  .detailsJson()
+                  .value("error", ""),
               "invite_invalid_or_expired");
 }
 

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "base/Errors.h"
 #include "backend/NetworkErrors.h"
+#include "base/Errors.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,16 +26,20 @@ std::exception_ptr ptr(E error)
 
 BackendError functionUnreachable()
 {
-    BackendError error(BackendErrorKind::Function, 0, QString(), QStringLiteral("Failed to send a request to the Edge Function"),
+    BackendError error(BackendErrorKind::Function, 0, QString(),
+                       QStringLiteral("Failed to send a request to the Edge Function"),
                        QStringLiteral("SocketException: Connection refused"));
     error.setDetailsJson(nlohmann::ordered_json("SocketException: Connection refused"));
     return error;
 }
 
 const NetworkCase cases[] = {
-    {"SocketError", [] { return ptr(NetworkError(NetworkErrorKind::Socket, QStringLiteral("Connection closed"))); }, true},
-    {"TlsHandshake", [] { return ptr(NetworkError(NetworkErrorKind::TlsHandshake, QStringLiteral("bad cert"))); }, true},
-    {"TimeOut", [] { return ptr(NetworkError(NetworkErrorKind::Timeout, QStringLiteral("no answer within 20 s"))); }, true},
+    {"SocketError", [] { return ptr(NetworkError(NetworkErrorKind::Socket, QStringLiteral("Connection closed"))); },
+     true},
+    {"TlsHandshake", [] { return ptr(NetworkError(NetworkErrorKind::TlsHandshake, QStringLiteral("bad cert"))); },
+     true},
+    {"TimeOut", [] { return ptr(NetworkError(NetworkErrorKind::Timeout, QStringLiteral("no answer within 20 s"))); },
+     true},
     {"RestPermissionErrorIsARefusal",
      [] {
          return ptr(BackendError(BackendErrorKind::Rest, 403, QStringLiteral("42501"),
@@ -51,18 +55,20 @@ const NetworkCase cases[] = {
     {"ClientExceptionInMixedCase",
      [] { return ptr(BackendError(BackendErrorKind::Rest, 500, {}, QStringLiteral("wrapped CliEntExCePtion: x"))); },
      true},
-    {"StateErrorNamingXmlHttpRequestError", [] { return ptr(StateError(QStringLiteral("XMLHttpRequest error."))); }, true},
-    {"PlainFailedHostLookup",
-     [] { return ptr(std::runtime_error("Failed host lookup: 'abc.supabase.co'")); }, true},
+    {"StateErrorNamingXmlHttpRequestError", [] { return ptr(StateError(QStringLiteral("XMLHttpRequest error."))); },
+     true},
+    {"PlainFailedHostLookup", [] { return ptr(std::runtime_error("Failed host lookup: 'abc.supabase.co'")); }, true},
     {"ConnectionRefusedText", [] { return ptr(FormatError(QStringLiteral("Connection refused"))); }, true},
     {"ConnectionResetText", [] { return ptr(std::runtime_error("Connection reset by peer")); }, true},
     {"NetworkUnreachableText", [] { return ptr(std::runtime_error("Network is unreachable")); }, true},
     {"SocketWordInARestError",
-     [] { return ptr(BackendError(BackendErrorKind::Rest, 400, {}, QStringLiteral("websocket limit reached"))); }, true},
+     [] { return ptr(BackendError(BackendErrorKind::Rest, 400, {}, QStringLiteral("websocket limit reached"))); },
+     true},
     {"UnreachableServerFunctionByItsText", [] { return ptr(functionUnreachable()); }, true},
     {"ServerFunctionRefusal",
      [] {
-         BackendError error(BackendErrorKind::Function, 409, {}, QStringLiteral("Edge Function returned a non-2xx status code"),
+         BackendError error(BackendErrorKind::Function, 409, {},
+                            QStringLiteral("Edge Function returned a non-2xx status code"),
                             QStringLiteral(R"({"error":"staff_account_exists"})"));
          return ptr(error);
      },
@@ -79,7 +85,9 @@ TEST_P(TestNetworkErrors, TellsUnreachableFromRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TestNetworkErrors, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<NetworkCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NetworkCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(TestNetworkErrorsPlain, NoErrorIsNoNetworkError) { EXPECT_FALSE(isNetworkError(std::exception_ptr())); }
 

@@ -23,9 +23,8 @@ public:
             while (QWebSocket* socket = m_server.nextPendingConnection()) {
                 requestUrls.append(socket->requestUrl());
                 current = socket;
-                QObject::connect(socket, &QWebSocket::textMessageReceived, &m_server, [this](const QString& text) {
-                    frames.append(Json::parse(text.toStdString()));
-                });
+                QObject::connect(socket, &QWebSocket::textMessageReceived, &m_server,
+                                 [this](const QString& text) { frames.append(Json::parse(text.toStdString())); });
             }
         });
     }
@@ -96,7 +95,8 @@ TEST_F(TestRealtimeClient, JoinsWithFiltersAndDeliversChanges)
     EXPECT_EQ(join["join_ref"], join["ref"]);
     const Json& changesConfig = join["payload"]["config"]["postgres_changes"];
     ASSERT_EQ(changesConfig.size(), 2u);
-    EXPECT_EQ(changesConfig[0], Json({{"event", "*"}, {"schema", "public"}, {"table", "order_items"}, {"filter", "company_id=eq.c1"}}));
+    EXPECT_EQ(changesConfig[0],
+              Json({{"event", "*"}, {"schema", "public"}, {"table", "order_items"}, {"filter", "company_id=eq.c1"}}));
     EXPECT_EQ(changesConfig[1]["table"], "applicators");
     // Not signed in: the key stands in for the token.
     EXPECT_EQ(join["payload"]["access_token"], "publishable-key-123");

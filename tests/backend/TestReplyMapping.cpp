@@ -83,9 +83,11 @@ TEST_F(TestReplyMapping, EveryRequestCarriesKeyBearerAndItsOwnId)
 
 TEST_F(TestReplyMapping, RestRefusalReachesTheCallerWhole)
 {
-    server.enqueue({409, R"({"code":"23505","message":"duplicate key value violates unique constraint \"orders_pkey\"",)"
-                         R"("details":"Key (id)=(1) already exists.","hint":null})"});
-    const BackendError error = expectBackendError(client.from(QStringLiteral("orders")).insert(Json{{"id", 1}}).execute());
+    server.enqueue({409,
+                    R"({"code":"23505","message":"duplicate key value violates unique constraint \"orders_pkey\"",)"
+                    R"("details":"Key (id)=(1) already exists.","hint":null})"});
+    const BackendError error =
+        expectBackendError(client.from(QStringLiteral("orders")).insert(Json{{"id", 1}}).execute());
     EXPECT_EQ(error.kind(), BackendErrorKind::Rest);
     EXPECT_EQ(error.httpStatus(), 409);
     EXPECT_EQ(error.code(), QStringLiteral("23505"));
@@ -112,8 +114,8 @@ TEST_F(TestReplyMapping, AuthRefusalsOfBothShapes)
     };
     for (const auto& shape : shapes) {
         server.enqueue({400, shape.body});
-        const BackendError error = expectBackendError(
-            client.auth().signInWithPassword(QStringLiteral("a@b.pl"), QStringLiteral("wrong")));
+        const BackendError error =
+            expectBackendError(client.auth().signInWithPassword(QStringLiteral("a@b.pl"), QStringLiteral("wrong")));
         EXPECT_EQ(error.kind(), BackendErrorKind::Auth);
         EXPECT_EQ(error.httpStatus(), 400);
         EXPECT_EQ(error.message(), QString::fromUtf8(shape.message));
@@ -126,14 +128,15 @@ TEST_F(TestReplyMapping, AuthRefusalsOfBothShapes)
 TEST_F(TestReplyMapping, StorageAndFunctionRefusals)
 {
     server.enqueue({400, R"({"statusCode":"409","error":"Duplicate","message":"The resource already exists"})"});
-    const BackendError storage = expectBackendError(client.storage().upload(
-        QStringLiteral("production-quality"), QStringLiteral("c1/p.png"), "png-bytes"));
+    const BackendError storage = expectBackendError(
+        client.storage().upload(QStringLiteral("production-quality"), QStringLiteral("c1/p.png"), "png-bytes"));
     EXPECT_EQ(storage.kind(), BackendErrorKind::Storage);
     EXPECT_EQ(storage.message(), QStringLiteral("The resource already exists"));
     EXPECT_EQ(storage.code(), QStringLiteral("Duplicate"));
 
     server.enqueue({400, R"({"error":"pin_invalid"})"});
-    const BackendError function = expectBackendError(client.functions().invoke(QStringLiteral("staff-account"), Json{{"pin", "1"}}));
+    const BackendError function =
+        expectBackendError(client.functions().invoke(QStringLiteral("staff-account"), Json{{"pin", "1"}}));
     EXPECT_EQ(function.kind(), BackendErrorKind::Function);
     EXPECT_EQ(function.httpStatus(), 400);
     ASSERT_TRUE(function.detailsJson().is_object());
@@ -177,8 +180,10 @@ TEST_F(TestReplyMapping, SingleReadOfNothingIsNoneAndOfManyAFailure)
 {
     server.enqueue({406, R"({"code":"PGRST116","details":"The result contains 0 rows","hint":null,)"
                          R"("message":"JSON object requested, multiple (or no) rows returned"})"});
-    EXPECT_EQ(runTask(client.from(QStringLiteral("companies")).select().eq(QStringLiteral("id"), QStringLiteral("x")).single()),
-              std::nullopt);
+    EXPECT_EQ(
+        runTask(
+            client.from(QStringLiteral("companies")).select().eq(QStringLiteral("id"), QStringLiteral("x")).single()),
+        std::nullopt);
     EXPECT_EQ(server.received().last().headers.value("accept"), QByteArray("application/vnd.pgrst.object+json"));
 
     server.enqueue({200, R"({"id":"c1","name":"Lakiernia"})"});
@@ -188,14 +193,16 @@ TEST_F(TestReplyMapping, SingleReadOfNothingIsNoneAndOfManyAFailure)
 
     server.enqueue({406, R"({"code":"PGRST116","details":"The result contains 2 rows","hint":null,)"
                          R"("message":"JSON object requested, multiple (or no) rows returned"})"});
-    EXPECT_EQ(expectBackendError(client.from(QStringLiteral("companies")).select().single()).code(), QStringLiteral("PGRST116"));
+    EXPECT_EQ(expectBackendError(client.from(QStringLiteral("companies")).select().single()).code(),
+              QStringLiteral("PGRST116"));
 
     server.enqueue({200, "[]"});
     EXPECT_EQ(runTask(client.from(QStringLiteral("companies")).select().maybeSingle()), std::nullopt);
     server.enqueue({200, R"([{"id":"c1"}])"});
     EXPECT_EQ(runTask(client.from(QStringLiteral("companies")).select().maybeSingle()), Json({{"id", "c1"}}));
     server.enqueue({200, R"([{"id":"c1"},{"id":"c2"}])"});
-    EXPECT_EQ(expectBackendError(client.from(QStringLiteral("companies")).select().maybeSingle()).code(), QStringLiteral("PGRST116"));
+    EXPECT_EQ(expectBackendError(client.from(QStringLiteral("companies")).select().maybeSingle()).code(),
+              QStringLiteral("PGRST116"));
 }
 
 TEST_F(TestReplyMapping, TokensNeverAppearInErrorTexts)
@@ -214,7 +221,8 @@ TEST_F(TestReplyMapping, TokensNeverAppearInErrorTexts)
     EXPECT_FALSE(text.contains(QString::fromLatin1(accessToken))) << text.toStdString();
     EXPECT_FALSE(text.contains(apiKey)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("rejected Bearer [hidden]"))) << text.toStdString();
-    EXPECT_FALSE(client.redact(QStringLiteral("r=") + QString::fromLatin1(refreshToken)).contains(QString::fromLatin1(refreshToken)));
+    EXPECT_FALSE(client.redact(QStringLiteral("r=") + QString::fromLatin1(refreshToken))
+                     .contains(QString::fromLatin1(refreshToken)));
 }
 
 TEST_F(TestReplyMapping, RefreshesBeforeATokenAboutToExpireIsSent)
@@ -240,7 +248,8 @@ TEST_F(TestReplyMapping, RefusedRefreshSignsOut)
 {
     signIn(nowSecs() + 3600);
     test::SignalWaiter events(&client.auth(), &AuthClient::sessionChanged);
-    server.enqueue({400, R"({"error_code":"refresh_token_not_found","msg":"Invalid Refresh Token: Refresh Token Not Found"})"});
+    server.enqueue(
+        {400, R"({"error_code":"refresh_token_not_found","msg":"Invalid Refresh Token: Refresh Token Not Found"})"});
     EXPECT_EQ(expectBackendError(client.auth().refreshSession()).kind(), BackendErrorKind::Auth);
     EXPECT_FALSE(client.auth().hasSession());
     ASSERT_EQ(events.size(), 1);
@@ -286,7 +295,8 @@ TEST_F(TestReplyMapping, StorageRequestsAndSignedLink)
     server.enqueue({200, R"({"Key":"company-assets/c 1/logo.png"})"});
     StorageUploadOptions options;
     options.upsert = true;
-    EXPECT_EQ(runTask(client.storage().upload(QStringLiteral("company-assets"), QStringLiteral("c 1/logo.png"), "bytes", options)),
+    EXPECT_EQ(runTask(client.storage().upload(QStringLiteral("company-assets"), QStringLiteral("c 1/logo.png"), "bytes",
+                                              options)),
               QStringLiteral("company-assets/c 1/logo.png"));
     const auto& upload = server.received().last();
     EXPECT_EQ(upload.method, QByteArray("POST"));
@@ -297,7 +307,8 @@ TEST_F(TestReplyMapping, StorageRequestsAndSignedLink)
     EXPECT_EQ(upload.body, QByteArray("bytes"));
 
     server.enqueue({200, R"({"signedURL":"/object/sign/company-assets/c1/logo.png?token=abc"})"});
-    EXPECT_EQ(runTask(client.storage().createSignedUrl(QStringLiteral("company-assets"), QStringLiteral("c1/logo.png"), 3600)),
+    EXPECT_EQ(runTask(client.storage().createSignedUrl(QStringLiteral("company-assets"), QStringLiteral("c1/logo.png"),
+                                                       3600)),
               server.baseUrl() + QStringLiteral("/storage/v1/object/sign/company-assets/c1/logo.png?token=abc"));
     EXPECT_EQ(server.received().last().body, QByteArray(R"({"expiresIn":3600})"));
 }

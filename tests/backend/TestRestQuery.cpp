@@ -43,7 +43,9 @@ TEST_P(TestRestQuery, BuildsRequest)
 const QueryCase queryCases[] = {
     {"SelectAllByDefault", [](RestQuery& q) { q.select(); }, "GET", "select=%2A", ""},
     {"SelectWithEmbed",
-     [](RestQuery& q) { q.select(QStringLiteral("*,companies(*)")).eq(QStringLiteral("user_id"), QStringLiteral("u1")); },
+     [](RestQuery& q) {
+         q.select(QStringLiteral("*,companies(*)")).eq(QStringLiteral("user_id"), QStringLiteral("u1"));
+     },
      "GET", "select=%2A%2Ccompanies%28%2A%29&user_id=eq.u1", ""},
     {"ValueIsPercentEncodedNeverSpliced",
      [](RestQuery& q) { q.select().eq(QStringLiteral("name"), QStringLiteral("a&b=c+d %#ł")); }, "GET",
@@ -68,7 +70,8 @@ const QueryCase queryCases[] = {
      "select=%2A&order_number=like.ZL%2F2024%2F%25", ""},
     {"InListQuotesReservedCharacters",
      [](RestQuery& q) {
-         q.select().in(QStringLiteral("status"), {QStringLiteral("new"), QStringLiteral("a,b"), QStringLiteral("say \"x\"")});
+         q.select().in(QStringLiteral("status"),
+                       {QStringLiteral("new"), QStringLiteral("a,b"), QStringLiteral("say \"x\"")});
      },
      "GET", "select=%2A&status=in.%28new%2C%22a%2Cb%22%2C%22say%20%5C%22x%5C%22%22%29", ""},
     {"IsNullAndOrGroup",
@@ -78,20 +81,33 @@ const QueryCase queryCases[] = {
              .orFilter({RestCondition::isNull(QStringLiteral("target_company_id")),
                         RestCondition::eq(QStringLiteral("target_company_id"), QStringLiteral("c(1)"))});
      },
-     "GET",
-     "select=%2A&deleted_at=is.null&or=%28target_company_id.is.null%2Ctarget_company_id.eq.%22c%281%29%22%29", ""},
-    {"InsertReturnsNothingUnlessAsked", [](RestQuery& q) { q.insert(Json{{"id", "1"}}); }, "POST", "",
-     "return=minimal"},
-    {"InsertReturningRow", [](RestQuery& q) { q.insert(Json{{"id", "1"}}).select(); }, "POST", "select=%2A",
-     "return=representation"},
-    {"UpsertOnPrimaryKey", [](RestQuery& q) { q.upsert(Json{{"id", "1"}}); }, "POST", "",
-     "resolution=merge-duplicates,return=minimal"},
+     "GET", "select=%2A&deleted_at=is.null&or=%28target_company_id.is.null%2Ctarget_company_id.eq.%22c%281%29%22%29",
+     ""},
+    {"InsertReturnsNothingUnlessAsked",
+     [](RestQuery& q) {
+         q.insert(Json{{"id", "1"}});
+     },
+     "POST", "", "return=minimal"},
+    {"InsertReturningRow",
+     [](RestQuery& q) {
+         q.insert(Json{{"id", "1"}}).select();
+     },
+     "POST", "select=%2A", "return=representation"},
+    {"UpsertOnPrimaryKey",
+     [](RestQuery& q) {
+         q.upsert(Json{{"id", "1"}});
+     },
+     "POST", "", "resolution=merge-duplicates,return=minimal"},
     {"UpsertOnNamedConflictTarget",
-     [](RestQuery& q) { q.upsert(Json{{"company_id", "c"}, {"kind", "k"}}, QStringLiteral("company_id,kind")); },
+     [](RestQuery& q) {
+         q.upsert(Json{{"company_id", "c"}, {"kind", "k"}}, QStringLiteral("company_id,kind"));
+     },
      "POST", "on_conflict=company_id%2Ckind", "resolution=merge-duplicates,return=minimal"},
     {"BulkUpsertWithDifferentKeysNamesColumns",
-     [](RestQuery& q) { q.upsert(Json::array({Json{{"id", "1"}, {"a", 1}}, Json{{"id", "2"}, {"b", 2}}})); }, "POST",
-     "columns=id%2Ca%2Cb", "resolution=merge-duplicates,return=minimal"},
+     [](RestQuery& q) {
+         q.upsert(Json::array({Json{{"id", "1"}, {"a", 1}}, Json{{"id", "2"}, {"b", 2}}}));
+     },
+     "POST", "columns=id%2Ca%2Cb", "resolution=merge-duplicates,return=minimal"},
     {"UpdateReturningId",
      [](RestQuery& q) {
          q.update(Json{{"status", "done"}}).eq(QStringLiteral("id"), QStringLiteral("7")).select(QStringLiteral("id"));
@@ -108,8 +124,8 @@ TEST(TestRestQueryParts, DecodedFiltersReadBackAsWritten)
 {
     BackendClient client{BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")}};
     const QString tricky = QStringLiteral("50% off, (really) & more+");
-    const QUrl url = client.urlFor(
-        client.from(QStringLiteral("t")).select().eq(QStringLiteral("note"), tricky).request());
+    const QUrl url =
+        client.urlFor(client.from(QStringLiteral("t")).select().eq(QStringLiteral("note"), tricky).request());
     const QUrlQuery query(url);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("note"), QUrl::FullyDecoded), QStringLiteral("eq.") + tricky);
 }

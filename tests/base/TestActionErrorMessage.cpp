@@ -56,20 +56,22 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"AuthMessageAsItCame",
                     [] {
                         return std::make_exception_ptr(BackendError(BackendErrorKind::Auth, 400,
-                                                                     QStringLiteral("invalid_credentials"),
-                                                                     QStringLiteral("Invalid login credentials")));
+                                                                    QStringLiteral("invalid_credentials"),
+                                                                    QStringLiteral("Invalid login credentials")));
                     },
                     "Invalid login credentials", ""},
         MessageCase{"AuthMentioningARestCode",
                     [] {
-                        return std::make_exception_ptr(BackendError(BackendErrorKind::Auth, 0, {},
-                                                                    QStringLiteral("not_enough_powder socket")));
+                        return std::make_exception_ptr(
+                            BackendError(BackendErrorKind::Auth, 0, {}, QStringLiteral("not_enough_powder socket")));
                     },
                     "not_enough_powder socket", ""},
         // REST: one row per code, first row wins, lower-cased test, original text when nothing matches.
         MessageCase{"RestInvoiceForeignKey",
-                    [] { return rest(QStringLiteral("update or delete on table \"orders\" violates foreign key "
-                                                    "constraint \"sales_invoices_order_id_fkey\"")); },
+                    [] {
+                        return rest(QStringLiteral("update or delete on table \"orders\" violates foreign key "
+                                                   "constraint \"sales_invoices_order_id_fkey\""));
+                    },
                     "Zlecenie ma powiązaną fakturę. Nie zostało usunięte — zachowaj je jako dokumentację "
                     "rozliczenia.",
                     ""},
@@ -98,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Zlecenie wymaga podkładu, ale nie ma przypisanej farby podkładowej.", ""},
         MessageCase{"RestCodeInCapitals", [] { return rest(QStringLiteral("ERROR: NOT_ENOUGH_POWDER for order")); },
                     "Za mało farby nawierzchniowej w magazynie.", ""},
-        MessageCase{"RestFirstRowWins",
-                    [] { return rest(QStringLiteral("not_enough_powder; not_enough_clearcoat")); },
+        MessageCase{"RestFirstRowWins", [] { return rest(QStringLiteral("not_enough_powder; not_enough_clearcoat")); },
                     "Za mało lakieru (klaru) w magazynie.", ""},
         MessageCase{"RestUnknownKeepsItsCase",
                     [] { return rest(QStringLiteral("Duplicate Key VALUE violates UNIQUE constraint")); },
@@ -116,14 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"FunctionCodeOtherCase", [] { return function(400, Json::parse(R"({"error":"PIN_INVALID"})")); },
                     workerService, ""},
         MessageCase{"FunctionCodeInsideLongerText",
-                    [] { return function(400, Json::parse(R"({"error":"pin_invalid_format"})")); }, workerService,
-                    ""},
+                    [] { return function(400, Json::parse(R"({"error":"pin_invalid_format"})")); }, workerService, ""},
         MessageCase{"FunctionUnknownCode", [] { return function(500, Json::parse(R"({"error":"boom"})")); },
                     workerService, ""},
-        MessageCase{"FunctionBodyNotAnObject", [] { return function(502, Json("Bad gateway")); }, workerService,
-                    ""},
-        MessageCase{"FunctionUnreachable", [] { return function(0, Json("Connection refused")); }, workerService,
-                    ""},
+        MessageCase{"FunctionBodyNotAnObject", [] { return function(502, Json("Bad gateway")); }, workerService, ""},
+        MessageCase{"FunctionUnreachable", [] { return function(0, Json("Connection refused")); }, workerService, ""},
         // Validation.
         MessageCase{"StateErrorAsItIs",
                     [] { return std::make_exception_ptr(StateError(QStringLiteral("Podaj nazwę klienta."))); },

@@ -2,8 +2,8 @@
 
 #include "support/LocalZone.h"
 
-#include "base/Formatting.h"
 #include "base/Errors.h"
+#include "base/Formatting.h"
 
 #include <limits>
 
@@ -28,14 +28,13 @@ TEST_P(TestFormattingMoney, FormatsWithDecimalCommaAndCurrency)
     EXPECT_EQ(text, QString::fromUtf16(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, TestFormattingMoney,
-                         ::testing::Values(MoneyCase{0, nullptr, u"0,00 zł"}, MoneyCase{5, nullptr, u"0,05 zł"},
-                                           MoneyCase{99, nullptr, u"0,99 zł"}, MoneyCase{100, nullptr, u"1,00 zł"},
-                                           MoneyCase{100, "PLN", u"1,00 zł"}, MoneyCase{-5, nullptr, u"-0,05 zł"},
-                                           MoneyCase{-12345, nullptr, u"-123,45 zł"},
-                                           MoneyCase{123456789, "EUR", u"1234567,89 EUR"},
-                                           MoneyCase{std::numeric_limits<qint64>::min(), nullptr,
-                                                     u"-92233720368547758,08 zł"}));
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, TestFormattingMoney,
+    ::testing::Values(MoneyCase{0, nullptr, u"0,00 zł"}, MoneyCase{5, nullptr, u"0,05 zł"},
+                      MoneyCase{99, nullptr, u"0,99 zł"}, MoneyCase{100, nullptr, u"1,00 zł"},
+                      MoneyCase{100, "PLN", u"1,00 zł"}, MoneyCase{-5, nullptr, u"-0,05 zł"},
+                      MoneyCase{-12345, nullptr, u"-123,45 zł"}, MoneyCase{123456789, "EUR", u"1234567,89 EUR"},
+                      MoneyCase{std::numeric_limits<qint64>::min(), nullptr, u"-92233720368547758,08 zł"}));
 
 struct BigCase {
     BigMinorUnits amount;

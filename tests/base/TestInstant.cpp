@@ -38,17 +38,16 @@ TEST_P(TestInstantToIso, WritesMillisecondsAndMicrosOnlyWhenPresent)
     EXPECT_EQ(Instant::parseIso(instant.toIso()), instant);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, TestInstantToIso,
-    ::testing::Values(IsoCase{mayFirstUtcMicros, true, "2024-05-01T10:20:30.000Z"},
-                      IsoCase{mayFirstUtcMicros + 123'000, true, "2024-05-01T10:20:30.123Z"},
-                      IsoCase{mayFirstUtcMicros + 123'456, true, "2024-05-01T10:20:30.123456Z"},
-                      IsoCase{mayFirstUtcMicros + 7, true, "2024-05-01T10:20:30.000007Z"},
-                      IsoCase{mayFirstUtcMicros, false, "2024-05-01T12:20:30.000"},
-                      IsoCase{mayFirstUtcMicros + 123'456, false, "2024-05-01T12:20:30.123456"},
-                      IsoCase{0, true, "1970-01-01T00:00:00.000Z"},
-                      IsoCase{-1, true, "1969-12-31T23:59:59.999999Z"},
-                      IsoCase{-1000, true, "1969-12-31T23:59:59.999Z"}));
+INSTANTIATE_TEST_SUITE_P(Moments, TestInstantToIso,
+                         ::testing::Values(IsoCase{mayFirstUtcMicros, true, "2024-05-01T10:20:30.000Z"},
+                                           IsoCase{mayFirstUtcMicros + 123'000, true, "2024-05-01T10:20:30.123Z"},
+                                           IsoCase{mayFirstUtcMicros + 123'456, true, "2024-05-01T10:20:30.123456Z"},
+                                           IsoCase{mayFirstUtcMicros + 7, true, "2024-05-01T10:20:30.000007Z"},
+                                           IsoCase{mayFirstUtcMicros, false, "2024-05-01T12:20:30.000"},
+                                           IsoCase{mayFirstUtcMicros + 123'456, false, "2024-05-01T12:20:30.123456"},
+                                           IsoCase{0, true, "1970-01-01T00:00:00.000Z"},
+                                           IsoCase{-1, true, "1969-12-31T23:59:59.999999Z"},
+                                           IsoCase{-1000, true, "1969-12-31T23:59:59.999Z"}));
 
 struct ParseCase {
     const char* text;
@@ -87,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TestInstant, ParseRejectsImpossibleDatesAndGarbage)
 {
-    for (const char* text : {"2023-02-29", "2024-02-30", "2024-13-01", "2024-00-10", "2024-04-31T10:00:00Z",
-                             "2024-05-01T25:00:00Z", "2024-05-01T10:61:00Z", "2024-05-01T10:20:30X", "1.05.2024",
-                             "", "jutro", "2024-05-01T"}) {
+    for (const char* text :
+         {"2023-02-29", "2024-02-30", "2024-13-01", "2024-00-10", "2024-04-31T10:00:00Z", "2024-05-01T25:00:00Z",
+          "2024-05-01T10:61:00Z", "2024-05-01T10:20:30X", "1.05.2024", "", "jutro", "2024-05-01T"}) {
         EXPECT_EQ(Instant::parseIso(QString::fromLatin1(text)), std::nullopt) << text;
     }
     EXPECT_TRUE(Instant::parseIso(u"2024-02-29").has_value());

@@ -40,10 +40,7 @@ void PrintTo(const RequiredCase& c, std::ostream* os) { *os << c.name << '(' << 
 
 class TestJsonRequired : public ::testing::TestWithParam<RequiredCase> {};
 
-TEST_P(TestJsonRequired, MissingNullOrMistypedFails)
-{
-    EXPECT_THROW(GetParam().read(sample), FormatError);
-}
+TEST_P(TestJsonRequired, MissingNullOrMistypedFails) { EXPECT_THROW(GetParam().read(sample), FormatError); }
 
 RequiredCase required(const char* name, void (*read)(const Json&, std::string_view), const char* key)
 {
@@ -53,26 +50,45 @@ RequiredCase required(const char* name, void (*read)(const Json&, std::string_vi
 INSTANTIATE_TEST_SUITE_P(
     Cases, TestJsonRequired,
     ::testing::Values(
-        required("string", [](const Json& m, std::string_view k) { json::requireString(m, k); }, "missing"),
-        required("string", [](const Json& m, std::string_view k) { json::requireString(m, k); }, "nothing"),
-        required("string", [](const Json& m, std::string_view k) { json::requireString(m, k); }, "int"),
-        required("number", [](const Json& m, std::string_view k) { json::requireNumber(m, k); }, "text"),
-        required("number", [](const Json& m, std::string_view k) { json::requireNumber(m, k); }, "yes"),
-        required("number", [](const Json& m, std::string_view k) { json::requireNumber(m, k); }, "nothing"),
-        required("int", [](const Json& m, std::string_view k) { json::requireInt(m, k); }, "text"),
+        required(
+            "string", [](const Json& m, std::string_view k) { json::requireString(m, k); }, "missing"),
+        required(
+            "string", [](const Json& m, std::string_view k) { json::requireString(m, k); }, "nothing"),
+        required(
+            "string", [](const Json& m, std::string_view k) { json::requireString(m, k); }, "int"),
+        required(
+            "number", [](const Json& m, std::string_view k) { json::requireNumber(m, k); }, "text"),
+        required(
+            "number", [](const Json& m, std::string_view k) { json::requireNumber(m, k); }, "yes"),
+        required(
+            "number", [](const Json& m, std::string_view k) { json::requireNumber(m, k); }, "nothing"),
+        required(
+            "int", [](const Json& m, std::string_view k) { json::requireInt(m, k); }, "text"),
         // Outside the 64-bit range: refused rather than wrapped or converted with undefined behaviour.
-        required("int", [](const Json& m, std::string_view k) { json::requireInt(m, k); }, "hugeReal"),
-        required("int", [](const Json& m, std::string_view k) { json::requireInt(m, k); }, "hugeUnsigned"),
-        required("optInt", [](const Json& m, std::string_view k) { json::optInt(m, k); }, "hugeUnsigned"),
-        required("bool", [](const Json& m, std::string_view k) { json::requireBool(m, k); }, "int"),
-        required("instant", [](const Json& m, std::string_view k) { json::requireInstant(m, k); }, "bad"),
-        required("instant", [](const Json& m, std::string_view k) { json::requireInstant(m, k); }, "int"),
-        required("optString", [](const Json& m, std::string_view k) { json::optString(m, k); }, "int"),
-        required("optNumber", [](const Json& m, std::string_view k) { json::optNumber(m, k); }, "text"),
-        required("optBool", [](const Json& m, std::string_view k) { json::optBool(m, k); }, "text"),
-        required("optInstant", [](const Json& m, std::string_view k) { json::optInstant(m, k); }, "bad"),
-        required("optStringList", [](const Json& m, std::string_view k) { json::optStringList(m, k); }, "mixed"),
-        required("optStringList", [](const Json& m, std::string_view k) { json::optStringList(m, k); }, "text")));
+        required(
+            "int", [](const Json& m, std::string_view k) { json::requireInt(m, k); }, "hugeReal"),
+        required(
+            "int", [](const Json& m, std::string_view k) { json::requireInt(m, k); }, "hugeUnsigned"),
+        required(
+            "optInt", [](const Json& m, std::string_view k) { json::optInt(m, k); }, "hugeUnsigned"),
+        required(
+            "bool", [](const Json& m, std::string_view k) { json::requireBool(m, k); }, "int"),
+        required(
+            "instant", [](const Json& m, std::string_view k) { json::requireInstant(m, k); }, "bad"),
+        required(
+            "instant", [](const Json& m, std::string_view k) { json::requireInstant(m, k); }, "int"),
+        required(
+            "optString", [](const Json& m, std::string_view k) { json::optString(m, k); }, "int"),
+        required(
+            "optNumber", [](const Json& m, std::string_view k) { json::optNumber(m, k); }, "text"),
+        required(
+            "optBool", [](const Json& m, std::string_view k) { json::optBool(m, k); }, "text"),
+        required(
+            "optInstant", [](const Json& m, std::string_view k) { json::optInstant(m, k); }, "bad"),
+        required(
+            "optStringList", [](const Json& m, std::string_view k) { json::optStringList(m, k); }, "mixed"),
+        required(
+            "optStringList", [](const Json& m, std::string_view k) { json::optStringList(m, k); }, "text")));
 
 TEST(TestJson, OptionalReadersTakeTheDefaultForMissingOrNull)
 {
@@ -112,9 +128,8 @@ TEST(TestJson, WritersKeepKeyOrderAndRealsAsReals)
     out["text"] = json::value(QStringLiteral("zł"));
     out["when"] = json::value(std::optional<Instant>(Instant::fromMicrosSinceEpoch(0, true)));
     out["list"] = json::value(QStringList{QStringLiteral("a")});
-    EXPECT_EQ(json::dump(out),
-              QByteArray(R"({"zeta":0.0,"alpha":12.0,"count":12,"none":null,"text":"zł",)"
-                         R"("when":"1970-01-01T00:00:00.000Z","list":["a"]})"));
+    EXPECT_EQ(json::dump(out), QByteArray(R"({"zeta":0.0,"alpha":12.0,"count":12,"none":null,"text":"zł",)"
+                                          R"("when":"1970-01-01T00:00:00.000Z","list":["a"]})"));
 }
 
 TEST(TestJson, ParseAndTextForm)

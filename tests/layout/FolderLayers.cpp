@@ -20,7 +20,8 @@ QString folderOf(const QString& relativePath)
 
 bool isUiFolder(const QString& folder)
 {
-    return folder == QLatin1String("ui") || folder.endsWith(QLatin1String("/ui")) || folder.contains(QLatin1String("/ui/"));
+    return folder == QLatin1String("ui") || folder.endsWith(QLatin1String("/ui"))
+           || folder.contains(QLatin1String("/ui/"));
 }
 
 } // namespace

@@ -6,10 +6,7 @@
 
 namespace tinctoria::test {
 
-quint16 portOf(const QString& baseUrl)
-{
-    return quint16(QUrl(baseUrl).port());
-}
+quint16 portOf(const QString& baseUrl) { return quint16(QUrl(baseUrl).port()); }
 
 HttpResult sendRaw(quint16 port, const QString& apiKey, const RawRequest& request, const QString& bearer)
 {

@@ -12,18 +12,15 @@
 #include <QUuid>
 
 using tinctoria::test::BlockingHttp;
-using tinctoria::test::LocalBackend;
 using tinctoria::test::jwtPayload;
+using tinctoria::test::LocalBackend;
 using tinctoria::test::passwordSignIn;
 using tinctoria::test::uniqueEmail;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-QString text(const Json& value)
-{
-    return QString::fromStdString(value.get<std::string>());
-}
+QString text(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
 
 BlockingHttp client()
 {
@@ -37,9 +34,10 @@ QString forgedToken(const Json& claims, const QByteArray& secret)
     const auto encode = [](const QByteArray& bytes) {
         return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     };
-    const QByteArray head = encode(R"({"alg":"HS256","typ":"JWT"})") + '.' + encode(QByteArray::fromStdString(claims.dump()));
-    return QString::fromLatin1(head + '.' + encode(QMessageAuthenticationCode::hash(head, secret,
-                                                                                       QCryptographicHash::Sha256)));
+    const QByteArray head =
+        encode(R"({"alg":"HS256","typ":"JWT"})") + '.' + encode(QByteArray::fromStdString(claims.dump()));
+    return QString::fromLatin1(head + '.'
+                               + encode(QMessageAuthenticationCode::hash(head, secret, QCryptographicHash::Sha256)));
 }
 
 } // namespace
@@ -184,8 +182,9 @@ TEST(TestAuthService, StaffAccountActivatesAnInviteOnce)
                                                     "values ('Lakiernia Test', $1::uuid) returning id"),
                                      {ownerId.toStdString()});
     const std::string companyId = company.at(0).at("id").get<std::string>();
-    const QString code = QStringLiteral("HJKM23") + QUuid::createUuid().toString(QUuid::Id128).toUpper().left(4)
-                                                         .replace(u'0', u'A').replace(u'1', u'B');
+    const QString code =
+        QStringLiteral("HJKM23")
+        + QUuid::createUuid().toString(QUuid::Id128).toUpper().left(4).replace(u'0', u'A').replace(u'1', u'B');
     backend.sql(QStringLiteral("insert into public.company_invites (code, company_id, role, can_view_prices) "
                                "values ($1, $2::uuid, 'manager', true)"),
                 {code.toStdString(), companyId});
@@ -236,8 +235,10 @@ TEST(TestAuthService, StaffAccountActivatesAnInviteOnce)
     EXPECT_EQ(second.status, 409);
     EXPECT_EQ(second.json()["error"], "staff_account_exists");
 
-    const QString staffEmail = QStringLiteral("staff-") + code.toLower() + u'@' + QString::fromUtf8(tinctoria::build::staffDomain);
-    const QString staffPassword = QString::fromUtf8(tinctoria::build::workerPasswordPrefix) + code + QStringLiteral(":123456");
+    const QString staffEmail =
+        QStringLiteral("staff-") + code.toLower() + u'@' + QString::fromUtf8(tinctoria::build::staffDomain);
+    const QString staffPassword =
+        QString::fromUtf8(tinctoria::build::workerPasswordPrefix) + code + QStringLiteral(":123456");
     const auto signIn = passwordSignIn(http, staffEmail, staffPassword);
     ASSERT_EQ(signIn.status, 200) << signIn.body.toStdString();
     EXPECT_EQ(signIn.json()["user"]["user_metadata"]["staff_account"], true);

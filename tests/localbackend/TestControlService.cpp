@@ -92,8 +92,8 @@ TEST_F(TestControlService, WithoutTheFlagThereIsNoControlEndpoint)
     auto& backend = LocalBackend::instance();
     QTemporaryDir data;
     QProcess server;
-    const quint16 port = LocalBackend::startServer(server, {QStringLiteral("--database"), backend.databaseName(),
-                                                            QStringLiteral("--data-dir"), data.path()});
+    const quint16 port = LocalBackend::startServer(
+        server, {QStringLiteral("--database"), backend.databaseName(), QStringLiteral("--data-dir"), data.path()});
     BlockingHttp plain(QStringLiteral("http://127.0.0.1:%1").arg(port), backend.apiKey());
     EXPECT_EQ(plain.send("GET", QStringLiteral("/auth/v1/health")).status, 200);
     const auto query = plain.sendJson("POST", QStringLiteral("/__control/sql"), {{"sql", "select 1 as one"}});

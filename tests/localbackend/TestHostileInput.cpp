@@ -37,10 +37,7 @@ QByteArray repeated(const QByteArray& part, int times)
     return text;
 }
 
-QByteArray deepArray(int depth)
-{
-    return repeated("[", depth) + repeated("]", depth);
-}
+QByteArray deepArray(int depth) { return repeated("[", depth) + repeated("]", depth); }
 
 QByteArray deepSelect(int depth)
 {

@@ -19,10 +19,7 @@ using tinctoria::test::SignalWaiter;
 
 const QString password = QStringLiteral("Haslo-testowe-1");
 
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 // Signs in through the auth endpoint, as the client does, and gives the access token.
 QString signIn(const QString& email)
@@ -91,12 +88,16 @@ Json joinMessage(const std::string& topic, const QString& company, const QString
     Json changes = Json::array();
     for (const char* table : {"order_items", "applicators", "coating_runs", "order_templates", "order_assignments",
                               "order_workspace", "order_release_settings"}) {
-        changes.push_back({{"event", "*"}, {"schema", "public"}, {"table", table},
+        changes.push_back({{"event", "*"},
+                           {"schema", "public"},
+                           {"table", table},
                            {"filter", "company_id=eq." + company.toStdString()}});
     }
-    return {{"topic", topic}, {"event", "phx_join"},
+    return {{"topic", topic},
+            {"event", "phx_join"},
             {"payload", {{"config", {{"postgres_changes", changes}}}, {"access_token", token.toStdString()}}},
-            {"ref", ref}, {"join_ref", ref}};
+            {"ref", ref},
+            {"join_ref", ref}};
 }
 
 class TestRealtime : public ::testing::Test {
@@ -125,9 +126,8 @@ protected:
 
     static void insertApplicator(const QString& company, const QString& name)
     {
-        LocalBackend::instance().sql(
-            QStringLiteral("insert into applicators (company_id, name) values ($1::uuid, $2)"),
-            {company.toStdString(), name.toStdString()});
+        LocalBackend::instance().sql(QStringLiteral("insert into applicators (company_id, name) values ($1::uuid, $2)"),
+                                     {company.toStdString(), name.toStdString()});
     }
 
     static inline Owner s_a;

@@ -12,15 +12,9 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-QString text(const Json& value)
-{
-    return QString::fromStdString(value.get<std::string>());
-}
+QString text(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
 
-QString encoded(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
+QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
 // Scratch tables owned by the test: rows belong to the user who wrote them (row-level security), plus an RPC that
 // raises, one that answers a JSON object and one that returns a set.
@@ -83,8 +77,9 @@ $$;
 TEST_F(TestRestService, RequestTextNeverBecomesSql)
 {
     signedInUser(m_http);
-    ASSERT_EQ(m_http.sendJson("POST", QStringLiteral("/rest/v1/lb_items"),
-                              Json::array({{{"id", 1}, {"name", "a'b"}}, {{"id", 2}, {"name", "plain"}}}))
+    ASSERT_EQ(m_http
+                  .sendJson("POST", QStringLiteral("/rest/v1/lb_items"),
+                            Json::array({{{"id", 1}, {"name", "a'b"}}, {{"id", 2}, {"name", "plain"}}}))
                   .status,
               201);
     struct Case {
@@ -124,7 +119,8 @@ TEST_F(TestRestService, RequestTextNeverBecomesSql)
     const auto unknownTable = m_http.send("GET", QStringLiteral("/rest/v1/") + encoded(QStringLiteral("lb_items;x")));
     EXPECT_EQ(unknownTable.status, 404);
     EXPECT_EQ(unknownTable.json()["code"], "PGRST205");
-    EXPECT_EQ(LocalBackend::instance().sql(QStringLiteral("select count(*) as n from public.lb_items where id in (1, 2)"))
+    EXPECT_EQ(LocalBackend::instance()
+                  .sql(QStringLiteral("select count(*) as n from public.lb_items where id in (1, 2)"))
                   .at(0)["n"],
               2);
 }
@@ -181,9 +177,9 @@ TEST_F(TestRestService, RowLevelSecuritySeparatesUsers)
     EXPECT_EQ(update.status, 200);
     EXPECT_EQ(update.json(), Json::array());
     EXPECT_EQ(other.send("DELETE", QStringLiteral("/rest/v1/lb_items?id=eq.21")).status, 204);
-    const auto foreign = other.sendJson("POST", QStringLiteral("/rest/v1/lb_items"),
-                                        {{"id", 22}, {"owner", m_http.send("GET", "/rest/v1/lb_items?id=eq.21&select=owner")
-                                                                    .json()[0]["owner"]}});
+    const auto foreign = other.sendJson(
+        "POST", QStringLiteral("/rest/v1/lb_items"),
+        {{"id", 22}, {"owner", m_http.send("GET", "/rest/v1/lb_items?id=eq.21&select=owner").json()[0]["owner"]}});
     EXPECT_EQ(foreign.status, 403);
     EXPECT_EQ(foreign.json()["code"], "42501");
     const auto row = m_http.send("GET", QStringLiteral("/rest/v1/lb_items?id=eq.21&select=name"));
@@ -208,14 +204,17 @@ TEST_F(TestRestService, WritesEmbedsAndRpcAnswerInTheRestForm)
     EXPECT_EQ(duplicate.json()["code"], "23505");
     EXPECT_TRUE(text(duplicate.json()["message"]).contains(QStringLiteral("lb_items_pkey")));
 
-    const auto upserted = m_http.sendJson("POST", QStringLiteral("/rest/v1/lb_items?on_conflict=id&select=id,name"),
-                                          Json::array({{{"id", 31}, {"name", "renamed"}}, {{"id", 32}, {"name", "new"}}}),
-                                          {{"Prefer", "return=representation,resolution=merge-duplicates"}});
+    const auto upserted =
+        m_http.sendJson("POST", QStringLiteral("/rest/v1/lb_items?on_conflict=id&select=id,name"),
+                        Json::array({{{"id", 31}, {"name", "renamed"}}, {{"id", 32}, {"name", "new"}}}),
+                        {{"Prefer", "return=representation,resolution=merge-duplicates"}});
     ASSERT_EQ(upserted.status, 201) << upserted.body.toStdString();
     EXPECT_EQ(upserted.json().size(), 2u);
-    EXPECT_EQ(m_http.send("GET", QStringLiteral("/rest/v1/lb_items?id=eq.31&select=name")).json()[0]["name"], "renamed");
+    EXPECT_EQ(m_http.send("GET", QStringLiteral("/rest/v1/lb_items?id=eq.31&select=name")).json()[0]["name"],
+              "renamed");
 
-    LocalBackend::instance().sql(QStringLiteral("insert into public.lb_notes (item_id, body) values (31, 'n1'), (31, 'n2')"));
+    LocalBackend::instance().sql(
+        QStringLiteral("insert into public.lb_notes (item_id, body) values (31, 'n1'), (31, 'n2')"));
     const auto embedded = m_http.send("GET", QStringLiteral("/rest/v1/lb_items?select=id,lb_notes(body)&id=eq.31"));
     ASSERT_EQ(embedded.status, 200) << embedded.body.toStdString();
     EXPECT_EQ(embedded.json()[0]["lb_notes"].size(), 2u);
@@ -223,7 +222,8 @@ TEST_F(TestRestService, WritesEmbedsAndRpcAnswerInTheRestForm)
     ASSERT_EQ(parent.status, 200) << parent.body.toStdString();
     EXPECT_EQ(parent.json()[0]["lb_items"]["id"], 31);
 
-    const auto refused = m_http.sendJson("POST", QStringLiteral("/rest/v1/rpc/lb_refuse"), {{"reason", "not_enough_powder"}});
+    const auto refused =
+        m_http.sendJson("POST", QStringLiteral("/rest/v1/rpc/lb_refuse"), {{"reason", "not_enough_powder"}});
     EXPECT_EQ(refused.status, 400);
     EXPECT_EQ(refused.json()["code"], "P0001");
     EXPECT_EQ(refused.json()["message"], "not_enough_powder");

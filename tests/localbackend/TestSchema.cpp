@@ -27,10 +27,7 @@ void PrintTo(const Outcome& outcome, std::ostream* os)
         << " message=" << outcome.message.toStdString();
 }
 
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 // A connection of the database owner on which statements run under a user's claims.
 class ClaimsSession {
@@ -78,8 +75,8 @@ public:
             outcome.message = db.lastError().text();
             return outcome;
         }
-        const QString claims = QString::fromStdString(
-            nlohmann::json{{"sub", userId.toStdString()}, {"role", "authenticated"}}.dump());
+        const QString claims =
+            QString::fromStdString(nlohmann::json{{"sub", userId.toStdString()}, {"role", "authenticated"}}.dump());
         setup.prepare(QStringLiteral("select set_config('request.jwt.claims', ?, true)"));
         setup.addBindValue(claims);
         if (!setup.exec() || !setup.exec(QStringLiteral("set local role authenticated"))) {
@@ -119,7 +116,8 @@ protected:
         s_companyA = createCompany(s_ownerA, QStringLiteral("Lakiernia A"));
         s_companyB = createCompany(s_ownerB, QStringLiteral("Lakiernia B"));
         s_session->owner(QStringLiteral("insert into company_members (company_id, user_id, role) values ('%1', '%2', "
-                                        "'worker')").arg(s_companyA, s_workerA));
+                                        "'worker')")
+                             .arg(s_companyA, s_workerA));
         s_session->owner(QStringLiteral("insert into company_members (company_id, user_id, role, can_manage_employees, "
                                         "can_manage_inventory) values ('%1', '%2', 'manager', true, true)")
                              .arg(s_companyA, s_managerA));
@@ -137,10 +135,11 @@ protected:
     // Created the way the client does it: an insert by the signed-in founder that returns the new row.
     static QString createCompany(const QString& owner, const QString& name)
     {
-        const Outcome created = s_session->as(
-            owner, QStringLiteral("insert into companies (name, owner_user_id) values ('%1', '%2') returning id")
-                       .arg(name, owner),
-            true);
+        const Outcome created =
+            s_session->as(owner,
+                          QStringLiteral("insert into companies (name, owner_user_id) values ('%1', '%2') returning id")
+                              .arg(name, owner),
+                          true);
         EXPECT_EQ(created.rows, 1) << created.message.toStdString();
         return created.firstValue;
     }
@@ -149,19 +148,22 @@ protected:
     {
         const QString customer = newId();
         const QString order = newId();
-        s_session->owner(QStringLiteral(
-            "insert into customers (id, company_id, name) values ('%2', '%1', 'Klient');"
-            "insert into orders (id, company_id, order_number, customer_id) values ('%3', '%1', 'ZL/2026/0001', '%2');"
-            "insert into order_items (company_id, order_id, name, quantity, area_m2) values ('%1', '%3', 'Brama', 1, 2);"
-            "insert into applicators (company_id, name) values ('%1', 'Pistolet');"
-            "insert into paint_suppliers (company_id, name) values ('%1', 'Dostawca');"
-            "insert into powders (company_id, product_name, ral_color) values ('%1', 'Farba', 'RAL 9005');"
-            "insert into workshop_suppliers (company_id, name) values ('%1', 'Warsztat');"
-            "insert into coating_runs (company_id, order_id) values ('%1', '%3');"
-            "insert into order_workspace (company_id, order_id) values ('%1', '%3');"
-            "insert into order_release_settings (company_id) values ('%1');"
-            "insert into order_photos (company_id, order_id, storage_path) values ('%1', '%3', '%1/%3/p.jpg')")
-                             .arg(company, customer, order));
+        s_session->owner(
+            QStringLiteral(
+                "insert into customers (id, company_id, name) values ('%2', '%1', 'Klient');"
+                "insert into orders (id, company_id, order_number, customer_id) values ('%3', '%1', 'ZL/2026/0001', "
+                "'%2');"
+                "insert into order_items (company_id, order_id, name, quantity, area_m2) values ('%1', '%3', 'Brama', "
+                "1, 2);"
+                "insert into applicators (company_id, name) values ('%1', 'Pistolet');"
+                "insert into paint_suppliers (company_id, name) values ('%1', 'Dostawca');"
+                "insert into powders (company_id, product_name, ral_color) values ('%1', 'Farba', 'RAL 9005');"
+                "insert into workshop_suppliers (company_id, name) values ('%1', 'Warsztat');"
+                "insert into coating_runs (company_id, order_id) values ('%1', '%3');"
+                "insert into order_workspace (company_id, order_id) values ('%1', '%3');"
+                "insert into order_release_settings (company_id) values ('%1');"
+                "insert into order_photos (company_id, order_id, storage_path) values ('%1', '%3', '%1/%3/p.jpg')")
+                .arg(company, customer, order));
     }
 
     static inline ClaimsSession* s_session = nullptr;
@@ -175,9 +177,10 @@ protected:
 
 TEST_F(TestSchema, CompanyFounderReadsTheCompanyThroughTheirOwnerMembership)
 {
-    const Outcome membership = s_session->as(
-        s_ownerA, QStringLiteral("select m.role || '/' || c.name from company_members m "
-                                 "join companies c on c.id = m.company_id where m.user_id = '%1'").arg(s_ownerA));
+    const Outcome membership =
+        s_session->as(s_ownerA, QStringLiteral("select m.role || '/' || c.name from company_members m "
+                                               "join companies c on c.id = m.company_id where m.user_id = '%1'")
+                                    .arg(s_ownerA));
     EXPECT_EQ(membership.rows, 1);
     EXPECT_EQ(membership.firstValue, QStringLiteral("owner/Lakiernia A"));
 
@@ -188,11 +191,18 @@ TEST_F(TestSchema, CompanyFounderReadsTheCompanyThroughTheirOwnerMembership)
 
 TEST_F(TestSchema, MembersOfOneCompanyReadNothingOfTheOther)
 {
-    const QStringList tables = {
-        QStringLiteral("companies"), QStringLiteral("customers"), QStringLiteral("orders"),
-        QStringLiteral("order_items"), QStringLiteral("applicators"), QStringLiteral("paint_suppliers"),
-        QStringLiteral("powders"), QStringLiteral("workshop_suppliers"), QStringLiteral("coating_runs"),
-        QStringLiteral("order_workspace"), QStringLiteral("order_release_settings"), QStringLiteral("order_photos")};
+    const QStringList tables = {QStringLiteral("companies"),
+                                QStringLiteral("customers"),
+                                QStringLiteral("orders"),
+                                QStringLiteral("order_items"),
+                                QStringLiteral("applicators"),
+                                QStringLiteral("paint_suppliers"),
+                                QStringLiteral("powders"),
+                                QStringLiteral("workshop_suppliers"),
+                                QStringLiteral("coating_runs"),
+                                QStringLiteral("order_workspace"),
+                                QStringLiteral("order_release_settings"),
+                                QStringLiteral("order_photos")};
     for (const QString& table : tables) {
         const QString column = table == u"companies" ? QStringLiteral("id") : QStringLiteral("company_id");
         const QString ofA = QStringLiteral("select * from %1 where %2 = '%3'").arg(table, column, s_companyA);
@@ -209,41 +219,42 @@ TEST_F(TestSchema, MembersOfOneCompanyCannotWriteTheOther)
     const Outcome insert = s_session->as(
         s_ownerB, QStringLiteral("insert into customers (company_id, name) values ('%1', 'Obcy')").arg(s_companyA));
     EXPECT_EQ(insert.sqlState, QStringLiteral("42501"));
-    EXPECT_EQ(s_session->as(s_ownerB, QStringLiteral("update customers set name = 'X' where company_id = '%1'")
-                                          .arg(s_companyA)).rows, 0);
-    EXPECT_EQ(s_session->as(s_ownerB, QStringLiteral("delete from applicators where company_id = '%1'")
-                                          .arg(s_companyA)).rows, 0);
-    EXPECT_EQ(s_session->as(s_ownerB, QStringLiteral("update companies set name = 'X' where id = '%1'")
-                                          .arg(s_companyA)).rows, 0);
+    EXPECT_EQ(
+        s_session
+            ->as(s_ownerB, QStringLiteral("update customers set name = 'X' where company_id = '%1'").arg(s_companyA))
+            .rows,
+        0);
+    EXPECT_EQ(
+        s_session->as(s_ownerB, QStringLiteral("delete from applicators where company_id = '%1'").arg(s_companyA)).rows,
+        0);
+    EXPECT_EQ(
+        s_session->as(s_ownerB, QStringLiteral("update companies set name = 'X' where id = '%1'").arg(s_companyA)).rows,
+        0);
     // Moving one's own row into the other company is refused too.
     const Outcome move = s_session->as(
-        s_ownerB, QStringLiteral("update customers set company_id = '%1' where company_id = '%2'")
-                      .arg(s_companyA, s_companyB));
+        s_ownerB,
+        QStringLiteral("update customers set company_id = '%1' where company_id = '%2'").arg(s_companyA, s_companyB));
     EXPECT_EQ(move.sqlState, QStringLiteral("42501"));
     // An item cannot be hung under the other company's order.
-    const Outcome item = s_session->as(
-        s_ownerB, QStringLiteral("insert into order_items (company_id, order_id, name, area_m2) "
-                                 "select '%1', id, 'Obcy', 1 from orders where company_id = '%2'")
-                      .arg(s_companyB, s_companyA));
+    const Outcome item =
+        s_session->as(s_ownerB, QStringLiteral("insert into order_items (company_id, order_id, name, area_m2) "
+                                               "select '%1', id, 'Obcy', 1 from orders where company_id = '%2'")
+                                    .arg(s_companyB, s_companyA));
     EXPECT_EQ(item.rows, 0);
 }
 
 struct RuleCase {
     const char* name;
     enum { OwnerA, WorkerA, ManagerA, OwnerB } user;
-    const char* statement;  // %A = company A, %W = the worker, %M = the manager, %O = A's owner
-    qint64 rows;            // expected affected rows when allowed
-    const char* refusal;    // expected SQLSTATE when refused, else nullptr
-    const char* word = nullptr;  // code word the refusal message must carry
+    const char* statement;      // %A = company A, %W = the worker, %M = the manager, %O = A's owner
+    qint64 rows;                // expected affected rows when allowed
+    const char* refusal;        // expected SQLSTATE when refused, else nullptr
+    const char* word = nullptr; // code word the refusal message must carry
 };
 
-void PrintTo(const RuleCase& rule, std::ostream* os)
-{
-    *os << rule.name;
-}
+void PrintTo(const RuleCase& rule, std::ostream* os) { *os << rule.name; }
 
-class TestSchemaRules : public TestSchema, public ::testing::WithParamInterface<RuleCase> {
-};
+class TestSchemaRules : public TestSchema, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(TestSchemaRules, Applies)
 {
@@ -272,8 +283,8 @@ const RuleCase ruleCases[] = {
      nullptr},
     {"ManagerUpdateOfCompanyMatchesNothing", RuleCase::ManagerA,
      "update companies set menu_preferences = '{}' where id = '%A'", 0, nullptr},
-    {"OwnerCannotHandTheCompanyAway", RuleCase::OwnerA,
-     "update companies set owner_user_id = '%W' where id = '%A'", 0, "42501"},
+    {"OwnerCannotHandTheCompanyAway", RuleCase::OwnerA, "update companies set owner_user_id = '%W' where id = '%A'", 0,
+     "42501"},
     {"WorkerManagesCustomersByDefault", RuleCase::WorkerA,
      "insert into customers (company_id, name) values ('%A', 'Nowy')", 1, nullptr},
     {"WorkerWithoutInventoryRightAddsNoApplicator", RuleCase::WorkerA,
@@ -290,10 +301,9 @@ const RuleCase ruleCases[] = {
      "update company_members set can_view_prices = true where user_id = '%M'", 0, nullptr},
     {"ManagerCannotEditTheOwner", RuleCase::ManagerA,
      "update company_members set can_view_prices = false where user_id = '%O'", 0, nullptr},
-    {"ManagerCannotRemoveTheOwner", RuleCase::ManagerA, "delete from company_members where user_id = '%O'", 0,
-     nullptr},
-    {"ManagerCannotMakeAnOwner", RuleCase::ManagerA,
-     "update company_members set role = 'owner' where user_id = '%W'", 0, "42501"},
+    {"ManagerCannotRemoveTheOwner", RuleCase::ManagerA, "delete from company_members where user_id = '%O'", 0, nullptr},
+    {"ManagerCannotMakeAnOwner", RuleCase::ManagerA, "update company_members set role = 'owner' where user_id = '%W'",
+     0, "42501"},
     {"ManagerCannotGrantARightTheyLack", RuleCase::ManagerA,
      "update company_members set can_view_prices = true where user_id = '%W'", 0, "42501"},
     {"ManagerGrantsARightTheyHold", RuleCase::ManagerA,
@@ -302,17 +312,20 @@ const RuleCase ruleCases[] = {
     {"WorkerCannotRemoveAnyone", RuleCase::WorkerA, "delete from company_members where user_id = '%M'", 0, nullptr},
     {"OwnerInvitesAManager", RuleCase::OwnerA,
      "insert into company_invites (code, company_id, role, can_view_prices) values ('ABCDEFGHJK', '%A', 'manager', "
-     "true)", 1, nullptr},
+     "true)",
+     1, nullptr},
     {"InviteCannotClaimTheOwnerRole", RuleCase::OwnerA,
      "insert into company_invites (code, company_id, role) values ('ABCDEFGHJK', '%A', 'owner')", 0, "42501"},
     {"InviteCannotSetItsOwnExpiry", RuleCase::OwnerA,
      "insert into company_invites (code, company_id, role, expires_at) values ('ABCDEFGHJK', '%A', 'worker', "
-     "now() + interval '1 year')", 0, "42501"},
+     "now() + interval '1 year')",
+     0, "42501"},
     {"WorkerCannotInvite", RuleCase::WorkerA,
      "insert into company_invites (code, company_id, role) values ('ABCDEFGHJK', '%A', 'worker')", 0, "42501"},
     {"ManagerInviteCannotGrantARightTheyLack", RuleCase::ManagerA,
      "insert into company_invites (code, company_id, role, can_view_prices) values ('ABCDEFGHJK', '%A', 'worker', "
-     "true)", 0, "42501"},
+     "true)",
+     0, "42501"},
     {"OtherCompanyCannotInvite", RuleCase::OwnerB,
      "insert into company_invites (code, company_id, role) values ('ABCDEFGHJK', '%A', 'worker')", 0, "42501"},
     {"ManagerListsTheTeam", RuleCase::ManagerA, "select list_company_members_for_management('%A')", 1, nullptr},
@@ -327,8 +340,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TestSchemaRules, ::testing::ValuesIn(ruleCases),
 
 TEST_F(TestSchema, TeamListPutsTheOwnerFirstWithEveryRight)
 {
-    const Outcome listed = s_session->as(
-        s_managerA, QStringLiteral("select list_company_members_for_management('%1')").arg(s_companyA));
+    const Outcome listed =
+        s_session->as(s_managerA, QStringLiteral("select list_company_members_for_management('%1')").arg(s_companyA));
     ASSERT_TRUE(listed.sqlState.isEmpty()) << listed.message.toStdString();
     const auto members = nlohmann::json::parse(listed.firstValue.toStdString());
     ASSERT_EQ(members.size(), 3u);

@@ -15,10 +15,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-QString text(const Json& value)
-{
-    return QString::fromStdString(value.get<std::string>());
-}
+QString text(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
 
 // Sends the request line exactly as given, so paths reach the server without any client-side clean-up.
 int rawStatus(const QByteArray& method, const QByteArray& target, const QString& token, const QByteArray& body)
@@ -43,7 +40,8 @@ QString signedToken(const Json& claims)
     const auto encode = [](const QByteArray& bytes) {
         return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     };
-    const QByteArray head = encode(R"({"alg":"HS256","typ":"JWT"})") + '.' + encode(QByteArray::fromStdString(claims.dump()));
+    const QByteArray head =
+        encode(R"({"alg":"HS256","typ":"JWT"})") + '.' + encode(QByteArray::fromStdString(claims.dump()));
     return QString::fromLatin1(head + '.'
                                + encode(QMessageAuthenticationCode::hash(head, LocalBackend::instance().jwtSecret(),
                                                                          QCryptographicHash::Sha256)));
@@ -91,10 +89,9 @@ protected:
     static tinctoria::test::HttpResult upload(BlockingHttp& http, const QString& object, const QByteArray& bytes,
                                               bool overwrite)
     {
-        return http.send("POST", QStringLiteral("/storage/v1/object/") + object, bytes,
-                         {{"cache-control", "3600"},
-                          {"x-upsert", overwrite ? "true" : "false"},
-                          {"Content-Type", "image/png"}});
+        return http.send(
+            "POST", QStringLiteral("/storage/v1/object/") + object, bytes,
+            {{"cache-control", "3600"}, {"x-upsert", overwrite ? "true" : "false"}, {"Content-Type", "image/png"}});
     }
 
     Account m_owner;
@@ -112,9 +109,9 @@ TEST_F(TestStorageService, BucketRulesFollowCompanyMembership)
 
     ASSERT_EQ(upload(owner, logo, "first", true).status, 200);
     EXPECT_EQ(upload(worker, logo, "worker's", true).status, 403);
-    EXPECT_EQ(upload(stranger, QStringLiteral("order-photos/") + m_company + QStringLiteral("/o/p.png"), "x", true)
-                  .status,
-              403);
+    EXPECT_EQ(
+        upload(stranger, QStringLiteral("order-photos/") + m_company + QStringLiteral("/o/p.png"), "x", true).status,
+        403);
     EXPECT_EQ(upload(owner, logo, "second", false).status, 409);
     ASSERT_EQ(upload(owner, logo, "second", true).status, 200);
 
@@ -125,7 +122,8 @@ TEST_F(TestStorageService, BucketRulesFollowCompanyMembership)
     EXPECT_EQ(stranger.send("GET", QStringLiteral("/storage/v1/object/") + logo).status, 404);
 
     const Json prefixes = {{"prefixes", Json::array({m_company.toStdString() + "/logo.png"})}};
-    const auto strangerRemoves = stranger.sendJson("DELETE", QStringLiteral("/storage/v1/object/company-assets"), prefixes);
+    const auto strangerRemoves =
+        stranger.sendJson("DELETE", QStringLiteral("/storage/v1/object/company-assets"), prefixes);
     EXPECT_EQ(strangerRemoves.json(), Json::array());
     EXPECT_EQ(worker.send("GET", QStringLiteral("/storage/v1/object/") + logo).status, 200);
     const auto ownerRemoves = owner.sendJson("DELETE", QStringLiteral("/storage/v1/object/company-assets"), prefixes);
@@ -135,10 +133,10 @@ TEST_F(TestStorageService, BucketRulesFollowCompanyMembership)
                      "help", false)
                   .status,
               200);
-    EXPECT_EQ(upload(stranger, QStringLiteral("support-attachments/") + m_owner.id + QStringLiteral("/1.png"),
-                     "help", false)
-                  .status,
-              403);
+    EXPECT_EQ(
+        upload(stranger, QStringLiteral("support-attachments/") + m_owner.id + QStringLiteral("/1.png"), "help", false)
+            .status,
+        403);
 }
 
 TEST_F(TestStorageService, PathsCannotLeaveTheBucket)
@@ -168,12 +166,13 @@ TEST_F(TestStorageService, SignedLinksServeTheObjectUntilTheyExpire)
 {
     const QString name = m_company + QStringLiteral("/order-1/photo 1.jpg");
     const QString object = QStringLiteral("order-photos/") + name;
-    const QString encodedObject = QStringLiteral("order-photos/") + m_company + QStringLiteral("/order-1/photo%201.jpg");
+    const QString encodedObject =
+        QStringLiteral("order-photos/") + m_company + QStringLiteral("/order-1/photo%201.jpg");
     BlockingHttp worker = as(m_worker);
     ASSERT_EQ(upload(worker, encodedObject, "jpeg bytes", true).status, 200);
 
-    const auto signedLink = worker.sendJson("POST", QStringLiteral("/storage/v1/object/sign/") + encodedObject,
-                                            {{"expiresIn", 3600}});
+    const auto signedLink =
+        worker.sendJson("POST", QStringLiteral("/storage/v1/object/sign/") + encodedObject, {{"expiresIn", 3600}});
     ASSERT_EQ(signedLink.status, 200) << signedLink.body.toStdString();
     const QString relative = text(signedLink.json()["signedURL"]);
     EXPECT_TRUE(relative.startsWith(QStringLiteral("/object/sign/") + encodedObject + QStringLiteral("?token=")))
@@ -191,11 +190,11 @@ TEST_F(TestStorageService, SignedLinksServeTheObjectUntilTheyExpire)
                                             + QStringLiteral("?token=") + expired);
     EXPECT_EQ(late.status, 400);
     EXPECT_EQ(late.json()["message"], "jwt expired");
-    const QString otherObject = signedToken({{"url", "order-photos/" + m_company.toStdString() + "/other.jpg"},
-                                             {"iat", now},
-                                             {"exp", now + 60}});
-    EXPECT_EQ(plain.send("GET", QStringLiteral("/storage/v1/object/sign/") + encodedObject + QStringLiteral("?token=")
-                                    + otherObject)
+    const QString otherObject = signedToken(
+        {{"url", "order-photos/" + m_company.toStdString() + "/other.jpg"}, {"iat", now}, {"exp", now + 60}});
+    EXPECT_EQ(plain
+                  .send("GET", QStringLiteral("/storage/v1/object/sign/") + encodedObject + QStringLiteral("?token=")
+                                   + otherObject)
                   .status,
               400);
     EXPECT_EQ(as(m_stranger)

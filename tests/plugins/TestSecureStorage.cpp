@@ -64,8 +64,9 @@ TEST_F(TestSecureStorage, filesHoldNeitherTheSecretNorTheKeyInClear)
 
     const QByteArray onDisk = allFileBytes(m_folder.path());
     ASSERT_FALSE(onDisk.isEmpty());
-    for (const QByteArray& form : {secret.toUtf8(), secret.toUtf8().toBase64(), QByteArray("sekret"),
-             QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2), sessionKey.toUtf8()})
+    for (const QByteArray& form :
+         {secret.toUtf8(), secret.toUtf8().toBase64(), QByteArray("sekret"),
+          QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2), sessionKey.toUtf8()})
         EXPECT_FALSE(onDisk.contains(form)) << form.toStdString();
 }
 

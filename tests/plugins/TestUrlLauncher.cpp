@@ -27,13 +27,14 @@ TEST_P(TestUrlLauncher, launchesOnlyWebMailAndPhoneLinks)
     EXPECT_EQ(opened.size(), GetParam().launched ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TestUrlLauncher,
+INSTANTIATE_TEST_SUITE_P(
+    Table, TestUrlLauncher,
     ::testing::Values(UrlRow{"https", "https://tinctoria.invalid/zlecenie?id=5", true},
-        UrlRow{"http", "http://example.com", true}, UrlRow{"mailto", "mailto:biuro@example.pl", true},
-        UrlRow{"tel", "tel:+48600100200", true}, UrlRow{"file", "file:///etc/passwd", false},
-        UrlRow{"javascript", "javascript:alert(1)", false}, UrlRow{"custom", "ms-settings:privacy", false},
-        UrlRow{"httpWithoutHost", "http:///path", false}, UrlRow{"emptyTel", "tel:", false},
-        UrlRow{"empty", "", false}),
+                      UrlRow{"http", "http://example.com", true}, UrlRow{"mailto", "mailto:biuro@example.pl", true},
+                      UrlRow{"tel", "tel:+48600100200", true}, UrlRow{"file", "file:///etc/passwd", false},
+                      UrlRow{"javascript", "javascript:alert(1)", false},
+                      UrlRow{"custom", "ms-settings:privacy", false}, UrlRow{"httpWithoutHost", "http:///path", false},
+                      UrlRow{"emptyTel", "tel:", false}, UrlRow{"empty", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -71,7 +71,16 @@ const ValidationRow kValidationRows[] = {
     {"notes of 2000", [](Json& m) { m["notes"] = std::string(2000, 'n'); }, true},
     {"notes of 2001", [](Json& m) { m["notes"] = std::string(2001, 'n'); }, false},
     // Lengths count UTF-16 units, not bytes: 2000 "ż" are 4000 bytes and still pass.
-    {"notes of 2000 Polish letters", [](Json& m) { m["notes"] = [] { std::string s; for (int i = 0; i < 2000; ++i) s += "ż"; return s; }(); }, true},
+    {"notes of 2000 Polish letters",
+     [](Json& m) {
+         m["notes"] = [] {
+             std::string s;
+             for (int i = 0; i < 2000; ++i)
+                 s += "ż";
+             return s;
+         }();
+     },
+     true},
     {"reading 0", [](Json& m) { m["points"][0]["microns"] = 0; }, true},
     {"reading 100000", [](Json& m) { m["points"][0]["microns"] = 100000; }, true},
     {"reading 100000.5", [](Json& m) { m["points"][0]["microns"] = 100000.5; }, false},
@@ -81,21 +90,35 @@ const ValidationRow kValidationRows[] = {
     {"50 points", [](Json& m) { m["points"] = points(50); }, true},
     {"51 points", [](Json& m) { m["points"] = points(51); }, false},
     {"no point", [](Json& m) { m["points"] = Json::array(); }, false},
-    {"minimum above maximum", [](Json& m) { m["minimum"] = 80; m["maximum"] = 60; }, false},
-    {"minimum equal to maximum", [](Json& m) { m["minimum"] = 60; m["maximum"] = 60; }, true},
-    {"minimum without maximum", [](Json& m) { m["minimum"] = 60; m.erase("maximum"); }, true},
+    {"minimum above maximum",
+     [](Json& m) {
+         m["minimum"] = 80;
+         m["maximum"] = 60;
+     },
+     false},
+    {"minimum equal to maximum",
+     [](Json& m) {
+         m["minimum"] = 60;
+         m["maximum"] = 60;
+     },
+     true},
+    {"minimum without maximum",
+     [](Json& m) {
+         m["minimum"] = 60;
+         m.erase("maximum");
+     },
+     true},
     {"maximum null", [](Json& m) { m["maximum"] = nullptr; }, true},
     {"negative minimum", [](Json& m) { m["minimum"] = -1; }, false},
     {"maximum above range", [](Json& m) { m["maximum"] = 100001; }, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, TestCoatingMeasurement, ::testing::ValuesIn(kValidationRows),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, TestCoatingMeasurement, ::testing::ValuesIn(kValidationRows), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+});
 
 TEST(TestCoatingMeasurementValues, validateRejectsNonFiniteReadings)
 {

@@ -8,7 +8,7 @@ using namespace tinctoria;
 
 namespace {
 
-template <typename E>
+template<typename E>
 QString memberList()
 {
     QStringList names;
@@ -18,14 +18,15 @@ QString memberList()
 }
 
 // Every enumeration the application shares, so one typed test covers the generic readers of all of them.
-using AllEnums = ::testing::Types<OrderStatus, WorkProgress, PaintCategory, PaintLayer, InstallationStatus,
-                                  OrderDateFilter, OrderListSort, OrderKindFilter, OrderPaymentFilter,
-                                  OrderRangeDateField, StatisticsPeriod, PurchaseStatus, LineDemoScenario,
-                                  LineDemoConnection, NoticeReadFilter, DailyOrderGroup, PurchaseDeadlineState,
-                                  InvoiceDeadlineState, FarbekMood, WeatherKind>;
+using AllEnums =
+    ::testing::Types<OrderStatus, WorkProgress, PaintCategory, PaintLayer, InstallationStatus, OrderDateFilter,
+                     OrderListSort, OrderKindFilter, OrderPaymentFilter, OrderRangeDateField, StatisticsPeriod,
+                     PurchaseStatus, LineDemoScenario, LineDemoConnection, NoticeReadFilter, DailyOrderGroup,
+                     PurchaseDeadlineState, InvoiceDeadlineState, FarbekMood, WeatherKind>;
 
-template <typename E>
-class TestNamedEnumsTyped : public ::testing::Test {};
+template<typename E>
+class TestNamedEnumsTyped : public ::testing::Test {
+};
 TYPED_TEST_SUITE(TestNamedEnumsTyped, AllEnums);
 
 TYPED_TEST(TestNamedEnumsTyped, everyNameReadsBackAsItsMember)
@@ -89,10 +90,12 @@ TEST(TestNamedEnums, orderStatusFromTextMapsOlderStagesAndFallsBackToAccepted)
         const char* text;
         OrderStatus expected;
     } rows[] = {
-        {"accepted", OrderStatus::accepted}, {"painted", OrderStatus::painted},  {"coating", OrderStatus::painted},
-        {"quality", OrderStatus::painted},   {"ready", OrderStatus::painted},    {"collected", OrderStatus::collected},
-        {"Painted", OrderStatus::accepted},  {"COLLECTED", OrderStatus::accepted}, {"", OrderStatus::accepted},
-        {"shipped", OrderStatus::accepted},  {" ready", OrderStatus::accepted},
+        {"accepted", OrderStatus::accepted}, {"painted", OrderStatus::painted},
+        {"coating", OrderStatus::painted},   {"quality", OrderStatus::painted},
+        {"ready", OrderStatus::painted},     {"collected", OrderStatus::collected},
+        {"Painted", OrderStatus::accepted},  {"COLLECTED", OrderStatus::accepted},
+        {"", OrderStatus::accepted},         {"shipped", OrderStatus::accepted},
+        {" ready", OrderStatus::accepted},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(orderStatusFromText(QString::fromUtf8(row.text)), row.expected) << row.text;

@@ -61,18 +61,67 @@ Json minimalRow()
                           "status": "accepted"})");
 }
 
-const QStringList kJsonKeys = {
-    "id", "number", "customerId", "walkInName", "walkInPhone", "itemName", "quantity", "areaM2", "ralColor",
-    "receivedAt", "status", "isInternal", "isWheelRenovation", "requiresStripping", "requiresCncTurning",
-    "coatingMeasurements", "acceptedByName", "weightKg", "notes", "items", "dueAt", "collectedAt", "revenueGross",
-    "paintingPricePerM2", "paintingBillingMode", "paintingPricePerItem", "addVat", "fuelUsed", "fuelUnit",
-    "powderCost", "energyCost", "laborCost", "otherCost", "amountPaid", "paymentStatus", "paymentDueAt",
-    "requiresSandblasting", "sandblastingPricePerM2", "sandblastingBillingMode", "sandblastingHourlyRate",
-    "sandblastingHours", "requiresSurfacePreparation", "surfacePreparationBillingMode",
-    "surfacePreparationPricePerM2", "surfacePreparationHourlyRate", "surfacePreparationHours", "requiresPrimer",
-    "primerPricePerM2", "primerBillingMode", "primerPricePerItem", "primerPowderId", "primerPowderKg",
-    "requiresTopcoat", "requiresClearcoat", "clearcoatPricePerM2", "clearcoatBillingMode", "clearcoatPricePerItem",
-    "clearcoatPowderId", "clearcoatPowderKg", "reservedPowderId", "reservedPowderKg"};
+const QStringList kJsonKeys = {"id",
+                               "number",
+                               "customerId",
+                               "walkInName",
+                               "walkInPhone",
+                               "itemName",
+                               "quantity",
+                               "areaM2",
+                               "ralColor",
+                               "receivedAt",
+                               "status",
+                               "isInternal",
+                               "isWheelRenovation",
+                               "requiresStripping",
+                               "requiresCncTurning",
+                               "coatingMeasurements",
+                               "acceptedByName",
+                               "weightKg",
+                               "notes",
+                               "items",
+                               "dueAt",
+                               "collectedAt",
+                               "revenueGross",
+                               "paintingPricePerM2",
+                               "paintingBillingMode",
+                               "paintingPricePerItem",
+                               "addVat",
+                               "fuelUsed",
+                               "fuelUnit",
+                               "powderCost",
+                               "energyCost",
+                               "laborCost",
+                               "otherCost",
+                               "amountPaid",
+                               "paymentStatus",
+                               "paymentDueAt",
+                               "requiresSandblasting",
+                               "sandblastingPricePerM2",
+                               "sandblastingBillingMode",
+                               "sandblastingHourlyRate",
+                               "sandblastingHours",
+                               "requiresSurfacePreparation",
+                               "surfacePreparationBillingMode",
+                               "surfacePreparationPricePerM2",
+                               "surfacePreparationHourlyRate",
+                               "surfacePreparationHours",
+                               "requiresPrimer",
+                               "primerPricePerM2",
+                               "primerBillingMode",
+                               "primerPricePerItem",
+                               "primerPowderId",
+                               "primerPowderKg",
+                               "requiresTopcoat",
+                               "requiresClearcoat",
+                               "clearcoatPricePerM2",
+                               "clearcoatBillingMode",
+                               "clearcoatPricePerItem",
+                               "clearcoatPowderId",
+                               "clearcoatPowderKg",
+                               "reservedPowderId",
+                               "reservedPowderKg"};
 
 TEST(TestOrder, rowReaderReadsEveryColumn)
 {
@@ -178,9 +227,9 @@ TEST(TestOrder, statusTextsMapToTheThreeStages)
     const struct {
         const char* text;
         OrderStatus expected;
-    } rows[] = {{"accepted", OrderStatus::accepted}, {"painted", OrderStatus::painted},
-                {"coating", OrderStatus::painted},   {"quality", OrderStatus::painted},
-                {"ready", OrderStatus::painted},     {"collected", OrderStatus::collected},
+    } rows[] = {{"accepted", OrderStatus::accepted},  {"painted", OrderStatus::painted},
+                {"coating", OrderStatus::painted},    {"quality", OrderStatus::painted},
+                {"ready", OrderStatus::painted},      {"collected", OrderStatus::collected},
                 {"Collected", OrderStatus::accepted}, {"archived", OrderStatus::accepted}};
     for (const auto& row : rows) {
         Json map = minimalRow();
@@ -250,8 +299,8 @@ TEST(TestOrder, localJsonWritesDatesAsHeldRealsAsRealsAndAbsentValuesAsNull)
     EXPECT_EQ(written.at("receivedAt"), "2024-05-01T08:00:00.000Z");
     EXPECT_EQ(written.at("status"), "accepted");
     EXPECT_EQ(written.at("quantity"), 0);
-    for (const char* key : {"weightKg", "dueAt", "collectedAt", "paymentDueAt", "primerPowderId",
-                            "clearcoatPowderId", "reservedPowderId"})
+    for (const char* key : {"weightKg", "dueAt", "collectedAt", "paymentDueAt", "primerPowderId", "clearcoatPowderId",
+                            "reservedPowderId"})
         EXPECT_TRUE(written.at(key).is_null()) << key;
     const QByteArray text = json::dump(written);
     EXPECT_TRUE(text.contains(R"("areaM2":0.0)"));
@@ -266,16 +315,16 @@ TEST(TestOrder, localJsonWritesDatesAsHeldRealsAsRealsAndAbsentValuesAsNull)
 TEST(TestOrder, localJsonRequiresSummaryAndCustomerAndDefaultsTheRest)
 {
     const Json full = Order::fromRow(minimalRow()).toJson();
-    for (const char* key : {"id", "number", "customerId", "itemName", "quantity", "areaM2", "ralColor", "receivedAt",
-                            "status"}) {
+    for (const char* key :
+         {"id", "number", "customerId", "itemName", "quantity", "areaM2", "ralColor", "receivedAt", "status"}) {
         Json map = full;
         map.erase(key);
         EXPECT_THROW(Order::fromJson(map), FormatError) << key;
     }
 
     Json sparse = Json::object();
-    for (const char* key : {"id", "number", "customerId", "itemName", "quantity", "areaM2", "ralColor", "receivedAt",
-                            "status"})
+    for (const char* key :
+         {"id", "number", "customerId", "itemName", "quantity", "areaM2", "ralColor", "receivedAt", "status"})
         sparse[key] = full.at(key);
     sparse["itemName"] = "Stored name";
     sparse["quantity"] = 5.0;
@@ -292,8 +341,10 @@ TEST(TestOrder, localJsonRequiresSummaryAndCustomerAndDefaultsTheRest)
 TEST(TestOrder, copyWithReplacesOnlyWhatIsGiven)
 {
     const Order o = Order::fromRow(fullRow());
-    const Order changed = o.copyWith({.status = OrderStatus::collected, .notes = "Odebrane",
-                                      .collectedAt = iso("2024-05-12T10:00:00Z"), .amountPaid = 1234.56});
+    const Order changed = o.copyWith({.status = OrderStatus::collected,
+                                      .notes = "Odebrane",
+                                      .collectedAt = iso("2024-05-12T10:00:00Z"),
+                                      .amountPaid = 1234.56});
     Order expected = o;
     expected.status = OrderStatus::collected;
     expected.notes = "Odebrane";
@@ -384,21 +435,22 @@ TEST(TestOrder, areaIsIncompleteWhenTheTotalOrAnyItemHasNoArea)
 // A general order priced by area whose every price is set, to be spoiled one field at a time.
 Order pricedOrder()
 {
-    return Order::fromRow(minimalRow()).copyWith({
-        .items = QList<OrderItem>{item("Brama", 1, 10)},
-        .paintingPricePerM2 = 40,
-        .requiresSandblasting = true,
-        .sandblastingPricePerM2 = 20,
-        .requiresSurfacePreparation = true,
-        .surfacePreparationBillingMode = "hour",
-        .surfacePreparationHourlyRate = 90,
-        .surfacePreparationHours = 1,
-        .requiresPrimer = true,
-        .primerPricePerM2 = 15,
-        .requiresClearcoat = true,
-        .clearcoatBillingMode = "item",
-        .clearcoatPricePerItem = 9,
-    });
+    return Order::fromRow(minimalRow())
+        .copyWith({
+            .items = QList<OrderItem>{item("Brama", 1, 10)},
+            .paintingPricePerM2 = 40,
+            .requiresSandblasting = true,
+            .sandblastingPricePerM2 = 20,
+            .requiresSurfacePreparation = true,
+            .surfacePreparationBillingMode = "hour",
+            .surfacePreparationHourlyRate = 90,
+            .surfacePreparationHours = 1,
+            .requiresPrimer = true,
+            .primerPricePerM2 = 15,
+            .requiresClearcoat = true,
+            .clearcoatBillingMode = "item",
+            .clearcoatPricePerItem = 9,
+        });
 }
 
 TEST(TestOrder, quoteCompleteness)
@@ -411,7 +463,12 @@ TEST(TestOrder, quoteCompleteness)
         {"every price set", [](Order&) {}, false},
         {"no painting price", [](Order& o) { o.paintingPricePerM2 = 0; }, true},
         {"painting per item without item price", [](Order& o) { o.paintingBillingMode = "item"; }, true},
-        {"painting per item priced", [](Order& o) { o.paintingBillingMode = "item"; o.paintingPricePerItem = 5; }, false},
+        {"painting per item priced",
+         [](Order& o) {
+             o.paintingBillingMode = "item";
+             o.paintingPricePerItem = 5;
+         },
+         false},
         {"area missing", [](Order& o) { o.items = {item("Brama", 1, 0)}; }, true},
         {"area missing but everything per item or hour",
          [](Order& o) {
@@ -427,17 +484,39 @@ TEST(TestOrder, quoteCompleteness)
          },
          false},
         {"primer without price", [](Order& o) { o.primerPricePerM2 = 0; }, true},
-        {"primer not required", [](Order& o) { o.primerPricePerM2 = 0; o.requiresPrimer = false; }, false},
+        {"primer not required",
+         [](Order& o) {
+             o.primerPricePerM2 = 0;
+             o.requiresPrimer = false;
+         },
+         false},
         {"clear coat per item without price", [](Order& o) { o.clearcoatPricePerItem = 0; }, true},
         {"sandblasting per m2 without price", [](Order& o) { o.sandblastingPricePerM2 = 0; }, true},
         {"sandblasting by hour without hours",
-         [](Order& o) { o.sandblastingBillingMode = "hour"; o.sandblastingHourlyRate = 100; }, true},
+         [](Order& o) {
+             o.sandblastingBillingMode = "hour";
+             o.sandblastingHourlyRate = 100;
+         },
+         true},
         {"surface preparation without rate", [](Order& o) { o.surfacePreparationHourlyRate = 0; }, true},
         {"surface preparation not required",
-         [](Order& o) { o.surfacePreparationHourlyRate = 0; o.requiresSurfacePreparation = false; }, false},
-        {"internal order never", [](Order& o) { o.isInternal = true; o.paintingPricePerM2 = 0; }, false},
+         [](Order& o) {
+             o.surfacePreparationHourlyRate = 0;
+             o.requiresSurfacePreparation = false;
+         },
+         false},
+        {"internal order never",
+         [](Order& o) {
+             o.isInternal = true;
+             o.paintingPricePerM2 = 0;
+         },
+         false},
         {"wheel order without wheel price",
-         [](Order& o) { o.isWheelRenovation = true; o.paintingPricePerItem = 0; }, true},
+         [](Order& o) {
+             o.isWheelRenovation = true;
+             o.paintingPricePerItem = 0;
+         },
+         true},
         {"wheel order with wheel price ignores the rest",
          [](Order& o) {
              o.isWheelRenovation = true;
@@ -462,8 +541,8 @@ TEST(TestOrder, billedQuantityFollowsKindAndPaintingMode)
         const char* mode;
         bool perSet;
         double expected;
-    } rows[] = {{true, "set", true, 1.25},  {true, "item", false, 5},  {true, "m2", false, 5},
-                {false, "m2", false, 3.5},  {false, "set", false, 3.5}, {false, "item", false, 5},
+    } rows[] = {{true, "set", true, 1.25},   {true, "item", false, 5},   {true, "m2", false, 5},
+                {false, "m2", false, 3.5},   {false, "set", false, 3.5}, {false, "item", false, 5},
                 {false, "other", false, 3.5}};
     for (const auto& row : rows) {
         Order o = Order::fromRow(minimalRow());

@@ -10,7 +10,8 @@ TEST(TestOrderAssignee, RoundTripInKeyOrder)
 {
     const OrderAssignee assignee{QStringLiteral("u1"), QStringLiteral("Właściciel"), true, false};
     const Json stored = assignee.toJson();
-    EXPECT_EQ(json::dump(stored), QByteArray(R"({"id":"u1","name":"Właściciel","can_edit":true,"can_internal":false})"));
+    EXPECT_EQ(json::dump(stored),
+              QByteArray(R"({"id":"u1","name":"Właściciel","can_edit":true,"can_internal":false})"));
     EXPECT_EQ(OrderAssignee::fromJson(stored), assignee);
 }
 

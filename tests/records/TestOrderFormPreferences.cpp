@@ -17,7 +17,8 @@ TEST(TestOrderFormPreferences, OnlyBooleansHideSections)
     EXPECT_FALSE(read.notes);
     EXPECT_EQ(read, OrderFormPreferences{}.copyWith({.notes = false}));
 
-    const auto numbers = OrderFormPreferences::fromJson(Json::parse(R"({"qr_label": 0, "area": null, "topcoat": false})"));
+    const auto numbers =
+        OrderFormPreferences::fromJson(Json::parse(R"({"qr_label": 0, "area": null, "topcoat": false})"));
     EXPECT_EQ(numbers, OrderFormPreferences{}.copyWith({.topcoat = false}));
 }
 

@@ -68,8 +68,8 @@ TEST(TestOrderItem, jsonRoundTripKeepsKeyOrderAndReals)
 {
     const OrderItem item = OrderItem::fromRow(fullRow());
     const Json written = item.toJson();
-    EXPECT_EQ(keysOf(written), QStringList({"id", "name", "quantity", "areaM2", "ralColor", "shape", "finish",
-                                            "material"}));
+    EXPECT_EQ(keysOf(written),
+              QStringList({"id", "name", "quantity", "areaM2", "ralColor", "shape", "finish", "material"}));
     EXPECT_EQ(OrderItem::fromJson(written), item);
 
     const OrderItem whole{"i-2", "Wspornik", 10, 2.0, "", "manual", "", ""};

@@ -26,13 +26,12 @@ TEST_P(TestOrderPricingLine, ThousandthsTimesGroszeHalvesAwayFromZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, TestOrderPricingLine,
-    ::testing::Values(LineCase{"halfGroszUp", 1.5, 33.33, 50.00},            // 4999.5 grosze
-                      LineCase{"thirdOfGroszDown", 3.333, 10.01, 33.36},     // 3336.333 grosze
-                      LineCase{"halfThousandthUp", 0.0005, 100.0, 0.10},     // the quantity is 1 thousandth
-                      LineCase{"belowHalfThousandth", 0.0004, 100.0, 0.0},   // the quantity is 0 thousandths
-                      LineCase{"halfGroszPrice", 1.0, 0.005, 0.01},          // the price is 1 grosz
-                      LineCase{"negativeHalfAwayFromZero", -1.5, 33.33, -50.00},
-                      LineCase{"whole", 2.5, 40.0, 100.0}),
+    ::testing::Values(LineCase{"halfGroszUp", 1.5, 33.33, 50.00},          // 4999.5 grosze
+                      LineCase{"thirdOfGroszDown", 3.333, 10.01, 33.36},   // 3336.333 grosze
+                      LineCase{"halfThousandthUp", 0.0005, 100.0, 0.10},   // the quantity is 1 thousandth
+                      LineCase{"belowHalfThousandth", 0.0004, 100.0, 0.0}, // the quantity is 0 thousandths
+                      LineCase{"halfGroszPrice", 1.0, 0.005, 0.01},        // the price is 1 grosz
+                      LineCase{"negativeHalfAwayFromZero", -1.5, 33.33, -50.00}, LineCase{"whole", 2.5, 40.0, 100.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A general order of 2.5 m² and 12 pieces with every service ordered, every price set and every mode per m².
@@ -88,47 +87,51 @@ TEST_P(TestOrderPricingLines, BillingModesAndFlags)
     EXPECT_DOUBLE_EQ(netTotal(order), c.painting + c.primer + c.clearcoat + c.sandblasting + c.surfacePreparation);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, TestOrderPricingLines,
-    ::testing::Values(
-        LinesCase{"byArea", [](Order&) {}, 100.0, 25.0, 30.0, 50.0, 20.0},
-        LinesCase{"perItemAndHour",
-                  [](Order& o) {
-                      o.paintingBillingMode = o.primerBillingMode = o.clearcoatBillingMode = QStringLiteral("item");
-                      o.sandblastingBillingMode = o.surfacePreparationBillingMode = QStringLiteral("hour");
-                  },
-                  180.0, 90.0, 36.0, 50.0, 33.36},
-        LinesCase{"generalOrderPerSetIsByArea", [](Order& o) { o.paintingBillingMode = QStringLiteral("set"); },
-                  100.0, 25.0, 30.0, 50.0, 20.0},
-        LinesCase{"unknownModesAreByArea",
-                  [](Order& o) {
-                      o.paintingBillingMode = o.primerBillingMode = QStringLiteral("hour");
-                      o.clearcoatBillingMode = QStringLiteral("set");
-                      o.sandblastingBillingMode = o.surfacePreparationBillingMode = QStringLiteral("item");
-                  },
-                  100.0, 25.0, 30.0, 50.0, 20.0},
-        LinesCase{"servicesNotOrdered",
-                  [](Order& o) {
-                      o.requiresTopcoat = o.requiresPrimer = o.requiresClearcoat = false;
-                      o.requiresSandblasting = o.requiresSurfacePreparation = false;
-                  },
-                  100.0, 0.0, 0.0, 0.0, 0.0},
-        LinesCase{"fiveWheelsPerSet",
-                  [](Order& o) {
-                      o.isWheelRenovation = true;
-                      o.quantity = 5;
-                      o.paintingBillingMode = QStringLiteral("set");
-                      o.paintingPricePerItem = 800.0;
-                  },
-                  1000.0, 0.0, 0.0, 0.0, 0.0},
-        LinesCase{"fiveWheelsPerWheel",
-                  [](Order& o) {
-                      o.isWheelRenovation = true;
-                      o.quantity = 5;
-                      o.paintingPricePerItem = 180.0;
-                  },
-                  900.0, 0.0, 0.0, 0.0, 0.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Orders, TestOrderPricingLines,
+                         ::testing::Values(LinesCase{"byArea", [](Order&) {}, 100.0, 25.0, 30.0, 50.0, 20.0},
+                                           LinesCase{"perItemAndHour",
+                                                     [](Order& o) {
+                                                         o.paintingBillingMode = o.primerBillingMode =
+                                                             o.clearcoatBillingMode = QStringLiteral("item");
+                                                         o.sandblastingBillingMode = o.surfacePreparationBillingMode =
+                                                             QStringLiteral("hour");
+                                                     },
+                                                     180.0, 90.0, 36.0, 50.0, 33.36},
+                                           LinesCase{"generalOrderPerSetIsByArea",
+                                                     [](Order& o) { o.paintingBillingMode = QStringLiteral("set"); },
+                                                     100.0, 25.0, 30.0, 50.0, 20.0},
+                                           LinesCase{"unknownModesAreByArea",
+                                                     [](Order& o) {
+                                                         o.paintingBillingMode = o.primerBillingMode =
+                                                             QStringLiteral("hour");
+                                                         o.clearcoatBillingMode = QStringLiteral("set");
+                                                         o.sandblastingBillingMode = o.surfacePreparationBillingMode =
+                                                             QStringLiteral("item");
+                                                     },
+                                                     100.0, 25.0, 30.0, 50.0, 20.0},
+                                           LinesCase{"servicesNotOrdered",
+                                                     [](Order& o) {
+                                                         o.requiresTopcoat = o.requiresPrimer = o.requiresClearcoat =
+                                                             false;
+                                                         o.requiresSandblasting = o.requiresSurfacePreparation = false;
+                                                     },
+                                                     100.0, 0.0, 0.0, 0.0, 0.0},
+                                           LinesCase{"fiveWheelsPerSet",
+                                                     [](Order& o) {
+                                                         o.isWheelRenovation = true;
+                                                         o.quantity = 5;
+                                                         o.paintingBillingMode = QStringLiteral("set");
+                                                         o.paintingPricePerItem = 800.0;
+                                                     },
+                                                     1000.0, 0.0, 0.0, 0.0, 0.0},
+                                           LinesCase{"fiveWheelsPerWheel",
+                                                     [](Order& o) {
+                                                         o.isWheelRenovation = true;
+                                                         o.quantity = 5;
+                                                         o.paintingPricePerItem = 180.0;
+                                                     },
+                                                     900.0, 0.0, 0.0, 0.0, 0.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Two lines of 10.03 zł: 2.3069 zł of VAT each, 0.23 × 20.06 = 4.6138 zł on the sum.
 Order twoLinesOf1003()
@@ -193,42 +196,41 @@ TEST_P(TestOrderPricingText, FixedTwoDecimalsWithDot)
     EXPECT_EQ(GetParam().describe(order), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TestOrderPricingText,
-    ::testing::Values(
-        TextCase{"primerPerItem",
-                 [](Order& o) {
-                     o.primerBillingMode = QStringLiteral("item");
-                     return primerPriceText(o);
-                 },
-                 QStringLiteral("12 szt. × 7.50 zł/szt.")},
-        TextCase{"primerByAreaNoGrouping",
-                 [](Order& o) {
-                     o.areaM2 = 1234.5;
-                     return primerPriceText(o);
-                 },
-                 QStringLiteral("1234.50 m² × 10.00 zł/m²")},
-        TextCase{"sandblastingPerHour",
-                 [](Order& o) {
-                     o.sandblastingBillingMode = QStringLiteral("hour");
-                     return sandblastingPriceText(o);
-                 },
-                 QStringLiteral("1.50 godz. × 33.33 zł/godz.")},
-        TextCase{"sandblastingByArea", [](Order& o) { return sandblastingPriceText(o); },
-                 QStringLiteral("2.50 m² × 20.00 zł/m²")},
-        TextCase{"surfacePreparationPerHour",
-                 [](Order& o) {
-                     o.surfacePreparationBillingMode = QStringLiteral("hour");
-                     return surfacePreparationPriceText(o);
-                 },
-                 QStringLiteral("3.33 godz. × 10.01 zł/godz.")},
-        TextCase{"surfacePreparationUnknownModeByArea",
-                 [](Order& o) {
-                     o.surfacePreparationBillingMode = QStringLiteral("item");
-                     return surfacePreparationPriceText(o);
-                 },
-                 QStringLiteral("2.50 m² × 8.00 zł/m²")}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, TestOrderPricingText,
+                         ::testing::Values(TextCase{"primerPerItem",
+                                                    [](Order& o) {
+                                                        o.primerBillingMode = QStringLiteral("item");
+                                                        return primerPriceText(o);
+                                                    },
+                                                    QStringLiteral("12 szt. × 7.50 zł/szt.")},
+                                           TextCase{"primerByAreaNoGrouping",
+                                                    [](Order& o) {
+                                                        o.areaM2 = 1234.5;
+                                                        return primerPriceText(o);
+                                                    },
+                                                    QStringLiteral("1234.50 m² × 10.00 zł/m²")},
+                                           TextCase{"sandblastingPerHour",
+                                                    [](Order& o) {
+                                                        o.sandblastingBillingMode = QStringLiteral("hour");
+                                                        return sandblastingPriceText(o);
+                                                    },
+                                                    QStringLiteral("1.50 godz. × 33.33 zł/godz.")},
+                                           TextCase{"sandblastingByArea",
+                                                    [](Order& o) { return sandblastingPriceText(o); },
+                                                    QStringLiteral("2.50 m² × 20.00 zł/m²")},
+                                           TextCase{"surfacePreparationPerHour",
+                                                    [](Order& o) {
+                                                        o.surfacePreparationBillingMode = QStringLiteral("hour");
+                                                        return surfacePreparationPriceText(o);
+                                                    },
+                                                    QStringLiteral("3.33 godz. × 10.01 zł/godz.")},
+                                           TextCase{"surfacePreparationUnknownModeByArea",
+                                                    [](Order& o) {
+                                                        o.surfacePreparationBillingMode = QStringLiteral("item");
+                                                        return surfacePreparationPriceText(o);
+                                                    },
+                                                    QStringLiteral("2.50 m² × 8.00 zł/m²")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Planned paint check: an accepted general order of 10 m², top coat only, at 0.25 kg/m² (2.5 kg planned).
 Powder card(const char* id, double quantityKg, double minimumKg, bool isPrimer = false,
@@ -325,21 +327,24 @@ INSTANTIATE_TEST_SUITE_P(
                      f.order.areaM2 = 10.00001; // 2.5000025 kg
                  },
                  {{false, false, 2.5000025, QStringLiteral("black")}}},
-        PlanCase{"coveredButAtMinimum", [](PlanFixture& f) { setStock(f, "black", 3.0, 3.0); },
+        PlanCase{"coveredButAtMinimum",
+                 [](PlanFixture& f) { setStock(f, "black", 3.0, 3.0); },
                  {{false, false, 2.5, QStringLiteral("black")}}},
-        PlanCase{"noReservedPowder", [](PlanFixture& f) { f.order.reservedPowderId.reset(); },
-                 {{false, false, 2.5, none}}},
-        PlanCase{"unknownPowder", [](PlanFixture& f) { f.order.reservedPowderId = QStringLiteral("gone"); },
+        PlanCase{
+            "noReservedPowder", [](PlanFixture& f) { f.order.reservedPowderId.reset(); }, {{false, false, 2.5, none}}},
+        PlanCase{"unknownPowder",
+                 [](PlanFixture& f) { f.order.reservedPowderId = QStringLiteral("gone"); },
                  {{false, false, 2.5, none}}},
         PlanCase{"primerCardAsTopcoat",
                  [](PlanFixture& f) { f.order.reservedPowderId = QStringLiteral("grey-primer"); },
                  {{false, false, 2.5, none}}},
-        PlanCase{"clearcoatCardAsTopcoat", [](PlanFixture& f) { f.order.reservedPowderId = QStringLiteral("klar"); },
+        PlanCase{"clearcoatCardAsTopcoat",
+                 [](PlanFixture& f) { f.order.reservedPowderId = QStringLiteral("klar"); },
                  {{false, false, 2.5, none}}},
         PlanCase{"layersInOrderTopcoatPrimerClearcoat",
                  [](PlanFixture& f) {
                      f.order.requiresPrimer = f.order.requiresClearcoat = true;
-                     f.order.primerPowderId = QStringLiteral("black");  // not a primer
+                     f.order.primerPowderId = QStringLiteral("black");    // not a primer
                      f.order.clearcoatPowderId = QStringLiteral("black"); // not a clear coat
                  },
                  {{false, false, 2.5, QStringLiteral("black")}, {true, false, 2.5, none}, {false, true, 2.5, none}}},
@@ -369,10 +374,14 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"painted", [](PlanFixture& f) { f.order.status = OrderStatus::painted; }, {}},
         PlanCase{"collected", [](PlanFixture& f) { f.order.status = OrderStatus::collected; }, {}},
         PlanCase{"alreadyHasCoatingRecord",
-                 [](PlanFixture& f) { f.coatingRecords = {CoatingRecord{QStringLiteral("o-1"), {}, 10.0, 2.5}}; },
+                 [](PlanFixture& f) {
+                     f.coatingRecords = {CoatingRecord{QStringLiteral("o-1"), {}, 10.0, 2.5}};
+                 },
                  {}},
         PlanCase{"coatingRecordOfAnotherOrder",
-                 [](PlanFixture& f) { f.coatingRecords = {CoatingRecord{QStringLiteral("o-2"), {}, 10.0, 2.5}}; },
+                 [](PlanFixture& f) {
+                     f.coatingRecords = {CoatingRecord{QStringLiteral("o-2"), {}, 10.0, 2.5}};
+                 },
                  {{false, false, 2.5, QStringLiteral("black")}}}),
     [](const auto& info) { return std::string(info.param.name); });
 

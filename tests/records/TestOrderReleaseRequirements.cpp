@@ -15,8 +15,7 @@ class TestOrderReleaseRequirements : public ::testing::TestWithParam<ReleaseCase
 
 TEST_P(TestOrderReleaseRequirements, OnlyTheBooleanTrueRequires)
 {
-    EXPECT_EQ(OrderReleaseRequirements::fromJson(Json::parse(GetParam().json)), GetParam().expected)
-        << GetParam().json;
+    EXPECT_EQ(OrderReleaseRequirements::fromJson(Json::parse(GetParam().json)), GetParam().expected) << GetParam().json;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -73,7 +73,7 @@ TEST_P(TestOrderTemplateValidation, AcceptsOrRejectsWithOneMessage)
     }
 }
 
-template <typename Change>
+template<typename Change>
 std::function<OrderTemplate()> changed(OrderTemplate (*base)(), Change change)
 {
     return [base, change] {
@@ -100,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"nameSpaces", changed(general, [](OrderTemplate& t) { t.name = QStringLiteral("   "); }), false},
         // 61 characters of two UTF-16 units each count as 122.
         ValidationCase{"nameSurrogates",
-                       changed(general, [](OrderTemplate& t) { t.name = QString::fromUtf8("😀").repeated(61); }),
-                       false},
+                       changed(general, [](OrderTemplate& t) { t.name = QString::fromUtf8("😀").repeated(61); }), false},
         ValidationCase{"items50", changed(general, [](OrderTemplate& t) { t.items = items(50); }), true},
         ValidationCase{"items51", changed(general, [](OrderTemplate& t) { t.items = items(51); }), false},
         ValidationCase{"noItems", changed(general, [](OrderTemplate& t) { t.items.clear(); }), false},
@@ -109,10 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"due365", changed(general, [](OrderTemplate& t) { t.dueDays = 365; }), true},
         ValidationCase{"dueMinus1", changed(general, [](OrderTemplate& t) { t.dueDays = -1; }), false},
         ValidationCase{"due366", changed(general, [](OrderTemplate& t) { t.dueDays = 366; }), false},
-        ValidationCase{"itemName200",
-                       changed(general, [](OrderTemplate& t) { t.items[0].name = QString(200, u'x'); }), true},
-        ValidationCase{"itemName201",
-                       changed(general, [](OrderTemplate& t) { t.items[0].name = QString(201, u'x'); }), false},
+        ValidationCase{"itemName200", changed(general, [](OrderTemplate& t) { t.items[0].name = QString(200, u'x'); }),
+                       true},
+        ValidationCase{"itemName201", changed(general, [](OrderTemplate& t) { t.items[0].name = QString(201, u'x'); }),
+                       false},
         ValidationCase{"itemNameBlank",
                        changed(general, [](OrderTemplate& t) { t.items[0].name = QStringLiteral(" \t"); }), false},
         ValidationCase{"quantity0", changed(general, [](OrderTemplate& t) { t.items[0].quantity = 0; }), false},
@@ -120,21 +119,21 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"quantityOver", changed(general, [](OrderTemplate& t) { t.items[0].quantity = 100'001; }),
                        false},
         ValidationCase{"areaMax", changed(general, [](OrderTemplate& t) { t.items[0].areaM2 = 1'000'000; }), true},
-        ValidationCase{"areaOver", changed(general, [](OrderTemplate& t) { t.items[0].areaM2 = 1'000'000.5; }),
-                       false},
+        ValidationCase{"areaOver", changed(general, [](OrderTemplate& t) { t.items[0].areaM2 = 1'000'000.5; }), false},
         ValidationCase{"areaNegative", changed(general, [](OrderTemplate& t) { t.items[0].areaM2 = -0.1; }), false},
-        ValidationCase{"areaNaN",
-                       changed(general,
-                               [](OrderTemplate& t) { t.items[0].areaM2 = std::numeric_limits<double>::quiet_NaN(); }),
-                       false},
+        ValidationCase{
+            "areaNaN",
+            changed(general, [](OrderTemplate& t) { t.items[0].areaM2 = std::numeric_limits<double>::quiet_NaN(); }),
+            false},
         ValidationCase{"generalWithoutTopcoat", changed(general, [](OrderTemplate& t) { t.topcoat = false; }), false},
         ValidationCase{"generalWithCnc", changed(general, [](OrderTemplate& t) { t.cnc = true; }), false},
         ValidationCase{"generalWithStripping", changed(general, [](OrderTemplate& t) { t.stripping = true; }), false},
-        ValidationCase{"wheelsWithCncAndStripping", changed(wheels,
-                                                            [](OrderTemplate& t) {
-                                                                t.cnc = true;
-                                                                t.stripping = true;
-                                                            }),
+        ValidationCase{"wheelsWithCncAndStripping",
+                       changed(wheels,
+                               [](OrderTemplate& t) {
+                                   t.cnc = true;
+                                   t.stripping = true;
+                               }),
                        true},
         ValidationCase{"wheelsPerM2", changed(wheels, [](OrderTemplate& t) { t.paintingMode = QStringLiteral("m2"); }),
                        false},

@@ -43,16 +43,16 @@ TEST_F(TestPowderPurchaseOrder, StoredUtcTextIsKeptAsUtc)
 
 TEST_F(TestPowderPurchaseOrder, DefaultsAndRequired)
 {
-    const PowderPurchaseOrder order = PowderPurchaseOrder::fromRow(Json::parse(
-        R"({"id": "o1", "supplier_id": "s1", "quantity_kg": 5, "created_at": "2024-05-01T10:20:30Z"})"));
+    const PowderPurchaseOrder order = PowderPurchaseOrder::fromRow(
+        Json::parse(R"({"id": "o1", "supplier_id": "s1", "quantity_kg": 5, "created_at": "2024-05-01T10:20:30Z"})"));
     EXPECT_EQ(order.status, QStringLiteral("draft"));
     EXPECT_EQ(order.powderId, std::nullopt);
     EXPECT_TRUE(order.toJson()["powderId"].is_null());
     EXPECT_EQ(order.ralColor, QString());
 
     for (const char* key : {"id", "supplier_id", "quantity_kg", "created_at"}) {
-        Json row = Json::parse(
-            R"({"id": "o1", "supplier_id": "s1", "quantity_kg": 5, "created_at": "2024-05-01T10:20:30Z"})");
+        Json row =
+            Json::parse(R"({"id": "o1", "supplier_id": "s1", "quantity_kg": 5, "created_at": "2024-05-01T10:20:30Z"})");
         row.erase(key);
         EXPECT_THROW(PowderPurchaseOrder::fromRow(row), FormatError) << key;
     }

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "records/PowderValidation.h"
 #include "base/Errors.h"
+#include "records/PowderValidation.h"
 
 #include <limits>
 
@@ -79,17 +79,17 @@ TEST_P(TestPowderValidationClearcoat, OnlyAnOrderedClearCoatCard)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, TestPowderValidationClearcoat,
-    ::testing::Values(ClearcoatCase{"noIdRequired", true, std::nullopt, true},
-                      ClearcoatCase{"noIdNotRequired", false, std::nullopt, true},
-                      ClearcoatCase{"clearCoatCard", true, QStringLiteral("klar"), true},
-                      ClearcoatCase{"clearCoatNotOrdered", false, QStringLiteral("klar"), false},
-                      ClearcoatCase{"primerClearCoatCard", true, QStringLiteral("klar-primer"), false},
-                      ClearcoatCase{"powderCard", true, QStringLiteral("black"), false},
-                      ClearcoatCase{"wheelPaintCard", true, QStringLiteral("rims"), false},
-                      ClearcoatCase{"unknownId", true, QStringLiteral("gone"), false},
-                      ClearcoatCase{"emptyId", true, QString(), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Choices, TestPowderValidationClearcoat,
+                         ::testing::Values(ClearcoatCase{"noIdRequired", true, std::nullopt, true},
+                                           ClearcoatCase{"noIdNotRequired", false, std::nullopt, true},
+                                           ClearcoatCase{"clearCoatCard", true, QStringLiteral("klar"), true},
+                                           ClearcoatCase{"clearCoatNotOrdered", false, QStringLiteral("klar"), false},
+                                           ClearcoatCase{"primerClearCoatCard", true, QStringLiteral("klar-primer"),
+                                                         false},
+                                           ClearcoatCase{"powderCard", true, QStringLiteral("black"), false},
+                                           ClearcoatCase{"wheelPaintCard", true, QStringLiteral("rims"), false},
+                                           ClearcoatCase{"unknownId", true, QStringLiteral("gone"), false},
+                                           ClearcoatCase{"emptyId", true, QString(), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

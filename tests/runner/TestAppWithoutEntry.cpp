@@ -2,7 +2,4 @@
 
 #include <QtCore/qglobal.h>
 
-extern "C" Q_DECL_EXPORT int tinctoria_not_the_entry()
-{
-    return 42;
-}
+extern "C" Q_DECL_EXPORT int tinctoria_not_the_entry() { return 42; }

@@ -24,10 +24,7 @@ using tinctoria::test::waitUntil;
 
 namespace {
 
-int fixedDpi(QPoint)
-{
-    return 96;
-}
+int fixedDpi(QPoint) { return 96; }
 
 engine::EngineProject projectWithLibrary(const QString& library)
 {
@@ -39,7 +36,10 @@ engine::EngineProject projectWithLibrary(const QString& library)
 // Records the frame count of the engine at the moment the window is shown.
 class ShowRecorder : public QObject {
 public:
-    explicit ShowRecorder(std::function<int()> frames) : m_frames(std::move(frames)) {}
+    explicit ShowRecorder(std::function<int()> frames)
+        : m_frames(std::move(frames))
+    {
+    }
     int shows = 0;
     int framesAtFirstShow = -1;
 
@@ -91,9 +91,10 @@ TEST_P(TestEngineWindowFailure, creationFailsWithoutEngineAndNothingIsShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TestEngineWindowFailure,
-    ::testing::Values(FailureRow{"missingLibrary", QStringLiteral("/nonexistent/data/app.so")},
-        FailureRow{"libraryWithoutEntry", QStringLiteral(TINCTORIA_TEST_APP_WITHOUT_ENTRY)}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(FailureRow{"missingLibrary", QStringLiteral("/nonexistent/data/app.so")},
+                                           FailureRow{"libraryWithoutEntry",
+                                                      QStringLiteral(TINCTORIA_TEST_APP_WITHOUT_ENTRY)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TestEngineWindow, isShownOnlyOnTheFirstFrame)
 {
@@ -123,7 +124,8 @@ TEST_F(TestEngineWindow, pluginsAreRegisteredBeforeTheApplicationEntryRuns)
         QCoro::Task<void> remove(QString) override { co_return; }
     };
     bool entryRanBeforeRegistration = true;
-    EngineWindow window(projectWithLibrary(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY)), fixedDpi,
+    EngineWindow window(
+        projectWithLibrary(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY)), fixedDpi,
         [&](engine::PluginRegistry& registry) {
             auto& engine = dynamic_cast<engine::Engine&>(registry);
             entryRanBeforeRegistration = engine.entryCalled();

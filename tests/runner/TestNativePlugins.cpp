@@ -43,10 +43,10 @@ TEST(TestNativePlugins, registersTheSevenPluginsInOrderEachBehindItsInterface)
     runner::registerNativePlugins(registry);
 
     namespace names = engine::plugin_names;
-    const QStringList expected{QString::fromLatin1(names::fileDialogs), QString::fromLatin1(names::secureStorage),
-        QString::fromLatin1(names::printing), QString::fromLatin1(names::audioRecorder),
-        QString::fromLatin1(names::vectorAnimation), QString::fromLatin1(names::sharing),
-        QString::fromLatin1(names::urlLauncher)};
+    const QStringList expected{QString::fromLatin1(names::fileDialogs),     QString::fromLatin1(names::secureStorage),
+                               QString::fromLatin1(names::printing),        QString::fromLatin1(names::audioRecorder),
+                               QString::fromLatin1(names::vectorAnimation), QString::fromLatin1(names::sharing),
+                               QString::fromLatin1(names::urlLauncher)};
     EXPECT_EQ(registry.requested, expected);
     EXPECT_EQ(registry.channels.names(), expected);
 

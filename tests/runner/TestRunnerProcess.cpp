@@ -32,7 +32,7 @@ RunResult runProgram(const QString& appLibrary, bool closeAfterFirstFrame)
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TINCTORIA_TEST_APP_CLOSE_AFTER_FIRST_FRAME"),
-        closeAfterFirstFrame ? QStringLiteral("1") : QStringLiteral("0"));
+                       closeAfterFirstFrame ? QStringLiteral("1") : QStringLiteral("0"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, {QStringLiteral("--ignored-by-the-app"), QStringLiteral("Łódź")});

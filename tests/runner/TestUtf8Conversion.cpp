@@ -25,19 +25,17 @@ TEST_P(TestUtf8Conversion, convertsOrGivesEmptyText)
     EXPECT_EQ(toUtf8(GetParam().input.c_str()), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TestUtf8Conversion,
+INSTANTIATE_TEST_SUITE_P(
+    Table, TestUtf8Conversion,
     ::testing::Values(ToUtf8Row{"ascii", u"--verbose", "--verbose"},
-        ToUtf8Row{"polish", u"Zażółć gęślą jaźń", "Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144"},
-        ToUtf8Row{"surrogatePair", u"\U0001F3A8", "\xF0\x9F\x8E\xA8"},
-        ToUtf8Row{"loneHighSurrogate", std::u16string{u'a', char16_t(0xD83C), u'b'}, ""},
-        ToUtf8Row{"loneLowSurrogate", std::u16string{char16_t(0xDFA8)}, ""},
-        ToUtf8Row{"empty", u"", ""}),
+                      ToUtf8Row{"polish", u"Zażółć gęślą jaźń",
+                                "Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144"},
+                      ToUtf8Row{"surrogatePair", u"\U0001F3A8", "\xF0\x9F\x8E\xA8"},
+                      ToUtf8Row{"loneHighSurrogate", std::u16string{u'a', char16_t(0xD83C), u'b'}, ""},
+                      ToUtf8Row{"loneLowSurrogate", std::u16string{char16_t(0xDFA8)}, ""}, ToUtf8Row{"empty", u"", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TestUtf8ConversionRules, noTextGivesEmptyText)
-{
-    EXPECT_EQ(toUtf8(nullptr), "");
-}
+TEST(TestUtf8ConversionRules, noTextGivesEmptyText) { EXPECT_EQ(toUtf8(nullptr), ""); }
 
 TEST(TestUtf8ConversionRules, readsAtMostTheLimit)
 {
@@ -53,8 +51,8 @@ TEST(TestUtf8ConversionRules, readsAtMostTheLimit)
 
 TEST(TestUtf8ConversionRules, argumentsSkipTheProgramAndKeepTheirCountAndOrder)
 {
-    const std::vector<std::u16string> commandLine{
-        u"C:\\Program Files\\Tinctoria\\tinctoria_desk.exe", u"--open", std::u16string{char16_t(0xD800)}, u"Łódź"};
+    const std::vector<std::u16string> commandLine{u"C:\\Program Files\\Tinctoria\\tinctoria_desk.exe", u"--open",
+                                                  std::u16string{char16_t(0xD800)}, u"Łódź"};
     const std::vector<std::string> expected{"--open", "", "\xC5\x81\xC3\xB3\x64\xC5\xBA"};
     EXPECT_EQ(argumentsAsUtf8(commandLine), expected);
 }

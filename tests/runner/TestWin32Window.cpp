@@ -42,13 +42,12 @@ TEST_P(TestWin32WindowGeometry, createsTheWindowWithTheScaledGeometry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TestWin32WindowGeometry,
-    ::testing::Values(GeometryRow{96, QRect(10, 10, 1280, 720)}, GeometryRow{144, QRect(15, 15, 1920, 1080)},
-        GeometryRow{120, QRect(12, 12, 1600, 900)}, GeometryRow{100, QRect(10, 10, 1333, 750)}));
+                         ::testing::Values(GeometryRow{96, QRect(10, 10, 1280, 720)},
+                                           GeometryRow{144, QRect(15, 15, 1920, 1080)},
+                                           GeometryRow{120, QRect(12, 12, 1600, 900)},
+                                           GeometryRow{100, QRect(10, 10, 1333, 750)}));
 
-int fixedDpi(QPoint)
-{
-    return 96;
-}
+int fixedDpi(QPoint) { return 96; }
 
 TEST(TestWin32Window, classIsRegisteredOnceAndUnregisteredWithTheLastWindowObject)
 {

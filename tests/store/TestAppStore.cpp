@@ -1,8 +1,8 @@
 #include "support/StoreFixture.h"
 
+#include "base/Errors.h"
 #include "store/InstallationStore.h"
 #include "store/ProductionStore.h"
-#include "base/Errors.h"
 #include "sync/FileError.h"
 
 #include <QCoroSignal>
@@ -76,11 +76,7 @@ struct PermissionRow {
     bool access;
     bool edit;
 };
-void PrintTo(const PermissionRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
+void PrintTo(const PermissionRow& row, std::ostream* os) { *os << row.name; }
 
 class TestAppStorePermissions : public TestAppStore, public ::testing::WithParamInterface<PermissionRow> {};
 
@@ -100,12 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionRow{"OwnerWithCompany", {{"memberRole", "owner"}, {"companyId", "c1"}}, true, true, true},
         PermissionRow{"OwnerInCapitals", {{"memberRole", "Owner"}, {"companyId", "c1"}}, false, false, false},
         PermissionRow{"WorkerWithoutRight", {{"companyId", "c1"}}, false, false, false},
-        PermissionRow{"WorkerWithRight",
-                      {{"companyId", "c1"}, {"canManageInternalProduction", true}},
-                      false, true, true},
+        PermissionRow{
+            "WorkerWithRight", {{"companyId", "c1"}, {"canManageInternalProduction", true}}, false, true, true},
         PermissionRow{"WorkerWithRightNoEdit",
                       {{"companyId", "c1"}, {"canManageInternalProduction", true}, {"canEditOrders", false}},
-                      false, true, false}),
+                      false,
+                      true,
+                      false}),
     [](const ::testing::TestParamInfo<PermissionRow>& info) { return std::string(info.param.name); });
 
 TEST_F(TestAppStore, LookupsFindOrAnswerNone)
@@ -261,11 +258,7 @@ struct ActionRow {
     std::function<void()> fail;
     const char* message;
 };
-void PrintTo(const ActionRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
+void PrintTo(const ActionRow& row, std::ostream* os) { *os << row.name; }
 
 class TestAppStoreAction : public TestAppStore, public ::testing::WithParamInterface<ActionRow> {};
 
@@ -291,28 +284,29 @@ TEST_P(TestAppStoreAction, FailureBecomesTheMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, TestAppStoreAction,
-    ::testing::Values(
-        ActionRow{"Validation", [] { throw StateError(QStringLiteral("Podaj nazwę klienta.")); },
-                  "Podaj nazwę klienta."},
-        ActionRow{"RestCodeInCapitals",
-                  [] {
-                      throw BackendError(BackendErrorKind::Rest, 400, QStringLiteral("P0001"),
-                                         QStringLiteral("NOT_ENOUGH_POWDER for order"));
-                  },
-                  "Za mało farby nawierzchniowej w magazynie."},
-        ActionRow{"RestUnknown",
-                  [] {
-                      throw BackendError(BackendErrorKind::Rest, 409, QStringLiteral("23505"),
-                                         QStringLiteral("Duplicate Key"));
-                  },
-                  "Duplicate Key"},
-        ActionRow{"Auth",
-                  [] {
-                      throw BackendError(BackendErrorKind::Auth, 400, QStringLiteral("invalid_credentials"),
-                                         QStringLiteral("Invalid login credentials"));
-                  },
-                  "Invalid login credentials"},
-        ActionRow{"Unexpected", [] { throw std::runtime_error("boom"); }, "Wystąpił błąd techniczny: boom"}),
+    ::testing::Values(ActionRow{"Validation", [] { throw StateError(QStringLiteral("Podaj nazwę klienta.")); },
+                                "Podaj nazwę klienta."},
+                      ActionRow{"RestCodeInCapitals",
+                                [] {
+                                    throw BackendError(BackendErrorKind::Rest, 400, QStringLiteral("P0001"),
+                                                       QStringLiteral("NOT_ENOUGH_POWDER for order"));
+                                },
+                                "Za mało farby nawierzchniowej w magazynie."},
+                      ActionRow{"RestUnknown",
+                                [] {
+                                    throw BackendError(BackendErrorKind::Rest, 409, QStringLiteral("23505"),
+                                                       QStringLiteral("Duplicate Key"));
+                                },
+                                "Duplicate Key"},
+                      ActionRow{"Auth",
+                                [] {
+                                    throw BackendError(BackendErrorKind::Auth, 400,
+                                                       QStringLiteral("invalid_credentials"),
+                                                       QStringLiteral("Invalid login credentials"));
+                                },
+                                "Invalid login credentials"},
+                      ActionRow{"Unexpected", [] { throw std::runtime_error("boom"); },
+                                "Wystąpił błąd techniczny: boom"}),
     [](const ::testing::TestParamInfo<ActionRow>& info) { return std::string(info.param.name); });
 
 TEST_F(TestAppStore, SuccessfulActionClearsTheLastError)
@@ -328,10 +322,7 @@ TEST_F(TestAppStore, SuccessfulActionClearsTheLastError)
 }
 
 QStringList g_logLines;
-void collectLog(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_logLines.append(message);
-}
+void collectLog(QtMsgType, const QMessageLogContext&, const QString& message) { g_logLines.append(message); }
 
 TEST_F(TestAppStore, ActionLogLineCarriesNoToken)
 {
@@ -376,8 +367,8 @@ TEST_F(TestAppStore, NotificationSwitchIsSaved)
 
 TEST_F(TestAppStore, StatisticsLayoutOfTheCurrentCompanyOrLocal)
 {
-    loadWith({{"statisticsByCompany",
-               {{"_local", {{"hidden", {"costs"}}}}, {"c1", {{"hidden", {"orders", "xyz", 5}}}}}}});
+    loadWith(
+        {{"statisticsByCompany", {{"_local", {{"hidden", {"costs"}}}}, {"c1", {{"hidden", {"orders", "xyz", 5}}}}}}});
     EXPECT_EQ(m_store->statisticsLayoutKey(), QStringLiteral("_local"));
     EXPECT_EQ(m_store->statisticsLayout().hidden, QSet<QString>{QStringLiteral("costs")});
     loadWith({{"companyId", "c1"}});

@@ -1,9 +1,9 @@
 #include "support/OrdersFixture.h"
 
-#include "store/AppStore.h"
+#include "base/Clock.h"
 #include "records/OrderEdits.h"
 #include "records/PickedPhoto.h"
-#include "base/Clock.h"
+#include "store/AppStore.h"
 
 #include <cmath>
 #include <functional>
@@ -268,8 +268,8 @@ TEST_F(TestAppStoreOrders, SettlementAndPaymentCheckAmountsAndUpdateTheOrder)
               QStringLiteral("Zlecenie nie jest już dostępne."));
     EXPECT_EQ(runTask(m_store->saveOrderSettlement(order, 100, 20.5, 10, 5)), std::nullopt);
     EXPECT_DOUBLE_EQ(m_store->orderById(order.id)->powderCost, 20.5);
-    EXPECT_EQ(lastPayload()["changes"], (Json{{"revenue_gross", 100.0}, {"powder_cost", 20.5},
-                                              {"labor_cost", 10.0}, {"other_cost", 5.0}}));
+    EXPECT_EQ(lastPayload()["changes"],
+              (Json{{"revenue_gross", 100.0}, {"powder_cost", 20.5}, {"labor_cost", 10.0}, {"other_cost", 5.0}}));
 
     Clock::setFixed(Instant::fromLocalFields(2026, 3, 15, 12));
     struct Row {
@@ -278,12 +278,8 @@ TEST_F(TestAppStoreOrders, SettlementAndPaymentCheckAmountsAndUpdateTheOrder)
         const char* status;
     };
     const Row rows[] = {
-        {100.0, std::nullopt, "paid"},
-        {99.99, std::nullopt, "partial"},
-        {150.0, std::nullopt, "paid"},
-        {0.0, QDate(2026, 3, 14), "overdue"},
-        {0.0, QDate(2026, 3, 15), "unpaid"},
-        {10.0, QDate(2026, 3, 1), "partial"},
+        {100.0, std::nullopt, "paid"},        {99.99, std::nullopt, "partial"},    {150.0, std::nullopt, "paid"},
+        {0.0, QDate(2026, 3, 14), "overdue"}, {0.0, QDate(2026, 3, 15), "unpaid"}, {10.0, QDate(2026, 3, 1), "partial"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(runTask(m_store->saveOrderPayment(order, row.paid, row.deadline)), std::nullopt);
@@ -311,8 +307,8 @@ TEST_F(TestAppStoreOrders, DeleteOrderChecksRightsAndRemovesItOffline)
     EXPECT_EQ(runTask(m_store->deleteOrder(order)), std::nullopt);
     EXPECT_FALSE(m_store->orderById(order.id).has_value());
     EXPECT_FALSE(m_store->data().orderWorkspace.contains(order.id));
-    EXPECT_EQ(lastPayload(), (Json{{"table", "orders"}, {"id", order.id.toStdString()},
-                                   {"company_id", companyA.toStdString()}}));
+    EXPECT_EQ(lastPayload(),
+              (Json{{"table", "orders"}, {"id", order.id.toStdString()}, {"company_id", companyA.toStdString()}}));
 }
 
 TEST_F(TestAppStoreOrders, CompletingTheLastAreaPricesTheOrder)
@@ -373,7 +369,8 @@ TEST_F(TestAppStoreOrders, PhotosPickedForANewOrderAreQueuedBehindEverything)
     EXPECT_EQ(m_store->orderPhotoBytes().value(order.id), photo.bytes);
     EXPECT_EQ(readData()["pendingOperations"].size(), 2u);
 
-    const QString firstId = QString::fromStdString(m_store->data().pendingOperations.first().payload["id"].get<std::string>());
+    const QString firstId =
+        QString::fromStdString(m_store->data().pendingOperations.first().payload["id"].get<std::string>());
     const QList<Json> pending = m_store->pendingOrderPhotos(order.id, {firstId});
     ASSERT_EQ(pending.size(), 1);
     EXPECT_EQ(pending.first()["pending"], true);

@@ -1,10 +1,10 @@
 #include "support/OrdersFixture.h"
 
-#include "store/AppStore.h"
+#include "base/Clock.h"
 #include "records/BuiltInTemplates.h"
 #include "records/PaintConsumption.h"
+#include "store/AppStore.h"
 #include "store/SmsTemplate.h"
-#include "base/Clock.h"
 
 namespace tinctoria::test {
 namespace {
@@ -47,8 +47,8 @@ TEST_F(TestAppStoreCustomers, DuplicateTaxNumberAndCustomerInUseAreRefused)
 {
     loadWithOrders({gateOrder()});
     const QString duplicate = QStringLiteral("Klient o tym numerze NIP jest już zapisany.");
-    EXPECT_EQ(runTask(m_store->addCustomer(customerNamed(QStringLiteral("c-2"), QStringLiteral("B"),
-                                                         QStringLiteral("123-456-78-90")))),
+    EXPECT_EQ(runTask(m_store->addCustomer(
+                  customerNamed(QStringLiteral("c-2"), QStringLiteral("B"), QStringLiteral("123-456-78-90")))),
               duplicate);
     EXPECT_EQ(runTask(m_store->deleteCustomer(*m_store->customerById(customerA))),
               QStringLiteral("Nie można usunąć klienta, który ma zlecenia."));
@@ -74,7 +74,7 @@ TEST_F(TestAppStoreOrderServices, EstimateUsesTheNormOfTheOrderKindInWholeGrams)
         double area;
         double kg;
     };
-    const Row rows[] = {{4, true, 9.0, 1.333}, {3, true, 0.0, 1.0}, {1, false, 4.0, 1.0},
+    const Row rows[] = {{4, true, 9.0, 1.333},     {3, true, 0.0, 1.0},     {1, false, 4.0, 1.0},
                         {7, false, 0.0021, 0.001}, {7, false, 0.0019, 0.0}, {0, true, 5.0, 0.0}};
     for (const Row& row : rows)
         EXPECT_DOUBLE_EQ(m_store->estimatePowderKg(row.quantity, row.wheels, row.area), row.kg) << row.area;
@@ -105,10 +105,10 @@ TEST_F(TestAppStoreOrderServices, ReleaseBlockerAndRightsFollowTheCompanyRules)
     Json data = baseData();
     data["memberRole"] = "worker";
     data["canManageEmployees"] = false;
-    data["orderReleasePolicy"] = Json{{"require_quality", true}, {"require_photo", true},
-                                      {"require_measurement", true}};
-    data["orderWorkspace"] = Json::array({Json{{"order_id", order.id.toStdString()}, {"color_ok", true},
-                                               {"quantity_ok", true}, {"packing_ok", false}}});
+    data["orderReleasePolicy"] =
+        Json{{"require_quality", true}, {"require_photo", true}, {"require_measurement", true}};
+    data["orderWorkspace"] = Json::array(
+        {Json{{"order_id", order.id.toStdString()}, {"color_ok", true}, {"quantity_ok", true}, {"packing_ok", false}}});
     loadWithOrders({order}, data);
     EXPECT_EQ(m_store->releaseBlocker(order),
               QStringLiteral("Zatwierdź kolor, kompletność i pakowanie przed wydaniem."));
@@ -129,8 +129,10 @@ TEST_F(TestAppStoreOrderServices, ReleaseBlockerAndRightsFollowTheCompanyRules)
     EXPECT_EQ(runTask(m_store->saveOrderReleaseRequirements(OrderReleaseRequirements{false, true, false})),
               std::nullopt);
     EXPECT_EQ(m_store->releaseBlocker(order), std::nullopt); // the photo is the server's to check
-    EXPECT_EQ(lastPayload(), (Json{{"company_id", companyA.toStdString()}, {"require_quality", false},
-                                   {"require_photo", true}, {"require_measurement", false}}));
+    EXPECT_EQ(lastPayload(), (Json{{"company_id", companyA.toStdString()},
+                                   {"require_quality", false},
+                                   {"require_photo", true},
+                                   {"require_measurement", false}}));
 }
 
 TEST(TestPaintConsumption, ListsLayersWhoseCardCannotCoverThePlan)
@@ -183,7 +185,8 @@ TEST_F(TestAppStoreOrderServices, SmsTemplateFillsEveryField)
     load(data);
     Order order = gateOrder();
     const Customer customer = customerNamed(QStringLiteral("c"), QStringLiteral("Jan"));
-    EXPECT_EQ(fillSmsTemplate(*m_store, customer, order), QStringLiteral("Jan: ZL/2026/0001 (Brama) Jan — Lakiernia Test"));
+    EXPECT_EQ(fillSmsTemplate(*m_store, customer, order),
+              QStringLiteral("Jan: ZL/2026/0001 (Brama) Jan — Lakiernia Test"));
 
     m_store = makeStore();
     data.erase("readySmsTemplate");

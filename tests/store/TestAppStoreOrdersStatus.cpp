@@ -78,7 +78,11 @@ TEST_F(TestAppStoreOrderStatus, PaintingChecksRefuseWithTheirTextAndBookNothing)
     const Row rows[] = {
         {"shortage", [](Order& o, Json&) { o.areaM2 = 50.0; },
          QStringLiteral("Za mało farby RAL 9005. Potrzeba 12.500 kg, dostępne 10.000 kg.")},
-        {"shortage in grams", [](Order& o, Json& d) { o.areaM2 = 5.0; d["powders"][0]["quantityKg"] = 1.0; },
+        {"shortage in grams",
+         [](Order& o, Json& d) {
+             o.areaM2 = 5.0;
+             d["powders"][0]["quantityKg"] = 1.0;
+         },
          QStringLiteral("Za mało farby RAL 9005. Potrzeba 1.250 kg, dostępne 1.000 kg.")},
         {"no top coat", [](Order& o, Json&) { o.reservedPowderId.reset(); },
          QStringLiteral("Zlecenie nie ma przypisanej farby nawierzchniowej.")},
@@ -153,9 +157,8 @@ TEST_F(TestAppStoreOrderStatus, CollectingAppliesTheReleaseRules)
         Json data = baseData();
         data["orderReleasePolicy"] = row.policy;
         loadWithOrders({order}, data);
-        EXPECT_EQ(m_store->releaseBlocker(order), row.text == quality || row.text == measurement
-                                                      ? std::optional<QString>(row.text)
-                                                      : std::nullopt)
+        EXPECT_EQ(m_store->releaseBlocker(order),
+                  row.text == quality || row.text == measurement ? std::optional<QString>(row.text) : std::nullopt)
             << row.name;
         EXPECT_EQ(runTask(m_store->setOrderStatus(order, OrderStatus::collected)), row.text) << row.name;
         EXPECT_EQ(m_store->orderById(order.id)->status, OrderStatus::painted) << row.name;

@@ -128,7 +128,8 @@ TEST_F(TestBackendOrders, OrderTakenOfflineArrivesOnceWithTheServersNumber)
 
     EXPECT_TRUE(online->data().pendingOperations.isEmpty());
     const Json items = LocalBackend::instance().sql(
-        QStringLiteral("select id::text, name, area_m2::float8 as area from public.order_items where order_id = $1::uuid"),
+        QStringLiteral(
+            "select id::text, name, area_m2::float8 as area from public.order_items where order_id = $1::uuid"),
         {order.id.toStdString()});
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(text(items.at(0).at("id")), online->data().orders.first().items.first().id);
@@ -230,7 +231,8 @@ TEST_F(TestBackendOrders, RefusedCreationLeavesNoOrderAndTellsWhy)
         ADD_FAILURE() << "the server accepted an order of an unknown customer";
     } catch (const BackendError& error) {
         EXPECT_EQ(error.code(), QStringLiteral("23503"));
-        EXPECT_TRUE(error.message().contains(QStringLiteral("customer_not_in_company"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("customer_not_in_company")))
+            << error.message().toStdString();
     }
     EXPECT_TRUE(store->data().orders.isEmpty());
     EXPECT_TRUE(store->data().pendingOperations.isEmpty());
@@ -241,7 +243,7 @@ TEST_F(TestBackendOrders, RefusedCreationLeavesNoOrderAndTellsWhy)
 TEST_F(TestBackendOrders, PaintingBooksPaintOnBothSidesAndAShortageIsRefused)
 {
     auto store = onlineStore();
-    const Order painted = newOrder(QStringLiteral("ZL/2026/0001"), 8.0); // 2 kg
+    const Order painted = newOrder(QStringLiteral("ZL/2026/0001"), 8.0);   // 2 kg
     const Order shortOne = newOrder(QStringLiteral("ZL/2026/0002"), 12.0); // 3 kg
     runTask(store->createOrder(painted));
     runTask(store->createOrder(shortOne));

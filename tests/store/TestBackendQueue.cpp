@@ -76,8 +76,7 @@ TEST_F(TestAppStoreQueue, OfflineChangesWaitOnTheDeviceAndReplayInOrder)
         EXPECT_EQ(runTask(offline->deleteCustomer(nowak)), std::nullopt);
 
         EXPECT_EQ(offline->syncStatus(), AppStore::queuedChangesNotice);
-        EXPECT_EQ(offline->syncStatus(),
-                  QStringLiteral("Zmiany zapisane na urządzeniu — oczekują na synchronizację."));
+        EXPECT_EQ(offline->syncStatus(), QStringLiteral("Zmiany zapisane na urządzeniu — oczekują na synchronizację."));
         ASSERT_EQ(offline->data().pendingOperations.size(), 4);
         EXPECT_EQ(savedPendingIds(), pendingIds(*offline));
         EXPECT_TRUE(serverCustomers().isEmpty());
@@ -167,8 +166,8 @@ TEST_P(TestAppStoreQueueRefusal, RefusedSendLeavesTheQueueAndReachesTheCallerInP
 
     AppStore* target = store.get();
     const Customer refused = customer(QStringLiteral("Odrzucony"));
-    const std::optional<QString> message = runTask(
-        store->runAction([this, target, refused]() { return queueCustomerAction(*target, refused); }));
+    const std::optional<QString> message =
+        runTask(store->runAction([this, target, refused]() { return queueCustomerAction(*target, refused); }));
 
     EXPECT_EQ(message, QString::fromUtf8(row.expectedText));
     EXPECT_TRUE(store->data().pendingOperations.isEmpty());
@@ -179,11 +178,10 @@ TEST_P(TestAppStoreQueueRefusal, RefusedSendLeavesTheQueueAndReachesTheCallerInP
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, TestAppStoreQueueRefusal,
-    ::testing::Values(RefusalCase{"NotEnoughPowder", 400, "P0001", "not_enough_powder",
-                                  "Za mało farby nawierzchniowej w magazynie."},
-                      RefusalCase{"NoRights", 403, "42501", "company_access_denied",
-                                  "Brak uprawnień do usunięcia tego zlecenia."},
-                      RefusalCase{"OtherRefusal", 409, "23505", "Klient już istnieje", "Klient już istnieje"}),
+    ::testing::Values(
+        RefusalCase{"NotEnoughPowder", 400, "P0001", "not_enough_powder", "Za mało farby nawierzchniowej w magazynie."},
+        RefusalCase{"NoRights", 403, "42501", "company_access_denied", "Brak uprawnień do usunięcia tego zlecenia."},
+        RefusalCase{"OtherRefusal", 409, "23505", "Klient już istnieje", "Klient już istnieje"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TestAppStoreQueue, RealRefusalOfTheServerDropsTheEntry)
@@ -217,8 +215,9 @@ TEST_F(TestAppStoreQueue, RealRefusalOfTheServerDropsTheEntry)
                              "rozliczenia."));
     EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
-    EXPECT_EQ(server.sql(QStringLiteral("select count(*)::int as n from public.orders where id = $1::uuid"),
-                         {orderId.toStdString()})
+    EXPECT_EQ(server
+                  .sql(QStringLiteral("select count(*)::int as n from public.orders where id = $1::uuid"),
+                       {orderId.toStdString()})
                   .at(0)
                   .at("n"),
               1);
@@ -284,9 +283,9 @@ TEST_F(TestAppStoreQueue, PayloadThatJsonCannotHoldFailsBeforeAnythingIsQueued)
     seedDataFile(*store);
     signIn(*store);
 
-    EXPECT_THROW(runTask(store->queueOperation(QStringLiteral("patch_order"),
-                                               {{"changes", {{"revenue_gross", std::nan("")}}}})),
-                 FormatError);
+    EXPECT_THROW(
+        runTask(store->queueOperation(QStringLiteral("patch_order"), {{"changes", {{"revenue_gross", std::nan("")}}}})),
+        FormatError);
     EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
 }

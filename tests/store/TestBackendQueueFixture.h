@@ -2,10 +2,10 @@
 // Two-sided fixture of the pending-queue tests: the local side is an AppStore with its data file in a temporary
 // folder, the remote side a workshop (owner, company) in the local backend, read back through sql().
 
-#include "store/AppStore.h"
 #include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
 #include "base/Json.h"
+#include "store/AppStore.h"
 #include "support/LocalBackend.h"
 #include "support/TestSupport.h"
 
@@ -28,9 +28,10 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         m_email = QStringLiteral("owner-%1@queue.invalid").arg(generateUuid());
         m_ownerId = server.createUser(m_email, m_password, {{"display_name", "Właściciel"}});
-        m_companyId = text(server.sql(QStringLiteral("insert into public.companies (name, owner_user_id) "
-                                                     "values ('Lakiernia testowa', $1::uuid) returning id"),
-                                      {m_ownerId.toStdString()})
+        m_companyId = text(server
+                               .sql(QStringLiteral("insert into public.companies (name, owner_user_id) "
+                                                   "values ('Lakiernia testowa', $1::uuid) returning id"),
+                                    {m_ownerId.toStdString()})
                                .at(0)
                                .at("id"));
     }
@@ -45,8 +46,8 @@ protected:
     std::unique_ptr<AppStore> makeStore(const QString& baseUrl = {})
     {
         LocalBackend& server = LocalBackend::instance();
-        auto* client = new BackendClient(
-            BackendSettings{baseUrl.isEmpty() ? server.baseUrl() : baseUrl, server.apiKey()});
+        auto* client =
+            new BackendClient(BackendSettings{baseUrl.isEmpty() ? server.baseUrl() : baseUrl, server.apiKey()});
         return std::make_unique<AppStore>(dataFile(), client);
     }
 

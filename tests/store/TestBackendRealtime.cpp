@@ -3,9 +3,9 @@
 
 #include "support/TwoSidedStoreTest.h"
 
-#include "records/Applicator.h"
 #include "backend/RealtimeChannel.h"
 #include "backend/RestQuery.h"
+#include "records/Applicator.h"
 
 namespace tinctoria::test {
 namespace {
@@ -50,7 +50,6 @@ protected:
     {
         waitUntil([&] { return refreshes.ended() > expected; }, std::chrono::milliseconds(700));
     }
-
 };
 
 TEST_F(TestBackendRealtime, ChannelWatchesTheSevenTablesOfTheCompany)

@@ -3,9 +3,9 @@
 
 #include "support/TwoSidedStoreTest.h"
 
-#include "records/Applicator.h"
 #include "backend/RealtimeChannel.h"
 #include "backend/RestQuery.h"
+#include "records/Applicator.h"
 
 #include <QFile>
 
@@ -92,7 +92,8 @@ protected:
     QStringList m_orderIds;
 };
 
-template <typename List, typename Key> QStringList keysOf(const List& list, Key key)
+template<typename List, typename Key>
+QStringList keysOf(const List& list, Key key)
 {
     QStringList keys;
     for (const auto& record : list)
@@ -249,9 +250,9 @@ TEST_P(TestBackendRefreshRights, MemberRowGivesTheSevenFlags)
 
     ASSERT_EQ(store.syncStatus(), std::nullopt);
     EXPECT_EQ(store.data().memberRole, QString::fromLatin1(rights.role));
-    const Json got =
-        flags({store.data().canViewStatistics, store.data().canViewPrices, store.data().canManageCustomers, store.data().canManageInventory,
-               store.data().canEditOrders, store.data().canManageInternalProduction, store.data().canManageEmployees});
+    const Json got = flags({store.data().canViewStatistics, store.data().canViewPrices, store.data().canManageCustomers,
+                            store.data().canManageInventory, store.data().canEditOrders,
+                            store.data().canManageInternalProduction, store.data().canManageEmployees});
     EXPECT_EQ(got, rights.expected) << got.dump();
 }
 
@@ -469,9 +470,10 @@ TEST_F(TestBackendRefresh, OfflineKeepsTheListsAndTheQueue)
     EXPECT_EQ(offline.data().pendingOperations.size(), 1);
     EXPECT_EQ(offline.data().applicators, online.data().applicators);
     // The server still has only the one applicator.
-    EXPECT_EQ(
-        server().sql(QStringLiteral("select 1 from applicators where company_id = $1::uuid"), {utf8(m_companyId)}).size(),
-        1u);
+    EXPECT_EQ(server()
+                  .sql(QStringLiteral("select 1 from applicators where company_id = $1::uuid"), {utf8(m_companyId)})
+                  .size(),
+              1u);
 }
 
 TEST_F(TestBackendRefresh, DisposedDuringReadsChangesNothing)

@@ -5,10 +5,10 @@
 #include "support/LocalBackend.h"
 #include "support/TestSupport.h"
 
-#include "store/AppStore.h"
 #include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
 #include "base/Json.h"
+#include "store/AppStore.h"
 
 #include <QObject>
 #include <QTemporaryDir>

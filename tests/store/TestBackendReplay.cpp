@@ -4,8 +4,8 @@
 #include "support/TwoSidedStoreTest.h"
 
 #include "base/ActionErrorMessage.h"
-#include "base/Errors.h"
 #include "base/Clock.h"
+#include "base/Errors.h"
 
 #include <QDate>
 
@@ -198,10 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "Dostęp do lakierni uległ zmianie."},
         BlockingCase{"MenuOfAnotherCompany",
                      [](TestAppStoreReplay&, Json&) {
-                         return std::pair<QString, Json>(
-                             QStringLiteral("menu_preferences"),
-                             {{"company_id", generateUuid().toStdString()},
-                              {"preferences", {{"hidden_pages", Json::array({3})}}}});
+                         return std::pair<QString, Json>(QStringLiteral("menu_preferences"),
+                                                         {{"company_id", generateUuid().toStdString()},
+                                                          {"preferences", {{"hidden_pages", Json::array({3})}}}});
                      },
                      "Tylko właściciel może zmieniać menu swojej lakierni."},
         BlockingCase{"StaleWorkspaceRevision",
@@ -308,8 +307,8 @@ TEST_F(TestAppStoreReplay, RestoredOrderTakesTheNextFreeNumberOnAClash)
 
 struct ClashCase {
     const char* name;
-    int refusals;            // unique violations the server answers before it takes the order
-    const char* constraint;  // named in each refusal
+    int refusals;           // unique violations the server answers before it takes the order
+    const char* constraint; // named in each refusal
     bool firstDrainFails;
     const char* finalNumber; // the restored order's number at the end, after "ZL/<year>/"
 };
@@ -426,10 +425,8 @@ TEST_F(TestAppStoreReplay, OlderWorkspaceAnswerDoesNotReplaceANewerLocalOne)
 {
     Json extra = Json::object();
     const QString orderId = seedOrder(extra, QStringLiteral("ZL/2026/0300"));
-    extra["orderWorkspace"] = Json::array({{{"order_id", orderId.toStdString()},
-                                            {"work_status", "running"},
-                                            {"location", "Lokalnie"},
-                                            {"revision", 7}}});
+    extra["orderWorkspace"] = Json::array(
+        {{{"order_id", orderId.toStdString()}, {"work_status", "running"}, {"location", "Lokalnie"}, {"revision", 7}}});
     auto store = makeStore();
     seedDataFile(*store, extra);
     signIn(*store);
@@ -475,18 +472,26 @@ TEST_F(TestAppStoreReplay, EveryTypeReachesTheBackendInOneDrain)
                 {{"id", templateId.toStdString()},
                  {"name", "Felgi"},
                  {"configuration",
-                  {{"wheels", false}, {"stripping", false}, {"cnc", false}, {"sandblasting", false},
-                   {"preparation", false}, {"primer", false}, {"topcoat", true}, {"clearcoat", false},
-                   {"painting_mode", "m2"}, {"primer_mode", "m2"}, {"clearcoat_mode", "m2"},
-                   {"sandblasting_mode", "m2"}, {"preparation_mode", "m2"}, {"due_days", 7},
+                  {{"wheels", false},
+                   {"stripping", false},
+                   {"cnc", false},
+                   {"sandblasting", false},
+                   {"preparation", false},
+                   {"primer", false},
+                   {"topcoat", true},
+                   {"clearcoat", false},
+                   {"painting_mode", "m2"},
+                   {"primer_mode", "m2"},
+                   {"clearcoat_mode", "m2"},
+                   {"sandblasting_mode", "m2"},
+                   {"preparation_mode", "m2"},
+                   {"due_days", 7},
                    {"items", Json::array({{{"name", "Brama"}, {"quantity", 1}, {"area_m2", 4}}})}}},
                  {"archived", false},
                  {"company_id", company}});
-    queueUnsent(*store, QStringLiteral("order_release_policy"),
-                {{"company_id", company},
-                 {"require_quality", true},
-                 {"require_photo", false},
-                 {"require_measurement", true}});
+    queueUnsent(
+        *store, QStringLiteral("order_release_policy"),
+        {{"company_id", company}, {"require_quality", true}, {"require_photo", false}, {"require_measurement", true}});
     queueUnsent(*store, QStringLiteral("patch_order"),
                 {{"target_company_id", company},
                  {"target_order_id", order},
@@ -533,9 +538,8 @@ TEST_F(TestAppStoreReplay, EveryTypeReachesTheBackendInOneDrain)
                    {"finish", ""},
                    {"material", ""}}}});
     // Painting books 2 m² × 0.25 kg/m² of the top coat once, however often the operation arrives.
-    const Json painting = {{"operation_id", generateUuid().toStdString()},
-                           {"target_company_id", company},
-                           {"target_order_id", order}};
+    const Json painting = {
+        {"operation_id", generateUuid().toStdString()}, {"target_company_id", company}, {"target_order_id", order}};
     queueUnsent(*store, QStringLiteral("complete_order_painting"), painting);
     queueUnsent(*store, QStringLiteral("complete_order_painting"), painting);
     const QString applicatorId = generateUuid();
@@ -564,29 +568,30 @@ TEST_F(TestAppStoreReplay, EveryTypeReachesTheBackendInOneDrain)
     EXPECT_TRUE(store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
 
-    const Json state = sql(
-        QStringLiteral(
-            "select (select count(*)::int from public.order_templates where id = $1::uuid) as templates, "
-            "(select require_quality from public.order_release_settings where company_id = $2::uuid) as quality, "
-            "(select internal_notes from public.orders where id = $3::uuid) as notes, "
-            "(select amount_paid::float8 from public.orders where id = $3::uuid) as paid, "
-            "(select reserved_powder_id::text from public.orders where id = $3::uuid) as reserved, "
-            "(select primer_powder_id::text from public.orders where id = $3::uuid) as primer, "
-            "(select status from public.orders where id = $3::uuid) as status, "
-            "(select powder_cost::float8 from public.orders where id = $3::uuid) as powder_cost, "
-            "(select count(*)::int from public.coating_runs where order_id = $3::uuid) as runs, "
-            "(select quantity_kg::float8 from public.powders where id = $4::uuid) as stock, "
-            "(select unit_cost::float8 from public.powders where id = $4::uuid) as cost, "
-            "(select count(*)::int from public.order_items where id = $5::uuid) as items, "
-            "(select count(*)::int from public.applicators where company_id = $2::uuid) as applicators, "
-            "(select count(*)::int from public.orders where id = $6::uuid) as doomed, "
-            "(select count(*)::int from public.order_photos where id = $7::uuid) as photos, "
-            "(select count(*)::int from storage.objects where bucket_id = 'order-photos' and name = $8) as objects, "
-            "(select menu_preferences::text from public.companies where id = $2::uuid) as menu, "
-            "(select order_form_preferences::text from public.companies where id = $2::uuid) as form"),
-        {templateId.toStdString(), company, order, powderId.toStdString(), itemId.toStdString(),
-         doomedOrderId.toStdString(), photoId.toStdString(), photoPath.toStdString()})
-                           .at(0);
+    const Json state =
+        sql(QStringLiteral(
+                "select (select count(*)::int from public.order_templates where id = $1::uuid) as templates, "
+                "(select require_quality from public.order_release_settings where company_id = $2::uuid) as quality, "
+                "(select internal_notes from public.orders where id = $3::uuid) as notes, "
+                "(select amount_paid::float8 from public.orders where id = $3::uuid) as paid, "
+                "(select reserved_powder_id::text from public.orders where id = $3::uuid) as reserved, "
+                "(select primer_powder_id::text from public.orders where id = $3::uuid) as primer, "
+                "(select status from public.orders where id = $3::uuid) as status, "
+                "(select powder_cost::float8 from public.orders where id = $3::uuid) as powder_cost, "
+                "(select count(*)::int from public.coating_runs where order_id = $3::uuid) as runs, "
+                "(select quantity_kg::float8 from public.powders where id = $4::uuid) as stock, "
+                "(select unit_cost::float8 from public.powders where id = $4::uuid) as cost, "
+                "(select count(*)::int from public.order_items where id = $5::uuid) as items, "
+                "(select count(*)::int from public.applicators where company_id = $2::uuid) as applicators, "
+                "(select count(*)::int from public.orders where id = $6::uuid) as doomed, "
+                "(select count(*)::int from public.order_photos where id = $7::uuid) as photos, "
+                "(select count(*)::int from storage.objects where bucket_id = 'order-photos' and name = $8) as "
+                "objects, "
+                "(select menu_preferences::text from public.companies where id = $2::uuid) as menu, "
+                "(select order_form_preferences::text from public.companies where id = $2::uuid) as form"),
+            {templateId.toStdString(), company, order, powderId.toStdString(), itemId.toStdString(),
+             doomedOrderId.toStdString(), photoId.toStdString(), photoPath.toStdString()})
+            .at(0);
     EXPECT_EQ(state.at("templates"), 1);
     EXPECT_EQ(state.at("quality"), true);
     EXPECT_EQ(state.at("notes"), "Pilne");

@@ -29,10 +29,7 @@ constexpr int startLimitMs = 60000;
 constexpr int requestLimitMs = 60000;
 const QString templateDatabase = QStringLiteral("tinctoria_template");
 
-[[noreturn]] void failWith(const QString& text)
-{
-    throw std::runtime_error("local backend: " + text.toStdString());
-}
+[[noreturn]] void failWith(const QString& text) { throw std::runtime_error("local backend: " + text.toStdString()); }
 
 QString repositoryRoot()
 {
@@ -62,8 +59,8 @@ void ensureCluster(const QString& folder)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TINCTORIA_LOCALBACKEND_DIR"), folder);
     script.setProcessEnvironment(environment);
-    script.start(QStringLiteral("bash"), {repositoryRoot() + QStringLiteral("/scripts/localbackend"),
-                                          QStringLiteral("cluster")});
+    script.start(QStringLiteral("bash"),
+                 {repositoryRoot() + QStringLiteral("/scripts/localbackend"), QStringLiteral("cluster")});
     if (!script.waitForStarted(startLimitMs) || !script.waitForFinished(300000)
         || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
         failWith(QStringLiteral("scripts/localbackend cluster failed for %1: %2")
@@ -105,25 +102,13 @@ LocalBackend& LocalBackend::instance()
 
 LocalBackend::LocalBackend() = default;
 
-LocalBackend::~LocalBackend()
-{
-    stop();
-}
+LocalBackend::~LocalBackend() { stop(); }
 
-QString LocalBackend::clusterDir() const
-{
-    return m_clusterDir;
-}
+QString LocalBackend::clusterDir() const { return m_clusterDir; }
 
-QString LocalBackend::databaseName() const
-{
-    return m_database;
-}
+QString LocalBackend::databaseName() const { return m_database; }
 
-QString LocalBackend::serverProgram() const
-{
-    return serverProgramPath();
-}
+QString LocalBackend::serverProgram() const { return serverProgramPath(); }
 
 quint16 LocalBackend::startServer(QProcess& process, const QStringList& arguments)
 {
@@ -203,20 +188,11 @@ void LocalBackend::stop()
     m_server.reset();
 }
 
-QString LocalBackend::baseUrl() const
-{
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
-}
+QString LocalBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
 
-QString LocalBackend::apiKey() const
-{
-    return QString::fromUtf8(build::backendKey);
-}
+QString LocalBackend::apiKey() const { return QString::fromUtf8(build::backendKey); }
 
-QByteArray LocalBackend::jwtSecret() const
-{
-    return m_jwtSecret;
-}
+QByteArray LocalBackend::jwtSecret() const { return m_jwtSecret; }
 
 QString LocalBackend::closedPortUrl() const
 {
@@ -262,8 +238,8 @@ nlohmann::ordered_json LocalBackend::control(const QString& path, const nlohmann
 
 nlohmann::ordered_json LocalBackend::sql(const QString& statement, const nlohmann::ordered_json& params)
 {
-    const auto answer = control(QStringLiteral("/__control/sql"), {{"sql", statement.toStdString()},
-                                                                   {"params", params}});
+    const auto answer =
+        control(QStringLiteral("/__control/sql"), {{"sql", statement.toStdString()}, {"params", params}});
     return answer.at("rows");
 }
 
@@ -288,22 +264,17 @@ void LocalBackend::failNext(int count, int httpStatus, const QString& code, cons
 
 void LocalBackend::stallNext(int count, int milliseconds, const QString& pathPrefix)
 {
-    control(QStringLiteral("/__control/faults"), {{"count", count},
-                                                  {"mode", "stall"},
-                                                  {"stall_ms", milliseconds},
-                                                  {"path_prefix", pathPrefix.toStdString()}});
+    control(
+        QStringLiteral("/__control/faults"),
+        {{"count", count}, {"mode", "stall"}, {"stall_ms", milliseconds}, {"path_prefix", pathPrefix.toStdString()}});
 }
 
 void LocalBackend::dropNextAfterCommit(int count, const QString& pathPrefix)
 {
-    control(QStringLiteral("/__control/faults"), {{"count", count},
-                                                  {"mode", "drop_after_commit"},
-                                                  {"path_prefix", pathPrefix.toStdString()}});
+    control(QStringLiteral("/__control/faults"),
+            {{"count", count}, {"mode", "drop_after_commit"}, {"path_prefix", pathPrefix.toStdString()}});
 }
 
-void LocalBackend::resetFaults()
-{
-    control(QStringLiteral("/__control/reset"), nlohmann::ordered_json::object());
-}
+void LocalBackend::resetFaults() { control(QStringLiteral("/__control/reset"), nlohmann::ordered_json::object()); }
 
 } // namespace tinctoria::test

@@ -24,7 +24,7 @@ public:
     // drops the database at process exit.
     static LocalBackend& instance();
 
-    QString baseUrl() const;      // "http://127.0.0.1:<port>"
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
     QString apiKey() const;
     QByteArray jwtSecret() const;
     QString closedPortUrl() const; // an address on loopback where nothing listens

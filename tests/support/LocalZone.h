@@ -12,7 +12,8 @@ namespace tinctoria::test {
 class LocalZone {
 public:
     explicit LocalZone(const char* zone = "Europe/Warsaw")
-        : m_hadPrevious(qEnvironmentVariableIsSet("TZ")), m_previous(qgetenv("TZ"))
+        : m_hadPrevious(qEnvironmentVariableIsSet("TZ"))
+        , m_previous(qgetenv("TZ"))
     {
         qputenv("TZ", zone);
         tzset();

@@ -64,10 +64,10 @@ protected:
         data["powderKgPerM2"] = 0.25;
         data["powderKgPerWheel"] = 0.0;
         Json powders = Json::array();
-        powders.push_back(card(topcoatCard, QStringLiteral("RAL 9005"), 10.0, 40.0, false, PaintCategory::powder)
-                              .toJson());
-        powders.push_back(card(primerCard, QStringLiteral("RAL 7035"), 5.0, 30.0, true, PaintCategory::powder)
-                              .toJson());
+        powders.push_back(
+            card(topcoatCard, QStringLiteral("RAL 9005"), 10.0, 40.0, false, PaintCategory::powder).toJson());
+        powders.push_back(
+            card(primerCard, QStringLiteral("RAL 7035"), 5.0, 30.0, true, PaintCategory::powder).toJson());
         powders.push_back(
             card(clearcoatCard, QStringLiteral("Klar"), 3.0, 50.0, false, PaintCategory::clearcoat).toJson());
         data["powders"] = powders;

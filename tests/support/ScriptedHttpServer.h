@@ -15,7 +15,7 @@ namespace tinctoria::test {
 
 struct ReceivedRequest {
     QByteArray method;
-    QByteArray target; // path and query as sent
+    QByteArray target;                    // path and query as sent
     QMap<QByteArray, QByteArray> headers; // lower-case names
     QByteArray body;
 };
@@ -72,8 +72,8 @@ private:
         buffer.remove(0, end + 4 + length);
         m_received.append(request);
         ScriptedReply reply = !m_replies.isEmpty() ? m_replies.takeFirst()
-                              : responder               ? responder(request)
-                                                        : ScriptedReply{404, R"({"message":"not scripted"})"};
+                              : responder          ? responder(request)
+                                                   : ScriptedReply{404, R"({"message":"not scripted"})"};
         if (reply.drop) {
             socket->abort();
             return;

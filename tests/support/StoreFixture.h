@@ -3,10 +3,10 @@
 
 #include "support/TestSupport.h"
 
-#include "store/AppStore.h"
 #include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
 #include "base/Json.h"
+#include "store/AppStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +27,8 @@ protected:
 
     std::unique_ptr<AppStore> makeStore() const
     {
-        auto* backend = new BackendClient(
-            BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("test-key")});
+        auto* backend =
+            new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("test-key")});
         return std::make_unique<AppStore>(m_path, backend);
     }
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QString>
-#include <QStringList>
 #include <QDate>
 #include <QDateTime>
+#include <QString>
+#include <QStringList>
 
 #include <ostream>
 

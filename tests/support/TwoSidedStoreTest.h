@@ -122,8 +122,8 @@ protected:
     // A store over the data file whose client talks to `baseUrl` (the local backend unless a test says otherwise).
     std::unique_ptr<AppStore> makeStore(const QString& baseUrl = {}) const
     {
-        auto* client = new BackendClient(
-            BackendSettings{baseUrl.isEmpty() ? server().baseUrl() : baseUrl, server().apiKey()});
+        auto* client =
+            new BackendClient(BackendSettings{baseUrl.isEmpty() ? server().baseUrl() : baseUrl, server().apiKey()});
         return std::make_unique<AppStore>(dataFile(), client);
     }
 
