@@ -36,4 +36,15 @@ QString generateTimestampId()
     return QString::number(Clock::nowUtc().microsSinceEpoch()) + QLatin1Char('-') + QString::number(random);
 }
 
+QString generateInviteCode()
+{
+    constexpr quint32 alphabetSize = sizeof(inviteCodeAlphabet) - 1;
+    static_assert(alphabetSize == 32);
+    QString code;
+    code.reserve(inviteCodeLength);
+    for (int i = 0; i < inviteCodeLength; ++i)
+        code.append(QLatin1Char(inviteCodeAlphabet[QRandomGenerator::system()->bounded(alphabetSize)]));
+    return code;
+}
+
 } // namespace tinctoria

@@ -11,4 +11,11 @@ QString generateUuid();
 // "<microseconds since the epoch>-<random 32-bit number>", both in decimal.
 QString generateTimestampId();
 
+// The characters of a worker's invitation code: capitals without I and O, digits without 0 and 1.
+inline constexpr char inviteCodeAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+inline constexpr int inviteCodeLength = 10;
+
+// A worker's invitation code: ten characters of the alphabet, each drawn uniformly.
+QString generateInviteCode();
+
 } // namespace tinctoria

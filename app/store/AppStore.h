@@ -350,6 +350,11 @@ public:
     QCoro::Task<QList<Json>> listCompanyMembersForManagement();
     QCoro::Task<std::optional<QString>> removeCompanyMember(QString userId);
     QCoro::Task<std::optional<QString>> updateCompanyMember(QString userId, QString role, MemberRights rights);
+    // A worker invitation of the store's company with the role and rights; returns its code. Throws StateError
+    // "Brak lakierni" without a company, else the backend's refusal. Not an action: the busy flag stays as it is.
+    QCoro::Task<QString> createStaffInvite(QString role, MemberRights rights);
+    // The name under which the signed-in person is recorded and shown.
+    QString currentUserDisplayName() const;
     QCoro::Task<std::optional<QString>> saveCompanyProfile(CompanyProfileEdit profile);
     QCoro::Task<std::optional<QString>> saveStatisticsLayout(StatisticsLayout layout);
 

@@ -144,6 +144,23 @@ QList<OrderItem> remainingItems(const QList<OrderItem>& items, const QString& de
     return remaining;
 }
 
+QString signedInDisplayName(const QString& memberDisplayName, const Json& userMetadata, bool owner)
+{
+    if (!memberDisplayName.isEmpty())
+        return memberDisplayName;
+    if (userMetadata.is_object()) {
+        for (const char* key : {"display_name", "full_name", "name"}) {
+            const auto it = userMetadata.find(key);
+            if (it == userMetadata.end() || it->is_null())
+                continue;
+            const QString text = json::textForm(*it).trimmed();
+            if (text.size() >= 2)
+                return text;
+        }
+    }
+    return owner ? QStringLiteral("Właściciel lakierni") : QStringLiteral("Pracownik");
+}
+
 OrderAssignee memberAsAssignee(const Json& memberRow)
 {
     const Json& row = json::requireMap(memberRow, "company_members");

@@ -98,6 +98,9 @@ QList<OrderItem> remainingItems(const QList<OrderItem>& items, const QString& de
 
 // A company_members row as an assignee. Throws FormatError without a user_id.
 OrderAssignee memberAsAssignee(const Json& memberRow);
+// The name under which the signed-in person is recorded: the member's own name, else a name of at least two
+// characters from the account's metadata, else the role's generic name.
+QString signedInDisplayName(const QString& memberDisplayName, const Json& userMetadata, bool owner);
 
 // Whether the member may change the order's work (its workspace): the owner always; any other member needs order
 // editing, internal production for an internal order, and without the employees right the order must be assigned

@@ -2,8 +2,11 @@
 
 #include "store/AppStore.h"
 
+#include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
 #include "backend/NetworkErrors.h"
+#include "backend/RestQuery.h"
+#include "base/Ids.h"
 #include "store/AppStoreRules.h"
 
 #include <QPointer>
@@ -88,5 +91,32 @@ std::optional<QString> AppStore::releaseBlocker(const Order& order) const
 }
 
 bool AppStore::mayManageEmployees() const { return isOwner() || m_data.canManageEmployees; }
+
+QCoro::Task<QString> AppStore::createStaffInvite(QString role, MemberRights rights)
+{
+    if (!m_data.companyId)
+        throw StateError(QStringLiteral("Brak lakierni"));
+    const QString code = generateInviteCode();
+    Json row = Json::object();
+    row["company_id"] = json::utf8(*m_data.companyId);
+    row["code"] = json::utf8(code);
+    row["role"] = json::utf8(role);
+    row["can_view_statistics"] = rights.canViewStatistics;
+    row["can_view_prices"] = rights.canViewPrices;
+    row["can_manage_customers"] = rights.canManageCustomers;
+    row["can_manage_inventory"] = rights.canManageInventory;
+    row["can_edit_orders"] = rights.canEditOrders;
+    row["can_manage_internal_production"] = rights.canManageInternalProduction;
+    row["can_manage_employees"] = rights.canManageEmployees;
+    QCoro::Task<Json> insert = m_backend->from(QStringLiteral("company_invites")).insert(std::move(row)).execute();
+    co_await std::move(insert);
+    co_return code;
+}
+
+QString AppStore::currentUserDisplayName() const
+{
+    const std::optional<AuthUser> user = m_backend->auth().currentUser();
+    return rules::signedInDisplayName(m_data.memberDisplayName, user ? user->userMetadata : Json::object(), isOwner());
+}
 
 } // namespace tinctoria

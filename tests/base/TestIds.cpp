@@ -55,3 +55,23 @@ TEST(TestIds, TimestampIdStartsWithTheClocksMicroseconds)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TestIds, InviteCodesUseTheWholeAlphabetAndNothingElse)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-HJ-NP-Z2-9]{10}$"));
+    QSet<QChar> characters;
+    for (int i = 0; i < 400; ++i) {
+        const QString code = generateInviteCode();
+        ASSERT_TRUE(form.match(code).hasMatch()) << code.toStdString();
+        for (const QChar c : code)
+            characters.insert(c);
+    }
+    // 4000 draws from 32 characters: a generator that skips the ends of the alphabet shows here.
+    EXPECT_EQ(characters.size(), 32);
+    EXPECT_FALSE(characters.contains(u'I') || characters.contains(u'O') || characters.contains(u'0')
+                 || characters.contains(u'1'));
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "base/StartDetached.h"
 #include "engine/AppBinding.h"
 #include "engine/DesktopNotifications.h"
+#include "engine/FileDialogs.h"
 #include "engine/PluginNames.h"
 #include "engine/SecureStorage.h"
 #include "shell/BuildAppStore.h"
@@ -12,6 +13,8 @@
 #include "shell/ui/root/MainApp.h"
 #include "shell/ui/root/RootHost.h"
 #include "store/AppStore.h"
+#include "store/AutoBackupBinding.h"
+#include "sync/AutoBackupController.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -67,9 +70,19 @@ QCoro::Task<void> runStartup(QPointer<engine::AppBinding> binding)
     // The store lives as long as the engine; it is released after the root views that watch it.
     AppStore* store = built.release();
     store->setParent(binding);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, store, [store] { store->dispose(); });
+    // Automatic copies start once the store is loaded and stop before it does.
+    AutoBackupController* autoBackup = createAutoBackupController(*store, store);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, store, [store, autoBackup] {
+        autoBackup->dispose();
+        store->dispose();
+    });
+    autoBackup->start();
 
-    auto* mainApp = new MainApp(*store);
+    ShellServices services;
+    services.autoBackup = autoBackup;
+    services.fileDialogs =
+        binding->plugin<engine::FileDialogs>(QString::fromLatin1(engine::plugin_names::fileDialogs));
+    auto* mainApp = new MainApp(*store, nullptr, services);
     auto* root = new RootHost(*store, mainApp);
     binding->setRootWidget(root);
 

@@ -27,9 +27,10 @@ QCoro::Task<void> signOutOf(QPointer<AppStore> store)
 
 } // namespace
 
-MainApp::MainApp(AppStore& store, QWidget* parent)
+MainApp::MainApp(AppStore& store, QWidget* parent, ShellServices services)
     : QWidget(parent)
     , m_store(store)
+    , m_services(services)
     , m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("main-app"));
@@ -68,7 +69,7 @@ QWidget* MainApp::build(RootScreen screen)
     case RootScreen::CompanySetup:
         return new CompanySetupScreen(m_store, this);
     case RootScreen::MainShell:
-        return new MainShell(m_store, this);
+        return new MainShell(m_store, this, m_services);
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/RootRouter.h"
+#include "shell/ui/root/MainShellPages.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,7 +19,7 @@ class AppStore;
 class MainApp : public QWidget {
     Q_OBJECT
 public:
-    explicit MainApp(AppStore& store, QWidget* parent = nullptr);
+    explicit MainApp(AppStore& store, QWidget* parent = nullptr, ShellServices services = {});
 
     std::optional<RootScreen> currentScreen() const noexcept { return m_current; }
     QWidget* currentWidget() const { return m_screen; }
@@ -28,6 +29,7 @@ private:
     QWidget* build(RootScreen screen);
 
     AppStore& m_store;
+    ShellServices m_services;
     QVBoxLayout* m_layout;
     std::optional<RootScreen> m_current;
     QPointer<QWidget> m_screen;

@@ -58,9 +58,10 @@ private:
 
 } // namespace
 
-MainShell::MainShell(AppStore& store, QWidget* parent)
+MainShell::MainShell(AppStore& store, QWidget* parent, ShellServices services)
     : QWidget(parent)
     , m_store(store)
+    , m_services(services)
     , m_state(store)
     , m_rootLayout(new QHBoxLayout(this))
     , m_sideBar(new SideBar(this))
@@ -275,7 +276,7 @@ void MainShell::showSelectedPage()
     }
     m_pageId = selected;
     m_pageLabel = label;
-    const MenuPageContext context{label, [this](int pageId) { openMenuPage(pageId); }};
+    const MenuPageContext context{label, [this](int pageId) { openMenuPage(pageId); }, m_services};
     m_page = createMenuPage(selected, m_store, context);
     m_pageSlot->addWidget(m_page);
     m_page->show();

@@ -27,7 +27,7 @@ class MainShell : public QWidget {
 public:
     static constexpr int wideFrom = 1000;
 
-    explicit MainShell(AppStore& store, QWidget* parent = nullptr);
+    explicit MainShell(AppStore& store, QWidget* parent = nullptr, ShellServices services = {});
 
     MainShellState& state() noexcept { return m_state; }
     bool isWide() const noexcept { return m_wide; }
@@ -51,6 +51,7 @@ private:
     void retrySync();
 
     AppStore& m_store;
+    ShellServices m_services;
     MainShellState m_state;
     bool m_wide = true;
     bool m_widthApplied = false;

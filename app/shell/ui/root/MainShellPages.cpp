@@ -1,5 +1,6 @@
 #include "shell/ui/root/MainShellPages.h"
 
+#include "account/ui/AccountPage.h"
 #include "customers/ui/CustomersScreen.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
@@ -32,7 +33,11 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {5, &pageInPreparation},          // Statystyki
     {9, &pageInPreparation},          // Faktury
     {7, &pageInPreparation},          // Pomoc
-    {6, &pageInPreparation},          // Konto
+    {6,
+     [](AppStore& store, const MenuPageContext& context) -> QWidget* {
+         return createAccountPage(store, nullptr,
+                                  AccountPageServices{context.services.autoBackup, context.services.fileDialogs});
+     }}, // Konto
 };
 
 } // namespace

@@ -7,16 +7,30 @@
 
 class QWidget;
 
+namespace tinctoria::engine {
+class FileDialogs;
+}
+
 namespace tinctoria {
+
+class AutoBackupController;
 
 class AppStore;
 
 // What a page of the main shell may need besides the store when the shell builds it.
+// What a page may need beyond the store, made once at start-up: the device's automatic backups and the file
+// dialogs. Either may be missing (tests, a host without the plug-in); the pages then leave out what needs it.
+struct ShellServices {
+    AutoBackupController* autoBackup = nullptr;
+    engine::FileDialogs* fileDialogs = nullptr;
+};
+
 struct MenuPageContext {
     // The page's label as the menu shows it.
     QString label;
     // Every way to another page goes through the shell's openMenuPage.
     std::function<void(int)> openPage;
+    ShellServices services;
 };
 
 // Builds one page of the main shell; the shell owns the widget and deletes it when another page is chosen.

@@ -1,0 +1,149 @@
+#include "account/ui/MenuSettingsDialog.h"
+
+#include "base/StartDetached.h"
+#include "store/AppStore.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tinctoria {
+
+MenuSettingsDialog::MenuSettingsDialog(AppStore& store, QWidget* parent)
+    : QDialog(parent)
+    , m_store(store)
+    , m_edited(store.data().menuPreferences)
+{
+    setObjectName(QStringLiteral("menuSettingsDialog"));
+    setWindowTitle(QStringLiteral("Wygląd menu"));
+    setModal(true);
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(8);
+    auto* intro = new QLabel(QStringLiteral("Włącz pozycje, z których korzysta Twoja lakiernia. Ustawienie dotyczy "
+                                            "komputerów i telefonów całego zespołu."),
+                             body);
+    intro->setWordWrap(true);
+    auto* keeps = new QLabel(QStringLiteral("Ukrycie strony nie usuwa żadnych danych ani nie zmienia uprawnień "
+                                            "pracowników. „Start”, „Konto” i „Pomoc” są zawsze dostępne."),
+                             body);
+    keeps->setWordWrap(true);
+    keeps->setProperty("textRole", QStringLiteral("secondary"));
+    column->addWidget(intro);
+    column->addWidget(keeps);
+    for (const HideableMenuPage& page : hideableMenuPages()) {
+        auto* box = new QCheckBox(page.title, body);
+        box->setObjectName(QStringLiteral("menu-%1").arg(page.id));
+        column->addWidget(box);
+        m_switches.insert(page.id, box);
+        connect(box, &QCheckBox::clicked, this, [this, id = page.id](bool on) {
+            m_edited = m_edited.withPageVisible(id, on);
+            render();
+        });
+    }
+    auto* rights = new QLabel(QStringLiteral("Włączona strona pojawia się w menu pracownika tylko wtedy, gdy pozwalają "
+                                             "na to jego uprawnienia."),
+                              body);
+    rights->setWordWrap(true);
+    rights->setProperty("textRole", QStringLiteral("secondary"));
+    column->addWidget(rights);
+    m_reset = new QPushButton(QStringLiteral("Przywróć pełne menu"), body);
+    m_reset->setObjectName(QStringLiteral("menuReset"));
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        m_edited = MenuPreferences{};
+        render();
+    });
+    auto* resetRow = new QHBoxLayout;
+    resetRow->addWidget(m_reset);
+    resetRow->addStretch(1);
+    column->addLayout(resetRow);
+    m_errorLabel = new QLabel(body);
+    m_errorLabel->setObjectName(QStringLiteral("menuError"));
+    m_errorLabel->setProperty("textRole", QStringLiteral("error"));
+    m_errorLabel->setWordWrap(true);
+    column->addWidget(m_errorLabel);
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(body);
+
+    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    m_cancel->setObjectName(QStringLiteral("menuCancel"));
+    m_cancel->setAutoDefault(false);
+    m_save = new QPushButton(QStringLiteral("Zapisz menu"), this);
+    m_save->setObjectName(QStringLiteral("menuSave"));
+    m_save->setProperty("variant", QStringLiteral("filled"));
+    connect(m_cancel, &QPushButton::clicked, this, &MenuSettingsDialog::reject);
+    connect(m_save, &QPushButton::clicked, this, [this] { startDetached(save(), this); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_save);
+
+    auto* heading = new QLabel(windowTitle(), this);
+    heading->setProperty("textRole", QStringLiteral("title"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->addWidget(heading);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
+    resize(560 + 48, 680);
+    connect(&m_store, &AppStore::changed, this, &MenuSettingsDialog::render);
+    render();
+}
+
+bool MenuSettingsDialog::mayEdit() const { return m_store.isOwner() && !m_saving; }
+
+void MenuSettingsDialog::reject()
+{
+    // While the save runs the dialog stays: its outcome has to be shown here.
+    if (m_saving)
+        return;
+    QDialog::reject();
+}
+
+void MenuSettingsDialog::render()
+{
+    const bool editable = mayEdit();
+    for (auto it = m_switches.cbegin(); it != m_switches.cend(); ++it) {
+        it.value()->setChecked(m_edited.isPageVisible(it.key()));
+        it.value()->setEnabled(editable);
+    }
+    m_reset->setEnabled(editable);
+    m_cancel->setEnabled(!m_saving);
+    m_save->setEnabled(editable);
+    m_save->setText(m_saving ? QStringLiteral("Zapisywanie…") : QStringLiteral("Zapisz menu"));
+    m_errorLabel->setText(m_error.value_or(QString()));
+    m_errorLabel->setVisible(m_error.has_value());
+}
+
+QCoro::Task<void> MenuSettingsDialog::save()
+{
+    if (!mayEdit())
+        co_return;
+    m_saving = true;
+    m_error.reset();
+    render();
+    QPointer<MenuSettingsDialog> self(this);
+    QCoro::Task<std::optional<QString>> saving = m_store.saveMenuPreferences(m_edited);
+    const std::optional<QString> failure = co_await std::move(saving);
+    if (!self)
+        co_return;
+    m_saving = false;
+    if (!failure) {
+        accept();
+        co_return;
+    }
+    m_error = failure;
+    render();
+}
+
+} // namespace tinctoria
