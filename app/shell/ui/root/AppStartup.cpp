@@ -80,8 +80,7 @@ QCoro::Task<void> runStartup(QPointer<engine::AppBinding> binding)
 
     ShellServices services;
     services.autoBackup = autoBackup;
-    services.fileDialogs =
-        binding->plugin<engine::FileDialogs>(QString::fromLatin1(engine::plugin_names::fileDialogs));
+    services.fileDialogs = binding->plugin<engine::FileDialogs>(QString::fromLatin1(engine::plugin_names::fileDialogs));
     auto* mainApp = new MainApp(*store, nullptr, services);
     auto* root = new RootHost(*store, mainApp);
     binding->setRootWidget(root);

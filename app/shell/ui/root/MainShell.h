@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/MainShellState.h"
+#include "shell/ui/root/MainShellPages.h"
 
 #include <QPointer>
 #include <QWidget>
