@@ -1,5 +1,6 @@
 #include "sync/AtomicJsonFile.h"
 
+#include "sync/DurableFile.h"
 #include "sync/FileError.h"
 
 #include <QFile>
@@ -20,108 +21,9 @@ namespace tinctoria {
 
 namespace {
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
-
 std::filesystem::path nativePath(const QString& path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-// Closes the descriptor on every way out; close() is called explicitly where its result matters.
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
-// Replaces the file's content and waits until it is on disk. A delayed write error may only show at fsync or
-// close, so both are checked.
-void writeWholeFile(const QString& path, std::string_view bytes)
-{
-    const QString action = QStringLiteral("Nie można zapisać pliku");
-    Descriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0)
-        throw FileError(action, path, lastError());
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd.get(), data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError(action, path, lastError());
-        }
-        data += written;
-        left -= std::size_t(written);
-    }
-    if (::fsync(fd.get()) != 0)
-        throw FileError(action, path, lastError());
-    if (::close(fd.release()) != 0)
-        throw FileError(action, path, lastError());
-}
-
-// The whole file, or none when it does not exist. Any other failure to read throws.
-std::optional<QByteArray> readWholeFile(const QString& path)
-{
-    const QString action = QStringLiteral("Nie można odczytać pliku");
-    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        throw FileError(action, path, lastError());
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        throw FileError(action, path, lastError());
-    // Read straight into a buffer of the file's size; one that grew meanwhile is read to its end all the same.
-    QByteArray out(qsizetype(info.st_size), Qt::Uninitialized);
-    qsizetype filled = 0;
-    for (;;) {
-        if (filled == out.size())
-            out.resize(out.size() + 65536);
-        const ssize_t got = ::read(fd.get(), out.data() + filled, std::size_t(out.size() - filled));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError(action, path, lastError());
-        }
-        if (got == 0)
-            break;
-        filled += qsizetype(got);
-    }
-    out.truncate(filled);
-    return out;
-}
-
-// A rename is durable only once the folder entry is on disk; file systems that cannot sync a folder are no worse
-// off than without this, so its failure is not an error of the write.
-void syncFolderOf(const std::filesystem::path& file)
-{
-    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // Nesting deeper than the readers take counts as damage too, so such a file is never kept as the good copy.
@@ -151,7 +53,7 @@ void keepAsPrevious(const QString& path, const QByteArray& current)
         if (::link(QFile::encodeName(path).constData(), nativePrevious.constData()) == 0)
             return;
     }
-    writeWholeFile(previous, std::string_view(current.constData(), std::size_t(current.size())));
+    writeFileAndFlushNow(previous, std::string_view(current.constData(), std::size_t(current.size())));
 }
 
 AtomicJsonFileWriter::Version versionOf(std::string_view bytes)
@@ -183,26 +85,26 @@ void replaceFile(const QString& path, std::string_view jsonText,
     }
 
     const QString next = nextSiblingPath(path);
-    writeWholeFile(next, jsonText);
+    writeFileAndFlushNow(next, jsonText);
 
     // Only a version that a reader could still load is worth keeping; a damaged file must not push out the last
     // good copy. Bytes that are not UTF-8 count as damage too: failing the save for them would keep every later
     // save from replacing a damaged file.
-    if (const auto current = readWholeFile(path); current && (intact(*current) || isJsonObject(*current)))
+    if (const auto current = readWholeFileNow(path); current && (intact(*current) || isJsonObject(*current)))
         keepAsPrevious(path, *current);
 
     std::error_code error;
     std::filesystem::rename(nativePath(next), target, error);
     if (error)
         throw FileError(QStringLiteral("Nie można zastąpić pliku"), path, error);
-    syncFolderOf(target);
+    syncFolderOfNow(path);
 }
 
 std::optional<Json> readObject(const QString& path)
 {
     std::optional<QByteArray> bytes;
     try {
-        bytes = readWholeFile(path);
+        bytes = readWholeFileNow(path);
     } catch (const FileError&) {
         return std::nullopt;
     }
@@ -273,7 +175,7 @@ std::optional<Json> readJsonObjectFile(const QString& path) { return readObject(
 
 std::optional<QString> preserveDamagedFile(const QString& path)
 {
-    const auto bytes = readWholeFile(path);
+    const auto bytes = readWholeFileNow(path);
     if (!bytes)
         return std::nullopt;
     // A file that stays damaged over several starts gives one copy, not one per start; a different damage later
@@ -282,10 +184,10 @@ std::optional<QString> preserveDamagedFile(const QString& path)
     for (int n = 1; n <= maxCopies; ++n) {
         const QString candidate =
             n == 1 ? damagedSiblingPath(path) : damagedSiblingPath(path) + QLatin1Char('.') + QString::number(n);
-        const auto existing = readWholeFile(candidate);
+        const auto existing = readWholeFileNow(candidate);
         if (!existing) {
-            writeWholeFile(candidate, std::string_view(bytes->constData(), std::size_t(bytes->size())));
-            syncFolderOf(nativePath(candidate));
+            writeFileAndFlushNow(candidate, std::string_view(bytes->constData(), std::size_t(bytes->size())));
+            syncFolderOfNow(candidate);
             return candidate;
         }
         if (*existing == *bytes)

@@ -47,15 +47,29 @@ private:
     int m_fd;
 };
 
-// A delayed write error may only show at fsync or close, so both are checked.
-void writeAndFlush(const QString& path, const QByteArray& bytes)
+} // namespace
+
+void replaceFileNow(const QString& path, const QByteArray& bytes, const QString& siblingSuffix)
+{
+    const QString sibling = path + siblingSuffix;
+    writeFileAndFlushNow(sibling, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    std::error_code error;
+    std::filesystem::rename(nativePath(sibling), nativePath(path), error);
+    if (error) {
+        ::unlink(QFile::encodeName(sibling).constData());
+        throw FileError(QStringLiteral("Nie można zastąpić pliku"), path, error);
+    }
+    syncFolderOfNow(path);
+}
+
+void writeFileAndFlushNow(const QString& path, std::string_view bytes)
 {
     const QString action = QStringLiteral("Nie można zapisać pliku");
     Descriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0)
         throw FileError(action, path, lastError());
-    const char* data = bytes.constData();
-    std::size_t left = std::size_t(bytes.size());
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd.get(), data, left);
         if (written < 0) {
@@ -72,30 +86,15 @@ void writeAndFlush(const QString& path, const QByteArray& bytes)
         throw FileError(action, path, lastError());
 }
 
-// The rename is durable once the folder entry is on disk; a file system that cannot sync a folder is no worse off.
-void syncFolderOf(const std::filesystem::path& file)
+void syncFolderOfNow(const QString& path)
 {
+    const std::filesystem::path file = nativePath(path);
     const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
     ::close(fd);
-}
-
-} // namespace
-
-void replaceFileNow(const QString& path, const QByteArray& bytes, const QString& siblingSuffix)
-{
-    const QString sibling = path + siblingSuffix;
-    writeAndFlush(sibling, bytes);
-    std::error_code error;
-    std::filesystem::rename(nativePath(sibling), nativePath(path), error);
-    if (error) {
-        ::unlink(QFile::encodeName(sibling).constData());
-        throw FileError(QStringLiteral("Nie można zastąpić pliku"), path, error);
-    }
-    syncFolderOf(nativePath(path));
 }
 
 std::optional<QByteArray> readWholeFileNow(const QString& path)
@@ -110,11 +109,13 @@ std::optional<QByteArray> readWholeFileNow(const QString& path)
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         throw FileError(action, path, lastError());
-    QByteArray out;
-    out.reserve(qsizetype(info.st_size) + 1);
-    char buffer[65536];
+    // Read straight into a buffer of the file's size; one that grew meanwhile is read to its end all the same.
+    QByteArray out(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (filled == out.size())
+            out.resize(out.size() + 65536);
+        const ssize_t got = ::read(fd.get(), out.data() + filled, std::size_t(out.size() - filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -122,8 +123,9 @@ std::optional<QByteArray> readWholeFileNow(const QString& path)
         }
         if (got == 0)
             break;
-        out.append(buffer, qsizetype(got));
+        filled += qsizetype(got);
     }
+    out.truncate(filled);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace tinctoria {
 
@@ -14,6 +15,14 @@ namespace tinctoria {
 // entry. The folder must exist. Any failure throws FileError and leaves the path at its last complete version.
 void replaceFileNow(const QString& path, const QByteArray& bytes,
                     const QString& siblingSuffix = QStringLiteral(".tmp"));
+
+// Writes the bytes over the file and waits until they are on disk (a delayed write error may only show at fsync or
+// close, so both are checked). Throws FileError.
+void writeFileAndFlushNow(const QString& path, std::string_view bytes);
+
+// Makes a rename into the folder of `path` durable. A file system that cannot sync a folder is no worse off than
+// without it, so a failure here is not an error of the write.
+void syncFolderOfNow(const QString& path);
 
 // The whole file, or none when it does not exist; other failures throw FileError.
 std::optional<QByteArray> readWholeFileNow(const QString& path);
