@@ -12,6 +12,9 @@
 #include "orders/NewOrderSave.h"
 #include "sync/FileError.h"
 
+#include <functional>
+#include <system_error>
+
 namespace tinctoria::test {
 namespace {
 

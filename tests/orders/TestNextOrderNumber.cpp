@@ -5,7 +5,9 @@
 #include "support/OrdersFixture.h"
 #include "support/ScriptedHttpServer.h"
 
+#include "base/Clock.h"
 #include "base/Errors.h"
+#include "base/Ids.h"
 
 #include <QUrlQuery>
 
@@ -65,7 +67,7 @@ TEST_F(TestNextOrderNumber, HeldNumbersOfThisYearDecideWhenTheBackendIsUnreachab
 TEST_F(TestNextOrderNumber, EveryPageOfACappedAnswerCounts)
 {
     // A server that answers at most 1000 rows at a time, as hosted ones do; the highest number is past the cap.
-    constexpr int cap = 1000;
+    static constexpr int cap = 1000;
     QStringList serverNumbers;
     for (int i = 1; i <= 1500; ++i)
         serverNumbers.append(QStringLiteral("ZL/2026/%1")
@@ -101,7 +103,7 @@ TEST_F(TestNextOrderNumber, EveryPageOfACappedAnswerCounts)
 TEST_F(TestNextOrderNumber, ARefusalOfTheBackendReachesTheCaller)
 {
     ScriptedHttpServer server;
-    server.enqueue(ScriptedReply{403, R"({"code":"42501","message":"permission denied for table orders"})"});
+    server.enqueue(ScriptedReply{400, R"({"code":"PGRST100","message":"failed to parse filter"})"});
     auto* backend = new BackendClient(BackendSettings{server.baseUrl(), QStringLiteral("test-key")});
     m_store = std::make_unique<AppStore>(m_path, backend);
     loadWithOrders(ordersNumbered({QStringLiteral("ZL/2026/0041")}));
@@ -111,7 +113,7 @@ TEST_F(TestNextOrderNumber, ARefusalOfTheBackendReachesTheCaller)
         runTask(m_store->nextOrderNumber());
         ADD_FAILURE() << "a refusal gave a number";
     } catch (const BackendError& error) {
-        EXPECT_EQ(error.code(), QStringLiteral("42501"));
+        EXPECT_EQ(error.code(), QStringLiteral("PGRST100"));
     }
 }
 

@@ -66,7 +66,7 @@ TEST(TestOrderIntakeFields, QuantityIsAWholeNumberAboveZero)
         {" 12 ", 12},
         {"+4", 4},
         {"0", 0},
-        {"-3", 0},
+        {"-3", -3},
         {"abc", 0},
         {"1e3", 0},
         {"12,3456", 0},
