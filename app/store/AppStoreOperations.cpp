@@ -448,30 +448,42 @@ QCoro::Task<QString> AppStore::nextFreeOrderNumber()
         consider(held.number);
 
     if (hasSession() && m_data.companyId) {
-        Json rows;
+        // A server caps the rows of one answer, and the highest number may sit past the cap: read every page, in
+        // a fixed order so that no row is skipped between pages.
+        constexpr int pageRows = 1000;
+        const QString companyId = *m_data.companyId;
         std::exception_ptr failure;
-        try {
-            rows = co_await backend()
-                       .from(QStringLiteral("orders"))
-                       .select(QStringLiteral("order_number"))
-                       .eq(QStringLiteral("company_id"), *m_data.companyId)
-                       .like(QStringLiteral("order_number"), prefix + QLatin1Char('%'))
-                       .execute();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // Without the server the held orders decide; the server's clash check catches a number taken meanwhile.
-        if (failure && !isNetworkError(failure))
-            std::rethrow_exception(failure);
-        if (!self)
-            co_return QString();
-        if (rows.is_array()) {
+        for (int offset = 0;; offset += pageRows) {
+            Json rows;
+            try {
+                QCoro::Task<Json> page = backend()
+                                             .from(QStringLiteral("orders"))
+                                             .select(QStringLiteral("order_number"))
+                                             .eq(QStringLiteral("company_id"), companyId)
+                                             .like(QStringLiteral("order_number"), prefix + QLatin1Char('%'))
+                                             .order(QStringLiteral("id"), true)
+                                             .limit(pageRows)
+                                             .offset(offset)
+                                             .execute();
+                rows = co_await std::move(page);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!self)
+                co_return QString();
+            if (failure || !rows.is_array())
+                break;
             for (const Json& row : rows) {
                 const auto number = row.find("order_number");
                 if (number != row.end() && number->is_string())
                     consider(json::qstr(number->get<std::string>()));
             }
+            if (rows.size() < std::size_t(pageRows))
+                break;
         }
+        // Without the server the held orders decide; the server's clash check catches a number taken meanwhile.
+        if (failure && !isNetworkError(failure))
+            std::rethrow_exception(failure);
     }
     co_return prefix + QStringLiteral("%1").arg(highest + 1, 4, 10, QLatin1Char('0'));
 }

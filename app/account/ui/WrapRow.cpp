@@ -6,9 +6,10 @@
 
 namespace tinctoria {
 
-WrapRow::WrapRow(QWidget* parent, int spacing)
+WrapRow::WrapRow(QWidget* parent, int spacing, int lineSpacing)
     : QLayout(parent)
     , m_gap(spacing)
+    , m_lineGap(lineSpacing < 0 ? spacing : lineSpacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -64,7 +65,7 @@ int WrapRow::arrange(const QRect& rect, bool apply) const
         const QSize hint = item->sizeHint();
         if (x > rect.x() && x + hint.width() > rect.right() + 1) {
             x = rect.x();
-            y += lineHeight + m_gap;
+            y += lineHeight + m_lineGap;
             lineHeight = 0;
         }
         if (apply)

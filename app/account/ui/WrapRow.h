@@ -5,10 +5,11 @@
 
 namespace tinctoria {
 
-// Lays its widgets left to right at their size hints and starts a new line when the next one would not fit.
+// Lays its widgets left to right at their size hints and starts a new line when the next one would not fit. Lines
+// are `lineSpacing` apart, or `spacing` when it is not given.
 class WrapRow : public QLayout {
 public:
-    explicit WrapRow(QWidget* parent = nullptr, int spacing = 8);
+    explicit WrapRow(QWidget* parent = nullptr, int spacing = 8, int lineSpacing = -1);
     ~WrapRow() override;
 
     void addItem(QLayoutItem* item) override;
@@ -28,6 +29,7 @@ private:
 
     QList<QLayoutItem*> m_items;
     int m_gap;
+    int m_lineGap;
 };
 
 } // namespace tinctoria

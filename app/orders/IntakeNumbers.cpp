@@ -1,0 +1,34 @@
+#include "orders/IntakeNumbers.h"
+
+#include "base/Validation.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace tinctoria {
+
+qint64 wholeNumberOrZero(const QString& text)
+{
+    static const QRegularExpression whole(QStringLiteral(R"(^[+-]?\d+$)"));
+    const QString trimmed = text.trimmed();
+    if (!whole.match(trimmed).hasMatch())
+        return 0;
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+bool isPositiveWholeNumber(const QString& text) { return wholeNumberOrZero(text) > 0; }
+
+double amountOrZero(const QString& text)
+{
+    const std::optional<double> value = parseDecimal(text);
+    return value && std::isfinite(*value) ? *value : 0.0;
+}
+
+QString amountFieldText(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+QString plainAmountText(double value) { return QString::number(value, 'g', 15); }
+
+} // namespace tinctoria

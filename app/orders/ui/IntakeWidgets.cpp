@@ -1,0 +1,53 @@
+#include "orders/ui/IntakeWidgets.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace tinctoria::intake {
+
+namespace {
+const QString chipStyle = QStringLiteral("border: 1px solid #DBE0E4; border-radius: 12px; padding: 2px 10px; "
+                                         "background: #F4F6F8; color: #171E26; font-size: 12px;");
+}
+
+QLabel* fieldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("textRole", QStringLiteral("fieldLabel"));
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* errorLine(const QString& objectName, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setProperty("textRole", QStringLiteral("error"));
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+void setErrorLine(QLabel* line, const std::optional<QString>& text)
+{
+    line->setText(text.value_or(QString()));
+    line->setVisible(text.has_value());
+}
+
+QLabel* chipLabel(const QString& text, QWidget* parent)
+{
+    auto* chip = new QLabel(text, parent);
+    chip->setStyleSheet(chipStyle);
+    return chip;
+}
+
+QPushButton* chipButton(const QString& text, QWidget* parent)
+{
+    auto* chip = new QPushButton(text, parent);
+    chip->setStyleSheet(QStringLiteral("QPushButton { ") + chipStyle
+                        + QStringLiteral(" } QPushButton:hover { background: #E6EBF0; }"));
+    chip->setCursor(Qt::PointingHandCursor);
+    return chip;
+}
+
+} // namespace tinctoria::intake

@@ -1,0 +1,23 @@
+#pragma once
+// Small pieces the intake widgets share: a field label, an error line under a field, a chip.
+
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace tinctoria::intake {
+
+QLabel* fieldLabel(const QString& text, QWidget* parent);
+// An error line that stays hidden while it has no text.
+QLabel* errorLine(const QString& objectName, QWidget* parent);
+void setErrorLine(QLabel* line, const std::optional<QString>& text);
+// A rounded outlined label.
+QLabel* chipLabel(const QString& text, QWidget* parent);
+// A rounded outlined button.
+QPushButton* chipButton(const QString& text, QWidget* parent);
+
+} // namespace tinctoria::intake

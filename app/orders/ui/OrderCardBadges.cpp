@@ -1,0 +1,23 @@
+#include "orders/ui/OrderCardBadges.h"
+
+#include "account/ui/WrapRow.h"
+#include "orders/OrderIntakeTexts.h"
+#include "orders/ui/IntakeWidgets.h"
+
+#include <QLabel>
+
+namespace tinctoria {
+
+OrderCardBadges::OrderCardBadges(const Order& order, bool showPrices, QWidget* parent)
+    : QWidget(parent)
+    , m_texts(orderCardBadgeTexts(order, showPrices))
+{
+    setObjectName(QStringLiteral("order-card-badges"));
+    auto* row = new WrapRow(this, 8, 4);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const QString& text : std::as_const(m_texts))
+        row->addWidget(intake::chipLabel(text, this));
+    setVisible(!m_texts.isEmpty());
+}
+
+} // namespace tinctoria

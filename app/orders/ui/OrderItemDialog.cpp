@@ -1,0 +1,133 @@
+#include "orders/ui/OrderItemDialog.h"
+
+#include "orders/ui/IntakeWidgets.h"
+
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <QCoroSignal>
+
+#include <memory>
+
+namespace tinctoria {
+
+OrderItemDialog::OrderItemDialog(bool pricedPerPiece, bool areaShown, std::optional<OrderItem> edited, QWidget* parent)
+    : QDialog(parent)
+    , m_edited(std::move(edited))
+    , m_input(OrderItemInput::from(m_edited))
+{
+    setObjectName(QStringLiteral("order-item-dialog"));
+    const QString title = m_edited ? QStringLiteral("Edytuj pozycję") : QStringLiteral("Dodaj pozycję");
+    setWindowTitle(title);
+
+    auto* column = new QVBoxLayout(this);
+    auto* heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("order-item-dialog-title"));
+    heading->setProperty("textRole", QStringLiteral("title"));
+    column->addWidget(heading);
+
+    column->addWidget(intake::fieldLabel(QStringLiteral("Nazwa pozycji *"), this));
+    m_name = new QLineEdit(m_input.name, this);
+    m_name->setObjectName(QStringLiteral("intake-item-name"));
+    m_name->setPlaceholderText(QStringLiteral("np. furtka, przęsło, felgi"));
+    column->addWidget(m_name);
+    m_nameError = intake::errorLine(QStringLiteral("intake-item-name-error"), this);
+    column->addWidget(m_nameError);
+
+    column->addSpacing(6);
+    column->addWidget(intake::fieldLabel(QStringLiteral("Liczba sztuk *"), this));
+    m_quantity = new QLineEdit(m_input.quantity, this);
+    m_quantity->setObjectName(QStringLiteral("intake-item-quantity"));
+    m_quantity->setInputMethodHints(Qt::ImhDigitsOnly);
+    column->addWidget(m_quantity);
+    m_quantityError = intake::errorLine(QStringLiteral("intake-item-quantity-error"), this);
+    column->addWidget(m_quantityError);
+
+    if (areaShown) {
+        column->addSpacing(6);
+        column->addWidget(intake::fieldLabel(QStringLiteral("Powierzchnia pozycji łącznie m²"), this));
+        m_area = new QLineEdit(m_input.area, this);
+        m_area->setObjectName(QStringLiteral("intake-item-area"));
+        m_area->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        column->addWidget(m_area);
+        auto* help = new QLabel(
+            pricedPerPiece ? QStringLiteral("Opcjonalnie: do planowania zużycia farby. Cena będzie za sztukę.")
+                           : QStringLiteral("Łącznie dla wszystkich sztuk tej pozycji. Możesz uzupełnić później."),
+            this);
+        help->setObjectName(QStringLiteral("intake-item-area-help"));
+        help->setProperty("textRole", QStringLiteral("secondary"));
+        help->setWordWrap(true);
+        column->addWidget(help);
+        m_areaError = intake::errorLine(QStringLiteral("intake-item-area-error"), this);
+        column->addWidget(m_areaError);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    cancel->setObjectName(QStringLiteral("intake-item-cancel"));
+    cancel->setProperty("variant", QStringLiteral("text"));
+    buttons->addWidget(cancel);
+    auto* save = new QPushButton(m_edited ? QStringLiteral("Zapisz pozycję") : QStringLiteral("Dodaj pozycję"), this);
+    save->setObjectName(QStringLiteral("intake-item-save"));
+    save->setProperty("variant", QStringLiteral("filled"));
+    save->setDefault(true);
+    buttons->addWidget(save);
+    column->addSpacing(8);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save, &QPushButton::clicked, this, &OrderItemDialog::submit);
+
+    for (QLineEdit* field : {m_name, m_quantity, m_area}) {
+        if (field)
+            connect(field, &QLineEdit::textEdited, this, &OrderItemDialog::updateErrors);
+    }
+    setMinimumWidth(360);
+    m_name->setFocus();
+}
+
+void OrderItemDialog::updateErrors()
+{
+    m_input.name = m_name->text();
+    m_input.quantity = m_quantity->text();
+    // Without the area field the element keeps the area it came with.
+    if (m_area)
+        m_input.area = m_area->text();
+    intake::setErrorLine(m_nameError, m_input.nameError());
+    intake::setErrorLine(m_quantityError, m_input.quantityError());
+    if (m_areaError)
+        intake::setErrorLine(m_areaError, m_input.areaError());
+}
+
+void OrderItemDialog::submit()
+{
+    m_input.submitted = true;
+    updateErrors();
+    m_result = m_input.result(m_edited);
+    if (m_result)
+        accept();
+}
+
+QCoro::Task<std::optional<OrderItem>> showOrderItemDialog(QWidget* parent, bool pricedPerPiece, bool areaShown,
+                                                          std::optional<OrderItem> edited)
+{
+    QPointer<OrderItemDialog> dialog = new OrderItemDialog(pricedPerPiece, areaShown, std::move(edited), parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    // Taken when it is accepted, so the answer survives the dialog's deletion on close.
+    auto accepted = std::make_shared<std::optional<OrderItem>>();
+    QObject::connect(dialog.data(), &QDialog::accepted, dialog.data(),
+                     [accepted, source = dialog.data()] { *accepted = source->result(); });
+    dialog->open();
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    co_await std::move(finished);
+    std::optional<OrderItem> result = *accepted;
+    co_return result;
+}
+
+} // namespace tinctoria
