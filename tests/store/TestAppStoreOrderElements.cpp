@@ -6,6 +6,8 @@
 #include "records/OrderPricing.h"
 #include "store/AppStore.h"
 
+#include <functional>
+
 namespace tinctoria::test {
 namespace {
 
@@ -166,8 +168,9 @@ TEST_F(TestAppStoreOrderElements, ElementChangesNeedOrderEditingAndOwnProduction
             EXPECT_EQ(refusal([&] { runTask(m_store->deleteOrderItem(target, target.items[1])); }),
                       QString::fromUtf8(expected))
                 << label;
-            if (!QString::fromUtf8(expected).isEmpty())
+            if (!QString::fromUtf8(expected).isEmpty()) {
                 EXPECT_EQ(*m_store->orderById(target.id), target) << label;
+            }
         }
         EXPECT_EQ(m_store->data().pendingOperations.size(),
                   (QString::fromUtf8(member.onOrder).isEmpty() ? 3 : 0)

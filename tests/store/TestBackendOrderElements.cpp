@@ -85,7 +85,8 @@ protected:
     static QStringList storeItems(const AppStore& store, const QString& orderId)
     {
         QStringList rows;
-        for (const OrderItem& item : store.orderById(orderId)->items)
+        const Order held = *store.orderById(orderId);
+        for (const OrderItem& item : held.items)
             rows.append(QStringLiteral("%1 %2 %3").arg(item.name).arg(item.quantity).arg(item.areaM2));
         rows.sort();
         return rows;
