@@ -62,7 +62,10 @@ protected:
     AppStore& ownerStore()
     {
         AppStore& store = keep(makeStore());
-        seedDataFile(store, workshop());
+        Json data = workshop();
+        data["canEditOrders"] = true;
+        data["canManageInternalProduction"] = true;
+        seedDataFile(store, data);
         signIn(store);
         return store;
     }
