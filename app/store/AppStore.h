@@ -5,6 +5,7 @@
 #include "base/Json.h"
 #include "records/CompanyLookupResult.h"
 #include "records/NamedEnums.h"
+#include "records/OrderActivity.h"
 #include "store/CompanyEdits.h"
 #include "store/MenuPageTable.h"
 #include "store/StoreBase.h"
@@ -220,14 +221,23 @@ public:
     QCoro::Task<void> patchOrder(QString orderId, Json changes);
     QCoro::Task<std::optional<QString>> deleteOrder(Order order);
 
-    // Items and quality issues.
-    // Replaces (or adds) the item in the held order; a new item without id gets one.
+    // Items, quality issues and order history.
+    // Order editing, and for an internal order also own production; the three item operations refuse others
+    // with StateError.
+    bool mayEditOrderItems(const Order& order) const;
+    // Replaces the item with the same id in the held order; an item without id is not saved at all.
     QCoro::Task<void> saveOrderItem(Order order, OrderItem item);
+    // Appends the item to the held order; an item without id gets one.
     QCoro::Task<void> addOrderItem(Order order, OrderItem item);
+    // Takes the item off the held order; the order's summary, quantity and area follow the remaining items.
     QCoro::Task<void> deleteOrderItem(Order order, OrderItem item);
     // A new "defect", "rework" or "rejected" row for the order; nothing changes locally.
     QCoro::Task<std::optional<QString>> saveQualityIssue(Order order, QString description, QString issueType,
                                                          double extraCost, double extraPowderKg);
+    // The company's order events at or after the moment, newest first, at most orderActivitySinceLimit; empty
+    // without a session or company. Fails when the read fails.
+    QCoro::Task<QList<OrderActivity>> fetchOrderActivitySince(Instant moment);
+    static constexpr int orderActivitySinceLimit = 250;
 
     // Photos.
     QCoro::Task<void> uploadOrderPhoto(QByteArray bytes, QString extension, Order order, QString photoType);
@@ -460,7 +470,9 @@ private:
                                              double otherCost);
     QCoro::Task<void> saveOrderPaymentNow(QString orderId, double amountPaid, std::optional<QDate> paymentDueAt);
     QCoro::Task<void> deleteOrderNow(QString orderId);
-    QCoro::Task<void> saveOrderItemNow(Order order, OrderItem item);
+    // `append`: a new item goes to the end of the order's items; otherwise only an item with its id is replaced.
+    QCoro::Task<void> saveOrderItemNow(Order order, OrderItem item, bool append);
+    void requireOrderItemRights(const Order& order) const;
     QCoro::Task<void> saveQualityIssueNow(QualityIssue issue);
     QCoro::Task<void> saveOrderReleaseRequirementsNow(OrderReleaseRequirements requirements);
     QCoro::Task<std::optional<QString>> setOrderStatusInTurn(Order order, OrderStatus target);

@@ -2,6 +2,7 @@
 
 #include "store/AppStore.h"
 
+#include "base/Errors.h"
 #include "base/Ids.h"
 #include "records/OrderPricing.h"
 #include "records/QualityIssue.h"
@@ -71,17 +72,58 @@ QCoro::Task<void> AppStore::deleteOrderNow(QString orderId)
 
 // ---- items ------------------------------------------------------------------------------------------------------
 
+namespace {
+
+const QString orderItemsDenied = QStringLiteral("Brak uprawnień do edycji elementów zlecenia.");
+
+// Replaces the element with the same id; an element the order does not hold leaves the list as it was.
+QList<OrderItem> withReplacedItem(QList<OrderItem> items, const OrderItem& item)
+{
+    for (OrderItem& known : items) {
+        if (known.id == item.id)
+            known = item;
+    }
+    return items;
+}
+
+} // namespace
+
+bool AppStore::mayEditOrderItems(const Order& order) const
+{
+    if (isOwner())
+        return true;
+    // The stored copy decides, not the caller's: a screen may hold an order from before it became internal.
+    const std::optional<Order> held = orderById(order.id);
+    const bool internal = held ? held->isInternal : order.isInternal;
+    return m_data.canEditOrders && (!internal || m_data.canManageInternalProduction);
+}
+
+void AppStore::requireOrderItemRights(const Order& order) const
+{
+    if (mayEditOrderItems(order))
+        return;
+    if (!isOwner() && !m_data.canEditOrders)
+        throw StateError(orderItemsDenied);
+    throw StateError(texts::internalProductionDenied);
+}
+
 QCoro::Task<void> AppStore::saveOrderItem(Order order, OrderItem item)
 {
-    return saveOrderItemNow(std::move(order), rules::withItemId(std::move(item)));
+    if (item.id.isEmpty())
+        co_return;
+    requireOrderItemRights(order);
+    QCoro::Task<void> saved = saveOrderItemNow(std::move(order), std::move(item), false);
+    co_await std::move(saved);
 }
 
 QCoro::Task<void> AppStore::addOrderItem(Order order, OrderItem item)
 {
-    return saveOrderItemNow(std::move(order), rules::withItemId(std::move(item)));
+    requireOrderItemRights(order);
+    QCoro::Task<void> added = saveOrderItemNow(std::move(order), rules::withItemId(std::move(item)), true);
+    co_await std::move(added);
 }
 
-QCoro::Task<void> AppStore::saveOrderItemNow(Order order, OrderItem item)
+QCoro::Task<void> AppStore::saveOrderItemNow(Order order, OrderItem item, bool append)
 {
     const std::optional<Order> held = orderById(order.id);
     Json payload = Json::object();
@@ -89,17 +131,22 @@ QCoro::Task<void> AppStore::saveOrderItemNow(Order order, OrderItem item)
     payload["data"] = item.toRow(m_data.companyId.value_or(QString()), order.id);
     QList<NewOperation> operations{{QStringLiteral("upsert"), std::move(payload)}};
 
+    const auto changedItems = [append, item](const QList<OrderItem>& items) {
+        if (!append)
+            return withReplacedItem(items, item);
+        QList<OrderItem> out = items;
+        rules::replaceRecord(out, item);
+        return out;
+    };
     // The price of a general order billed by area becomes known once the last area is filled in; it goes to the
     // backend with the item.
     std::optional<double> pricedRevenue;
     if (held) {
-        QList<OrderItem> items = held->items;
-        rules::replaceRecord(items, item);
         Order::Changes changes;
-        changes.items = items;
+        changes.items = changedItems(held->items);
         const Order updated = held->copyWith(changes);
         const bool areaCompleted = held->isAreaIncomplete() && !updated.isAreaIncomplete();
-        if (!updated.isInternal && areaCompleted && (isOwner() || m_data.canViewPrices)) {
+        if (!held->isInternal && areaCompleted && (isOwner() || m_data.canViewPrices)) {
             pricedRevenue = roundToGrosze(netTotal(updated) + vatTotal(updated));
             Json revenue = Json::object();
             revenue["revenue_gross"] = *pricedRevenue;
@@ -107,24 +154,25 @@ QCoro::Task<void> AppStore::saveOrderItemNow(Order order, OrderItem item)
         }
     }
     const QString orderId = order.id;
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, orderId, item, pricedRevenue] {
+    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, orderId, changedItems, pricedRevenue] {
         const std::optional<Order> current = orderById(orderId);
         if (!current)
             return;
-        QList<OrderItem> items = current->items;
-        rules::replaceRecord(items, item);
         Order::Changes changes;
-        changes.items = items;
+        changes.items = changedItems(current->items);
         changes.revenueGross = pricedRevenue;
         replaceHeldOrder(current->copyWith(changes));
     });
     co_await std::move(queued);
 }
 
+// The order's summary, quantity and area are rebuilt from the elements that remain, as when one is added, so a
+// deleted element no longer counts anywhere.
 QCoro::Task<void> AppStore::deleteOrderItem(Order order, OrderItem item)
 {
     if (item.id.isEmpty())
         co_return;
+    requireOrderItemRights(order);
     Json payload = Json::object();
     payload["table"] = "order_items";
     payload["id"] = json::utf8(item.id);
@@ -157,8 +205,9 @@ QCoro::Task<std::optional<QString>> AppStore::saveQualityIssue(Order order, QStr
 
 QCoro::Task<void> AppStore::saveQualityIssueNow(QualityIssue issue)
 {
+    // Without a workshop there is nowhere to record the issue; saying so beats reporting a save that did not happen.
     if (!m_data.companyId)
-        co_return;
+        throw StateError(QStringLiteral("Wybierz lakiernię."));
     issue.id = generateUuid();
     Json payload = Json::object();
     payload["table"] = "quality_issues";

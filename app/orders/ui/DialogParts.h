@@ -1,0 +1,34 @@
+#pragma once
+// Small pieces the order dialogs share: headings, labelled fields with a unit, buttons and the error line.
+
+#include <QString>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace tinctoria {
+
+// An icon beside the dialog's bold title.
+QWidget* dialogHeading(const QString& iconName, const QString& title, QWidget* parent);
+
+struct LabelledField {
+    QWidget* box = nullptr; // label, field and unit together, to show or hide as one
+    QLabel* label = nullptr;
+    QLineEdit* edit = nullptr;
+};
+
+// The label above the field; `unit` ("kg", "zł", "%") after it; `note` in small print below.
+LabelledField labelledField(const QString& objectName, const QString& label, QWidget* parent, const QString& unit = {},
+                            const QString& note = {});
+
+QPushButton* textButton(const QString& objectName, const QString& text, QWidget* parent);
+QPushButton* filledButton(const QString& objectName, const QString& text, QWidget* parent);
+
+// The dialog's failure line, hidden while empty.
+QLabel* errorLine(const QString& objectName, QWidget* parent);
+void showErrorLine(QLabel* line, const QString& text);
+
+} // namespace tinctoria

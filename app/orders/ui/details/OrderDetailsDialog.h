@@ -1,0 +1,58 @@
+#pragma once
+
+#include "orders/ui/elements/OrderElementDialog.h"
+#include "records/Order.h"
+
+#include <QCoroTask>
+#include <QDialog>
+
+#include <functional>
+
+class QPushButton;
+
+namespace tinctoria {
+
+class AppStore;
+class OrderHistoryList;
+
+// Pieces of the details that other screens provide. Each one left empty is simply not shown.
+struct OrderDetailsParts {
+    using Part = std::function<QWidget*(QWidget* parent, AppStore& store, const Order& order)>;
+    Part badges;         // the order's badges, at the top
+    Part contactActions; // the customer contact actions (not asked for own production)
+    Part paintList;      // the service scope and paints
+    Part paintWarnings;  // the planned paint usage; it follows the store itself
+    std::function<void(QWidget* parent, const Order& order)> openQrLabel;
+    std::function<void(const Order& order)> startInvoice; // called after the details closed
+    RalPicker ralPicker;
+};
+
+// One order as a whole: customer, stage, who took it in, priced extra services, the elements with their edit and
+// delete menu, the notes and the activity history. Shows the order as it was when opened; editing or deleting an
+// element closes it.
+class OrderDetailsDialog : public QDialog {
+    Q_OBJECT
+public:
+    OrderDetailsDialog(AppStore& store, Order order, OrderDetailsParts parts = {}, QWidget* parent = nullptr);
+
+    OrderHistoryList* history() const noexcept { return m_history; }
+
+private:
+    QWidget* buildContent(QWidget* parent);
+    QWidget* elementRow(const OrderItem& item, int index, QWidget* parent);
+    QCoro::Task<void> loadHistory();
+    QCoro::Task<void> editElement(OrderItem item);
+    QCoro::Task<void> deleteElement(OrderItem item);
+
+    AppStore& m_store;
+    Order m_order;
+    OrderDetailsParts m_parts;
+    OrderHistoryList* m_history = nullptr;
+    bool m_elementBusy = false;
+};
+
+// Opens the details of the order held by the store and completes when they closed; nothing opens for an order the
+// store does not hold.
+QCoro::Task<void> showOrderDetails(QWidget* parent, AppStore& store, QString orderId, OrderDetailsParts parts = {});
+
+} // namespace tinctoria

@@ -1,0 +1,240 @@
+#include "orders/ui/elements/AreaCalculator.h"
+
+#include "orders/ui/DialogParts.h"
+#include "shell/BrandColors.h"
+#include "shell/ui/AppIcons.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <QCoroSignal>
+
+namespace tinctoria {
+
+namespace {
+
+constexpr int columnWidth = 560;
+
+} // namespace
+
+AreaCalculator::AreaCalculator(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("area-calculator"));
+    setWindowTitle(QStringLiteral("Kalkulator powierzchni malowania"));
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(dialogHeading(QStringLiteral("calculator"), windowTitle(), this));
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    content->setMaximumWidth(columnWidth);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(10);
+
+    auto* kindLabel = new QLabel(QStringLiteral("Rodzaj elementu"), content);
+    kindLabel->setProperty("textRole", QStringLiteral("fieldLabel"));
+    m_kind = new QComboBox(content);
+    m_kind->setObjectName(QStringLiteral("area-kind"));
+    for (const PaintAreaKindInfo& info : paintAreaKinds())
+        m_kind->addItem(info.label, info.key);
+    kindLabel->setBuddy(m_kind);
+    m_explanation = new QLabel(content);
+    m_explanation->setObjectName(QStringLiteral("area-kind-explanation"));
+    m_explanation->setProperty("textRole", QStringLiteral("secondary"));
+    m_explanation->setWordWrap(true);
+    auto* kindBox = new QVBoxLayout;
+    kindBox->setSpacing(4);
+    kindBox->addWidget(kindLabel);
+    kindBox->addWidget(m_kind);
+    kindBox->addWidget(m_explanation);
+    column->addLayout(kindBox);
+
+    m_length = addField(QStringLiteral("area-length"), {}, &AreaCalculatorState::length, content, false);
+    m_width = addField(QStringLiteral("area-width"), {}, &AreaCalculatorState::width, content, false);
+    m_height = addField(QStringLiteral("area-height"), {}, &AreaCalculatorState::height, content, false);
+    m_diameter = addField(QStringLiteral("area-diameter"), QStringLiteral("Średnica mm"),
+                          &AreaCalculatorState::diameter, content, false);
+    m_thickness = addField(QStringLiteral("area-thickness"), QStringLiteral("Grubość ścianki / materiału mm"),
+                           &AreaCalculatorState::thickness, content, false);
+    m_depth = addField(QStringLiteral("area-depth"), QStringLiteral("Głębokość profilu mm"),
+                       &AreaCalculatorState::depth, content, false);
+    for (const Field* field : {&m_length, &m_width, &m_height, &m_diameter, &m_thickness, &m_depth})
+        column->addWidget(field->box);
+
+    m_profileCounts = new QWidget(content);
+    auto* countsRow = new QHBoxLayout(m_profileCounts);
+    countsRow->setContentsMargins(0, 0, 0, 0);
+    countsRow->setSpacing(12);
+    countsRow->addWidget(addField(QStringLiteral("area-vertical"), QStringLiteral("Profile pionowe"),
+                                  &AreaCalculatorState::vertical, m_profileCounts, true)
+                             .box);
+    countsRow->addWidget(addField(QStringLiteral("area-horizontal"), QStringLiteral("Profile poziome"),
+                                  &AreaCalculatorState::horizontal, m_profileCounts, true)
+                             .box);
+    column->addWidget(m_profileCounts);
+
+    m_insideBox = new QWidget(content);
+    auto* insideColumn = new QVBoxLayout(m_insideBox);
+    insideColumn->setContentsMargins(0, 0, 0, 0);
+    insideColumn->setSpacing(2);
+    m_inside = new QCheckBox(QStringLiteral("Malowanie również wewnątrz"), m_insideBox);
+    m_inside->setObjectName(QStringLiteral("area-inside"));
+    insideColumn->addWidget(m_inside);
+    auto* insideNote = new QLabel(QStringLiteral("Wymaga podania rzeczywistej grubości ścianki."), m_insideBox);
+    insideNote->setProperty("textRole", QStringLiteral("secondary"));
+    insideNote->setWordWrap(true);
+    insideColumn->addWidget(insideNote);
+    column->addWidget(m_insideBox);
+    connect(m_inside, &QCheckBox::toggled, this, [this](bool on) {
+        m_state.inside = on;
+        recompute();
+    });
+
+    m_edges = new QCheckBox(content);
+    m_edges->setObjectName(QStringLiteral("area-edges"));
+    column->addWidget(m_edges);
+    connect(m_edges, &QCheckBox::toggled, this, [this](bool on) {
+        m_state.edgesOrEnds = on;
+        recompute();
+    });
+
+    auto* lastRow = new QHBoxLayout;
+    lastRow->setSpacing(12);
+    lastRow->addWidget(addField(QStringLiteral("area-pieces"), QStringLiteral("Liczba sztuk"),
+                                &AreaCalculatorState::pieces, content, true)
+                           .box,
+                       1, Qt::AlignTop);
+    lastRow->addWidget(addField(QStringLiteral("area-correction"), QStringLiteral("Korekta technologiczna"),
+                                &AreaCalculatorState::correction, content, false, QStringLiteral("%"),
+                                QStringLiteral("Opcjonalny zapas powierzchni"))
+                           .box,
+                       1, Qt::AlignTop);
+    column->addLayout(lastRow);
+
+    auto* result = new QFrame(content);
+    result->setObjectName(QStringLiteral("area-result"));
+    result->setStyleSheet(
+        QStringLiteral("QFrame#area-result { background: rgba(22, 86, 232, 20); border-radius: 8px; }"));
+    auto* resultRow = new QHBoxLayout(result);
+    resultRow->setContentsMargins(12, 10, 12, 10);
+    auto* ruler = new QLabel(result);
+    ruler->setPixmap(iconPixmap(QStringLiteral("ruler"), colors::blue, 22, devicePixelRatioF()));
+    resultRow->addWidget(ruler);
+    m_total = new QLabel(result);
+    m_total->setObjectName(QStringLiteral("area-total"));
+    m_total->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    resultRow->addWidget(m_total, 1);
+    column->addWidget(result);
+    column->addStretch(1);
+
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = textButton(QStringLiteral("area-cancel"), QStringLiteral("Anuluj"), this);
+    m_use = filledButton(QStringLiteral("area-use"), QStringLiteral("Użyj wyniku"), this);
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_use);
+    outer->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_use, &QPushButton::clicked, this, [this] {
+        const double total = m_state.totalArea();
+        if (!(total > 0.0))
+            return;
+        m_chosen = total;
+        accept();
+    });
+
+    // Connected last: the first arrangement needs every field in place.
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &AreaCalculator::chooseKind);
+    arrangeForKind();
+    recompute();
+    resize(columnWidth + 48, 640);
+}
+
+AreaCalculator::Field AreaCalculator::addField(const QString& objectName, const QString& label,
+                                               QString AreaCalculatorState::*text, QWidget* parent, bool wholeNumber,
+                                               const QString& unit, const QString& note)
+{
+    const LabelledField parts = labelledField(objectName, label, parent, unit, note);
+    parts.edit->setText(m_state.*text);
+    parts.edit->setInputMethodHints(wholeNumber ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
+    connect(parts.edit, &QLineEdit::textChanged, this, [this, text](const QString& typed) {
+        m_state.*text = typed;
+        recompute();
+    });
+    return Field{parts.box, parts.label, parts.edit};
+}
+
+void AreaCalculator::chooseKind(int index)
+{
+    const std::optional<PaintAreaKind> kind = paintAreaKindFromKey(m_kind->itemData(index).toString());
+    if (!kind)
+        return;
+    m_state.setKind(*kind);
+    arrangeForKind();
+    recompute();
+}
+
+void AreaCalculator::arrangeForKind()
+{
+    m_explanation->setText(paintAreaKindInfo(m_state.kind).explanation);
+    const AreaCalculatorLayout layout = areaCalculatorLayout(m_state.kind);
+    const auto labelled = [](Field& field, const std::optional<QString>& label) {
+        field.box->setVisible(label.has_value());
+        if (label) {
+            field.label->setText(*label);
+            field.edit->setAccessibleName(*label);
+        }
+    };
+    labelled(m_length, layout.lengthLabel);
+    labelled(m_width, layout.widthLabel);
+    labelled(m_height, layout.heightLabel);
+    m_diameter.box->setVisible(layout.diameter);
+    m_thickness.box->setVisible(layout.thickness);
+    m_depth.box->setVisible(layout.depth);
+    m_profileCounts->setVisible(layout.profileCounts);
+    m_insideBox->setVisible(layout.insideSwitch);
+    m_edges->setVisible(layout.edgesSwitchLabel.has_value());
+    m_edges->setText(layout.edgesSwitchLabel.value_or(QString()));
+    // The state already turned both switches off; the boxes follow without re-entering it.
+    const QSignalBlocker blockInside(m_inside);
+    const QSignalBlocker blockEdges(m_edges);
+    m_inside->setChecked(m_state.inside);
+    m_edges->setChecked(m_state.edgesOrEnds);
+}
+
+void AreaCalculator::recompute()
+{
+    const double total = m_state.totalArea();
+    m_total->setText(areaTotalText(total));
+    m_use->setEnabled(total > 0.0);
+}
+
+QCoro::Task<std::optional<double>> showAreaCalculatorDialog(QWidget* context)
+{
+    QPointer<AreaCalculator> dialog = new AreaCalculator(context);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    co_await std::move(finished);
+    // The dialog is deleted later, after this turn of the event loop; its answer can still be read here.
+    if (!dialog)
+        co_return std::nullopt;
+    co_return dialog->chosenArea();
+}
+
+} // namespace tinctoria
