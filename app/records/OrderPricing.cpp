@@ -85,9 +85,6 @@ QString perHourText(double hours, double hourlyRate)
     return fixed2(hours) + u" godz. × " + fixed2(hourlyRate) + u" zł/godz.";
 }
 
-// The same rounding the order forms show: the value of the kilograms written with three decimals.
-double roundKgToThreeDecimals(double kg) { return QString::number(kg, 'f', 3).toDouble(); }
-
 } // namespace
 
 double roundToGrosze(double amount) { return fromMinorUnits(moneyToMinorUnits(amount)); }
@@ -171,7 +168,7 @@ QList<PaintPlanRow> plannedPaintUsage(const Order& order, const QList<Powder>& p
     request.powderKgPerM2 = powderKgPerM2;
     // Wheels are planned per rim; a general order's need (area × norm) is left unrounded.
     if (order.isWheelRenovation)
-        request.plannedKg = roundKgToThreeDecimals(double(order.quantity) * powderKgPerWheel);
+        request.plannedKg = estimateLayerKg(order.quantity, true, order.areaM2, powderKgPerM2, powderKgPerWheel);
     return planPaintConsumption(request, powders);
 }
 

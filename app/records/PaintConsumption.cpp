@@ -20,6 +20,13 @@ std::optional<Powder> layerPowder(const QList<Powder>& powders, const std::optio
 
 } // namespace
 
+double roundKgToThreeDecimals(double kg) { return QString::number(kg, 'f', 3).toDouble(); }
+
+double estimateLayerKg(qint64 quantity, bool wheelOrder, double areaM2, double kgPerM2, double kgPerWheel)
+{
+    return roundKgToThreeDecimals(wheelOrder ? double(quantity) * kgPerWheel : areaM2 * kgPerM2);
+}
+
 QList<PaintPlanRow> planPaintConsumption(const PaintPlanRequest& request, const QList<Powder>& powders)
 {
     const double plannedKg = request.plannedKg.value_or(request.areaM2 * request.powderKgPerM2);

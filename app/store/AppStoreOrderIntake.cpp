@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/Ids.h"
 #include "records/OrderRequestRows.h"
+#include "records/PaintConsumption.h"
 #include "records/PickedPhoto.h"
 #include "records/PowderValidation.h"
 #include "store/AppStoreRules.h"
@@ -201,8 +202,7 @@ QCoro::Task<void> AppStore::queueOrderPhotos(Order order, QList<PickedPhoto> pho
 
 double AppStore::estimatePowderKg(qint64 quantity, bool wheelOrder, double areaM2) const
 {
-    const double kg = wheelOrder ? double(quantity) * m_data.powderKgPerWheel : areaM2 * m_data.powderKgPerM2;
-    return std::round(kg * 1000.0) / 1000.0;
+    return estimateLayerKg(quantity, wheelOrder, areaM2, m_data.powderKgPerM2, m_data.powderKgPerWheel);
 }
 
 QCoro::Task<QString> AppStore::nextOrderNumber()
