@@ -18,6 +18,9 @@ struct RestRefusal {
 const RestRefusal restRefusals[] = {
     {{QLatin1StringView("sales_invoices_order_id_fkey")},
      "Zlecenie ma powiązaną fakturę. Nie zostało usunięte — zachowaj je jako dokumentację rozliczenia."},
+    {{QLatin1StringView("order_invoiced_payment_locked")},
+     "Zlecenie jest rozliczane fakturą. Płatność zmienisz w fakturach zlecenia."},
+    {{QLatin1StringView("order_money_access_denied")}, "Brak uprawnień do płatności i rozliczeń zleceń."},
     {{QLatin1StringView("company_access_denied"), QLatin1StringView("internal_production_access_denied")},
      "Brak uprawnień do usunięcia tego zlecenia."},
     {{QLatin1StringView("not_enough_clearcoat")}, "Za mało lakieru (klaru) w magazynie."},

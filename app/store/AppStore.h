@@ -219,6 +219,9 @@ public:
                                                          std::optional<QDate> paymentDueAt);
     // Queues "patch_order" for the columns given; changes nothing locally.
     QCoro::Task<void> patchOrder(QString orderId, Json changes);
+    // Whether an issued invoice settles the order, read from the company's invoices (only the owner sees them;
+    // for other members the server refuses such a payment change). Throws when the read fails.
+    QCoro::Task<bool> orderHasIssuedInvoice(QString orderId);
     QCoro::Task<std::optional<QString>> deleteOrder(Order order);
 
     // Items, quality issues and order history.

@@ -4,13 +4,19 @@
 
 #include "store/AppStore.h"
 
+#include "backend/BackendClient.h"
+#include "backend/RestQuery.h"
 #include "base/Clock.h"
 #include "records/OrderEdits.h"
+#include "records/OrderPaymentStatus.h"
 #include "records/OrderPricing.h"
 #include "records/OrderRequestRows.h"
 #include "records/PowderValidation.h"
 #include "store/AppStoreRules.h"
+#include "store/OrderChangeRights.h"
 #include "store/Texts.h"
+
+#include <QPointer>
 
 #include <cmath>
 
@@ -69,6 +75,8 @@ QCoro::Task<std::optional<QString>> AppStore::saveOrderEdits(Order order, OrderE
 
 QCoro::Task<void> AppStore::saveOrderEditsNow(Order order, OrderEdits edits)
 {
+    if (const std::optional<QString> refusal = rules::orderChangeRefusal(order, rules::orderChangeRightsOf(m_data)))
+        throw StateError(*refusal);
     if (order.isWheelRenovation) {
         edits.paintingBillingMode =
             edits.paintingBillingMode == QLatin1String("set") ? QStringLiteral("set") : QStringLiteral("item");
@@ -215,6 +223,19 @@ QCoro::Task<void> AppStore::reserveOrderPowder(ReservationLayer layer, std::opti
     co_await std::move(queued);
 }
 
+QCoro::Task<bool> AppStore::orderHasIssuedInvoice(QString orderId)
+{
+    QCoro::Task<Json> read = m_backend->from(QStringLiteral("sales_invoices"))
+                                 .select(QStringLiteral("id"))
+                                 .eq(QStringLiteral("company_id"), m_data.companyId.value_or(QString()))
+                                 .eq(QStringLiteral("order_id"), orderId)
+                                 .eq(QStringLiteral("state"), QStringLiteral("issued"))
+                                 .limit(1)
+                                 .execute();
+    const Json rows = co_await std::move(read);
+    co_return rows.is_array() && !rows.empty();
+}
+
 QCoro::Task<void> AppStore::patchOrder(QString orderId, Json changes)
 {
     QCoro::Task<bool> queued = queueOperation(QStringLiteral("patch_order"), patchPayload(orderId, std::move(changes)));
@@ -237,8 +258,11 @@ QCoro::Task<void> AppStore::saveOrderSettlementNow(QString orderId, double reven
             throw StateError(
                 QStringLiteral("Sprawdź kwoty. Kwoty muszą być nieujemne i mieć najwyżej dwa miejsca po przecinku."));
     }
-    if (!orderById(orderId))
+    const std::optional<Order> current = orderById(orderId);
+    if (!current)
         throw StateError(texts::orderGone);
+    if (const std::optional<QString> refusal = rules::orderMoneyRefusal(*current, rules::orderChangeRightsOf(m_data)))
+        throw StateError(*refusal);
     Json changes = Json::object();
     changes["revenue_gross"] = revenueGross;
     changes["powder_cost"] = powderCost;
@@ -269,16 +293,26 @@ QCoro::Task<void> AppStore::saveOrderPaymentNow(QString orderId, double amountPa
     const std::optional<Order> current = orderById(orderId);
     if (!current)
         throw StateError(texts::orderGone);
+    if (const std::optional<QString> refusal = rules::orderMoneyRefusal(*current, rules::orderChangeRightsOf(m_data)))
+        throw StateError(*refusal);
+    // The owner sees the invoices and is refused here; for everyone the server refuses the change as well. Offline
+    // the change waits in the queue like any other, and the server decides when it is sent.
+    if (isOwner() && hasSession()) {
+        QPointer<AppStore> self(this);
+        bool invoiced = false;
+        try {
+            QCoro::Task<bool> read = orderHasIssuedInvoice(orderId);
+            invoiced = co_await std::move(read);
+        } catch (const NetworkError&) {
+        }
+        if (!self)
+            throw StateError(storeClosedText);
+        if (invoiced)
+            throw StateError(texts::orderInvoiced);
+    }
     const qint64 paid = std::llround(amountPaid * 100.0);
-    const qint64 gross = std::llround(current->revenueGross * 100.0);
     const QDate today = Clock::nowLocal().toDateTime().date();
-    QString status;
-    if (paid >= gross && gross > 0)
-        status = QStringLiteral("paid");
-    else if (paid == 0)
-        status = paymentDueAt && *paymentDueAt < today ? QStringLiteral("overdue") : QStringLiteral("unpaid");
-    else
-        status = QStringLiteral("partial");
+    const QString status = orderPaymentStatus(amountPaid, current->revenueGross, paymentDueAt, today);
 
     Json changes = Json::object();
     changes["amount_paid"] = double(paid) / 100.0;

@@ -6,7 +6,10 @@
 #include "base/Clock.h"
 #include "base/Ids.h"
 #include "records/OrderPricing.h"
+#include "records/OrderRequestRows.h"
 #include "records/PowderValidation.h"
+#include "store/OrderChangeRights.h"
+#include "store/Texts.h"
 
 #include <QPointer>
 
@@ -36,7 +39,9 @@ QCoro::Task<void> AppStore::setOrderStatusNow(Order order, OrderStatus target)
 {
     const std::optional<Order> held = orderById(order.id);
     if (!held)
-        throw StateError(QStringLiteral("Zlecenie nie jest już dostępne."));
+        throw StateError(texts::orderGone);
+    if (const std::optional<QString> refusal = rules::orderChangeRefusal(*held, rules::orderChangeRightsOf(m_data)))
+        throw StateError(*refusal);
     QPointer<AppStore> self(this);
 
     if (target == OrderStatus::collected && held->status != OrderStatus::collected) {
@@ -58,12 +63,13 @@ QCoro::Task<void> AppStore::setOrderStatusNow(Order order, OrderStatus target)
         co_return;
     }
 
+    // Held in local time like every time a refresh reads, so the day shown is the day of collection at once.
     std::optional<Instant> collectedAt;
     if (target == OrderStatus::collected)
-        collectedAt = Clock::nowUtc();
+        collectedAt = Clock::nowLocal();
     Json changes = Json::object();
     changes["status"] = json::utf8(name(target));
-    changes["collected_at"] = collectedAt ? Json(json::utf8(collectedAt->toIso())) : Json();
+    changes["collected_at"] = utcIsoOrNull(collectedAt);
     Order::Changes stage;
     stage.status = target;
     stage.collectedAt = collectedAt;

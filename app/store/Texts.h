@@ -14,5 +14,10 @@ inline const QString primerInvalid =
 inline const QString walkInMissing = QStringLiteral("Podaj imię i telefon klienta jednorazowego.");
 inline const QString orderGone = QStringLiteral("Zlecenie nie jest już dostępne.");
 inline const QString internalProductionDenied = QStringLiteral("Brak uprawnień do produkcji własnej.");
+// Order card changes: the stage, the edit, the payment and the settlement.
+inline const QString orderEditDenied = QStringLiteral("Brak uprawnień do edycji zleceń.");
+inline const QString orderMoneyDenied = QStringLiteral("Brak uprawnień do płatności i rozliczeń zleceń.");
+inline const QString orderInvoiced =
+    QStringLiteral("Zlecenie jest rozliczane fakturą. Płatność zmienisz w fakturach zlecenia.");
 
 } // namespace tinctoria::texts

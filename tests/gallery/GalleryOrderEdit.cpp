@@ -1,0 +1,156 @@
+// The order card's dialogs: the edit dialog of a general, a rim and a walk-in order, the payment and settlement
+// dialogs, the deletion's confirmation and the page of an order's invoices.
+
+#include "GalleryFixture.h"
+
+#include "base/StartDetached.h"
+#include "invoices/ui/OrderInvoicesPage.h"
+#include "orders/ui/OrderCardActions.h"
+#include "orders/ui/edit/OrderEditDialog.h"
+#include "orders/ui/payment/OrderPaymentDialog.h"
+#include "records/Order.h"
+#include "records/Powder.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace tinctoria::test {
+namespace {
+
+class GalleryOrderEdit : public GalleryFixture {
+protected:
+    static Powder paint(const QString& id, const QString& ral, const QString& name, bool primer, PaintCategory category,
+                        double kg)
+    {
+        Powder powder;
+        powder.id = id;
+        powder.ralColor = ral;
+        powder.name = name;
+        powder.quantityKg = kg;
+        powder.minimumKg = 2.0;
+        powder.unitCost = 42.0;
+        powder.isPrimer = primer;
+        powder.category = category;
+        return powder;
+    }
+
+    void loadOrders(const QList<Order>& orders)
+    {
+        Customer stalbud;
+        stalbud.id = QStringLiteral("c-1");
+        stalbud.name = QStringLiteral("Stalbud Sp. z o.o.");
+        Customer kowalczyk;
+        kowalczyk.id = QStringLiteral("c-2");
+        kowalczyk.name = QStringLiteral("Jan Kowalczyk");
+        Json powders = Json::array();
+        for (const Powder& powder :
+             {paint(QStringLiteral("p-1"), QStringLiteral("RAL 9005"), QStringLiteral("Czarny głęboki mat"), false,
+                    PaintCategory::powder, 18.5),
+              paint(QStringLiteral("p-2"), QStringLiteral("RAL 7035"), QStringLiteral("Podkład epoksydowy"), true,
+                    PaintCategory::powder, 1.2),
+              paint(QStringLiteral("p-3"), QStringLiteral("Klar"), QStringLiteral("Lakier bezbarwny połysk"), false,
+                    PaintCategory::clearcoat, 6.0)})
+            powders.push_back(powder.toJson());
+        Json list = Json::array();
+        for (const Order& order : orders)
+            list.push_back(order.toJson());
+        Json extra = Json::object();
+        extra["customers"] = Json::array({stalbud.toJson(), kowalczyk.toJson()});
+        extra["powders"] = powders;
+        extra["orders"] = list;
+        extra["canViewPrices"] = true;
+        extra["canEditOrders"] = true;
+        extra["powderKgPerM2"] = 0.25;
+        extra["powderKgPerWheel"] = 0.4;
+        loadWorkshop(extra);
+    }
+
+    static Order gate()
+    {
+        Order order;
+        order.id = QStringLiteral("o-1");
+        order.number = QStringLiteral("ZL/2026/0042");
+        order.customerId = QStringLiteral("c-1");
+        order.itemName = QStringLiteral("Brama przesuwna");
+        order.quantity = 3;
+        order.areaM2 = 12.4;
+        order.receivedAt = Instant::fromLocalFields(2026, 3, 2).value();
+        order.dueAt = Instant::fromLocalFields(2026, 3, 20, 16).value();
+        order.weightKg = 84.25;
+        order.paintingPricePerM2 = 45.0;
+        order.requiresSandblasting = true;
+        order.sandblastingBillingMode = QStringLiteral("hour");
+        order.sandblastingHourlyRate = 120.0;
+        order.sandblastingHours = 1.5;
+        order.requiresPrimer = true;
+        order.primerPowderId = QStringLiteral("p-2");
+        order.primerPricePerM2 = 12.0;
+        order.reservedPowderId = QStringLiteral("p-1");
+        order.addVat = true;
+        order.revenueGross = 1014.75;
+        order.amountPaid = 300.0;
+        order.paymentStatus = QStringLiteral("partial");
+        order.powderCost = 118.2;
+        order.notes = QStringLiteral("Uwaga na gwinty zawiasów — zabezpieczyć przed piaskowaniem.");
+        return order;
+    }
+};
+
+TEST_F(GalleryOrderEdit, EditDialogGeneralOrder)
+{
+    const Order order = gate();
+    loadOrders({order});
+    render(QStringLiteral("order-edit"), [this, order] { return new OrderEditDialog(*m_store, order, nullptr); });
+}
+
+TEST_F(GalleryOrderEdit, EditDialogRimAndWalkIn)
+{
+    Order rim = gate();
+    rim.id = QStringLiteral("o-2");
+    rim.number = QStringLiteral("ZL/2026/0043");
+    rim.customerId.clear();
+    rim.walkInName = QStringLiteral("Łukasz Żmuda");
+    rim.walkInPhone = QString();
+    rim.isWheelRenovation = true;
+    rim.quantity = 4;
+    rim.paintingBillingMode = QStringLiteral("set");
+    rim.paintingPricePerItem = 800.0;
+    rim.requiresStripping = true;
+    rim.requiresPrimer = false;
+    rim.dueAt.reset();
+    loadOrders({rim});
+    render(QStringLiteral("order-edit-rim-walk-in"), [this, rim] {
+        auto* dialog = new OrderEditDialog(*m_store, rim, nullptr);
+        // The walk-in's messages as after a first save press.
+        startDetached(dialog->save(), dialog);
+        return dialog;
+    });
+}
+
+TEST_F(GalleryOrderEdit, PaymentAndSettlement)
+{
+    const Order order = gate();
+    loadOrders({order});
+    render(QStringLiteral("order-payment"), [this, order] { return new OrderPaymentDialog(*m_store, order, nullptr); });
+    render(QStringLiteral("order-payment-error"), [this, order] {
+        auto* dialog = new OrderPaymentDialog(*m_store, order, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("order-payment-amount"))->setText(QStringLiteral("12.345"));
+        dialog->setDeadline(QDate(2026, 3, 31));
+        startDetached(dialog->save(), dialog);
+        return dialog;
+    });
+    render(QStringLiteral("order-settlement"),
+           [this, order] { return new OrderSettlementDialog(*m_store, order, nullptr); });
+}
+
+TEST_F(GalleryOrderEdit, DeleteConfirmationAndInvoices)
+{
+    const Order order = gate();
+    loadOrders({order});
+    render(QStringLiteral("order-delete-confirmation"),
+           [order] { return makeOrderDeleteConfirmation(nullptr, order.number); });
+    render(QStringLiteral("order-invoices"), [this, order] { return new OrderInvoicesPage(*m_store, order, nullptr); });
+}
+
+} // namespace
+} // namespace tinctoria::test
