@@ -319,6 +319,8 @@ public:
 
     // Device settings.
     QCoro::Task<void> setNotificationsEnabled(bool enabled);
+    // The ready-for-collection SMS template of this device: stored trimmed, saved with the data file.
+    QCoro::Task<void> saveReadySmsTemplate(QString text);
     // Remembers that a notification was shown; keeps the newest 500 keys. Does not save (the caller's pass does).
     void rememberSentNotificationKey(const QString& key);
 

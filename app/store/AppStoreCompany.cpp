@@ -17,6 +17,7 @@ namespace tinctoria {
 namespace {
 
 const QString noCompanyText = QStringLiteral("Brak połączenia z lakiernią.");
+const QString profileOwnerOnly = QStringLiteral("Tylko właściciel może zmieniać ustawienia lakierni.");
 const QString statisticsOwnerOnly = QStringLiteral("Tylko właściciel może zmieniać wygląd statystyk.");
 
 QString digitsOnly(const QString& text)
@@ -101,13 +102,18 @@ QCoro::Task<void> AppStore::saveCompanyProfileNow(CompanyProfileEdit profile)
     values["weight_unit"] = json::utf8(profile.weightUnit);
     values["logo_path"] = json::utf8(logoPath);
     values["updated_at"] = json::utf8(nowIso());
+    // The server lets only the owner change the row; anyone else's update matches no row and is no error, so the
+    // written rows are asked back to tell the two apart.
     QCoro::Task<Json> update = m_backend->from(QStringLiteral("companies"))
                                    .update(std::move(values))
                                    .eq(QStringLiteral("id"), company)
+                                   .select(QStringLiteral("id"))
                                    .execute();
-    co_await std::move(update);
+    const Json written = co_await std::move(update);
     if (!self)
         co_return;
+    if (!written.is_array() || written.empty())
+        throw StateError(profileOwnerOnly);
     // The held company fields change only through the refresh, which reads them back as the backend keeps them.
     QCoro::Task<void> refresh = refreshAll();
     co_await std::move(refresh);

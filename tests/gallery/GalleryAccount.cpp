@@ -4,9 +4,11 @@
 
 #include "account/ui/AccountDeletionDialog.h"
 #include "account/ui/AccountPage.h"
+#include "account/ui/CompanySettingsDialog.h"
 #include "account/ui/InviteWorker.h"
 #include "account/ui/MemberAccessDialog.h"
 #include "account/ui/MenuSettingsDialog.h"
+#include "account/ui/SmsTemplateDialog.h"
 #include "account/ui/StaffListDialog.h"
 
 namespace tinctoria::test {
@@ -71,6 +73,19 @@ TEST_F(GalleryAccount, MenuAppearance)
 {
     loadWorkshop(Json{{"menuPreferences", Json{{"hidden_pages", Json::array({4, 14})}}}});
     render(QStringLiteral("account-menu-appearance"), [this] { return new MenuSettingsDialog(*m_store); });
+}
+
+TEST_F(GalleryAccount, CompanySettings)
+{
+    loadWorkshop(Json{{"powderKgPerM2", 0.25}, {"powderKgPerWheel", 0.35}});
+    render(QStringLiteral("account-company-settings"), [this] { return new CompanySettingsDialog(*m_store, nullptr); });
+}
+
+TEST_F(GalleryAccount, SmsTemplate)
+{
+    loadWorkshop();
+    render(QStringLiteral("account-sms-template"),
+           [this] { return new SmsTemplateDialog(m_store->data().readySmsTemplate); });
 }
 
 } // namespace

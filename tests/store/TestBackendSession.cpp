@@ -331,6 +331,36 @@ TEST_F(TestBackendSession, CompanyProfileWithLogo)
     EXPECT_EQ(stored, QByteArray("\x89PNG second"));
 }
 
+TEST_F(TestBackendSession, CompanyProfileIsTheOwnersOnly)
+{
+    const Person manager = createPerson(QStringLiteral("manager"));
+    addMember(m_companyId, manager, QStringLiteral("manager"), Json{{"can_manage_employees", true}});
+    AppStore& store = startStore();
+    ASSERT_EQ(runTask(store.signInWithPassword(manager.email, m_password, true)), std::nullopt);
+    const auto name = [this] {
+        return server()
+            .sql(QStringLiteral("select name from companies where id = $1::uuid"), {utf8(m_companyId)})[0]
+            .at("name");
+    };
+    const Json before = name();
+    CompanyProfileEdit profile;
+    profile.name = QStringLiteral("Przejęta lakiernia");
+    // The server changes no row for anyone but the owner; that must not read as a success.
+    EXPECT_EQ(runTask(store.saveCompanyProfile(profile)),
+              QStringLiteral("Tylko właściciel może zmieniać ustawienia lakierni."));
+    EXPECT_EQ(name(), before);
+    // A new logo is refused by the storage already, before the row.
+    profile.logoBytes = QByteArray("\x89PNG");
+    profile.logoExtension = QStringLiteral("png");
+    EXPECT_TRUE(runTask(store.saveCompanyProfile(profile)).has_value());
+    EXPECT_EQ(name(), before);
+    EXPECT_TRUE(server()
+                    .sql(QStringLiteral("select 1 from storage.objects where bucket_id = 'company-assets' "
+                                        "and name like $1"),
+                         {utf8(m_companyId + QStringLiteral("/%"))})
+                    .empty());
+}
+
 TEST_F(TestBackendSession, OwnerManagesMembers)
 {
     const Person worker = createPerson(QStringLiteral("worker"));

@@ -26,6 +26,9 @@ struct ScriptedReply {
     QByteArray contentType = "application/json";
     // Close the connection after reading the request, without a word.
     bool drop = false;
+    // Sent exactly as given instead of the built answer (a head that lies about the length, a body without one);
+    // the connection then stays open until the client closes it.
+    QByteArray raw;
 };
 
 class ScriptedHttpServer : public QObject {
@@ -76,6 +79,10 @@ private:
                                                    : ScriptedReply{404, R"({"message":"not scripted"})"};
         if (reply.drop) {
             socket->abort();
+            return;
+        }
+        if (!reply.raw.isEmpty()) {
+            socket->write(reply.raw);
             return;
         }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";

@@ -1,8 +1,11 @@
 #include "account/ui/AccountPage.h"
 
 #include "account/ui/AccountDeletionDialog.h"
+#include "account/ui/CompanyLogoAvatar.h"
+#include "account/ui/CompanySettingsDialog.h"
 #include "account/ui/InviteWorker.h"
 #include "account/ui/MenuSettingsDialog.h"
+#include "account/ui/SmsTemplateDialog.h"
 #include "account/ui/StaffListDialog.h"
 #include "account/ui/WrapRow.h"
 #include "backend/AuthClient.h"
@@ -17,6 +20,7 @@
 #include "store/AppStore.h"
 #include "sync/ui/AutoBackupStatusCard.h"
 #include "sync/ui/ManualBackupPanel.h"
+#include "update/ui/UpdateSettingsTile.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -29,23 +33,24 @@ namespace tinctoria {
 namespace {
 
 // The buttons whose screens this build holds; the others are left off the page rather than shown dead.
-bool offered(AccountAction action)
+bool offered(AccountAction action, const AccountPageServices& services)
 {
     switch (action) {
+    case AccountAction::TestNotification:
+        return static_cast<bool>(services.testNotification);
     case AccountAction::SyncNow:
+    case AccountAction::CompanySettings:
     case AccountAction::MenuAppearance:
     case AccountAction::InviteWorker:
     case AccountAction::ManageStaff:
+    case AccountAction::SmsTemplate:
     case AccountAction::StartAccountDeletion:
     case AccountAction::SignOut:
         return true;
     // The backup panel brings its own two buttons.
     case AccountAction::ExportJson:
     case AccountAction::RestoreBackup:
-    case AccountAction::TestNotification:
-    case AccountAction::CompanySettings:
     case AccountAction::OrderFormLayout:
-    case AccountAction::SmsTemplate:
     case AccountAction::HelpContact:
         return false;
     }
@@ -141,12 +146,8 @@ QWidget* AccountPage::buildCompanyCard()
 
     auto* companyRow = new QHBoxLayout;
     companyRow->setSpacing(14);
-    auto* avatar = new QLabel(card);
-    avatar->setFixedSize(48, 48);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(QStringLiteral("background: #EEF1F4; border-radius: 24px;"));
-    avatar->setPixmap(iconPixmap(QStringLiteral("business"), QColor(0x17, 0x1E, 0x26), 26, devicePixelRatioF()));
-    companyRow->addWidget(avatar, 0, Qt::AlignTop);
+    m_avatar = new CompanyLogoAvatar(m_store.backend(), 48, card);
+    companyRow->addWidget(m_avatar, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_companyTitle = new QLabel(card);
@@ -180,6 +181,9 @@ QWidget* AccountPage::buildCompanyCard()
     syncRow->addWidget(m_syncText, 1);
     layout->addLayout(syncRow);
 
+    if (m_services.updates)
+        layout->addWidget(new UpdateSettingsTile(*m_services.updates, card));
+
     m_backupCard = new AutoBackupStatusCard(m_store, m_services.autoBackup, card);
     layout->addWidget(m_backupCard);
 
@@ -205,7 +209,7 @@ QWidget* AccountPage::buildCompanyCard()
             row->addWidget(panel);
             continue;
         }
-        if (!offered(action))
+        if (!offered(action, m_services))
             continue;
         auto* button = new QPushButton(accountActionLabel(action), buttonsHost);
         button->setObjectName(actionObjectName(action));
@@ -296,6 +300,7 @@ void AccountPage::render()
 {
     const WorkshopData& data = m_store.data();
     const std::optional<AuthUser> user = m_store.backend().auth().currentUser();
+    m_avatar->showLink(data.logoUrl);
     m_companyTitle->setText(companyCardTitle(data.companyName));
     m_companySubtitle->setText(
         companyCardSubtitle(data.companyTaxId, data.companyAddress, user ? user->email : QString()));
@@ -354,6 +359,22 @@ void AccountPage::trigger(AccountAction action)
     case AccountAction::SignOut:
         signOut();
         return;
+    case AccountAction::CompanySettings: {
+        // The role may have changed since the page was drawn.
+        if (!m_store.isOwner())
+            return;
+        auto* dialog = new CompanySettingsDialog(m_store, m_services.fileDialogs, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+        return;
+    }
+    case AccountAction::SmsTemplate:
+        startDetached(editSmsTemplate(this, m_store), this);
+        return;
+    case AccountAction::TestNotification:
+        if (m_services.testNotification)
+            startDetached(m_services.testNotification(), this);
+        return;
     case AccountAction::MenuAppearance: {
         auto* dialog = new MenuSettingsDialog(m_store, this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -367,12 +388,9 @@ void AccountPage::trigger(AccountAction action)
         // A failed read leaves the page as it was.
         startDetached(openStaffManagement(this, m_store), this);
         return;
-    case AccountAction::TestNotification:
-    case AccountAction::CompanySettings:
     case AccountAction::OrderFormLayout:
     case AccountAction::ExportJson:
     case AccountAction::RestoreBackup:
-    case AccountAction::SmsTemplate:
     case AccountAction::HelpContact:
         return;
     }

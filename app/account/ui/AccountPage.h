@@ -2,9 +2,12 @@
 
 #include "account/AccountPageRules.h"
 
+#include <QCoroTask>
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -14,15 +17,20 @@ namespace tinctoria {
 
 class AppStore;
 class AutoBackupController;
+class CompanyLogoAvatar;
+class UpdateChecker;
 namespace engine {
 class FileDialogs;
 }
 
 // What the account page needs beyond the store. Without a controller the backup card shows no state; without file
-// dialogs the restore stays disabled.
+// dialogs the restore and the logo choice stay disabled; without an update checker the update row is left out, and
+// without a way to send it "Test powiadomienia" too.
 struct AccountPageServices {
     AutoBackupController* autoBackup = nullptr;
     engine::FileDialogs* fileDialogs = nullptr;
+    UpdateChecker* updates = nullptr;
+    std::function<QCoro::Task<void>()> testNotification;
 };
 
 // The "Konto" page of the main shell.
@@ -50,6 +58,7 @@ private:
 
     AppStore& m_store;
     AccountPageServices m_services;
+    CompanyLogoAvatar* m_avatar = nullptr;
     QLabel* m_companyTitle = nullptr;
     QLabel* m_companySubtitle = nullptr;
     QLabel* m_syncIcon = nullptr;

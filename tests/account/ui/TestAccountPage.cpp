@@ -6,8 +6,12 @@
 
 #include "account/ui/AccountDeletionDialog.h"
 #include "account/ui/AccountPage.h"
+#include "account/ui/CompanySettingsDialog.h"
+#include "account/ui/SmsTemplateDialog.h"
 #include "sync/ui/AutoBackupStatusCard.h"
 #include "sync/ui/ManualBackupPanel.h"
+#include "update/UpdateChecker.h"
+#include "update/ui/UpdateSettingsTile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +25,7 @@ namespace {
 
 class TestAccountPage : public AppStoreFixture {
 protected:
-    void load(Json extra)
+    void load(Json extra, AccountPageServices services = {})
     {
         Json data = Json::object();
         data["companyId"] = "8a1f4c52-5d0e-4a8e-9a55-0c3f2b7d9e11";
@@ -31,7 +35,7 @@ protected:
             data[it.key()] = it.value();
         writeData(data);
         runTask(m_store->loadLocalData());
-        m_page.reset(new AccountPage(*m_store, AccountPageServices{}));
+        m_page.reset(new AccountPage(*m_store, services));
         m_page->resize(1000, 900);
         m_page->show();
         processPendingEvents();
@@ -46,6 +50,15 @@ protected:
                 labels.append(button->text());
         }
         return labels;
+    }
+
+    QPushButton* button(const QString& label) const
+    {
+        for (QPushButton* candidate : m_page->findChildren<QPushButton*>()) {
+            if (candidate->text() == label)
+                return candidate;
+        }
+        return nullptr;
     }
 
     template<typename T>
@@ -66,8 +79,9 @@ TEST_F(TestAccountPage, OwnerSeesTheBackupCardAndButtons)
     EXPECT_TRUE(m_page->findChild<AutoBackupStatusCard*>()->isVisibleTo(m_page.get()));
     EXPECT_TRUE(m_page->findChild<ManualBackupPanel*>()->isVisibleTo(m_page.get()));
     EXPECT_EQ(visibleButtons(),
-              (QStringList{QStringLiteral("Synchronizuj teraz"), QStringLiteral("Wygląd menu"),
-                           QStringLiteral("Zaproś pracownika"), QStringLiteral("Zarządzaj pracownikami"),
+              (QStringList{QStringLiteral("Synchronizuj teraz"), QStringLiteral("Ustawienia lakierni"),
+                           QStringLiteral("Wygląd menu"), QStringLiteral("Zaproś pracownika"),
+                           QStringLiteral("Zarządzaj pracownikami"), QStringLiteral("Szablon SMS"),
                            QStringLiteral("Rozpocznij usunięcie konta"), QStringLiteral("Wyloguj")}));
     EXPECT_EQ(child<QLabel>("accountSyncText")->text(), QStringLiteral("Synchronizacja jest aktywna."));
 }
@@ -77,7 +91,7 @@ TEST_F(TestAccountPage, WorkerSeesNoBackupAndNoOwnerButtons)
     load(Json{{"memberRole", "worker"}, {"canManageEmployees", false}});
     EXPECT_FALSE(m_page->findChild<AutoBackupStatusCard*>()->isVisibleTo(m_page.get()));
     EXPECT_FALSE(m_page->findChild<ManualBackupPanel*>()->isVisibleTo(m_page.get()));
-    EXPECT_EQ(visibleButtons(), (QStringList{QStringLiteral("Synchronizuj teraz"),
+    EXPECT_EQ(visibleButtons(), (QStringList{QStringLiteral("Synchronizuj teraz"), QStringLiteral("Szablon SMS"),
                                              QStringLiteral("Rozpocznij usunięcie konta"), QStringLiteral("Wyloguj")}));
     EXPECT_FALSE(child<QLabel>("accountCompanySubtitle")->isVisibleTo(m_page.get()));
 }
@@ -86,7 +100,7 @@ TEST_F(TestAccountPage, TeamRightShowsTheStaffButtons)
 {
     load(Json{{"memberRole", "manager"}, {"canManageEmployees", true}});
     EXPECT_EQ(visibleButtons(), (QStringList{QStringLiteral("Synchronizuj teraz"), QStringLiteral("Zaproś pracownika"),
-                                             QStringLiteral("Zarządzaj pracownikami"),
+                                             QStringLiteral("Zarządzaj pracownikami"), QStringLiteral("Szablon SMS"),
                                              QStringLiteral("Rozpocznij usunięcie konta"), QStringLiteral("Wyloguj")}));
 }
 
@@ -126,6 +140,50 @@ TEST_F(TestAccountPage, CancelledDeletionSendsNothing)
     processPendingEvents();
     EXPECT_FALSE(m_store->actionBusy());
     EXPECT_FALSE(m_store->actionError().has_value());
+}
+
+TEST_F(TestAccountPage, TestNotificationFollowsTheSwitchAndTheUpdateRowShows)
+{
+    int sent = 0;
+    AccountPageServices services;
+    services.testNotification = [&sent]() -> QCoro::Task<void> {
+        ++sent;
+        co_return;
+    };
+    UpdateChecker updates(UpdateCheckerSettings{});
+    services.updates = &updates;
+    load(Json{{"memberRole", "worker"}, {"notificationsEnabled", false}}, services);
+    EXPECT_EQ(visibleButtons(), (QStringList{QStringLiteral("Synchronizuj teraz"), QStringLiteral("Test powiadomienia"),
+                                             QStringLiteral("Szablon SMS"),
+                                             QStringLiteral("Rozpocznij usunięcie konta"), QStringLiteral("Wyloguj")}));
+    EXPECT_NE(m_page->findChild<UpdateSettingsTile*>(), nullptr);
+    QPushButton* test = button(QStringLiteral("Test powiadomienia"));
+    ASSERT_NE(test, nullptr);
+    EXPECT_FALSE(test->isEnabled());
+
+    child<QCheckBox>("accountNotificationsSwitch")->click();
+    ASSERT_TRUE(waitUntil([&] { return test->isEnabled(); }));
+    test->click();
+    EXPECT_EQ(sent, 1);
+}
+
+TEST_F(TestAccountPage, OwnerButtonsOpenTheirDialogs)
+{
+    load(Json{{"memberRole", "owner"}});
+    button(QStringLiteral("Ustawienia lakierni"))->click();
+    processPendingEvents();
+    auto* settings = m_page->findChild<CompanySettingsDialog*>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    settings->reject();
+
+    button(QStringLiteral("Szablon SMS"))->click();
+    processPendingEvents();
+    auto* sms = m_page->findChild<SmsTemplateDialog*>();
+    ASSERT_NE(sms, nullptr);
+    EXPECT_TRUE(sms->isVisible());
+    sms->reject();
+    processPendingEvents();
 }
 
 } // namespace

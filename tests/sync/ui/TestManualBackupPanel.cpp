@@ -5,7 +5,7 @@
 #include "support/OrdersFixture.h"
 #include "support/RunTask.h"
 
-#include "FakeFileDialogs.h"
+#include "support/FakeFileDialogs.h"
 
 #include "base/Json.h"
 #include "sync/BackupDocument.h"

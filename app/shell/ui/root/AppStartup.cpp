@@ -6,19 +6,26 @@
 #include "engine/FileDialogs.h"
 #include "engine/PluginNames.h"
 #include "engine/SecureStorage.h"
+#include "engine/UrlLauncher.h"
+#include "engine/VersionInfo.h"
 #include "shell/BuildAppStore.h"
 #include "shell/NotificationStartup.h"
 #include "shell/ui/AppTheme.h"
 #include "shell/ui/root/EngineSecureStore.h"
 #include "shell/ui/root/MainApp.h"
 #include "shell/ui/root/RootHost.h"
+#include "shell/ui/root/TestNotification.h"
 #include "store/AppStore.h"
 #include "store/AutoBackupBinding.h"
 #include "sync/AutoBackupController.h"
+#include "update/UpdateChecker.h"
+
+#include "BuildSettings.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QUrl>
 
 #include <functional>
 
@@ -43,6 +50,20 @@ QCoro::Task<void> initialiseDesktopNotifications(QPointer<engine::AppBinding> bi
     QCoro::Task<void> initialised =
         notifications->initialise(notificationAppName, notificationAppUserModelId, notificationActivatorId);
     co_await std::move(initialised);
+}
+
+// The one update checker of the run. Releases open through the URL-launching plug-in only; without it none opens.
+UpdateChecker* createUpdateChecker(engine::AppBinding* binding, QObject* parent)
+{
+    UpdateCheckerSettings settings;
+    settings.updateHost = QUrl(QString::fromUtf8(build::updateHost));
+    settings.installedVersion = QString::fromLatin1(version::productVersion);
+    settings.launch = [host = QPointer<engine::AppBinding>(binding)](const QUrl& url) {
+        engine::UrlLauncher* launcher =
+            host ? host->plugin<engine::UrlLauncher>(QString::fromLatin1(engine::plugin_names::urlLauncher)) : nullptr;
+        return launcher && launcher->launch(url);
+    };
+    return new UpdateChecker(std::move(settings), parent);
 }
 
 QCoro::Task<void> runStartup(QPointer<engine::AppBinding> binding)
@@ -81,12 +102,21 @@ QCoro::Task<void> runStartup(QPointer<engine::AppBinding> binding)
     ShellServices services;
     services.autoBackup = autoBackup;
     services.fileDialogs = binding->plugin<engine::FileDialogs>(QString::fromLatin1(engine::plugin_names::fileDialogs));
-    auto* mainApp = new MainApp(*store, nullptr, services);
-    auto* root = new RootHost(*store, mainApp);
-    binding->setRootWidget(root);
-
+    services.updates = createUpdateChecker(binding, binding);
+    // Made now so the page can ask whether the service is ready; started only once the root views are handed over.
     auto* notifications = new NotificationStartup(
         *store, NotificationStartup::Steps{std::bind(&initialiseDesktopNotifications, binding), {}}, binding);
+    services.testNotification = [host = QPointer<engine::AppBinding>(binding),
+                                 startup = QPointer<NotificationStartup>(notifications)]() {
+        engine::DesktopNotifications* service = host ? host->plugin<engine::DesktopNotifications>(
+                                                    QString::fromLatin1(engine::plugin_names::desktopNotifications))
+                                                     : nullptr;
+        return sendTestNotification(service, startup && startup->isInitialised());
+    };
+    auto* mainApp = new MainApp(*store, nullptr, services);
+    auto* root = new RootHost(*store, mainApp, nullptr, services.updates);
+    binding->setRootWidget(root);
+
     startDetached(notifications->start(), notifications);
 }
 

@@ -36,7 +36,8 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {6,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return createAccountPage(store, nullptr,
-                                  AccountPageServices{context.services.autoBackup, context.services.fileDialogs});
+                                  AccountPageServices{context.services.autoBackup, context.services.fileDialogs,
+                                                      context.services.updates, context.services.testNotification});
      }}, // Konto
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -14,15 +15,20 @@ class FileDialogs;
 namespace tinctoria {
 
 class AutoBackupController;
+class UpdateChecker;
 
 class AppStore;
 
 // What a page of the main shell may need besides the store when the shell builds it.
-// What a page may need beyond the store, made once at start-up: the device's automatic backups and the file
-// dialogs. Either may be missing (tests, a host without the plug-in); the pages then leave out what needs it.
+// What a page may need beyond the store, made once at start-up: the device's automatic backups, the file dialogs
+// and the update check. Any may be missing (tests, a host without the plug-in); the pages then leave out what needs
+// it.
 struct ShellServices {
     AutoBackupController* autoBackup = nullptr;
     engine::FileDialogs* fileDialogs = nullptr;
+    UpdateChecker* updates = nullptr;
+    // Shows the test notification of "Test powiadomienia".
+    std::function<QCoro::Task<void>()> testNotification;
 };
 
 struct MenuPageContext {

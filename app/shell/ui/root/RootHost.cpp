@@ -1,12 +1,13 @@
 #include "shell/ui/root/RootHost.h"
 
 #include "shell/ui/root/MainApp.h"
+#include "update/ui/UpdateGate.h"
 
 #include <QVBoxLayout>
 
 namespace tinctoria {
 
-RootHost::RootHost(AppStore& store, MainApp* mainApp, QWidget* parent)
+RootHost::RootHost(AppStore& store, MainApp* mainApp, QWidget* parent, UpdateChecker* updates)
     : QWidget(parent)
     , m_store(store)
     , m_mainApp(mainApp)
@@ -14,6 +15,10 @@ RootHost::RootHost(AppStore& store, MainApp* mainApp, QWidget* parent)
     setObjectName(QStringLiteral("appRoot"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    if (updates) {
+        layout->addWidget(new UpdateGate(*updates, mainApp, this));
+        return;
+    }
     mainApp->setParent(this);
     layout->addWidget(mainApp);
 }
