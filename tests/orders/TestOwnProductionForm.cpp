@@ -82,8 +82,9 @@ TEST(TestOwnProductionForm, SaveNeedsProductPiecesAreaAndPaint)
         form.area = QString::fromUtf8(c.area);
         const std::optional<OwnProductionInput> input = readOwnProductionForm(form, true);
         EXPECT_EQ(input.has_value(), c.passes) << c.label;
-        if (input)
+        if (input) {
             EXPECT_DOUBLE_EQ(input->areaM2, 1.75) << c.label;
+        }
     }
 }
 

@@ -248,8 +248,14 @@ TEST_F(TestOrderTemplateScreens, RimSwitchShowsRimServicesAndRowsKeepTheirLimits
     EXPECT_TRUE(area->isVisibleTo(&editor));
 
     auto* add = editor.findChild<QPushButton*>(QStringLiteral("template-add-item"));
+    // A removed row is hidden at once and deleted later.
     const auto removeButtons = [&] {
-        return editor.findChildren<QToolButton*>(QStringLiteral("template-item-remove"));
+        QList<QToolButton*> shown;
+        for (QToolButton* button : editor.findChildren<QToolButton*>(QStringLiteral("template-item-remove"))) {
+            if (button->isVisibleTo(&editor))
+                shown.append(button);
+        }
+        return shown;
     };
     EXPECT_FALSE(removeButtons().first()->isEnabled());
     while (add->isEnabled())
