@@ -1,0 +1,109 @@
+#include "orders/ui/ownproduction/DeadlinesPanel.h"
+
+#include "orders/DeadlineRows.h"
+#include "orders/ui/OrderIcons.h"
+#include "shell/BrandColors.h"
+#include "store/AppStore.h"
+
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tinctoria {
+
+namespace {
+
+QWidget* makeRow(const DeadlineRow& row, const QString& customer, qreal devicePixelRatio)
+{
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("deadlineRow"));
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(4, 6, 4, 6);
+    layout->setSpacing(12);
+    auto* icon = new QLabel(line);
+    icon->setObjectName(QStringLiteral("deadlineIcon"));
+    icon->setPixmap(row.overdue ? orderIconPixmap(QStringLiteral("warning"), colors::error, 22, devicePixelRatio)
+                                : orderIconPixmap(QStringLiteral("done-all"), colors::notice, 22, devicePixelRatio));
+    layout->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* number = new QLabel(row.order.number, line);
+    number->setObjectName(QStringLiteral("deadlineNumber"));
+    number->setProperty("textRole", QStringLiteral("headline"));
+    auto* subtitle = new QLabel(customer, line);
+    subtitle->setObjectName(QStringLiteral("deadlineCustomer"));
+    subtitle->setProperty("textRole", QStringLiteral("secondary"));
+    texts->addWidget(number);
+    texts->addWidget(subtitle);
+    layout->addLayout(texts, 1);
+    auto* state = new QLabel(row.overdue ? QStringLiteral("Opóźnione") : QStringLiteral("Gotowe"), line);
+    state->setObjectName(QStringLiteral("deadlineState"));
+    state->setStyleSheet(QStringLiteral("color: %1;").arg((row.overdue ? colors::error : colors::notice).name()));
+    layout->addWidget(state);
+    return line;
+}
+
+} // namespace
+
+DeadlinesPanel::DeadlinesPanel(const AppStore& store, QWidget* parent, const Instant& now)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("deadlinesPanel"));
+    setWindowTitle(QStringLiteral("Terminy i odbiory"));
+    setModal(true);
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(0);
+    const LocalDays days(now);
+    const QList<DeadlineRow> rows = deadlineRows(store.data().orders, days);
+    if (rows.isEmpty()) {
+        auto* empty = new QLabel(QStringLiteral("Brak opóźnionych i gotowych zleceń."), body);
+        empty->setObjectName(QStringLiteral("deadlinesEmpty"));
+        empty->setWordWrap(true);
+        column->addWidget(empty);
+    }
+    for (const DeadlineRow& row : rows) {
+        const std::optional<Customer> customer = store.customerForOrder(row.order);
+        column->addWidget(makeRow(row, customer ? customer->name : QStringLiteral("Klient"), devicePixelRatioF()));
+    }
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(body);
+
+    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
+    close->setObjectName(QStringLiteral("deadlinesClose"));
+    close->setProperty("variant", QStringLiteral("filled"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+
+    auto* heading = new QLabel(windowTitle(), this);
+    heading->setProperty("textRole", QStringLiteral("title"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->addWidget(heading);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
+    resize(520 + 48, 560);
+}
+
+QCoro::Task<void> showDeadlinesPanel(QWidget* context, const AppStore& store)
+{
+    QPointer<DeadlinesPanel> panel = new DeadlinesPanel(store, context);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->open();
+    auto finished = qCoro(panel.data(), &QDialog::finished);
+    co_await std::move(finished);
+}
+
+} // namespace tinctoria

@@ -1,0 +1,180 @@
+#include "orders/ui/templates/OrderTemplatePickerDialog.h"
+
+#include "base/StartDetached.h"
+#include "orders/OrderTemplateChoices.h"
+#include "orders/ui/OrderIcons.h"
+#include "orders/ui/templates/OrderTemplateEditorDialog.h"
+#include "shell/BrandColors.h"
+#include "store/AppStore.h"
+
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace tinctoria {
+
+namespace {
+
+// A whole row answers a click, like a list tile.
+class TemplateRow : public QFrame {
+public:
+    explicit TemplateRow(std::function<void()> onClick, QWidget* parent = nullptr)
+        : QFrame(parent)
+        , m_onClick(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onClick();
+        QFrame::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+} // namespace
+
+OrderTemplatePickerDialog::OrderTemplatePickerDialog(AppStore& store, QWidget* parent)
+    : QDialog(parent)
+    , m_store(store)
+{
+    setObjectName(QStringLiteral("templatePicker"));
+    setWindowTitle(QStringLiteral("Szablony zleceń"));
+    setModal(true);
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(8);
+    auto* intro = new QLabel(
+        QStringLiteral("Wybierz zakres usługi. Klienta, farby i wycenę potwierdzisz w formularzu zlecenia."), body);
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(8);
+    column->addLayout(m_rows);
+    m_new = new QPushButton(orderIcon(QStringLiteral("add"), colors::primary), QStringLiteral("Nowy szablon"), body);
+    m_new->setObjectName(QStringLiteral("templateNew"));
+    m_new->setAutoDefault(false);
+    connect(m_new, &QPushButton::clicked, this, [this] { edit(std::nullopt); });
+    auto* newRow = new QHBoxLayout;
+    newRow->addWidget(m_new);
+    newRow->addStretch(1);
+    column->addLayout(newRow);
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(body);
+
+    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
+    close->setObjectName(QStringLiteral("templatePickerClose"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+
+    auto* heading = new QLabel(windowTitle(), this);
+    heading->setProperty("textRole", QStringLiteral("title"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->addWidget(heading);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
+    resize(620, 640);
+    connect(&m_store, &AppStore::changed, this, &OrderTemplatePickerDialog::render);
+    render();
+}
+
+void OrderTemplatePickerDialog::render()
+{
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
+        delete item;
+    }
+    const bool owner = m_store.isOwner();
+    for (const OrderTemplate& orderTemplate : pickerOrderTemplates(m_store.data().orderTemplates))
+        m_rows->addWidget(makeRow(orderTemplate, owner));
+    m_new->setVisible(owner);
+}
+
+QWidget* OrderTemplatePickerDialog::makeRow(const OrderTemplate& orderTemplate, bool owner)
+{
+    auto* row = new TemplateRow([this, orderTemplate] { choose(orderTemplate); });
+    row->setObjectName(QStringLiteral("templateRow"));
+    row->setProperty("card", true);
+    row->setProperty("templateId", orderTemplate.id);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(14, 10, 8, 10);
+    line->setSpacing(12);
+    auto* icon = new QLabel(row);
+    icon->setPixmap(orderIconPixmap(orderTemplate.wheels ? QStringLiteral("wheel") : QStringLiteral("receipt"),
+                                    colors::blue, 24, devicePixelRatioF()));
+    line->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = new QLabel(orderTemplate.name, row);
+    name->setObjectName(QStringLiteral("templateName"));
+    name->setProperty("textRole", QStringLiteral("headline"));
+    name->setWordWrap(true);
+    auto* summary = new QLabel(orderTemplateLine(orderTemplate), row);
+    summary->setObjectName(QStringLiteral("templateLine"));
+    summary->setProperty("textRole", QStringLiteral("secondary"));
+    summary->setWordWrap(true);
+    texts->addWidget(name);
+    texts->addWidget(summary);
+    line->addLayout(texts, 1);
+    if (owner) {
+        auto* editButton = new QToolButton(row);
+        editButton->setObjectName(QStringLiteral("templateEdit"));
+        editButton->setIcon(orderIcon(QStringLiteral("edit"), colors::primary));
+        editButton->setIconSize(QSize(20, 20));
+        editButton->setAutoRaise(true);
+        editButton->setToolTip(isBuiltInOrderTemplate(orderTemplate) ? QStringLiteral("Zapisz własną kopię")
+                                                                     : QStringLiteral("Edytuj szablon"));
+        connect(editButton, &QToolButton::clicked, this, [this, orderTemplate] { edit(orderTemplate); });
+        line->addWidget(editButton);
+    }
+    return row;
+}
+
+void OrderTemplatePickerDialog::choose(const OrderTemplate& orderTemplate)
+{
+    m_chosen = orderTemplate;
+    accept();
+}
+
+void OrderTemplatePickerDialog::edit(const std::optional<OrderTemplate>& orderTemplate)
+{
+    startDetached(openTemplateEditor(this, m_store, orderTemplate), this);
+}
+
+QCoro::Task<std::optional<OrderTemplate>> showTemplatePicker(QWidget* context, AppStore& store)
+{
+    QPointer<OrderTemplatePickerDialog> dialog = new OrderTemplatePickerDialog(store, context);
+    dialog->open();
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await std::move(finished);
+    if (!dialog)
+        co_return std::nullopt;
+    const std::optional<OrderTemplate> chosen = result == QDialog::Accepted ? dialog->chosen() : std::nullopt;
+    dialog->deleteLater();
+    co_return chosen;
+}
+
+} // namespace tinctoria
