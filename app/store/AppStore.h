@@ -220,6 +220,11 @@ public:
     QCoro::Task<void> patchOrder(QString orderId, Json changes);
     QCoro::Task<std::optional<QString>> deleteOrder(Order order);
 
+    // Customer contact: hands an SMS over to the workshop's phone as a row of outbound_sms_drafts, written straight
+    // to the backend (never queued). An empty customer id (a walk-in customer) is written as none. Throws StateError
+    // without a company or a session, else the backend's failure.
+    QCoro::Task<void> relaySmsToPhone(QString customerId, QString message, QString orderId, QString phone);
+
     // Items and quality issues.
     // Replaces (or adds) the item in the held order; a new item without id gets one.
     QCoro::Task<void> saveOrderItem(Order order, OrderItem item);

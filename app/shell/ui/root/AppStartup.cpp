@@ -6,6 +6,8 @@
 #include "engine/FileDialogs.h"
 #include "engine/PluginNames.h"
 #include "engine/SecureStorage.h"
+#include "engine/Sharing.h"
+#include "engine/UrlLauncher.h"
 #include "shell/BuildAppStore.h"
 #include "shell/NotificationStartup.h"
 #include "shell/ui/AppTheme.h"
@@ -15,6 +17,7 @@
 #include "store/AppStore.h"
 #include "store/AutoBackupBinding.h"
 #include "sync/AutoBackupController.h"
+#include "tracking/OrderListViewStore.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -81,6 +84,9 @@ QCoro::Task<void> runStartup(QPointer<engine::AppBinding> binding)
     ShellServices services;
     services.autoBackup = autoBackup;
     services.fileDialogs = binding->plugin<engine::FileDialogs>(QString::fromLatin1(engine::plugin_names::fileDialogs));
+    services.urlLauncher = binding->plugin<engine::UrlLauncher>(QString::fromLatin1(engine::plugin_names::urlLauncher));
+    services.sharing = binding->plugin<engine::Sharing>(QString::fromLatin1(engine::plugin_names::sharing));
+    services.orderListViews = std::make_shared<OrderListViewStore>();
     auto* mainApp = new MainApp(*store, nullptr, services);
     auto* root = new RootHost(*store, mainApp);
     binding->setRootWidget(root);

@@ -4,16 +4,20 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace tinctoria::engine {
 class FileDialogs;
-}
+class Sharing;
+class UrlLauncher;
+} // namespace tinctoria::engine
 
 namespace tinctoria {
 
 class AutoBackupController;
+class OrderListViewStore;
 
 class AppStore;
 
@@ -23,6 +27,11 @@ class AppStore;
 struct ShellServices {
     AutoBackupController* autoBackup = nullptr;
     engine::FileDialogs* fileDialogs = nullptr;
+    // Links (phone, e-mail) and texts handed on to other programs; the order pages contact customers through them.
+    engine::UrlLauncher* urlLauncher = nullptr;
+    engine::Sharing* sharing = nullptr;
+    // The one store of the order lists' saved views, shared by every order page of the process.
+    std::shared_ptr<OrderListViewStore> orderListViews;
 };
 
 struct MenuPageContext {
