@@ -73,8 +73,8 @@ QUrl mailDraftUrl(const QString& body, const QString& address, const QString& su
 
 QString orderContactGreeting(const Order& order)
 {
-    return QStringLiteral("Dzień dobry,\n\nkontaktujemy się w sprawie zlecenia ") + order.number
-           + QStringLiteral(" — ") + order.itemName + QStringLiteral(".\n\n");
+    return QStringLiteral("Dzień dobry,\n\nkontaktujemy się w sprawie zlecenia ") + order.number + QStringLiteral(" — ")
+           + order.itemName + QStringLiteral(".\n\n");
 }
 
 QString orderEmailSubject(const Order& order)

@@ -37,12 +37,12 @@ struct OrderCardControl {
 };
 
 struct OrderCardActionLayout {
-    bool installation = false;   // the installation tile (own production)
-    bool stageSelector = false;  // else a chip with the stage's label
-    bool edit = false;           // "Edytuj"
-    bool qrCode = false;         // "Kod QR"
+    bool installation = false;  // the installation tile (own production)
+    bool stageSelector = false; // else a chip with the stage's label
+    bool edit = false;          // "Edytuj"
+    bool qrCode = false;        // "Kod QR"
     QList<OrderCardControl> iconButtons;
-    bool menuButton = false;     // "Więcej"
+    bool menuButton = false; // "Więcej"
     QList<OrderCardControl> menu;
     // "Uzupełnij m²" and "Uzupełnij wycenę" in the information column.
     QList<OrderCardAction> completion;

@@ -6,7 +6,7 @@ class AppStore;
 
 // What the signed-in member may see and do on an order card, read from the store once per build of a list.
 struct OrderCardRights {
-    bool canViewPrices = false;   // the owner, or the price right
+    bool canViewPrices = false; // the owner, or the price right
     bool canEditOrders = false;
     bool canManageEmployees = false;          // offers "Przydziel pracownika"
     bool canAccessInternalProduction = false; // shows the installation tile of own-production orders

@@ -59,8 +59,8 @@ QString paintWarning(const PaintPlanRow& row)
     const Powder& powder = *row.powder;
     const QString head = layer + QStringLiteral(" • ") + powder.ralColor + QStringLiteral(" • ") + powder.name;
     if (row.plannedKg <= powder.quantityKg + 0.000001)
-        return head + QStringLiteral(": stan ") + formatTrimmedDecimal(powder.quantityKg) + QStringLiteral(" kg, minimum ")
-               + formatTrimmedDecimal(powder.minimumKg) + QStringLiteral(" kg.");
+        return head + QStringLiteral(": stan ") + formatTrimmedDecimal(powder.quantityKg)
+               + QStringLiteral(" kg, minimum ") + formatTrimmedDecimal(powder.minimumKg) + QStringLiteral(" kg.");
     return head + QStringLiteral(": potrzeba ") + formatTrimmedDecimal(row.plannedKg)
            + QStringLiteral(" kg, w magazynie ") + formatTrimmedDecimal(powder.quantityKg) + QStringLiteral(" kg.");
 }
@@ -116,16 +116,16 @@ OrderCardText describeOrderCard(const Order& order, const OrderCardFacts& facts,
         text.wheelPrice = QStringLiteral("Jedna cena za całą usługę: ") + formatCardAmount(order.paintingPricePerItem)
                           + QLatin1Char(' ') + unit + QLatin1Char(' ') + tax;
     }
-    const QList<PaintPlanRow> plan = plannedPaintUsage(order, facts.powders, facts.coatingRecords,
-                                                       facts.powderKgPerM2, facts.powderKgPerWheel);
+    const QList<PaintPlanRow> plan =
+        plannedPaintUsage(order, facts.powders, facts.coatingRecords, facts.powderKgPerM2, facts.powderKgPerWheel);
     for (const PaintPlanRow& row : plan)
         text.paintWarnings.append(paintWarning(row));
 
     if (!order.isWheelRenovation && prices) {
         if (order.requiresSurfacePreparation)
-            text.serviceLines.append({ServiceLineKind::surfacePreparation,
-                                      QStringLiteral("Przygotowanie / szlifowanie • ")
-                                          + surfacePreparationPriceText(order)});
+            text.serviceLines.append(
+                {ServiceLineKind::surfacePreparation,
+                 QStringLiteral("Przygotowanie / szlifowanie • ") + surfacePreparationPriceText(order)});
         if (order.requiresSandblasting)
             text.serviceLines.append(
                 {ServiceLineKind::sandblasting, QStringLiteral("Piaskowanie • ") + sandblastingPriceText(order)});
@@ -142,22 +142,24 @@ OrderCardText describeOrderCard(const Order& order, const OrderCardFacts& facts,
                              + QStringLiteral(" zł • Brutto: ") + formatCardAmount(order.revenueGross)
                              + QStringLiteral(" zł");
         else
-            text.priceLine = QStringLiteral("Cena netto: ") + formatCardAmount(order.revenueGross) + QStringLiteral(" zł");
+            text.priceLine =
+                QStringLiteral("Cena netto: ") + formatCardAmount(order.revenueGross) + QStringLiteral(" zł");
         if (order.paymentStatus == QLatin1String("paid"))
             text.payment = PaymentBadge{QStringLiteral("✓ ZAPŁACONO"), true};
         else
-            text.payment = PaymentBadge{
-                QStringLiteral("DO ZAPŁATY: ") + formatCardAmount(order.outstandingAmount()) + QStringLiteral(" zł"),
-                false};
+            text.payment = PaymentBadge{QStringLiteral("DO ZAPŁATY: ") + formatCardAmount(order.outstandingAmount())
+                                            + QStringLiteral(" zł"),
+                                        false};
     }
     if (order.weightKg)
-        text.weightLine = QStringLiteral("Waga całego zlecenia: ") + formatTrimmedDecimal(*order.weightKg)
-                          + QStringLiteral(" kg");
+        text.weightLine =
+            QStringLiteral("Waga całego zlecenia: ") + formatTrimmedDecimal(*order.weightKg) + QStringLiteral(" kg");
 
     const QString received = dayText(days.dayOf(order.receivedAt));
     const QString acceptedBy = order.acceptedByName.trimmed();
-    text.acceptedLine = acceptedBy.isEmpty() ? QString(QStringLiteral("Przyjęto ") + received)
-                                             : QString(QStringLiteral("Przyjął: ") + acceptedBy + QStringLiteral(" • ") + received);
+    text.acceptedLine = acceptedBy.isEmpty()
+                            ? QString(QStringLiteral("Przyjęto ") + received)
+                            : QString(QStringLiteral("Przyjął: ") + acceptedBy + QStringLiteral(" • ") + received);
     if (order.dueAt) {
         text.deadlineOverdue = isOrderOverdue(order, days);
         text.deadlineLine = (text.deadlineOverdue ? QStringLiteral("OPÓŹNIONE • ") : QString())

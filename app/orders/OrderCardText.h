@@ -42,11 +42,11 @@ struct PaymentBadge {
 
 // What the card's information column and badge show, line by line; an absent optional is a line not shown.
 struct OrderCardText {
-    QString title;        // "<number> • <items>"
-    QString customerLine; // "<customer> • <n> szt.[ • <area> m²]"
-    std::optional<QString> colour;  // the RAL colour of the swatch line
-    QString colourFinish;           // the finish of the first element, for the swatch
-    bool contactPanel = false;      // not own production
+    QString title;                 // "<number> • <items>"
+    QString customerLine;          // "<customer> • <n> szt.[ • <area> m²]"
+    std::optional<QString> colour; // the RAL colour of the swatch line
+    QString colourFinish;          // the finish of the first element, for the swatch
+    bool contactPanel = false;     // not own production
     QStringList badges;
     std::optional<QString> assignedTo;   // "Odpowiedzialny: <name>"
     std::optional<QString> measurements; // "Pomiary powłoki (<n>)"

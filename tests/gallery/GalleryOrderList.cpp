@@ -81,8 +81,7 @@ protected:
             walkIn.paintingPricePerItem = 400;
             const QList<Order> list{sampleOrder(1, "c-1", "Brama przesuwna", "RAL 7016", 12.4, 1),
                                     sampleOrder(2, "c-2", "Balustrada balkonowa", "RAL 9016", 6.25, -2),
-                                    sampleOrder(3, "c-3", "Panele ogrodzeniowe", "RAL 6005", 22.0, 6),
-                                    walkIn,
+                                    sampleOrder(3, "c-3", "Panele ogrodzeniowe", "RAL 6005", 22.0, 6), walkIn,
                                     sampleOrder(5, "c-1", "Konstrukcja stalowa", "RAL 3020", 0.0, 0)};
             for (const Order& order : list)
                 orders.push_back(order.toJson());

@@ -15,10 +15,10 @@ TEST(TestCustomerContact, SmsPhonesNeedSevenToFifteenDigits)
         bool valid;
     };
     const Row rows[] = {
-        {"123456", false},          // 6 digits
-        {"1234567", true},          // 7
-        {"123456789012345", true},  // 15
-        {"1234567890123456", false}, // 16
+        {"123456", false},            // 6 digits
+        {"1234567", true},            // 7
+        {"123456789012345", true},    // 15
+        {"1234567890123456", false},  // 16
         {"+48 (12) 345-67.89", true}, // plus, blanks, brackets, hyphen, dot, 11 digits
         {"  600 700 800  ", true},
         {"600 ABC 800", false},
@@ -37,8 +37,12 @@ TEST(TestCustomerContact, EmailAddressesFollowTheDialogsPattern)
         bool valid;
     };
     const Row rows[] = {
-        {"jan@lakiernia.pl", true},     {"  jan@lakiernia.pl  ", true}, {"jan@lakiernia", false},
-        {"jan,ewa@lakiernia.pl", false}, {"jan @lakiernia.pl", false},  {"jan@@lakiernia.pl", false},
+        {"jan@lakiernia.pl", true},
+        {"  jan@lakiernia.pl  ", true},
+        {"jan@lakiernia", false},
+        {"jan,ewa@lakiernia.pl", false},
+        {"jan @lakiernia.pl", false},
+        {"jan@@lakiernia.pl", false},
         {"", false},
     };
     for (const Row& row : rows)
@@ -100,8 +104,9 @@ TEST(TestCustomerContact, PanelSpeaksToTheWalkInOrTheCustomer)
 
     EXPECT_EQ(contactDetailsFor(walkIn, std::nullopt),
               (ContactDetails{QStringLiteral("Piotr Nowak"), QStringLiteral("600 100 200"), QString()}));
-    EXPECT_EQ(contactDetailsFor(registered, customer),
-              (ContactDetails{QStringLiteral("Stalbud"), QStringLiteral("12 345"), QStringLiteral("biuro@stalbud.pl")}));
+    EXPECT_EQ(
+        contactDetailsFor(registered, customer),
+        (ContactDetails{QStringLiteral("Stalbud"), QStringLiteral("12 345"), QStringLiteral("biuro@stalbud.pl")}));
     EXPECT_EQ(contactDetailsFor(registered, std::nullopt).name, QStringLiteral("Klient nie jest dostępny"));
 }
 
@@ -125,8 +130,8 @@ TEST(TestCustomerContact, TrimmedDecimals)
         double value;
         const char* text;
     };
-    const Row rows[] = {{12.5, "12,5"}, {3.0, "3"}, {0.12345, "0,123"}, {1250.75, "1250,75"}, {-0.0001, "0"},
-                        {0.0, "0"},     {2.1004, "2,1"}};
+    const Row rows[] = {{12.5, "12,5"}, {3.0, "3"}, {0.12345, "0,123"}, {1250.75, "1250,75"},
+                        {-0.0001, "0"}, {0.0, "0"}, {2.1004, "2,1"}};
     for (const Row& row : rows)
         EXPECT_EQ(formatTrimmedDecimal(row.value), QString::fromLatin1(row.text)) << row.value;
 }

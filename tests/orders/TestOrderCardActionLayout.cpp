@@ -15,10 +15,7 @@ QList<A> actionsOf(const QList<OrderCardControl>& controls)
     return out;
 }
 
-OrderCardRights allRights()
-{
-    return OrderCardRights{true, true, true, true, true};
-}
+OrderCardRights allRights() { return OrderCardRights{true, true, true, true, true}; }
 
 Order customerOrder()
 {
@@ -41,8 +38,8 @@ TEST(TestOrderCardActionLayout, NarrowCardsMoveTheFrequentActionsIntoTheMenu)
     const OrderCardActionLayout narrow = orderCardActionLayout(order, allRights(), true, false, true);
     EXPECT_EQ(actionsOf(narrow.iconButtons),
               (QList<A>{A::measurements, A::acceptanceProtocol, A::releaseProtocol, A::deleteOrder}));
-    EXPECT_EQ(actionsOf(narrow.menu), (QList<A>{A::assign, A::addElement, A::gallery, A::settlement, A::payment,
-                                                A::sms, A::quality}));
+    EXPECT_EQ(actionsOf(narrow.menu),
+              (QList<A>{A::assign, A::addElement, A::gallery, A::settlement, A::payment, A::sms, A::quality}));
     EXPECT_TRUE(wide.menuButton && narrow.menuButton);
 }
 

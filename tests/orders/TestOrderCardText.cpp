@@ -111,8 +111,7 @@ TEST(TestOrderCardText, PricesAndPaymentNeedTheRightAndAValue)
         {"overpaid but not marked paid never owes below 0",
          [](Order& o) { o.paymentStatus = QStringLiteral("partial"), o.amountPaid = 300; }, true,
          QStringLiteral("Cena netto: 270.00 zł"), PaymentBadge{QStringLiteral("DO ZAPŁATY: 0.00 zł"), false}},
-        {"with VAT: net of the lines and gross",
-         [](Order& o) { o.addVat = true, o.revenueGross = 332.10; }, true,
+        {"with VAT: net of the lines and gross", [](Order& o) { o.addVat = true, o.revenueGross = 332.10; }, true,
          QStringLiteral("Netto: 270.00 zł • Brutto: 332.10 zł"),
          PaymentBadge{QStringLiteral("DO ZAPŁATY: 232.10 zł"), false}},
     };

@@ -78,7 +78,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
             rowHeight = 0;
         }
         if (apply)
-            item->setGeometry(QRect(QPoint(x, y), QSize(std::min(hint.width(), std::max(1, area.width())), hint.height())));
+            item->setGeometry(
+                QRect(QPoint(x, y), QSize(std::min(hint.width(), std::max(1, area.width())), hint.height())));
         x += hint.width() + m_horizontal;
         rowHeight = std::max(rowHeight, hint.height());
     }

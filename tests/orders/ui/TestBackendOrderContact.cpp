@@ -84,13 +84,15 @@ TEST_F(TestBackendOrderContact, AnOrderAddedElsewhereAppearsWithoutLosingTheSear
 
     // Another member of the workshop takes in an order; the change channel brings it here.
     const QString added = insertOrder(QStringLiteral("ZL/2026/0061"));
-    ASSERT_TRUE(waitUntil([&] {
-        for (OrderCard* card : page.cards()) {
-            if (card->order().id == added)
-                return true;
-        }
-        return false;
-    }, std::chrono::seconds(30)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (OrderCard* card : page.cards()) {
+                if (card->order().id == added)
+                    return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(30)));
     EXPECT_EQ(page.findChild<QLineEdit*>(QStringLiteral("order-list-search"))->text(), QStringLiteral("ZL/2026"));
     EXPECT_EQ(page.state().visibleCount(), 100);
     EXPECT_EQ(page.cards().size(), 61);

@@ -82,9 +82,8 @@ TEST_F(TestOrderListScreen, PagesFiftyAtATimeWithTheCountsInTheButton)
         int cards;
         const char* button; // empty: no button
     };
-    const Step steps[] = {{50, "Pokaż kolejne zlecenia (50 z 120)"},
-                          {100, "Pokaż kolejne zlecenia (100 z 120)"},
-                          {120, ""}};
+    const Step steps[] = {
+        {50, "Pokaż kolejne zlecenia (50 z 120)"}, {100, "Pokaż kolejne zlecenia (100 z 120)"}, {120, ""}};
     for (const Step& step : steps) {
         EXPECT_EQ(page->cards().size(), step.cards);
         EXPECT_EQ(more->isVisible(), *step.button != '\0') << step.cards;
@@ -255,11 +254,10 @@ TEST_F(TestOrderCard, AtLessThan720PixelsTheFrequentActionsMoveIntoTheMenu)
 
     auto card = showCard(gateOrder(), 719);
     EXPECT_FALSE(card->isWide());
-    EXPECT_EQ(menuEntries(*card),
-              (QStringList{QStringLiteral("Przydziel pracownika"), QStringLiteral("Dodaj element"),
-                           QStringLiteral("Galeria zdjęć"), QStringLiteral("Rozliczenie zlecenia"),
-                           QStringLiteral("Płatność"), QStringLiteral("Wyślij SMS do klienta"),
-                           QStringLiteral("Poprawka lub wada")}));
+    EXPECT_EQ(menuEntries(*card), (QStringList{QStringLiteral("Przydziel pracownika"), QStringLiteral("Dodaj element"),
+                                               QStringLiteral("Galeria zdjęć"), QStringLiteral("Rozliczenie zlecenia"),
+                                               QStringLiteral("Płatność"), QStringLiteral("Wyślij SMS do klienta"),
+                                               QStringLiteral("Poprawka lub wada")}));
     EXPECT_EQ(iconButton(*card, "order-action-payment"), nullptr);
     EXPECT_NE(iconButton(*card, "order-action-delete"), nullptr);
 

@@ -30,6 +30,7 @@ namespace {
 
 const QColor deadlineGreen{0x0B, 0x70, 0x56};
 const QColor paymentRed{0xB3, 0x20, 0x45};
+constexpr int rightColumnWidth = 420;
 
 QString iconFor(OrderCardAction action)
 {
@@ -75,6 +76,12 @@ QLabel* line(const QString& text, QWidget* parent, const QString& name = QString
     if (!name.isEmpty())
         label->setObjectName(name);
     return label;
+}
+
+// One drawing per icon: a card is built often, and the multi-size icons of the shell draw each icon ten times.
+QIcon cardIcon(const QString& name, const QColor& colour, qreal devicePixelRatio)
+{
+    return QIcon(iconPixmap(name, colour, 20, devicePixelRatio));
 }
 
 QString rgba(const QColor& colour, int alpha)
@@ -156,16 +163,20 @@ void OrderCard::build()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(16);
         row->addWidget(buildMainRow(m_content), 1);
-        auto* right = new QVBoxLayout;
+        // The right-hand column keeps its width, so that its buttons wrap and the order's own lines keep the room.
+        auto* rightColumn = new QWidget(m_content);
+        rightColumn->setMaximumWidth(rightColumnWidth);
+        auto* right = new QVBoxLayout(rightColumn);
+        right->setContentsMargins(0, 0, 0, 0);
         right->setSpacing(10);
         right->setAlignment(Qt::AlignTop | Qt::AlignRight);
         if (!m_order.isInternal)
-            right->addWidget(buildContactPanel(m_content), 0, Qt::AlignRight);
-        right->addWidget(buildActionArea(m_content), 0, Qt::AlignRight);
-        if (QWidget* badge = buildPaymentBadge(m_content))
+            right->addWidget(buildContactPanel(rightColumn), 0, Qt::AlignRight);
+        right->addWidget(buildActionArea(rightColumn));
+        if (QWidget* badge = buildPaymentBadge(rightColumn))
             right->addWidget(badge, 0, Qt::AlignRight);
         right->addStretch(1);
-        row->addLayout(right);
+        row->addWidget(rightColumn, 0, Qt::AlignTop);
     } else {
         auto* column = new QVBoxLayout(m_content);
         column->setContentsMargins(0, 0, 0, 0);
@@ -174,6 +185,7 @@ void OrderCard::build()
         column->addWidget(buildActionArea(m_content));
         if (QWidget* badge = buildPaymentBadge(m_content))
             column->addWidget(badge, 0, Qt::AlignRight);
+        column->addStretch(1);
     }
 }
 
@@ -262,7 +274,8 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
     // "Zakres usługi"
     auto* scope = new QFrame(info);
     scope->setObjectName(QStringLiteral("order-service-scope"));
-    scope->setStyleSheet(QStringLiteral("QFrame#order-service-scope { border: 1px solid #DBE0E4; border-radius: 8px; }"));
+    scope->setStyleSheet(
+        QStringLiteral("QFrame#order-service-scope { border: 1px solid #DBE0E4; border-radius: 8px; }"));
     auto* scopeColumn = new QVBoxLayout(scope);
     scopeColumn->setContentsMargins(10, 6, 10, 6);
     scopeColumn->setSpacing(2);
@@ -283,8 +296,8 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
         scopeColumn->addWidget(line(*text.wheelPrice, scope, QStringLiteral("order-wheel-price")));
     column->addWidget(scope);
 
-    const OrderCardActionLayout actions = orderCardActionLayout(m_order, m_rights, m_options.showActions, m_wide,
-                                                                !contactDetailsFor(m_order, facts.customer).phone.isEmpty());
+    const OrderCardActionLayout actions = orderCardActionLayout(
+        m_order, m_rights, m_options.showActions, m_wide, !contactDetailsFor(m_order, facts.customer).phone.isEmpty());
     if (!m_options.compact && !actions.completion.isEmpty()) {
         auto* completion = new QHBoxLayout;
         completion->setSpacing(8);
@@ -338,6 +351,7 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
         }
         column->addWidget(deadline);
     }
+    column->addStretch(1);
     return main;
 }
 
@@ -348,8 +362,8 @@ QWidget* OrderCard::buildPaymentBadge(QWidget* parent)
     const bool paid = m_order.paymentStatus == QLatin1String("paid");
     const QColor colour = paid ? deadlineGreen : paymentRed;
     const QString badgeText = paid ? QStringLiteral("✓ ZAPŁACONO")
-                                   : QString(QStringLiteral("DO ZAPŁATY: ") + formatCardAmount(m_order.outstandingAmount())
-                                             + QStringLiteral(" zł"));
+                                   : QString(QStringLiteral("DO ZAPŁATY: ")
+                                             + formatCardAmount(m_order.outstandingAmount()) + QStringLiteral(" zł"));
     auto* badge = new QLabel(badgeText, parent);
     badge->setObjectName(QStringLiteral("order-payment-badge"));
     QFont font = badge->font();
@@ -373,8 +387,9 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
         column->setAlignment(Qt::AlignRight);
         auto* pill = new QLabel(label(m_order.status), area);
         pill->setObjectName(QStringLiteral("order-stage-pill"));
-        pill->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px; padding: 3px 10px;")
-                                .arg(rgba(stage, 31), stage.name()));
+        pill->setStyleSheet(
+            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px; padding: 3px 10px;")
+                .arg(rgba(stage, 31), stage.name()));
         column->addWidget(pill, 0, Qt::AlignRight);
         auto* open = new QPushButton(orderCardActionText(OrderCardAction::open), area);
         open->setObjectName(orderCardActionKey(OrderCardAction::open));
@@ -403,8 +418,9 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
     if (actions.stageSelector) {
         auto* selector = new QComboBox(area);
         selector->setObjectName(QStringLiteral("order-stage-selector"));
+        const QIcon editIcon = cardIcon(QStringLiteral("edit"), colors::primary, devicePixelRatioF());
         for (const OrderStatus status : {OrderStatus::accepted, OrderStatus::painted, OrderStatus::collected})
-            selector->addItem(appIcon(QStringLiteral("edit"), colors::primary), label(status), QVariant::fromValue(int(status)));
+            selector->addItem(editIcon, label(status), QVariant::fromValue(int(status)));
         selector->setCurrentIndex(selector->findData(int(m_order.status)));
         selector->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: 1px solid %2; border-radius: 8px; "
                                                "padding: 4px 8px; }")
@@ -419,7 +435,8 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
     } else {
         auto* chip = new QLabel(label(m_order.status), area);
         chip->setObjectName(QStringLiteral("order-stage-chip"));
-        chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; padding: 4px 10px;").arg(rgba(stage, 31)));
+        chip->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 12px; padding: 4px 10px;").arg(rgba(stage, 31)));
         flow->addWidget(chip);
     }
     if (actions.edit) {
@@ -440,16 +457,18 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
         auto* button = new QToolButton(area);
         button->setObjectName(orderCardActionKey(control.action));
         button->setToolTip(orderCardActionText(control.action, control.enabled));
-        button->setIcon(appIcon(iconFor(control.action),
-                                control.action == OrderCardAction::sms ? QColor(Qt::white) : colors::primary));
+        button->setIcon(cardIcon(iconFor(control.action),
+                                 control.action == OrderCardAction::sms ? QColor(Qt::white) : colors::primary,
+                                 devicePixelRatioF()));
         button->setIconSize(QSize(20, 20));
         button->setFixedSize(36, 36);
         button->setEnabled(control.enabled);
         const bool filled = control.action == OrderCardAction::sms;
-        button->setStyleSheet(filled ? QStringLiteral("QToolButton { background: #171E26; border: none; border-radius: 18px; }"
-                                                      "QToolButton:disabled { background: #C9CFD5; }")
-                                     : QStringLiteral("QToolButton { background: #E3EAFB; border: none; border-radius: 18px; }"
-                                                      "QToolButton:hover { background: #CFDBF7; }"));
+        button->setStyleSheet(
+            filled ? QStringLiteral("QToolButton { background: #171E26; border: none; border-radius: 18px; }"
+                                    "QToolButton:disabled { background: #C9CFD5; }")
+                   : QStringLiteral("QToolButton { background: #E3EAFB; border: none; border-radius: 18px; }"
+                                    "QToolButton:hover { background: #CFDBF7; }"));
         const OrderCardAction action = control.action;
         connect(button, &QToolButton::clicked, this, [this, action] { trigger(action); });
         flow->addWidget(button);
@@ -458,7 +477,7 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
         auto* more = new QToolButton(area);
         more->setObjectName(QStringLiteral("order-action-more"));
         more->setToolTip(QStringLiteral("Więcej"));
-        more->setIcon(appIcon(QStringLiteral("more-vertical"), colors::primary));
+        more->setIcon(cardIcon(QStringLiteral("more-vertical"), colors::primary, devicePixelRatioF()));
         more->setIconSize(QSize(20, 20));
         more->setFixedSize(36, 36);
         more->setPopupMode(QToolButton::InstantPopup);

@@ -17,8 +17,8 @@ class OrderCardActions;
 
 struct OrderCardOptions {
     bool showActions = true;
-    bool compact = false;            // the short form of the home dashboard
-    std::function<void()> onOpen;    // "Otwórz zlecenia" of the compact form
+    bool compact = false;         // the short form of the home dashboard
+    std::function<void()> onOpen; // "Otwórz zlecenia" of the compact form
 };
 
 // The view of one order every order list shows: who it is for, what it holds, paints, prices, payment, deadline and

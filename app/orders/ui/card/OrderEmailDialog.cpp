@@ -49,7 +49,8 @@ OrderEmailDialog::OrderEmailDialog(const Order& order, const QString& address, U
     m_address->setObjectName(QStringLiteral("email-address"));
     m_address->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     column->addWidget(m_address);
-    m_addressError = errorLabel(QStringLiteral("Wpisz poprawny adres e-mail."), QStringLiteral("email-address-error"), form);
+    m_addressError =
+        errorLabel(QStringLiteral("Wpisz poprawny adres e-mail."), QStringLiteral("email-address-error"), form);
     column->addWidget(m_addressError);
 
     column->addWidget(new QLabel(QStringLiteral("Temat"), form));

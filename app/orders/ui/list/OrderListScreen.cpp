@@ -36,9 +36,9 @@ namespace tinctoria {
 
 namespace {
 
-constexpr OrderDateFilter chipValues[] = {OrderDateFilter::all,     OrderDateFilter::today,
+constexpr OrderDateFilter chipValues[] = {OrderDateFilter::all,      OrderDateFilter::today,
                                           OrderDateFilter::tomorrow, OrderDateFilter::week,
-                                          OrderDateFilter::overdue, OrderDateFilter::withoutDeadline};
+                                          OrderDateFilter::overdue,  OrderDateFilter::withoutDeadline};
 constexpr OrderListSort sortValues[] = {OrderListSort::newest, OrderListSort::oldest, OrderListSort::deadlineSoonest,
                                         OrderListSort::deadlineLatest};
 constexpr OrderStatus stageValues[] = {OrderStatus::accepted, OrderStatus::painted, OrderStatus::collected};
@@ -106,8 +106,7 @@ QWidget* labelled(const QString& text, QWidget* field, QWidget* parent)
 
 } // namespace
 
-OrderListScreen::OrderListScreen(AppStore& store, bool ownProduction, OrderListScreenServices services,
-                                 QWidget* parent)
+OrderListScreen::OrderListScreen(AppStore& store, bool ownProduction, OrderListScreenServices services, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_ownProduction(ownProduction)
@@ -144,7 +143,8 @@ QWidget* OrderListScreen::buildHeaderActions()
 {
     auto* host = new QWidget(this);
     auto* flow = new FlowLayout(8, 8, host);
-    auto* scan = headerButton(QStringLiteral("qr"), QStringLiteral("Skanuj QR"), QStringLiteral("order-list-scan"), host);
+    auto* scan =
+        headerButton(QStringLiteral("qr"), QStringLiteral("Skanuj QR"), QStringLiteral("order-list-scan"), host);
     connect(scan, &QPushButton::clicked, this, &OrderListScreen::qrScanRequested);
     flow->addWidget(scan);
     if (!m_ownProduction) {
@@ -174,9 +174,9 @@ QWidget* OrderListScreen::buildHeaderActions()
         row->addWidget(m_deadlinesBadge, 0, Qt::AlignTop);
         flow->addWidget(deadlines);
     }
-    m_primary = new QPushButton(
-        appIcon(m_ownProduction ? QStringLiteral("factory") : QStringLiteral("add"), Qt::white),
-        m_ownProduction ? QStringLiteral("Dodaj produkcję") : QStringLiteral("Nowe zlecenie"), host);
+    m_primary =
+        new QPushButton(appIcon(m_ownProduction ? QStringLiteral("factory") : QStringLiteral("add"), Qt::white),
+                        m_ownProduction ? QStringLiteral("Dodaj produkcję") : QStringLiteral("Nowe zlecenie"), host);
     m_primary->setObjectName(QStringLiteral("order-list-primary"));
     m_primary->setProperty("variant", QStringLiteral("filled"));
     connect(m_primary, &QPushButton::clicked, this, [this] {
@@ -243,8 +243,9 @@ QWidget* OrderListScreen::buildBody()
         auto* chip = new QPushButton(chipText(value, 0), chipRow);
         chip->setObjectName(QStringLiteral("order-chip-") + name(value));
         chip->setCheckable(true);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #DBE0E4; border-radius: 14px; "
-                                           "padding: 4px 12px; background: white; }"
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #DBE0E4; border-radius: 16px; "
+                                           "padding: 0px 14px; min-height: 32px; background: white; }"
                                            "QPushButton:checked { background: #171E26; color: white; }"));
         connect(chip, &QPushButton::clicked, this, [this, value, chip] {
             chip->setChecked(m_state->filter().date == value);
@@ -290,19 +291,20 @@ QWidget* OrderListScreen::buildBody()
     list->addWidget(selectors);
 
     // 4. filter buttons
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    m_advanced = new QPushButton(appIcon(QStringLiteral("tune"), colors::primary), QStringLiteral("Własne filtry"), m_list);
+    auto* buttonRow = new QWidget(m_list);
+    auto* buttons = new FlowLayout(8, 8, buttonRow);
+    m_advanced =
+        new QPushButton(appIcon(QStringLiteral("tune"), colors::primary), QStringLiteral("Własne filtry"), m_list);
     m_advanced->setObjectName(QStringLiteral("order-list-advanced"));
-    m_saveFilter = new QPushButton(appIcon(QStringLiteral("bookmark"), colors::primary), QStringLiteral("Zapisz filtr"), m_list);
+    m_saveFilter =
+        new QPushButton(appIcon(QStringLiteral("bookmark"), colors::primary), QStringLiteral("Zapisz filtr"), m_list);
     m_saveFilter->setObjectName(QStringLiteral("order-list-save-filter"));
-    m_clear = new QPushButton(appIcon(QStringLiteral("filter-off"), colors::primary), QStringLiteral("Wyczyść filtry"), m_list);
+    m_clear = new QPushButton(appIcon(QStringLiteral("filter-off"), colors::primary), QStringLiteral("Wyczyść filtry"),
+                              m_list);
     m_clear->setObjectName(QStringLiteral("order-list-clear"));
     for (QPushButton* button : {m_advanced, m_saveFilter, m_clear})
         buttons->addWidget(button);
-    buttons->addStretch(1);
-    list->addLayout(buttons);
+    list->addWidget(buttonRow);
     connect(m_advanced, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> sheet = openAdvancedFilters();
         startDetached(std::move(sheet), this);
@@ -356,6 +358,14 @@ QWidget* OrderListScreen::buildBody()
     connect(m_more, &QPushButton::clicked, this, [this] { m_state->showMoreOrders(); });
     list->addWidget(m_more, 0, Qt::AlignHCenter);
     return body;
+}
+
+void OrderListScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool sideBySide = m_page->contentWidth() >= selectorsSideBySideFrom;
+    m_selectorRow->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_selectorRow->setSpacing(sideBySide ? 12 : 10);
 }
 
 void OrderListScreen::applyQuery(const QString& text)
@@ -462,8 +472,9 @@ void OrderListScreen::renderSavedFilters()
         const QString name = saved.at(i).name;
         auto* chip = new QFrame(m_saved);
         chip->setObjectName(QStringLiteral("order-saved-filter-%1").arg(i));
-        chip->setStyleSheet(QStringLiteral("QFrame { border: 1px solid #DBE0E4; border-radius: 14px; background: white; }"
-                                           "QPushButton, QToolButton { border: none; background: transparent; }"));
+        chip->setStyleSheet(
+            QStringLiteral("QFrame { border: 1px solid #DBE0E4; border-radius: 14px; background: white; }"
+                           "QPushButton, QToolButton { border: none; background: transparent; }"));
         auto* row = new QHBoxLayout(chip);
         row->setContentsMargins(10, 2, 4, 2);
         row->setSpacing(2);
@@ -505,8 +516,8 @@ void OrderListScreen::renderCards()
             card = nullptr;
         }
         if (!card)
-            card = new OrderCard(m_store, order, OrderCardOptions{true, false, {}}, m_cardActions,
-                                 m_services.contact, m_cardBox);
+            card = new OrderCard(m_store, order, OrderCardOptions{true, false, {}}, m_cardActions, m_services.contact,
+                                 m_cardBox);
         next.append(card);
     }
     for (OrderCard* card : std::as_const(previous)) {

@@ -77,6 +77,9 @@ Q_SIGNALS:
     // "Organizacja pracy", with every order that passes the filter now, in list order.
     void workOrganisationRequested(const QList<tinctoria::Order>& orders);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* buildHeaderActions();
     QWidget* buildBody();
