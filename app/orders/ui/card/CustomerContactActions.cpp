@@ -18,9 +18,6 @@ CustomerContactActions::CustomerContactActions(const Order& order, const std::op
     , m_openUrl(std::move(openUrl))
 {
     setObjectName(QStringLiteral("customer-contact"));
-    setStyleSheet(QStringLiteral("QFrame#customer-contact { border: 1px solid #DBE0E4; border-radius: 10px; "
-                                 "background: #F7F9FA; }"
-                                 "QPushButton { padding: 0px 6px; min-width: 0px; min-height: 36px; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(2);

@@ -29,7 +29,6 @@ namespace tinctoria {
 namespace {
 
 const QColor deadlineGreen{0x0B, 0x70, 0x56};
-const QColor paymentRed{0xB3, 0x20, 0x45};
 constexpr int rightColumnWidth = 420;
 
 QString iconFor(OrderCardAction action)
@@ -72,7 +71,6 @@ QLabel* line(const QString& text, QWidget* parent, const QString& name = QString
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (!name.isEmpty())
         label->setObjectName(name);
     return label;
@@ -87,6 +85,13 @@ QIcon cardIcon(const QString& name, const QColor& colour, qreal devicePixelRatio
 QString rgba(const QColor& colour, int alpha)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(alpha);
+}
+
+void setTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
 }
 
 QColor serviceColour(ServiceLineKind kind)
@@ -118,10 +123,50 @@ OrderCard::OrderCard(AppStore& store, const Order& order, OrderCardOptions optio
 {
     setObjectName(QStringLiteral("order-card-") + order.id);
     makeRaisedCard(*this);
+    // Inside a list the list carries the sheet once for all its cards; a card on its own carries it itself.
+    if (!parent)
+        setStyleSheet(styleSheetText());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     m_wide = parent ? parent->width() >= wideFrom : true;
+    // Starts at its host's width, so that the first resize does not build the other form for a moment.
+    if (parent)
+        resize(parent->width(), height());
     build();
+}
+
+QString OrderCard::styleSheetText()
+{
+    QString sheet = QStringLiteral(
+        "QLabel[role=\"badge\"] { background: #FFF1D6; color: #7A4B00; border-radius: 10px; padding: 2px 8px; "
+        "font-size: 12px; }"
+        "QFrame#order-service-scope { border: 1px solid #DBE0E4; border-radius: 8px; }"
+        "QFrame#order-paint-warnings { background: #FFF4E5; border: 1px solid #F0B35B; border-radius: 8px; }"
+        "QLabel#order-payment-badge { background: white; border-radius: 8px; padding: 4px 10px; }"
+        "QLabel#order-payment-badge[paid=\"true\"] { color: #0B7056; border: 2px solid #0B7056; }"
+        "QLabel#order-payment-badge[paid=\"false\"] { color: #B32045; border: 2px solid #B32045; }"
+        "QPushButton#order-action-edit { background: white; color: #171E26; }"
+        "QToolButton[tone=\"tonal\"] { background: #E3EAFB; border: none; border-radius: 18px; }"
+        "QToolButton[tone=\"tonal\"]:hover { background: #CFDBF7; }"
+        "QToolButton[tone=\"filled\"] { background: #171E26; border: none; border-radius: 18px; }"
+        "QToolButton[tone=\"filled\"]:disabled { background: #C9CFD5; }"
+        "QToolButton#order-action-more { border: none; border-radius: 18px; }"
+        "QToolButton#order-action-more::menu-indicator { image: none; }"
+        "QFrame#customer-contact { border: 1px solid #DBE0E4; border-radius: 10px; background: #F7F9FA; }"
+        "QFrame#customer-contact QPushButton { padding: 0px 6px; min-width: 0px; min-height: 36px; }");
+    for (const OrderStatus status : {OrderStatus::accepted, OrderStatus::painted, OrderStatus::collected}) {
+        const QColor colour = stageColour(status);
+        const QString stage = QStringLiteral("[stage=\"") + name(status) + QStringLiteral("\"]");
+        sheet +=
+            QStringLiteral("QFrame#order-stage-bar%1 { background: %2; border-radius: 2px; }"
+                           "QLabel#order-stage-chip%1 { background: %3; border-radius: 12px; padding: 4px 10px; }"
+                           "QLabel#order-stage-pill%1 { background: %3; border: 1px solid %2; border-radius: 12px; "
+                           "padding: 3px 10px; }"
+                           "QComboBox#order-stage-selector%1 { background: %3; border: 1px solid %2; "
+                           "border-radius: 8px; padding: 4px 8px; }")
+                .arg(stage, colour.name(), rgba(colour, 31));
+    }
+    return sheet;
 }
 
 QColor OrderCard::stageColour(OrderStatus status)
@@ -222,7 +267,7 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
     auto* bar = new QFrame(main);
     bar->setObjectName(QStringLiteral("order-stage-bar"));
     bar->setFixedSize(5, 92);
-    bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(stageColour(m_order.status).name()));
+    bar->setProperty("stage", name(m_order.status));
     row->addWidget(bar, 0, Qt::AlignTop);
 
     auto* info = new QWidget(main);
@@ -255,8 +300,7 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
         auto* flow = new FlowLayout(8, 4, badges);
         for (const QString& badge : text.badges) {
             auto* chip = new QLabel(badge, badges);
-            chip->setStyleSheet(QStringLiteral("background: #FFF1D6; color: #7A4B00; border-radius: 10px; "
-                                               "padding: 2px 8px; font-size: 12px;"));
+            chip->setProperty("role", QStringLiteral("badge"));
             flow->addWidget(chip);
         }
         column->addWidget(badges);
@@ -274,8 +318,6 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
     // "Zakres usługi"
     auto* scope = new QFrame(info);
     scope->setObjectName(QStringLiteral("order-service-scope"));
-    scope->setStyleSheet(
-        QStringLiteral("QFrame#order-service-scope { border: 1px solid #DBE0E4; border-radius: 8px; }"));
     auto* scopeColumn = new QVBoxLayout(scope);
     scopeColumn->setContentsMargins(10, 6, 10, 6);
     scopeColumn->setSpacing(2);
@@ -314,8 +356,6 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
     if (!text.paintWarnings.isEmpty()) {
         auto* warnings = new QFrame(info);
         warnings->setObjectName(QStringLiteral("order-paint-warnings"));
-        warnings->setStyleSheet(QStringLiteral("QFrame#order-paint-warnings { background: #FFF4E5; border: 1px solid "
-                                               "#F0B35B; border-radius: 8px; }"));
         auto* warningColumn = new QVBoxLayout(warnings);
         warningColumn->setContentsMargins(10, 6, 10, 6);
         QLabel* heading = line(QStringLiteral("⚠ Niski stan farby"), warnings);
@@ -328,7 +368,7 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
 
     for (const ServiceLine& service : text.serviceLines) {
         QLabel* label = line(service.text, info);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(serviceColour(service.kind).name()));
+        setTextColour(label, serviceColour(service.kind));
         column->addWidget(label);
     }
     if (text.priceLine)
@@ -339,15 +379,15 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
         column->addWidget(weight);
     }
     QLabel* accepted = line(text.acceptedLine, info, QStringLiteral("order-accepted"));
-    accepted->setStyleSheet(QStringLiteral("color: %1;").arg(colors::secondaryText.name()));
+    setTextColour(accepted, colors::secondaryText);
     column->addWidget(accepted);
     if (text.deadlineLine) {
         QLabel* deadline = line(*text.deadlineLine, info, QStringLiteral("order-deadline"));
         if (text.deadlineOverdue) {
             deadline->setFont(bold);
-            deadline->setStyleSheet(QStringLiteral("color: %1;").arg(colors::error.name()));
+            setTextColour(deadline, colors::error);
         } else {
-            deadline->setStyleSheet(QStringLiteral("color: %1;").arg(deadlineGreen.name()));
+            setTextColour(deadline, deadlineGreen);
         }
         column->addWidget(deadline);
     }
@@ -360,7 +400,6 @@ QWidget* OrderCard::buildPaymentBadge(QWidget* parent)
     if (m_order.isInternal || !m_rights.canViewPrices || m_order.revenueGross <= 0)
         return nullptr;
     const bool paid = m_order.paymentStatus == QLatin1String("paid");
-    const QColor colour = paid ? deadlineGreen : paymentRed;
     const QString badgeText = paid ? QStringLiteral("✓ ZAPŁACONO")
                                    : QString(QStringLiteral("DO ZAPŁATY: ")
                                              + formatCardAmount(m_order.outstandingAmount()) + QStringLiteral(" zł"));
@@ -369,9 +408,7 @@ QWidget* OrderCard::buildPaymentBadge(QWidget* parent)
     QFont font = badge->font();
     font.setWeight(QFont::Black);
     badge->setFont(font);
-    badge->setStyleSheet(QStringLiteral("color: %1; background: white; border: 2px solid %1; border-radius: 8px; "
-                                        "padding: 4px 10px;")
-                             .arg(colour.name()));
+    badge->setProperty("paid", paid);
     return badge;
 }
 
@@ -379,7 +416,6 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
 {
     auto* area = new QWidget(parent);
     area->setObjectName(QStringLiteral("order-actions"));
-    const QColor stage = stageColour(m_order.status);
 
     if (m_options.compact) {
         auto* column = new QVBoxLayout(area);
@@ -387,9 +423,7 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
         column->setAlignment(Qt::AlignRight);
         auto* pill = new QLabel(label(m_order.status), area);
         pill->setObjectName(QStringLiteral("order-stage-pill"));
-        pill->setStyleSheet(
-            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px; padding: 3px 10px;")
-                .arg(rgba(stage, 31), stage.name()));
+        pill->setProperty("stage", name(m_order.status));
         column->addWidget(pill, 0, Qt::AlignRight);
         auto* open = new QPushButton(orderCardActionText(OrderCardAction::open), area);
         open->setObjectName(orderCardActionKey(OrderCardAction::open));
@@ -422,9 +456,7 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
         for (const OrderStatus status : {OrderStatus::accepted, OrderStatus::painted, OrderStatus::collected})
             selector->addItem(editIcon, label(status), QVariant::fromValue(int(status)));
         selector->setCurrentIndex(selector->findData(int(m_order.status)));
-        selector->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: 1px solid %2; border-radius: 8px; "
-                                               "padding: 4px 8px; }")
-                                    .arg(rgba(stage, 31), stage.name()));
+        selector->setProperty("stage", name(m_order.status));
         connect(selector, &QComboBox::activated, this, [this, selector](int index) {
             const auto target = OrderStatus(selector->itemData(index).toInt());
             selector->setCurrentIndex(selector->findData(int(m_order.status)));
@@ -435,14 +467,12 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
     } else {
         auto* chip = new QLabel(label(m_order.status), area);
         chip->setObjectName(QStringLiteral("order-stage-chip"));
-        chip->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 12px; padding: 4px 10px;").arg(rgba(stage, 31)));
+        chip->setProperty("stage", name(m_order.status));
         flow->addWidget(chip);
     }
     if (actions.edit) {
         auto* edit = new QPushButton(orderCardActionText(OrderCardAction::edit), area);
         edit->setObjectName(orderCardActionKey(OrderCardAction::edit));
-        edit->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #171E26; }"));
         connect(edit, &QPushButton::clicked, this, [this] { trigger(OrderCardAction::edit); });
         flow->addWidget(edit);
     }
@@ -463,12 +493,8 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
         button->setIconSize(QSize(20, 20));
         button->setFixedSize(36, 36);
         button->setEnabled(control.enabled);
-        const bool filled = control.action == OrderCardAction::sms;
-        button->setStyleSheet(
-            filled ? QStringLiteral("QToolButton { background: #171E26; border: none; border-radius: 18px; }"
-                                    "QToolButton:disabled { background: #C9CFD5; }")
-                   : QStringLiteral("QToolButton { background: #E3EAFB; border: none; border-radius: 18px; }"
-                                    "QToolButton:hover { background: #CFDBF7; }"));
+        button->setProperty("tone", control.action == OrderCardAction::sms ? QStringLiteral("filled")
+                                                                           : QStringLiteral("tonal"));
         const OrderCardAction action = control.action;
         connect(button, &QToolButton::clicked, this, [this, action] { trigger(action); });
         flow->addWidget(button);
@@ -481,8 +507,6 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
         more->setIconSize(QSize(20, 20));
         more->setFixedSize(36, 36);
         more->setPopupMode(QToolButton::InstantPopup);
-        more->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; }"
-                                           "QToolButton::menu-indicator { image: none; }"));
         auto* menu = new QMenu(more);
         menu->setObjectName(QStringLiteral("order-more-menu"));
         for (const OrderCardControl& control : actions.menu) {

@@ -40,6 +40,9 @@ public:
     // The rights and order this card was built for: a list rebuilds a card only when either changed.
     const OrderCardRights& rights() const noexcept { return m_rights; }
 
+    // The look of a card's parts. A host of many cards sets it once on their common parent, which is much cheaper
+    // than a sheet per card; a card made without a parent sets it on itself.
+    static QString styleSheetText();
     // The stage colour of the bar, chip and selector.
     static QColor stageColour(OrderStatus status);
 
