@@ -3,6 +3,9 @@
 #include "support/RunTask.h"
 #include "support/TwoSidedStoreTest.h"
 
+#include "backend/BackendClient.h"
+#include "backend/RealtimeChannel.h"
+#include "backend/RestQuery.h"
 #include "base/Errors.h"
 #include "orders/ui/card/OrderCard.h"
 #include "orders/ui/list/OrderListScreen.h"
@@ -63,6 +66,8 @@ TEST_F(TestBackendOrderContact, RefusesTheHandOverWithoutASession)
 
 TEST_F(TestBackendOrderContact, AnOrderAddedElsewhereAppearsWithoutLosingTheSearchOrPage)
 {
+    const Person worker = createPerson(QStringLiteral("orders-worker"));
+    addMember(m_companyId, worker, QStringLiteral("worker"), Json{{"can_edit_orders", true}});
     AppStore& store = keep(makeStore());
     seedDataFile(store);
     signIn(store);
@@ -82,8 +87,28 @@ TEST_F(TestBackendOrderContact, AnOrderAddedElsewhereAppearsWithoutLosingTheSear
     processPendingEvents();
     ASSERT_EQ(page.cards().size(), 60);
 
-    // Another member of the workshop takes in an order; the change channel brings it here.
-    const QString added = insertOrder(QStringLiteral("ZL/2026/0061"));
+    ASSERT_NE(store.realtimeChannel(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return store.realtimeChannel()->state() == RealtimeChannel::State::Joined; }));
+
+    // Another member of the workshop takes in an order on a device of their own.
+    BackendClient workerDevice(BackendSettings{server().baseUrl(), server().apiKey()});
+    runTask(workerDevice.auth().signInWithPassword(worker.email, QString::fromLatin1(password)));
+    const QString added = newId();
+    runTask(workerDevice.from(QStringLiteral("orders"))
+                .insert(Json{{"id", utf8(added)},
+                             {"company_id", utf8(m_companyId)},
+                             {"order_number", "ZL/2026/0061"},
+                             {"walk_in_name", "Jan Przechodni"}})
+                .execute());
+    // Its elements follow, and the change channel announces them.
+    runTask(workerDevice.from(QStringLiteral("order_items"))
+                .insert(Json{{"company_id", utf8(m_companyId)},
+                             {"order_id", utf8(added)},
+                             {"name", "Brama"},
+                             {"quantity", 1},
+                             {"area_m2", 4},
+                             {"ral_color", "RAL 7016"}})
+                .execute());
     ASSERT_TRUE(waitUntil(
         [&] {
             for (OrderCard* card : page.cards()) {
