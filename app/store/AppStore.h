@@ -224,6 +224,11 @@ public:
     QCoro::Task<bool> orderHasIssuedInvoice(QString orderId);
     QCoro::Task<std::optional<QString>> deleteOrder(Order order);
 
+    // Customer contact: hands an SMS over to the workshop's phone as a row of outbound_sms_drafts, written straight
+    // to the backend (never queued). An empty customer id (a walk-in customer) is written as none. Throws StateError
+    // without a company or a session, else the backend's failure.
+    QCoro::Task<void> relaySmsToPhone(QString customerId, QString message, QString orderId, QString phone);
+
     // Items, quality issues and order history.
     // Order editing, and for an internal order also own production; the three item operations refuse others
     // with StateError.

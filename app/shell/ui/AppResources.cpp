@@ -7,6 +7,7 @@ static void initCompiledResources()
 {
     Q_INIT_RESOURCE(app);
     Q_INIT_RESOURCE(fonts);
+    Q_INIT_RESOURCE(orders);
 }
 
 namespace tinctoria {

@@ -6,6 +6,7 @@
 #include "engine/FileDialogs.h"
 #include "engine/PluginNames.h"
 #include "engine/SecureStorage.h"
+#include "engine/Sharing.h"
 #include "engine/UrlLauncher.h"
 #include "engine/VersionInfo.h"
 #include "shell/BuildAppStore.h"
@@ -18,6 +19,7 @@
 #include "store/AppStore.h"
 #include "store/AutoBackupBinding.h"
 #include "sync/AutoBackupController.h"
+#include "tracking/OrderListViewStore.h"
 #include "update/UpdateChecker.h"
 
 #include "BuildSettings.h"
@@ -102,6 +104,9 @@ QCoro::Task<void> runStartup(QPointer<engine::AppBinding> binding)
     ShellServices services;
     services.autoBackup = autoBackup;
     services.fileDialogs = binding->plugin<engine::FileDialogs>(QString::fromLatin1(engine::plugin_names::fileDialogs));
+    services.urlLauncher = binding->plugin<engine::UrlLauncher>(QString::fromLatin1(engine::plugin_names::urlLauncher));
+    services.sharing = binding->plugin<engine::Sharing>(QString::fromLatin1(engine::plugin_names::sharing));
+    services.orderListViews = std::make_shared<OrderListViewStore>();
     services.updates = createUpdateChecker(binding, binding);
     // Made now so the page can ask whether the service is ready; started only once the root views are handed over.
     auto* notifications = new NotificationStartup(

@@ -2,12 +2,22 @@
 
 #include "account/ui/AccountPage.h"
 #include "customers/ui/CustomersScreen.h"
+#include "orders/ui/list/OrderListScreen.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 
 namespace tinctoria {
 
 namespace {
+
+template<bool ownProduction>
+QWidget* orderListPage(AppStore& store, const MenuPageContext& context)
+{
+    OrderListScreenServices services;
+    services.views = context.services.orderListViews;
+    services.contact = ContactServices::from(context.services.urlLauncher, context.services.sharing);
+    return createOrderListPage(store, ownProduction, std::move(services), nullptr);
+}
 
 struct MenuPageEntry {
     int id;
@@ -21,8 +31,8 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {0, &pageInPreparation},          // Start
     {16, &pageInPreparation},         // Zadania zespołu / Moje zadania
     {2, &storePage<CustomersScreen>}, // Klienci
-    {1, &pageInPreparation},          // Zlecenia
-    {11, &pageInPreparation},         // Produkcja własna
+    {1, &orderListPage<false>},       // Zlecenia
+    {11, &orderListPage<true>},       // Produkcja własna
     {15, &pageInPreparation},         // Montaże
     {13, &pageInPreparation},         // Centrum produkcji
     {3, &pageInPreparation},          // Farby

@@ -5,21 +5,24 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace tinctoria::engine {
 class FileDialogs;
-}
+class Sharing;
+class UrlLauncher;
+} // namespace tinctoria::engine
 
 namespace tinctoria {
 
 class AutoBackupController;
+class OrderListViewStore;
 class UpdateChecker;
 
 class AppStore;
 
-// What a page of the main shell may need besides the store when the shell builds it.
 // What a page may need beyond the store, made once at start-up: the device's automatic backups, the file dialogs
 // and the update check. Any may be missing (tests, a host without the plug-in); the pages then leave out what needs
 // it.
@@ -29,6 +32,11 @@ struct ShellServices {
     UpdateChecker* updates = nullptr;
     // Shows the test notification of "Test powiadomienia".
     std::function<QCoro::Task<void>()> testNotification;
+    // Links (phone, e-mail) and texts handed on to other programs; the order pages contact customers through them.
+    engine::UrlLauncher* urlLauncher = nullptr;
+    engine::Sharing* sharing = nullptr;
+    // The one store of the order lists' saved views, shared by every order page of the process.
+    std::shared_ptr<OrderListViewStore> orderListViews;
 };
 
 struct MenuPageContext {

@@ -1,0 +1,172 @@
+#include "orders/OrderCardText.h"
+
+#include "orders/DeadlineDistance.h"
+#include "orders/TrimmedDecimal.h"
+#include "records/OrderPricing.h"
+#include "tracking/OrderOverdue.h"
+
+namespace tinctoria {
+
+namespace {
+
+QString dayText(QDate day) { return day.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QString paintText(const std::optional<QString>& powderId, const QList<Powder>& powders)
+{
+    if (powderId) {
+        for (const Powder& powder : powders) {
+            if (powder.id != *powderId)
+                continue;
+            QStringList parts;
+            for (const QString& part : {powder.name, powder.ralColor, powder.finish}) {
+                if (!part.trimmed().isEmpty())
+                    parts.append(part);
+            }
+            return parts.join(QStringLiteral(" • "));
+        }
+        return QStringLiteral("Produkt niedostępny — sprawdź przypisanie");
+    }
+    return QStringLiteral("Farba do przypisania z magazynu");
+}
+
+QList<ServiceScopeRow> serviceScope(const Order& order, const QList<Powder>& powders)
+{
+    QList<ServiceScopeRow> rows;
+    if (order.requiresStripping || (order.isWheelRenovation && order.requiresSurfacePreparation))
+        rows.append({QStringLiteral("Odlakierowywanie felg"), QStringLiteral("Chemiczne usuwanie powłoki")});
+    if (order.requiresCncTurning)
+        rows.append({QStringLiteral("Toczenie CNC"), {}});
+    if (order.requiresSandblasting)
+        rows.append({QStringLiteral("Piaskowanie"), {}});
+    if (!order.isWheelRenovation && order.requiresSurfacePreparation)
+        rows.append({QStringLiteral("Przygotowanie elementu / szlifowanie"), {}});
+    if (order.requiresPrimer)
+        rows.append({QStringLiteral("Malowanie z podkładem"), paintText(order.primerPowderId, powders)});
+    if (order.requiresTopcoat)
+        rows.append({QStringLiteral("Malowanie kolorem"), paintText(order.reservedPowderId, powders)});
+    if (order.requiresClearcoat)
+        rows.append({QStringLiteral("Lakier bezbarwny (klar)"), paintText(order.clearcoatPowderId, powders)});
+    return rows;
+}
+
+QString paintWarning(const PaintPlanRow& row)
+{
+    const QString layer = row.isClearcoat ? QStringLiteral("Lakier (klar)")
+                          : row.isPrimer  ? QStringLiteral("Podkład")
+                                          : QStringLiteral("Farba nawierzchniowa");
+    if (!row.powder)
+        return layer + QStringLiteral(": nie przypisano farby z magazynu.");
+    const Powder& powder = *row.powder;
+    const QString head = layer + QStringLiteral(" • ") + powder.ralColor + QStringLiteral(" • ") + powder.name;
+    if (row.plannedKg <= powder.quantityKg + 0.000001)
+        return head + QStringLiteral(": stan ") + formatTrimmedDecimal(powder.quantityKg)
+               + QStringLiteral(" kg, minimum ") + formatTrimmedDecimal(powder.minimumKg) + QStringLiteral(" kg.");
+    return head + QStringLiteral(": potrzeba ") + formatTrimmedDecimal(row.plannedKg)
+           + QStringLiteral(" kg, w magazynie ") + formatTrimmedDecimal(powder.quantityKg) + QStringLiteral(" kg.");
+}
+
+} // namespace
+
+QString formatCardAmount(double amount) { return QString::number(amount, 'f', 2); }
+
+QString orderCardCustomerName(const Order& order, const std::optional<Customer>& customer)
+{
+    if (order.isInternal)
+        return QStringLiteral("Produkcja własna");
+    if (customer && !customer->name.isEmpty())
+        return customer->name;
+    if (order.isWalkIn())
+        return order.walkInName;
+    return QStringLiteral("Nieznany klient");
+}
+
+OrderCardText describeOrderCard(const Order& order, const OrderCardFacts& facts, const OrderCardRights& rights,
+                                const LocalDays& days)
+{
+    OrderCardText text;
+    const bool prices = rights.canViewPrices;
+    text.title = order.number + QStringLiteral(" • ") + order.itemName;
+    text.customerLine = orderCardCustomerName(order, facts.customer) + QStringLiteral(" • ")
+                        + QString::number(order.quantity) + QStringLiteral(" szt.");
+    if (!order.isWheelRenovation)
+        text.customerLine += QStringLiteral(" • ") + QString::number(order.areaM2, 'f', 2) + QStringLiteral(" m²");
+    if (order.requiresTopcoat && !order.ralColor.isEmpty()) {
+        text.colour = order.ralColor;
+        text.colourFinish = order.items.isEmpty() ? QString() : order.items.first().finish;
+    }
+    text.contactPanel = !order.isInternal;
+
+    if (order.isWalkIn())
+        text.badges.append(QStringLiteral("Klient jednorazowy"));
+    if (!order.isWheelRenovation && order.isAreaIncomplete())
+        text.badges.append(QStringLiteral("Powierzchnia do uzupełnienia"));
+    if (prices && order.isQuoteIncomplete())
+        text.badges.append(QStringLiteral("Wycena do uzupełnienia"));
+
+    if (facts.assignment)
+        text.assignedTo = QStringLiteral("Odpowiedzialny: ") + facts.assignment->assignedName;
+    if (!order.coatingMeasurements.isEmpty())
+        text.measurements = QStringLiteral("Pomiary powłoki (%1)").arg(order.coatingMeasurements.size());
+
+    text.serviceScope = serviceScope(order, facts.powders);
+    if (order.isWheelRenovation && !order.isInternal && prices) {
+        const QString unit =
+            order.isPricedPerWheelSet() ? QStringLiteral("zł/kompl. (4 felgi)") : QStringLiteral("zł/szt.");
+        const QString tax = order.addVat ? QStringLiteral("netto") : QStringLiteral("(bez doliczania VAT)");
+        text.wheelPrice = QStringLiteral("Jedna cena za całą usługę: ") + formatCardAmount(order.paintingPricePerItem)
+                          + QLatin1Char(' ') + unit + QLatin1Char(' ') + tax;
+    }
+    const QList<PaintPlanRow> plan =
+        plannedPaintUsage(order, facts.powders, facts.coatingRecords, facts.powderKgPerM2, facts.powderKgPerWheel);
+    for (const PaintPlanRow& row : plan)
+        text.paintWarnings.append(paintWarning(row));
+
+    if (!order.isWheelRenovation && prices) {
+        if (order.requiresSurfacePreparation)
+            text.serviceLines.append(
+                {ServiceLineKind::surfacePreparation,
+                 QStringLiteral("Przygotowanie / szlifowanie • ") + surfacePreparationPriceText(order)});
+        if (order.requiresSandblasting)
+            text.serviceLines.append(
+                {ServiceLineKind::sandblasting, QStringLiteral("Piaskowanie • ") + sandblastingPriceText(order)});
+        if (order.requiresClearcoat)
+            text.serviceLines.append({ServiceLineKind::clearcoat, QStringLiteral("Trzecia warstwa: lakier (klar)")});
+        if (order.requiresPrimer)
+            text.serviceLines.append({ServiceLineKind::primer, QStringLiteral("Podkład • ") + primerPriceText(order)});
+    }
+
+    const bool money = !order.isInternal && prices && order.revenueGross > 0;
+    if (money) {
+        if (order.addVat)
+            text.priceLine = QStringLiteral("Netto: ") + formatCardAmount(netTotal(order))
+                             + QStringLiteral(" zł • Brutto: ") + formatCardAmount(order.revenueGross)
+                             + QStringLiteral(" zł");
+        else
+            text.priceLine =
+                QStringLiteral("Cena netto: ") + formatCardAmount(order.revenueGross) + QStringLiteral(" zł");
+        if (order.paymentStatus == QLatin1String("paid"))
+            text.payment = PaymentBadge{QStringLiteral("✓ ZAPŁACONO"), true};
+        else
+            text.payment = PaymentBadge{QStringLiteral("DO ZAPŁATY: ") + formatCardAmount(order.outstandingAmount())
+                                            + QStringLiteral(" zł"),
+                                        false};
+    }
+    if (order.weightKg)
+        text.weightLine =
+            QStringLiteral("Waga całego zlecenia: ") + formatTrimmedDecimal(*order.weightKg) + QStringLiteral(" kg");
+
+    const QString received = dayText(days.dayOf(order.receivedAt));
+    const QString acceptedBy = order.acceptedByName.trimmed();
+    text.acceptedLine = acceptedBy.isEmpty()
+                            ? QString(QStringLiteral("Przyjęto ") + received)
+                            : QString(QStringLiteral("Przyjął: ") + acceptedBy + QStringLiteral(" • ") + received);
+    if (order.dueAt) {
+        text.deadlineOverdue = isOrderOverdue(order, days);
+        text.deadlineLine = (text.deadlineOverdue ? QStringLiteral("OPÓŹNIONE • ") : QString())
+                            + formatDeadlineDistance(*order.dueAt, days) + QStringLiteral(" • ")
+                            + dayText(days.dayOf(*order.dueAt));
+    }
+    return text;
+}
+
+} // namespace tinctoria

@@ -1,0 +1,74 @@
+#include "orders/ui/card/CustomerContactActions.h"
+
+#include "orders/ui/card/OrderEmailDialog.h"
+#include "shell/ui/SnackBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tinctoria {
+
+CustomerContactActions::CustomerContactActions(const Order& order, const std::optional<Customer>& customer,
+                                               UrlOpener openUrl, std::function<void()> onSms, QWidget* parent)
+    : QFrame(parent)
+    , m_order(order)
+    , m_details(contactDetailsFor(order, customer))
+    , m_openUrl(std::move(openUrl))
+{
+    setObjectName(QStringLiteral("customer-contact"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(2);
+    auto* name = new QLabel(QStringLiteral("Kontakt do klienta: ") + m_details.name, this);
+    name->setObjectName(QStringLiteral("contact-name"));
+    name->setWordWrap(true);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    column->addWidget(name);
+    auto* phone = new QLabel(QStringLiteral("Telefon: ")
+                                 + (m_details.phone.isEmpty() ? QStringLiteral("nie podano") : m_details.phone),
+                             this);
+    phone->setObjectName(QStringLiteral("contact-phone"));
+    column->addWidget(phone);
+    if (!m_details.email.isEmpty()) {
+        auto* email = new QLabel(QStringLiteral("E-mail: ") + m_details.email, this);
+        email->setObjectName(QStringLiteral("contact-email"));
+        email->setWordWrap(true);
+        column->addWidget(email);
+    }
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    auto* callButton = new QPushButton(QStringLiteral("Zadzwoń"), this);
+    callButton->setObjectName(QStringLiteral("contact-call"));
+    callButton->setEnabled(!m_details.phone.isEmpty());
+    auto* smsButton = new QPushButton(QStringLiteral("SMS"), this);
+    smsButton->setObjectName(QStringLiteral("contact-sms"));
+    auto* emailButton = new QPushButton(QStringLiteral("E-mail"), this);
+    emailButton->setObjectName(QStringLiteral("contact-email-button"));
+    for (QPushButton* button : {callButton, smsButton, emailButton}) {
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->addWidget(button, 1);
+    }
+    column->addSpacing(6);
+    column->addLayout(row);
+
+    connect(callButton, &QPushButton::clicked, this, &CustomerContactActions::call);
+    connect(smsButton, &QPushButton::clicked, this, [onSms = std::move(onSms)] {
+        if (onSms)
+            onSms();
+    });
+    connect(emailButton, &QPushButton::clicked, this,
+            [this] { showOrderEmailDialog(window(), m_order, m_details.email, m_openUrl); });
+}
+
+void CustomerContactActions::call()
+{
+    if (!launchPhoneCall(m_openUrl, m_details.phone))
+        showSnackBar(this, QStringLiteral("Nie można otworzyć telefonu na tym urządzeniu."));
+}
+
+} // namespace tinctoria

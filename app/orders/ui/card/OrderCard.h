@@ -1,0 +1,74 @@
+#pragma once
+
+#include "orders/OrderCardActionLayout.h"
+#include "orders/OrderCardRights.h"
+#include "orders/ui/ContactServices.h"
+#include "records/Order.h"
+
+#include <QFrame>
+#include <QPointer>
+
+#include <functional>
+
+namespace tinctoria {
+
+class AppStore;
+class OrderCardActions;
+
+struct OrderCardOptions {
+    bool showActions = true;
+    bool compact = false;         // the short form of the home dashboard
+    std::function<void()> onOpen; // "Otwórz zlecenia" of the compact form
+};
+
+// The view of one order every order list shows: who it is for, what it holds, paints, prices, payment, deadline and
+// stage, and the controls of every action on it. Below 720 px of its own width it stacks its parts and moves the
+// frequent actions into the "Więcej" menu.
+//
+// The card changes nothing itself: its controls ask `actions` (which may be shared by many cards), and the card is
+// built anew from the store after a change.
+class OrderCard : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int wideFrom = 720;
+
+    OrderCard(AppStore& store, const Order& order, OrderCardOptions options, OrderCardActions* actions,
+              ContactServices contact, QWidget* parent = nullptr);
+
+    const Order& order() const noexcept { return m_order; }
+    bool isWide() const noexcept { return m_wide; }
+    // The rights and order this card was built for: a list rebuilds a card only when either changed.
+    const OrderCardRights& rights() const noexcept { return m_rights; }
+
+    // The look of a card's parts. A host of many cards sets it once on their common parent, which is much cheaper
+    // than a sheet per card; a card made without a parent sets it on itself.
+    static QString styleSheetText();
+    // The stage colour of the bar, chip and selector.
+    static QColor stageColour(OrderStatus status);
+
+Q_SIGNALS:
+    // The card built its other form after its width crossed 720 px.
+    void layoutChanged(bool wide);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildMainRow(QWidget* parent);
+    QWidget* buildActionArea(QWidget* parent);
+    QWidget* buildPaymentBadge(QWidget* parent);
+    QWidget* buildContactPanel(QWidget* parent);
+    void trigger(OrderCardAction action);
+
+    AppStore& m_store;
+    Order m_order;
+    OrderCardOptions m_options;
+    QPointer<OrderCardActions> m_actions;
+    ContactServices m_contact;
+    OrderCardRights m_rights;
+    QWidget* m_content = nullptr;
+    bool m_wide = true;
+};
+
+} // namespace tinctoria

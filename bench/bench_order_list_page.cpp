@@ -1,0 +1,182 @@
+// Opening the "Zlecenia" page and searching on it with 10,000 orders in the store, widgets included (offscreen):
+// the page must show its first 50 cards well inside a tenth of a second.
+
+#include "support/RunTask.h"
+
+#include "backend/BackendClient.h"
+#include "backend/BackendSettings.h"
+#include "orders/ui/list/OrderListScreen.h"
+#include "records/Customer.h"
+#include "records/Order.h"
+#include "shell/ui/AppTheme.h"
+#include "store/AppStore.h"
+#include "tracking/OrderListScreenState.h"
+#include "tracking/OrderListViewStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using namespace tinctoria;
+
+constexpr int orderCount = 10000;
+constexpr int customerCount = 800;
+
+const char* const surnames[] = {"Kowalski", "Nowak", "Wiśniewski", "Wójcik", "Kowalczyk", "Kamiński", "Zieliński"};
+const char* const elements[] = {"Brama przesuwna", "Furtka", "Balustrada", "Felga 17\"", "Panel", "Konstrukcja"};
+const char* const colours[] = {"RAL 9005", "RAL 7016", "RAL 9016", "RAL 8017", "RAL 6005", "RAL 3020"};
+
+Json workshop()
+{
+    Json data = Json::object();
+    data["companyId"] = "8a1f4c52-5d0e-4a8e-9a55-0c3f2b7d9e11";
+    data["companyName"] = "Lakiernia";
+    data["memberUserId"] = "user-1";
+    data["memberRole"] = "owner";
+    data["canViewPrices"] = true;
+    data["canEditOrders"] = true;
+    Json customers = Json::array();
+    for (int i = 0; i < customerCount; ++i) {
+        Customer customer;
+        customer.id = QStringLiteral("customer-%1").arg(i);
+        customer.name = QString::fromUtf8(surnames[i % 7]) + QStringLiteral(" %1").arg(i);
+        customer.phone = QStringLiteral("600 %1").arg(100000 + i);
+        customers.push_back(customer.toJson());
+    }
+    data["customers"] = customers;
+    const qint64 now = Clock::nowUtc().microsSinceEpoch();
+    Json orders = Json::array();
+    for (int i = 0; i < orderCount; ++i) {
+        Order order;
+        order.id = QStringLiteral("order-%1").arg(i);
+        order.number = QStringLiteral("ZL/2026/%1").arg(i, 5, 10, QLatin1Char('0'));
+        order.customerId = QStringLiteral("customer-%1").arg(i % customerCount);
+        order.itemName = QString::fromUtf8(elements[i % 6]);
+        order.quantity = 1 + i % 4;
+        order.areaM2 = 1.5 + i % 7;
+        order.ralColor = QString::fromUtf8(colours[i % 6]);
+        order.receivedAt = Instant::fromMicrosSinceEpoch(now - qint64(i) * 3600000000LL, true);
+        if (i % 5 != 0)
+            order.dueAt = Instant::fromMicrosSinceEpoch(now + qint64(i % 40 - 20) * 86400000000LL, false);
+        order.revenueGross = 100.0 + i % 900;
+        order.paintingPricePerM2 = 60.0;
+        order.isInternal = i % 23 == 0;
+        order.status = OrderStatus(i % 3);
+        OrderItem item;
+        item.id = order.id + QStringLiteral("-1");
+        item.name = order.itemName;
+        item.quantity = order.quantity;
+        item.areaM2 = order.areaM2;
+        item.ralColor = order.ralColor;
+        order.items = {item};
+        orders.push_back(order.toJson());
+    }
+    data["orders"] = orders;
+    return data;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<AppStore> store;
+    std::shared_ptr<OrderListViewStore> views;
+
+    Fixture()
+    {
+        const QString path = dir.filePath(QStringLiteral("tinctoria_data.json"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("data file not written");
+        file.write(json::dump(workshop()));
+        file.close();
+        auto* backend = new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
+        store = std::make_unique<AppStore>(path, backend);
+        test::runTask(store->loadLocalData());
+        const QString folder = dir.filePath(QStringLiteral("support"));
+        views = std::make_shared<OrderListViewStore>([folder] { return folder; });
+    }
+    ~Fixture() { store->dispose(); }
+
+    std::unique_ptr<OrderListScreen> open()
+    {
+        auto page = std::make_unique<OrderListScreen>(*store, false, OrderListScreenServices{views, {}});
+        page->resize(1280, 900);
+        page->show();
+        QCoreApplication::processEvents();
+        return page;
+    }
+};
+
+// Made at the first benchmark and released before the application goes.
+std::unique_ptr<Fixture>& fixtureHolder()
+{
+    static std::unique_ptr<Fixture> holder;
+    return holder;
+}
+
+Fixture& fixture()
+{
+    std::unique_ptr<Fixture>& holder = fixtureHolder();
+    if (!holder)
+        holder = std::make_unique<Fixture>();
+    return *holder;
+}
+
+void BM_OpenOrdersPage(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    qsizetype cards = 0;
+    for (auto _ : state) {
+        std::unique_ptr<OrderListScreen> page = f.open();
+        cards = page->cards().size();
+        state.PauseTiming();
+        test::waitUntil([&] { return !page->state().loading(); });
+        page.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = double(cards);
+}
+BENCHMARK(BM_OpenOrdersPage)->Unit(benchmark::kMillisecond);
+
+void BM_SearchOnOrdersPage(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::unique_ptr<OrderListScreen> page = f.open();
+    test::waitUntil([&] { return !page->state().loading(); });
+    const QString queries[] = {QStringLiteral("kowal"), QStringLiteral("brama"), QStringLiteral("ral 70")};
+    int turn = 0;
+    qsizetype cards = 0;
+    for (auto _ : state) {
+        page->state().applyFilter(OrderListFilter{}.copyWith({.query = queries[turn++ % 3]}));
+        QCoreApplication::processEvents();
+        cards = page->cards().size();
+    }
+    state.counters["cards"] = double(cards);
+    page.reset();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_SearchOnOrdersPage)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyAppTheme(app);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    fixtureHolder().reset();
+    QCoreApplication::processEvents();
+    benchmark::Shutdown();
+    return 0;
+}
