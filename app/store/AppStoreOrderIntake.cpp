@@ -123,7 +123,8 @@ QCoro::Task<void> AppStore::submitNewOrder(Order order)
     local.laborCost = 0.0;
     local.otherCost = 0.0;
     local.amountPaid = 0.0;
-    local.paymentStatus = QStringLiteral("unpaid");
+    // The backend's default; own production is never paid for.
+    local.paymentStatus = order.isInternal ? QStringLiteral("not_applicable") : QStringLiteral("unpaid");
     local.paymentDueAt.reset();
     local.collectedAt.reset();
     m_data.orders.prepend(local);

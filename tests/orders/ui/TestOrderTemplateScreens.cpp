@@ -169,13 +169,13 @@ TEST_F(TestOrderTemplateScreens, NameOfAnotherTemplateInOtherCaseIsRefusedButOwn
     OrderTemplateEditorDialog editor(*m_store, std::nullopt);
     editor.show();
     QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("template-name")), QStringLiteral(" bALUSTRADA "));
-    QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("template-item-name")), QStringLiteral("Słupki"));
+    QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("template-item-name")), QStringLiteral("Slupki"));
     saveAndWait(editor);
     auto* error = editor.findChild<QLabel*>(QStringLiteral("templateError"));
     EXPECT_TRUE(error->isVisibleTo(&editor));
     EXPECT_EQ(error->text(), QStringLiteral("Szablon o tej nazwie już istnieje."));
     EXPECT_TRUE(editor.isVisible());
-    EXPECT_EQ(editor.findChild<QLineEdit*>(QStringLiteral("template-item-name"))->text(), QStringLiteral("Słupki"));
+    EXPECT_EQ(editor.findChild<QLineEdit*>(QStringLiteral("template-item-name"))->text(), QStringLiteral("Slupki"));
     EXPECT_EQ(m_store->data().orderTemplates.size(), 1);
 
     OrderTemplateEditorDialog own(*m_store, railing());
@@ -195,8 +195,8 @@ TEST_F(TestOrderTemplateScreens, FormErrorsStopTheSaveAndKeepTheInput)
     loadAs("owner");
     OrderTemplateEditorDialog editor(*m_store, std::nullopt);
     editor.show();
-    QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("template-name")), QStringLiteral("Płot"));
-    QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("template-item-name")), QStringLiteral("Przęsło"));
+    QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("template-name")), QStringLiteral("Plot"));
+    QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("template-item-name")), QStringLiteral("Przeslo"));
     QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("template-item-area")), QStringLiteral("x"));
     saveAndWait(editor);
     auto* error = editor.findChild<QLabel*>(QStringLiteral("templateError"));

@@ -74,16 +74,16 @@ OwnProductionDialog::OwnProductionDialog(AppStore& store, QWidget* parent)
     auto* productField = field(body, QStringLiteral("own-production-product"), QStringLiteral("Produkt lub element *"),
                                QStringLiteral("machine"));
     m_product = productField->edit();
-    connect(m_product, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.product = text; });
+    connect(m_product, &QLineEdit::textChanged, this, [this](const QString& text) { m_form.product = text; });
     column->addWidget(productField);
 
     auto* piecesField = field(body, QStringLiteral("own-production-pieces"), QStringLiteral("Liczba sztuk *"));
     m_pieces = piecesField->edit();
     m_pieces->setText(m_form.pieces);
-    connect(m_pieces, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.pieces = text; });
+    connect(m_pieces, &QLineEdit::textChanged, this, [this](const QString& text) { m_form.pieces = text; });
     auto* areaField = field(body, QStringLiteral("own-production-area"), QStringLiteral("Łączna powierzchnia m² *"));
     m_area = areaField->edit();
-    connect(m_area, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.area = text; });
+    connect(m_area, &QLineEdit::textChanged, this, [this](const QString& text) { m_form.area = text; });
     auto* sizes = new QHBoxLayout;
     sizes->setSpacing(10);
     sizes->addWidget(piecesField, 1);
@@ -106,7 +106,7 @@ OwnProductionDialog::OwnProductionDialog(AppStore& store, QWidget* parent)
     unitLayout->setContentsMargins(0, 0, 12, 0);
     unitLayout->addStretch(1);
     unitLayout->addWidget(unit);
-    connect(m_weight, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_weight, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_form.weight = text;
         render();
     });

@@ -63,7 +63,7 @@ OrderTemplateEditorDialog::OrderTemplateEditorDialog(AppStore& store, std::optio
     m_name = nameField->edit();
     m_name->setMaxLength(120);
     m_name->setText(m_form.name);
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.name = text; });
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) { m_form.name = text; });
     column->addWidget(nameField);
 
     m_wheels = new QCheckBox(QStringLiteral("Renowacja felg"), body);
@@ -130,7 +130,7 @@ OrderTemplateEditorDialog::OrderTemplateEditorDialog(AppStore& store, std::optio
         new FormField(QStringLiteral("template-due-days"), QStringLiteral("Termin za ile dni (0–365)"), {}, {}, body);
     m_dueDays = dueField->edit();
     m_dueDays->setText(m_form.dueDays);
-    connect(m_dueDays, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.dueDays = text; });
+    connect(m_dueDays, &QLineEdit::textChanged, this, [this](const QString& text) { m_form.dueDays = text; });
     column->addWidget(dueField);
 
     auto* keeps = new QLabel(QStringLiteral("Szablon nie przechowuje danych klienta, cen, zdjęć ani przypisanych "
@@ -263,15 +263,15 @@ void OrderTemplateEditorDialog::addRowWidgets(const TemplateItemFields& fields)
         }
         return qsizetype(-1);
     };
-    connect(row.name, &QLineEdit::textEdited, this, [this, indexOfBox](const QString& text) {
+    connect(row.name, &QLineEdit::textChanged, this, [this, indexOfBox](const QString& text) {
         if (const qsizetype i = indexOfBox(); i >= 0)
             m_form.rows[i].name = text;
     });
-    connect(row.quantity, &QLineEdit::textEdited, this, [this, indexOfBox](const QString& text) {
+    connect(row.quantity, &QLineEdit::textChanged, this, [this, indexOfBox](const QString& text) {
         if (const qsizetype i = indexOfBox(); i >= 0)
             m_form.rows[i].quantity = text;
     });
-    connect(row.area, &QLineEdit::textEdited, this, [this, indexOfBox](const QString& text) {
+    connect(row.area, &QLineEdit::textChanged, this, [this, indexOfBox](const QString& text) {
         if (const qsizetype i = indexOfBox(); i >= 0)
             m_form.rows[i].area = text;
     });
