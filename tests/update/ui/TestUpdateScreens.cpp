@@ -132,8 +132,9 @@ TEST_F(TestUpdateScreens, DialogTextsForEachOutcome)
         EXPECT_EQ(child<QLabel>(&dialog, "updateInstalled")->text(), QStringLiteral("Zainstalowana: 1.28.74 (157)"));
         const QLabel* status = child<QLabel>(&dialog, "updateStatus");
         EXPECT_EQ(status->isVisibleTo(&dialog), c.status.has_value());
-        if (c.status)
+        if (c.status) {
             EXPECT_EQ(status->text(), *c.status);
+        }
         EXPECT_EQ(buttons(&dialog), c.buttons);
     }
 
