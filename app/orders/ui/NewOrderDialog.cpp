@@ -487,15 +487,18 @@ QCoro::Task<void> showNewOrderDialog(QWidget* page, AppStore& store, std::option
 
     QPointer<QWidget> opener = page;
     QPointer<NewOrderDialog> dialog = new NewOrderDialog(store, std::move(form), page);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     // Read as it closes: the dialog is gone by the time the follow-up runs.
     auto saved = std::make_shared<std::optional<Order>>();
     QObject::connect(dialog.data(), &QDialog::finished, dialog.data(),
                      [saved, source = dialog.data()] { *saved = source->form().savedOrder; });
     dialog->open();
+    // Deleted only once the wait is over: the signal reaches the waiting side queued, and a dialog deleted on close
+    // would take that delivery with it.
     auto finished = qCoro(dialog.data(), &QDialog::finished);
     co_await std::move(finished);
+    if (dialog)
+        dialog->deleteLater();
 
     if (!*saved || !opener || !opener->isVisible())
         co_return;

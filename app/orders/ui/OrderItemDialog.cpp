@@ -117,15 +117,18 @@ QCoro::Task<std::optional<OrderItem>> showOrderItemDialog(QWidget* parent, bool 
                                                           std::optional<OrderItem> edited)
 {
     QPointer<OrderItemDialog> dialog = new OrderItemDialog(pricedPerPiece, areaShown, std::move(edited), parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     // Taken when it is accepted, so the answer survives the dialog's deletion on close.
     auto accepted = std::make_shared<std::optional<OrderItem>>();
     QObject::connect(dialog.data(), &QDialog::accepted, dialog.data(),
                      [accepted, source = dialog.data()] { *accepted = source->result(); });
     dialog->open();
+    // Deleted only once the wait is over: the signal reaches the waiting side queued, and a dialog deleted on close
+    // would take that delivery with it.
     auto finished = qCoro(dialog.data(), &QDialog::finished);
     co_await std::move(finished);
+    if (dialog)
+        dialog->deleteLater();
     std::optional<OrderItem> result = *accepted;
     co_return result;
 }
