@@ -295,8 +295,7 @@ TEST_F(TestOrderDialogs, ARefusedElementKeepsTheDialogWithTheReason)
     EXPECT_TRUE(waitUntil([error] { return error->isVisible(); }));
     EXPECT_FALSE(*done);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(error->text(),
-              QStringLiteral("Brak uprawnień do edycji elementów zlecenia."));
+    EXPECT_EQ(error->text(), QStringLiteral("Brak uprawnień do edycji elementów zlecenia."));
     EXPECT_EQ(field(dialog, "element-name")->text(), QStringLiteral("Furtka"));
     EXPECT_EQ(held(), value);
 }

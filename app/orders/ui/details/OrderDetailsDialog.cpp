@@ -275,10 +275,12 @@ QCoro::Task<void> showOrderDetails(QWidget* parent, AppStore& store, QString ord
     if (!order)
         co_return;
     QPointer<OrderDetailsDialog> dialog = new OrderDetailsDialog(store, *order, std::move(parts), parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     auto finished = qCoro(dialog.data(), &QDialog::finished);
     co_await std::move(finished);
+    // Deleted here rather than on close: a dialog deleted on close can be gone before this coroutine resumes.
+    if (dialog)
+        dialog->deleteLater();
 }
 
 } // namespace tinctoria

@@ -227,14 +227,15 @@ void AreaCalculator::recompute()
 QCoro::Task<std::optional<double>> showAreaCalculatorDialog(QWidget* context)
 {
     QPointer<AreaCalculator> dialog = new AreaCalculator(context);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     auto finished = qCoro(dialog.data(), &QDialog::finished);
     co_await std::move(finished);
-    // The dialog is deleted later, after this turn of the event loop; its answer can still be read here.
+    // Deleted here rather than on close: a dialog deleted on close can be gone before this coroutine resumes.
     if (!dialog)
         co_return std::nullopt;
-    co_return dialog->chosenArea();
+    const std::optional<double> chosen = dialog->chosenArea();
+    dialog->deleteLater();
+    co_return chosen;
 }
 
 } // namespace tinctoria

@@ -207,10 +207,12 @@ QCoro::Task<void> showOrderElementDialog(QWidget* parent, AppStore& store, QStri
     }
     QPointer<OrderElementDialog> dialog =
         new OrderElementDialog(store, *order, std::move(existing), std::move(ralPicker), parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     auto finished = qCoro(dialog.data(), &QDialog::finished);
     co_await std::move(finished);
+    // Deleted here rather than on close: a dialog deleted on close can be gone before this coroutine resumes.
+    if (dialog)
+        dialog->deleteLater();
 }
 
 QCoro::Task<void> showCompleteAreaDialog(QWidget* parent, AppStore& store, QString orderId, RalPicker ralPicker)

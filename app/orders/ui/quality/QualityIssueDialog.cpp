@@ -133,10 +133,12 @@ QCoro::Task<void> showQualityIssueDialog(QWidget* parent, AppStore& store, QStri
     if (!order)
         co_return;
     QPointer<QualityIssueDialog> dialog = new QualityIssueDialog(store, *order, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     auto finished = qCoro(dialog.data(), &QDialog::finished);
     co_await std::move(finished);
+    // Deleted here rather than on close: a dialog deleted on close can be gone before this coroutine resumes.
+    if (dialog)
+        dialog->deleteLater();
 }
 
 } // namespace tinctoria
