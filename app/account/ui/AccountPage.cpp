@@ -7,10 +7,11 @@
 #include "account/ui/MenuSettingsDialog.h"
 #include "account/ui/SmsTemplateDialog.h"
 #include "account/ui/StaffListDialog.h"
-#include "account/ui/WrapRow.h"
+#include "shell/ui/WrapRow.h"
 #include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
 #include "base/ActionErrorMessage.h"
+#include "orders/ui/layout/OrderFormLayoutDialog.h"
 #include "base/StartDetached.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/LegalDocuments.h"
@@ -44,13 +45,13 @@ bool offered(AccountAction action, const AccountPageServices& services)
     case AccountAction::InviteWorker:
     case AccountAction::ManageStaff:
     case AccountAction::SmsTemplate:
+    case AccountAction::OrderFormLayout:
     case AccountAction::StartAccountDeletion:
     case AccountAction::SignOut:
         return true;
     // The backup panel brings its own two buttons.
     case AccountAction::ExportJson:
     case AccountAction::RestoreBackup:
-    case AccountAction::OrderFormLayout:
     case AccountAction::HelpContact:
         return false;
     }
@@ -389,6 +390,8 @@ void AccountPage::trigger(AccountAction action)
         startDetached(openStaffManagement(this, m_store), this);
         return;
     case AccountAction::OrderFormLayout:
+        startDetached(showOrderFormLayoutDialog(this, m_store), this);
+        return;
     case AccountAction::ExportJson:
     case AccountAction::RestoreBackup:
     case AccountAction::HelpContact:

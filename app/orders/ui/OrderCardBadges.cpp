@@ -1,6 +1,6 @@
 #include "orders/ui/OrderCardBadges.h"
 
-#include "account/ui/WrapRow.h"
+#include "shell/ui/WrapRow.h"
 #include "orders/OrderIntakeTexts.h"
 #include "orders/ui/IntakeWidgets.h"
 

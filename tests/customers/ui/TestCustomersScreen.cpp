@@ -8,6 +8,7 @@
 #include "customers/ui/CustomerDetailsDialog.h"
 #include "customers/ui/CustomerEditorDialog.h"
 #include "customers/ui/CustomersPage.h"
+#include "base/StartDetached.h"
 
 #include <QAction>
 #include <QLabel>
@@ -254,6 +255,32 @@ TEST_F(TestCustomersScreen, DetailsShowCountsTurnoverAndOrders)
     CustomerDetailsDialog empty(*m_store, sampleCustomers()[1], nullptr);
     EXPECT_EQ(empty.findChild<QLabel*>(QStringLiteral("customer-details-empty"))->text(),
               QStringLiteral("Ten klient nie ma jeszcze zleceń."));
+}
+
+// The opener is awaited by the pages that open the editor (the order list's first order goes through it), so it has
+// to finish once the dialog is closed, whichever way.
+TEST_F(TestCustomersScreen, EditorOpenerFinishesWhenTheDialogCloses)
+{
+    load();
+    for (const bool accept : {false, true}) {
+        auto done = std::make_shared<bool>(false);
+        auto opener = [](AppStore& store, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+            QCoro::Task<void> editor = showCustomerEditor(nullptr, store, std::nullopt);
+            co_await std::move(editor);
+            *flag = true;
+        };
+        startDetached(opener(*m_store, done));
+        processPendingEvents();
+        auto* dialog = openDialog<CustomerEditorDialog>();
+        ASSERT_NE(dialog, nullptr);
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+        EXPECT_TRUE(waitUntil([&done] { return *done; })) << (accept ? "accepted" : "rejected");
+        processPendingEvents();
+        EXPECT_EQ(openDialog<CustomerEditorDialog>(), nullptr);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "account/ui/AccountPage.h"
 #include "customers/ui/CustomersScreen.h"
 #include "orders/ui/list/OrderListScreen.h"
+#include "orders/ui/pages/OrderPageActions.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 
@@ -16,7 +17,10 @@ QWidget* orderListPage(AppStore& store, const MenuPageContext& context)
     OrderListScreenServices services;
     services.views = context.services.orderListViews;
     services.contact = ContactServices::from(context.services.urlLauncher, context.services.sharing);
-    return createOrderListPage(store, ownProduction, std::move(services), nullptr);
+    const ContactServices contact = services.contact;
+    auto* screen = new OrderListScreen(store, ownProduction, std::move(services), nullptr);
+    connectOrderPageActions(screen, store, contact);
+    return screen;
 }
 
 struct MenuPageEntry {

@@ -1,4 +1,4 @@
-#include "account/ui/WrapRow.h"
+#include "shell/ui/WrapRow.h"
 
 #include <QWidget>
 

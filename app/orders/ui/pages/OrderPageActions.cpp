@@ -1,0 +1,163 @@
+#include "orders/ui/pages/OrderPageActions.h"
+
+#include "base/Errors.h"
+#include "base/StartDetached.h"
+#include "orders/ui/NewOrderDialog.h"
+#include "orders/ui/OrderCardActions.h"
+#include "orders/ui/card/CustomerContactActions.h"
+#include "orders/ui/card/CustomerSmsFlow.h"
+#include "orders/ui/card/OrderCardActions.h"
+#include "orders/ui/details/OrderDetailsDialog.h"
+#include "orders/ui/elements/OrderElementDialog.h"
+#include "orders/ui/list/OrderListScreen.h"
+#include "orders/ui/ownproduction/DeadlinesPanel.h"
+#include "orders/ui/ownproduction/OwnProductionDialog.h"
+#include "orders/ui/quality/QualityIssueDialog.h"
+#include "orders/ui/templates/OrderTemplatePickerDialog.h"
+#include "shell/ui/SnackBar.h"
+#include "stock/ui/RalSearchPage.h"
+#include "store/AppStore.h"
+
+#include <QPointer>
+
+namespace tinctoria {
+
+namespace {
+
+const QString inPreparationText = QStringLiteral("Ta część programu jest w przygotowaniu.");
+
+QCoro::Task<std::optional<QString>> pickRalFromPalette(QWidget* parent)
+{
+    QPointer<RalSearchPage> search = openRalSearch(parent, [](const std::optional<QString>&) {});
+    auto chosen = qCoro(search.data(), &RalSearchPage::finished);
+    co_return co_await std::move(chosen);
+}
+
+std::optional<Order> heldOrder(const AppStore& store, const QString& orderId)
+{
+    for (const Order& order : store.data().orders) {
+        if (order.id == orderId)
+            return order;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> newOrderFromTemplate(QPointer<OrderListScreen> screen, AppStore& store)
+{
+    QCoro::Task<std::optional<OrderTemplate>> picker = showTemplatePicker(screen, store);
+    std::optional<OrderTemplate> chosen = co_await std::move(picker);
+    if (!chosen || !screen)
+        co_return;
+    try {
+        QCoro::Task<void> editor = showNewOrderDialog(screen, store, std::nullopt, std::nullopt, std::move(*chosen));
+        co_await std::move(editor);
+    } catch (const FormatError& error) {
+        if (screen)
+            showSnackBar(screen, error.message());
+    }
+}
+
+// A stage change to "painted" ends with the offer to tell the customer the order is ready.
+QCoro::Task<void> changeStage(QPointer<OrderListScreen> screen, AppStore& store, ContactServices contact,
+                              QString orderId, OrderStatus target)
+{
+    const std::optional<Order> before = heldOrder(store, orderId);
+    QCoro::Task<void> change = changeOrderStage(screen, store, orderId, target);
+    co_await std::move(change);
+    if (!screen || target != OrderStatus::painted || !before || before->status == OrderStatus::painted)
+        co_return;
+    const std::optional<Order> after = heldOrder(store, orderId);
+    if (!after || after->isInternal || after->status != OrderStatus::painted)
+        co_return;
+    QCoro::Task<void> sms = sendCustomerSms(screen, store, std::move(contact), *after);
+    co_await std::move(sms);
+}
+
+OrderDetailsParts detailsParts(AppStore& store, const ContactServices& contact)
+{
+    OrderDetailsParts parts;
+    parts.ralPicker = &pickRalFromPalette;
+    parts.contactActions = [&store, contact](QWidget* parent, AppStore&, const Order& order) -> QWidget* {
+        QPointer<QWidget> context(parent);
+        auto onSms = [&store, contact, order, context] {
+            if (context)
+                startDetached(sendCustomerSms(context, store, contact, order), context.data());
+        };
+        return new CustomerContactActions(order, store.customerForOrder(order), contact.openUrl, std::move(onSms),
+                                          parent);
+    };
+    return parts;
+}
+
+QCoro::Task<void> editOrder(QPointer<OrderListScreen> screen, AppStore& store, ContactServices contact,
+                            QString orderId)
+{
+    QCoro::Task<OrderEditClosing> edit = showOrderEditDialog(screen, store, orderId);
+    const OrderEditClosing closing = co_await std::move(edit);
+    if (closing != OrderEditClosing::editItems || !screen)
+        co_return;
+    QCoro::Task<void> details = showOrderDetails(screen, store, orderId, detailsParts(store, contact));
+    co_await std::move(details);
+}
+
+} // namespace
+
+void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactServices contact)
+{
+    const QPointer<OrderListScreen> page(screen);
+    auto run = [page](QCoro::Task<void> task) {
+        if (page)
+            startDetached(std::move(task), page.data());
+    };
+    auto inPreparation = [page] {
+        if (page)
+            showSnackBar(page, inPreparationText);
+    };
+
+    QObject::connect(screen, &OrderListScreen::newOrderRequested, screen,
+                     [run, page, &store] { run(showNewOrderDialog(page, store)); });
+    QObject::connect(screen, &OrderListScreen::templatePickerRequested, screen,
+                     [run, page, &store] { run(newOrderFromTemplate(page, store)); });
+    QObject::connect(screen, &OrderListScreen::ownProductionEntryRequested, screen,
+                     [run, page, &store] { run(showOwnProductionEntry(page, store)); });
+    QObject::connect(screen, &OrderListScreen::deadlinesPanelRequested, screen,
+                     [run, page, &store] { run(showDeadlinesPanel(page, store)); });
+    QObject::connect(screen, &OrderListScreen::paintDemandRequested, screen, inPreparation);
+    QObject::connect(screen, &OrderListScreen::qrScanRequested, screen, inPreparation);
+    QObject::connect(screen, &OrderListScreen::workOrganisationRequested, screen, inPreparation);
+
+    OrderCardActions* actions = screen->cardActions();
+    QObject::connect(actions, &OrderCardActions::stageChangeRequested, screen,
+                     [run, page, &store, contact](const QString& id, OrderStatus target) {
+                         run(changeStage(page, store, contact, id, target));
+                     });
+    const auto edit = [run, page, &store, contact](const QString& id) { run(editOrder(page, store, contact, id)); };
+    QObject::connect(actions, &OrderCardActions::editRequested, screen, edit);
+    QObject::connect(actions, &OrderCardActions::completeQuoteRequested, screen, edit);
+    QObject::connect(actions, &OrderCardActions::deleteRequested, screen,
+                     [run, page, &store](const QString& id) { run(confirmDeleteOrder(page, store, id)); });
+    QObject::connect(actions, &OrderCardActions::paymentRequested, screen,
+                     [run, page, &store](const QString& id) { run(openOrderPayment(page, store, id)); });
+    QObject::connect(actions, &OrderCardActions::settlementRequested, screen,
+                     [run, page, &store](const QString& id) { run(openOrderSettlement(page, store, id)); });
+    QObject::connect(actions, &OrderCardActions::addElementRequested, screen, [run, page, &store](const QString& id) {
+        run(showOrderElementDialog(page, store, id, std::nullopt, &pickRalFromPalette));
+    });
+    QObject::connect(actions, &OrderCardActions::completeAreaRequested, screen,
+                     [run, page, &store](const QString& id) {
+                         run(showCompleteAreaDialog(page, store, id, &pickRalFromPalette));
+                     });
+    QObject::connect(actions, &OrderCardActions::qualityIssueRequested, screen,
+                     [run, page, &store](const QString& id) { run(showQualityIssueDialog(page, store, id)); });
+    QObject::connect(actions, &OrderCardActions::openRequested, screen, [run, page, &store, contact](const QString& id) {
+        run(showOrderDetails(page, store, id, detailsParts(store, contact)));
+    });
+    for (auto signal : {&OrderCardActions::galleryRequested, &OrderCardActions::measurementsRequested,
+                        &OrderCardActions::acceptanceProtocolRequested, &OrderCardActions::releaseProtocolRequested,
+                        &OrderCardActions::qrCodeRequested, &OrderCardActions::assignRequested,
+                        &OrderCardActions::installationRequested}) {
+        QObject::connect(actions, signal, screen, inPreparation);
+    }
+}
+
+} // namespace tinctoria
