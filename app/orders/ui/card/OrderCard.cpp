@@ -28,7 +28,6 @@ namespace tinctoria {
 
 namespace {
 
-const QColor deadlineGreen{0x0B, 0x70, 0x56};
 constexpr int rightColumnWidth = 420;
 
 QString iconFor(OrderCardAction action)
@@ -87,26 +86,22 @@ QString rgba(const QColor& colour, int alpha)
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(alpha);
 }
 
-void setTextColour(QLabel* label, const QColor& colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
+// Colours come from the cards' style sheet (a palette set on a widget under a style sheet is not used).
+void setTone(QLabel* label, const QString& tone) { label->setProperty("tone", tone); }
 
-QColor serviceColour(ServiceLineKind kind)
+QString serviceTone(ServiceLineKind kind)
 {
     switch (kind) {
     case ServiceLineKind::surfacePreparation:
-        return colors::orange;
+        return QStringLiteral("orange");
     case ServiceLineKind::sandblasting:
-        return colors::violet;
+        return QStringLiteral("violet");
     case ServiceLineKind::clearcoat:
-        return colors::blue;
+        return QStringLiteral("blue");
     case ServiceLineKind::primer:
-        return deadlineGreen;
+        return QStringLiteral("green");
     }
-    return colors::primary;
+    return {};
 }
 
 } // namespace
@@ -153,7 +148,13 @@ QString OrderCard::styleSheetText()
         "QToolButton#order-action-more { border: none; border-radius: 18px; }"
         "QToolButton#order-action-more::menu-indicator { image: none; }"
         "QFrame#customer-contact { border: 1px solid #DBE0E4; border-radius: 10px; background: #F7F9FA; }"
-        "QFrame#customer-contact QPushButton { padding: 0px 6px; min-width: 0px; min-height: 36px; }");
+        "QFrame#customer-contact QPushButton { padding: 0px 6px; min-width: 0px; min-height: 36px; }"
+        "QLabel[tone=\"secondary\"] { color: #515B64; }"
+        "QLabel[tone=\"error\"] { color: #B32045; font-weight: bold; }"
+        "QLabel[tone=\"green\"] { color: #0B7056; }"
+        "QLabel[tone=\"orange\"] { color: #FF7010; }"
+        "QLabel[tone=\"violet\"] { color: #5830D6; }"
+        "QLabel[tone=\"blue\"] { color: #1656E8; }");
     for (const OrderStatus status : {OrderStatus::accepted, OrderStatus::painted, OrderStatus::collected}) {
         const QColor colour = stageColour(status);
         const QString stage = QStringLiteral("[stage=\"") + name(status) + QStringLiteral("\"]");
@@ -368,7 +369,7 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
 
     for (const ServiceLine& service : text.serviceLines) {
         QLabel* label = line(service.text, info);
-        setTextColour(label, serviceColour(service.kind));
+        setTone(label, serviceTone(service.kind));
         column->addWidget(label);
     }
     if (text.priceLine)
@@ -379,15 +380,15 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
         column->addWidget(weight);
     }
     QLabel* accepted = line(text.acceptedLine, info, QStringLiteral("order-accepted"));
-    setTextColour(accepted, colors::secondaryText);
+    setTone(accepted, QStringLiteral("secondary"));
     column->addWidget(accepted);
     if (text.deadlineLine) {
         QLabel* deadline = line(*text.deadlineLine, info, QStringLiteral("order-deadline"));
         if (text.deadlineOverdue) {
             deadline->setFont(bold);
-            setTextColour(deadline, colors::error);
+            setTone(deadline, QStringLiteral("error"));
         } else {
-            setTextColour(deadline, deadlineGreen);
+            setTone(deadline, QStringLiteral("green"));
         }
         column->addWidget(deadline);
     }

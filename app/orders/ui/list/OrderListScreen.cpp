@@ -232,7 +232,8 @@ QWidget* OrderListScreen::buildBody()
     // 2. date chips
     auto* chipScroll = new QScrollArea(m_list);
     chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setWidgetResizable(true);
+    // The row keeps its natural width and scrolls sideways when the page is narrower.
+    chipScroll->setWidgetResizable(false);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* chipRow = new QWidget(chipScroll);
@@ -247,6 +248,8 @@ QWidget* OrderListScreen::buildBody()
         chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #DBE0E4; border-radius: 16px; "
                                            "padding: 0px 14px; min-height: 32px; background: white; }"
                                            "QPushButton:checked { background: #171E26; color: white; }"));
+        // Its size from the themed font, not the default one it has before it is shown.
+        chip->ensurePolished();
         connect(chip, &QPushButton::clicked, this, [this, value, chip] {
             chip->setChecked(m_state->filter().date == value);
             m_state->applyFilter(m_state->filter().copyWith({.date = value}));
@@ -431,6 +434,8 @@ void OrderListScreen::renderFilters()
         m_chips[i]->setText(chipText(chipValues[i], overdue));
         m_chips[i]->setChecked(filter.date == chipValues[i]);
     }
+    if (!m_chips.isEmpty())
+        m_chips.first()->parentWidget()->adjustSize();
     {
         const QSignalBlocker blocker(m_sort);
         m_sort->setCurrentIndex(m_sort->findData(int(m_state->sort())));
