@@ -168,7 +168,13 @@ protected:
     }
 
     // One synchronisation: what waits is sent, then the workshop is read back.
-    static void syncOnce(AppStore& store) { runTask(store.refreshAll()); }
+    // A refresh already running (one a realtime event started) may have read before the latest change elsewhere, and
+    // a refresh asked for meanwhile is dropped: let it end first, then read once more.
+    static void syncOnce(AppStore& store)
+    {
+        waitUntil([&store] { return !store.refreshing(); });
+        runTask(store.refreshAll());
+    }
 
     // The data file as saved on disk.
     Json savedData() const

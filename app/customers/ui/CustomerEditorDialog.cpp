@@ -295,13 +295,10 @@ QCoro::Task<void> CustomerEditorDialog::lookUpCompany()
 QCoro::Task<void> showCustomerEditor(QWidget* context, AppStore& store, std::optional<Customer> customer)
 {
     QPointer<CustomerEditorDialog> dialog = new CustomerEditorDialog(store, std::move(customer), context);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
-    // Deleted only after the wait: a dialog that deletes itself on close is gone before the awaited signal resumes
-    // this coroutine, and the opener would never finish.
     auto finished = qCoro(dialog.data(), &QDialog::finished);
     co_await std::move(finished);
-    if (dialog)
-        dialog->deleteLater();
 }
 
 } // namespace tinctoria

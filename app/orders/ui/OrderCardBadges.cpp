@@ -1,8 +1,8 @@
 #include "orders/ui/OrderCardBadges.h"
 
-#include "shell/ui/WrapRow.h"
 #include "orders/OrderIntakeTexts.h"
 #include "orders/ui/IntakeWidgets.h"
+#include "shell/ui/WrapRow.h"
 
 #include <QLabel>
 

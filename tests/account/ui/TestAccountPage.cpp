@@ -8,6 +8,7 @@
 #include "account/ui/AccountPage.h"
 #include "account/ui/CompanySettingsDialog.h"
 #include "account/ui/SmsTemplateDialog.h"
+#include "orders/ui/layout/OrderFormLayoutDialog.h"
 #include "sync/ui/AutoBackupStatusCard.h"
 #include "sync/ui/ManualBackupPanel.h"
 #include "update/UpdateChecker.h"
@@ -78,11 +79,11 @@ TEST_F(TestAccountPage, OwnerSeesTheBackupCardAndButtons)
     EXPECT_EQ(child<QLabel>("accountCompanySubtitle")->text(), QStringLiteral("owner@example.com"));
     EXPECT_TRUE(m_page->findChild<AutoBackupStatusCard*>()->isVisibleTo(m_page.get()));
     EXPECT_TRUE(m_page->findChild<ManualBackupPanel*>()->isVisibleTo(m_page.get()));
-    EXPECT_EQ(visibleButtons(),
-              (QStringList{QStringLiteral("Synchronizuj teraz"), QStringLiteral("Ustawienia lakierni"),
-                           QStringLiteral("Wygląd menu"), QStringLiteral("Zaproś pracownika"),
-                           QStringLiteral("Zarządzaj pracownikami"), QStringLiteral("Szablon SMS"),
-                           QStringLiteral("Rozpocznij usunięcie konta"), QStringLiteral("Wyloguj")}));
+    EXPECT_EQ(visibleButtons(), (QStringList{QStringLiteral("Synchronizuj teraz"),
+                                             QStringLiteral("Ustawienia lakierni"), QStringLiteral("Wygląd zleceń"),
+                                             QStringLiteral("Wygląd menu"), QStringLiteral("Zaproś pracownika"),
+                                             QStringLiteral("Zarządzaj pracownikami"), QStringLiteral("Szablon SMS"),
+                                             QStringLiteral("Rozpocznij usunięcie konta"), QStringLiteral("Wyloguj")}));
     EXPECT_EQ(child<QLabel>("accountSyncText")->text(), QStringLiteral("Synchronizacja jest aktywna."));
 }
 
@@ -183,6 +184,14 @@ TEST_F(TestAccountPage, OwnerButtonsOpenTheirDialogs)
     ASSERT_NE(sms, nullptr);
     EXPECT_TRUE(sms->isVisible());
     sms->reject();
+    processPendingEvents();
+
+    button(QStringLiteral("Wygląd zleceń"))->click();
+    processPendingEvents();
+    auto* layout = m_page->findChild<OrderFormLayoutDialog*>();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_TRUE(layout->isVisible());
+    layout->reject();
     processPendingEvents();
 }
 

@@ -5,10 +5,10 @@
 #include "support/RunTask.h"
 #include "support/StoreFixture.h"
 
+#include "base/StartDetached.h"
 #include "customers/ui/CustomerDetailsDialog.h"
 #include "customers/ui/CustomerEditorDialog.h"
 #include "customers/ui/CustomersPage.h"
-#include "base/StartDetached.h"
 
 #include <QAction>
 #include <QLabel>

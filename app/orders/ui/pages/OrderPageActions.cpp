@@ -18,6 +18,7 @@
 #include "stock/ui/RalSearchPage.h"
 #include "store/AppStore.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 
 namespace tinctoria {
@@ -89,8 +90,7 @@ OrderDetailsParts detailsParts(AppStore& store, const ContactServices& contact)
     return parts;
 }
 
-QCoro::Task<void> editOrder(QPointer<OrderListScreen> screen, AppStore& store, ContactServices contact,
-                            QString orderId)
+QCoro::Task<void> editOrder(QPointer<OrderListScreen> screen, AppStore& store, ContactServices contact, QString orderId)
 {
     QCoro::Task<OrderEditClosing> edit = showOrderEditDialog(screen, store, orderId);
     const OrderEditClosing closing = co_await std::move(edit);
@@ -143,15 +143,15 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
     QObject::connect(actions, &OrderCardActions::addElementRequested, screen, [run, page, &store](const QString& id) {
         run(showOrderElementDialog(page, store, id, std::nullopt, &pickRalFromPalette));
     });
-    QObject::connect(actions, &OrderCardActions::completeAreaRequested, screen,
-                     [run, page, &store](const QString& id) {
-                         run(showCompleteAreaDialog(page, store, id, &pickRalFromPalette));
-                     });
+    QObject::connect(actions, &OrderCardActions::completeAreaRequested, screen, [run, page, &store](const QString& id) {
+        run(showCompleteAreaDialog(page, store, id, &pickRalFromPalette));
+    });
     QObject::connect(actions, &OrderCardActions::qualityIssueRequested, screen,
                      [run, page, &store](const QString& id) { run(showQualityIssueDialog(page, store, id)); });
-    QObject::connect(actions, &OrderCardActions::openRequested, screen, [run, page, &store, contact](const QString& id) {
-        run(showOrderDetails(page, store, id, detailsParts(store, contact)));
-    });
+    QObject::connect(actions, &OrderCardActions::openRequested, screen,
+                     [run, page, &store, contact](const QString& id) {
+                         run(showOrderDetails(page, store, id, detailsParts(store, contact)));
+                     });
     for (auto signal : {&OrderCardActions::galleryRequested, &OrderCardActions::measurementsRequested,
                         &OrderCardActions::acceptanceProtocolRequested, &OrderCardActions::releaseProtocolRequested,
                         &OrderCardActions::qrCodeRequested, &OrderCardActions::assignRequested,
