@@ -175,6 +175,10 @@ begin
         end if;
     end if;
 
+    if resource = 'orders' then
+        perform public.guard_order_money_change(company, record_id, record_data, false);
+    end if;
+
     cols := public.record_columns(resource, record_data);
     select string_agg(format('%1$s = excluded.%1$s', c), ', ') into updates
     from unnest(cols) c where c <> 'id';
@@ -350,6 +354,8 @@ begin
        and not public.powder_fits_layer(target_company_id, (changes ->> 'clearcoat_powder_id')::uuid, 'clearcoat') then
         raise exception 'invalid_clearcoat_powder' using errcode = '22023';
     end if;
+
+    perform public.guard_order_money_change(target_company_id, target_order_id, changes, true);
 
     cols := public.record_columns('orders', changes);
     if cardinality(cols) = 0 then
