@@ -11,44 +11,6 @@ namespace {
 
 QString dayText(QDate day) { return day.toString(QStringLiteral("dd.MM.yyyy")); }
 
-QString paintText(const std::optional<QString>& powderId, const QList<Powder>& powders)
-{
-    if (powderId) {
-        for (const Powder& powder : powders) {
-            if (powder.id != *powderId)
-                continue;
-            QStringList parts;
-            for (const QString& part : {powder.name, powder.ralColor, powder.finish}) {
-                if (!part.trimmed().isEmpty())
-                    parts.append(part);
-            }
-            return parts.join(QStringLiteral(" • "));
-        }
-        return QStringLiteral("Produkt niedostępny — sprawdź przypisanie");
-    }
-    return QStringLiteral("Farba do przypisania z magazynu");
-}
-
-QList<ServiceScopeRow> serviceScope(const Order& order, const QList<Powder>& powders)
-{
-    QList<ServiceScopeRow> rows;
-    if (order.requiresStripping || (order.isWheelRenovation && order.requiresSurfacePreparation))
-        rows.append({QStringLiteral("Odlakierowywanie felg"), QStringLiteral("Chemiczne usuwanie powłoki")});
-    if (order.requiresCncTurning)
-        rows.append({QStringLiteral("Toczenie CNC"), {}});
-    if (order.requiresSandblasting)
-        rows.append({QStringLiteral("Piaskowanie"), {}});
-    if (!order.isWheelRenovation && order.requiresSurfacePreparation)
-        rows.append({QStringLiteral("Przygotowanie elementu / szlifowanie"), {}});
-    if (order.requiresPrimer)
-        rows.append({QStringLiteral("Malowanie z podkładem"), paintText(order.primerPowderId, powders)});
-    if (order.requiresTopcoat)
-        rows.append({QStringLiteral("Malowanie kolorem"), paintText(order.reservedPowderId, powders)});
-    if (order.requiresClearcoat)
-        rows.append({QStringLiteral("Lakier bezbarwny (klar)"), paintText(order.clearcoatPowderId, powders)});
-    return rows;
-}
-
 QString paintWarning(const PaintPlanRow& row)
 {
     const QString layer = row.isClearcoat ? QStringLiteral("Lakier (klar)")
@@ -108,7 +70,7 @@ OrderCardText describeOrderCard(const Order& order, const OrderCardFacts& facts,
     if (!order.coatingMeasurements.isEmpty())
         text.measurements = QStringLiteral("Pomiary powłoki (%1)").arg(order.coatingMeasurements.size());
 
-    text.serviceScope = serviceScope(order, facts.powders);
+    text.serviceScope = serviceScopeRows(order, facts.powders);
     if (order.isWheelRenovation && !order.isInternal && prices) {
         const QString unit =
             order.isPricedPerWheelSet() ? QStringLiteral("zł/kompl. (4 felgi)") : QStringLiteral("zł/szt.");

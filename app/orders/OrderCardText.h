@@ -4,6 +4,7 @@
 
 #include "base/Instant.h"
 #include "orders/OrderCardRights.h"
+#include "orders/OrderServiceScope.h"
 #include "records/CoatingRecord.h"
 #include "records/Customer.h"
 #include "records/Order.h"
@@ -25,13 +26,6 @@ struct ServiceLine {
     ServiceLineKind kind;
     QString text;
     bool operator==(const ServiceLine&) const = default;
-};
-
-// One row of the "Zakres usługi" panel: a service and, where it has one, its paint.
-struct ServiceScopeRow {
-    QString title;
-    QString detail;
-    bool operator==(const ServiceScopeRow&) const = default;
 };
 
 struct PaymentBadge {

@@ -1,5 +1,7 @@
 #include "orders/OrderEditForm.h"
 
+#include "orders/OrderWeight.h"
+
 #include "base/Validation.h"
 #include "records/Order.h"
 #include "records/Powder.h"
@@ -203,25 +205,11 @@ DayRange dueDatePickerRange(const Order& order, const std::optional<Instant>& du
     return range;
 }
 
-std::optional<QString> orderWeightMessage(const QString& text)
-{
-    static const QRegularExpression shape(QStringLiteral("^\\d+(?:[.,]\\d{1,3})?$"));
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    if (!shape.match(trimmed).hasMatch())
-        return QStringLiteral("Podaj wagę w kg, maks. 3 miejsca po przecinku.");
-    const std::optional<double> kg = parseDecimal(trimmed);
-    if (!kg || !isValidPowderKg(kg))
-        return QStringLiteral("Podaj wagę od 0 do 999999,999 kg.");
-    return std::nullopt;
-}
-
 OrderEditSubmission submitOrderEdit(OrderEditForm& form, const Order& order, double layerKg)
 {
     OrderEditSubmission out;
     form.weightErrorShown = true;
-    if (orderWeightMessage(form.weightText)) {
+    if (validateWeightKg(form.weightText)) {
         out.stop = OrderEditSubmission::Stop::weight;
         return out;
     }

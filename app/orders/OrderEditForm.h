@@ -94,9 +94,6 @@ struct DayRange {
 };
 DayRange dueDatePickerRange(const Order& order, const std::optional<Instant>& dueAt, const Instant& now);
 
-// The weight field's message for a text, none when it is acceptable (an empty text is).
-std::optional<QString> orderWeightMessage(const QString& text);
-
 // Where a save attempt stopped before reaching the store, or the values to hand to it.
 struct OrderEditSubmission {
     enum class Stop { none, weight, walkIn, amounts };

@@ -1,5 +1,7 @@
 #include "orders/OrderIntakeTexts.h"
 
+#include "orders/DeadlineDistance.h"
+
 #include <QDateTime>
 
 namespace tinctoria {
@@ -31,16 +33,7 @@ QString itemsPricingNote(bool pricedPerPiece)
 
 QString deadlineDistanceText(const Instant& deadline, const Instant& now)
 {
-    const QDate today = now.toLocal().toDateTime().date();
-    const QDate day = deadline.toLocal().toDateTime().date();
-    const qint64 days = today.daysTo(day);
-    if (days < 0)
-        return QStringLiteral("Po terminie o %1 dni").arg(-days);
-    if (days == 0)
-        return QStringLiteral("Termin dzisiaj");
-    if (days == 1)
-        return QStringLiteral("Termin jutro");
-    return QStringLiteral("Termin za %1 dni").arg(days);
+    return formatDeadlineDistance(deadline, now);
 }
 
 QStringList orderCardBadgeTexts(const Order& order, bool showPrices)

@@ -1,6 +1,6 @@
 #include "orders/OwnProductionForm.h"
 
-#include "orders/WeightText.h"
+#include "orders/OrderWeight.h"
 
 #include <QTime>
 
@@ -63,7 +63,7 @@ std::optional<OwnProductionInput> readOwnProductionForm(const OwnProductionForm&
     if (input.product.isEmpty() || input.pieces <= 0 || !(input.areaM2 > 0.0) || !paint)
         return std::nullopt;
     input.paint = *paint;
-    input.weightKg = weightShown ? weightTextKg(form.weight) : std::nullopt;
+    input.weightKg = weightShown ? parseWeightKg(form.weight) : std::nullopt;
     input.notes = form.notes.trimmed();
     input.dueAt = form.dueAt;
     return input;

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include "orders/OrderEditForm.h"
+#include "orders/OrderWeight.h"
 #include "records/Order.h"
 #include "records/Powder.h"
 #include "store/WorkshopData.h"
@@ -262,7 +263,7 @@ TEST(OrderEditForm, WeightMessages)
         {QStringLiteral("1000000"), range},
     };
     for (const auto& [text, message] : rows)
-        EXPECT_EQ(orderWeightMessage(text), message) << text.toStdString();
+        EXPECT_EQ(validateWeightKg(text), message) << text.toStdString();
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "base/Errors.h"
-#include "orders/WeightText.h"
+#include "orders/OrderWeight.h"
 
 namespace tinctoria::test {
 namespace {
@@ -25,11 +25,11 @@ TEST(TestWeightText, ReadsKilogramsWithAtMostThreeDecimals)
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(weightTextMessage(text).value_or(QString()), c.message) << c.text;
+        EXPECT_EQ(validateWeightKg(text).value_or(QString()), c.message) << c.text;
         if (c.message.isEmpty()) {
-            EXPECT_EQ(weightTextKg(text), c.kg) << c.text;
+            EXPECT_EQ(parseWeightKg(text), c.kg) << c.text;
         } else {
-            EXPECT_THROW(weightTextKg(text), FormatError) << c.text;
+            EXPECT_THROW(parseWeightKg(text), FormatError) << c.text;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "base/StartDetached.h"
 #include "base/Validation.h"
 #include "invoices/ui/DatePickerDialog.h"
+#include "orders/OrderWeight.h"
 #include "records/PaintConsumption.h"
 #include "records/Powder.h"
 #include "shell/ui/SnackBar.h"
@@ -634,7 +635,7 @@ void OrderEditDialog::refresh()
 
     m_weightBox->setVisible(m_form.showsWeight(order));
     const std::optional<QString> weightMessage =
-        m_form.weightErrorShown ? orderWeightMessage(m_form.weightText) : std::nullopt;
+        m_form.weightErrorShown ? validateWeightKg(m_form.weightText) : std::nullopt;
     m_weightError->setText(weightMessage.value_or(QString()));
     m_weightError->setVisible(weightMessage.has_value());
 

@@ -5,7 +5,7 @@
 #include "base/Ids.h"
 #include "base/StartDetached.h"
 #include "invoices/ui/DatePickerDialog.h"
-#include "orders/WeightText.h"
+#include "orders/OrderWeight.h"
 #include "orders/ui/OrderIcons.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/FormField.h"
@@ -203,8 +203,7 @@ void OwnProductionDialog::reject()
 void OwnProductionDialog::render()
 {
     m_weightBlock->setVisible(weightShown());
-    const std::optional<QString> weightMessage =
-        m_form.showValidation ? weightTextMessage(m_form.weight) : std::nullopt;
+    const std::optional<QString> weightMessage = m_form.showValidation ? validateWeightKg(m_form.weight) : std::nullopt;
     m_weightError->setText(weightMessage.value_or(QString()));
     m_weightError->setVisible(weightMessage.has_value());
     m_due->setText(QStringLiteral("Termin produkcji: ")
@@ -239,7 +238,7 @@ QCoro::Task<void> OwnProductionDialog::saveOwnProductionOrder()
     m_form.showValidation = true;
     render();
     const bool withWeight = weightShown();
-    if (withWeight && weightTextMessage(m_form.weight))
+    if (withWeight && validateWeightKg(m_form.weight))
         co_return;
     const std::optional<OwnProductionInput> input = readOwnProductionForm(m_form, withWeight);
     if (!input) {
