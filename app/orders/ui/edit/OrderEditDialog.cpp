@@ -477,7 +477,7 @@ OrderEditDialog::ServiceWidgets OrderEditDialog::buildService(const QString& nam
 void OrderEditDialog::buildLayers()
 {
     const QList<Powder>& powders = m_store.data().powders;
-    struct LayerSpec {
+    struct LayerRow {
         LayerWidgets* widgets;
         QString name;
         QString title;
@@ -491,7 +491,7 @@ void OrderEditDialog::buildLayers()
         std::optional<QString> selected;
     };
     const bool wheel = m_form.wheelOrder;
-    const QList<LayerSpec> specs{
+    const QList<LayerRow> layerRows{
         {&m_primer, QStringLiteral("order-primer"), QStringLiteral("Malowanie z podkładem"),
          QStringLiteral("Dodatkowa warstwa przed kolorem"), QStringLiteral("Podkład za m²"),
          QStringLiteral("Podkład za sztukę"), QStringLiteral("Farba podkładowa z magazynu"),
@@ -506,12 +506,12 @@ void OrderEditDialog::buildLayers()
          QStringLiteral("Klar z magazynu"), QStringLiteral("Przypiszę farbę później"),
          QStringLiteral("Klar możesz przypisać później."), clearcoatPowders(powders), m_form.clearcoatPowderId},
     };
-    for (const LayerSpec& spec : specs) {
-        LayerWidgets& w = *spec.widgets;
+    for (const LayerRow& layer : layerRows) {
+        LayerWidgets& w = *layer.widgets;
         w.box = new QWidget(m_content);
         auto* column = new QVBoxLayout(w.box);
         column->setContentsMargins(0, 4, 0, 0);
-        const bool topcoat = spec.widgets == &m_topcoat;
+        const bool topcoat = layer.widgets == &m_topcoat;
         if (topcoat) {
             m_colourPainting = switchTile(
                 QStringLiteral("wheel-service-Malowanie kolorem"), QStringLiteral("Malowanie kolorem"),
@@ -525,26 +525,26 @@ void OrderEditDialog::buildLayers()
                 refresh();
             });
         } else {
-            w.on = switchTile(spec.name, spec.title, spec.subtitle,
-                              spec.widgets == &m_primer ? m_form.primerOn : m_form.clearcoatOn, w.box, column);
+            w.on = switchTile(layer.name, layer.title, layer.subtitle,
+                              layer.widgets == &m_primer ? m_form.primerOn : m_form.clearcoatOn, w.box, column);
             w.pricing = new QWidget(w.box);
             auto* pricing = new QVBoxLayout(w.pricing);
             pricing->setContentsMargins(24, 0, 0, 0);
             std::tie(w.perM2, w.perItem) =
-                segmented(spec.name + QStringLiteral("-mode"), spec.modeM2, spec.modeItem, w.pricing, pricing);
-            w.price = priceRow(spec.name + QStringLiteral("-price"), w.pricing, pricing, &w.priceLabel, &w.priceUnit);
-            w.price->setText(spec.widgets == &m_primer ? m_form.primerPriceText : m_form.clearcoatPriceText);
+                segmented(layer.name + QStringLiteral("-mode"), layer.modeM2, layer.modeItem, w.pricing, pricing);
+            w.price = priceRow(layer.name + QStringLiteral("-price"), w.pricing, pricing, &w.priceLabel, &w.priceUnit);
+            w.price->setText(layer.widgets == &m_primer ? m_form.primerPriceText : m_form.clearcoatPriceText);
             w.total = hintLabel(QString(), w.pricing);
             pricing->addWidget(w.total);
             column->addWidget(w.pricing);
         }
-        w.pickerLabel = fieldLabel(spec.pickerLabel, w.box);
+        w.pickerLabel = fieldLabel(layer.pickerLabel, w.box);
         column->addWidget(w.pickerLabel);
         w.paint = new QComboBox(w.box);
-        w.paint->setObjectName(spec.name + QStringLiteral("-paint"));
-        fillPaints(w.paint, spec.emptyLabel, spec.offered, spec.selected);
+        w.paint->setObjectName(layer.name + QStringLiteral("-paint"));
+        fillPaints(w.paint, layer.emptyLabel, layer.offered, layer.selected);
         column->addWidget(w.paint);
-        w.noPaint = hintLabel(spec.noPaint, w.box);
+        w.noPaint = hintLabel(layer.noPaint, w.box);
         column->addWidget(w.noPaint);
         w.planned = hintLabel(QString(), w.box);
         column->addWidget(w.planned);
