@@ -1,5 +1,7 @@
 #include "orders/NewOrderForm.h"
 
+#include "stock/PaintLayers.h"
+
 #include "base/Validation.h"
 #include "orders/IntakeNumbers.h"
 
@@ -197,35 +199,11 @@ NewOrderForm openNewOrderForm(const NewOrderFormSource& source, const Instant& n
     return form;
 }
 
-QList<Powder> topcoatPaints(const QList<Powder>& powders)
-{
-    QList<Powder> out;
-    for (const Powder& powder : powders) {
-        if (!powder.isPrimer && powder.category != PaintCategory::clearcoat)
-            out.append(powder);
-    }
-    return out;
-}
+QList<Powder> topcoatPaints(const QList<Powder>& powders) { return paintsForLayer(PaintLayer::topcoat, powders); }
 
-QList<Powder> primerPaints(const QList<Powder>& powders)
-{
-    QList<Powder> out;
-    for (const Powder& powder : powders) {
-        if (powder.isPrimer && powder.category != PaintCategory::clearcoat)
-            out.append(powder);
-    }
-    return out;
-}
+QList<Powder> primerPaints(const QList<Powder>& powders) { return paintsForLayer(PaintLayer::primer, powders); }
 
-QList<Powder> clearcoatPaints(const QList<Powder>& powders)
-{
-    QList<Powder> out;
-    for (const Powder& powder : powders) {
-        if (!powder.isPrimer && powder.category == PaintCategory::clearcoat)
-            out.append(powder);
-    }
-    return out;
-}
+QList<Powder> clearcoatPaints(const QList<Powder>& powders) { return paintsForLayer(PaintLayer::clearcoat, powders); }
 
 Instant addLocalDays(const Instant& moment, int days)
 {

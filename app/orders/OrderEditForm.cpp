@@ -1,6 +1,7 @@
 #include "orders/OrderEditForm.h"
 
 #include "orders/OrderWeight.h"
+#include "stock/PaintLayers.h"
 
 #include "base/Validation.h"
 #include "records/Order.h"
@@ -311,24 +312,8 @@ QList<Powder> primerPowders(const QList<Powder>& powders)
     return out;
 }
 
-QList<Powder> topcoatPowders(const QList<Powder>& powders)
-{
-    QList<Powder> out;
-    for (const Powder& powder : powders) {
-        if (!powder.isPrimer && powder.category != PaintCategory::clearcoat)
-            out.append(powder);
-    }
-    return out;
-}
+QList<Powder> topcoatPowders(const QList<Powder>& powders) { return paintsForLayer(PaintLayer::topcoat, powders); }
 
-QList<Powder> clearcoatPowders(const QList<Powder>& powders)
-{
-    QList<Powder> out;
-    for (const Powder& powder : powders) {
-        if (!powder.isPrimer && powder.category == PaintCategory::clearcoat)
-            out.append(powder);
-    }
-    return out;
-}
+QList<Powder> clearcoatPowders(const QList<Powder>& powders) { return paintsForLayer(PaintLayer::clearcoat, powders); }
 
 } // namespace tinctoria

@@ -1,5 +1,7 @@
 #include "orders/OwnProductionForm.h"
 
+#include "stock/PaintLayers.h"
+
 #include "orders/OrderWeight.h"
 
 #include <QTime>
@@ -8,15 +10,7 @@
 
 namespace tinctoria {
 
-QList<Powder> ownProductionPaints(const QList<Powder>& powders)
-{
-    QList<Powder> offered;
-    for (const Powder& powder : powders) {
-        if (!powder.isPrimer && powder.category != PaintCategory::clearcoat)
-            offered.append(powder);
-    }
-    return offered;
-}
+QList<Powder> ownProductionPaints(const QList<Powder>& powders) { return paintsForLayer(PaintLayer::topcoat, powders); }
 
 QString ownProductionPaintLabel(const Powder& paint)
 {

@@ -34,15 +34,6 @@ QCoro::Task<std::optional<QString>> pickRalFromPalette(QWidget* parent)
     co_return co_await std::move(chosen);
 }
 
-std::optional<Order> heldOrder(const AppStore& store, const QString& orderId)
-{
-    for (const Order& order : store.data().orders) {
-        if (order.id == orderId)
-            return order;
-    }
-    return std::nullopt;
-}
-
 QCoro::Task<void> newOrderFromTemplate(QPointer<OrderListScreen> screen, AppStore& store)
 {
     QCoro::Task<std::optional<OrderTemplate>> picker = showTemplatePicker(screen, store);
@@ -62,12 +53,12 @@ QCoro::Task<void> newOrderFromTemplate(QPointer<OrderListScreen> screen, AppStor
 QCoro::Task<void> changeStage(QPointer<OrderListScreen> screen, AppStore& store, ContactServices contact,
                               QString orderId, OrderStatus target)
 {
-    const std::optional<Order> before = heldOrder(store, orderId);
+    const std::optional<Order> before = store.orderById(orderId);
     QCoro::Task<void> change = changeOrderStage(screen, store, orderId, target);
     co_await std::move(change);
     if (!screen || target != OrderStatus::painted || !before || before->status == OrderStatus::painted)
         co_return;
-    const std::optional<Order> after = heldOrder(store, orderId);
+    const std::optional<Order> after = store.orderById(orderId);
     if (!after || after->isInternal || after->status != OrderStatus::painted)
         co_return;
     QCoro::Task<void> sms = sendCustomerSms(screen, store, std::move(contact), *after);
