@@ -31,11 +31,7 @@ const QString templateDatabase = QStringLiteral("tinctoria_template");
 
 [[noreturn]] void failWith(const QString& text) { throw std::runtime_error("local backend: " + text.toStdString()); }
 
-QString repositoryRoot()
-{
-    // This file lives in <repo>/tests/support.
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."));
-}
+QString repositoryRoot() { return QStringLiteral(TINCTORIA_SOURCE_DIR); }
 
 QString clusterFolder()
 {
