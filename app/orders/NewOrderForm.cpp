@@ -96,15 +96,6 @@ double NewOrderForm::totalArea() const
     return total;
 }
 
-double NewOrderForm::paintingQuantity() const
-{
-    if (paintingMode == QLatin1String("set"))
-        return double(totalQuantity()) / 4.0;
-    if (paintingMode == QLatin1String("m2"))
-        return totalArea();
-    return double(totalQuantity());
-}
-
 std::optional<QString> NewOrderForm::customerError() const
 {
     if (showErrors && !walkIn && customerId.isEmpty())

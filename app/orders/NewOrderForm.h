@@ -82,8 +82,6 @@ struct NewOrderForm {
     qint64 totalQuantity() const;
     // m² of the first element (0 when empty or not a number) and of every further element.
     double totalArea() const;
-    // Sets of four for a price per set, the area for a price per m², else pieces.
-    double paintingQuantity() const;
     // The further elements are priced per piece rather than by area.
     bool pricedPerPiece() const { return paintingMode != QLatin1String("m2"); }
 

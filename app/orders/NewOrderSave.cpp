@@ -3,6 +3,9 @@
 #include "base/Errors.h"
 #include "base/Validation.h"
 #include "orders/IntakeNumbers.h"
+#include "orders/NewOrderFormPricing.h"
+#include "orders/NewOrderPricingToOrder.h"
+#include "orders/PricingPaintPlan.h"
 #include "orders/OrderWeight.h"
 #include "records/OrderPricing.h"
 #include "sync/FileError.h"
@@ -11,77 +14,11 @@ namespace tinctoria {
 
 namespace {
 
-bool isHeld(const QList<Powder>& powders, const std::optional<QString>& id)
-{
-    return id
-           && std::any_of(powders.cbegin(), powders.cend(), [&id](const Powder& powder) { return powder.id == *id; });
-}
-
-double unitCostOf(const QList<Powder>& powders, const std::optional<QString>& id)
-{
-    if (!id)
-        return 0.0;
-    for (const Powder& powder : powders) {
-        if (powder.id == *id)
-            return powder.unitCost;
-    }
-    return 0.0;
-}
-
 bool isCustomerMissing(const NewOrderForm& form)
 {
     if (form.walkIn)
         return form.walkInName.trimmed().isEmpty() || form.walkInPhone.trimmed().isEmpty();
     return form.customerId.isEmpty();
-}
-
-bool arePricesValid(const NewOrderForm& form)
-{
-    const bool perHourBlasting = form.sandblastingMode == QLatin1String("hour");
-    const bool perHourPreparation = form.surfacePreparationMode == QLatin1String("hour");
-    return isValidNonNegativeDecimal(form.paintingPrice)
-           && (!form.primer || isValidNonNegativeDecimal(form.primerPrice))
-           && (!form.clearcoat || isValidNonNegativeDecimal(form.clearcoatPrice))
-           && (!form.sandblasting
-               || (isValidNonNegativeDecimal(form.sandblastingPrice)
-                   && (!perHourBlasting || isValidNonNegativeDecimal(form.sandblastingHours))))
-           && (!form.surfacePreparation
-               || (isValidNonNegativeDecimal(form.surfacePreparationPrice)
-                   && (!perHourPreparation || isValidNonNegativeDecimal(form.surfacePreparationHours))));
-}
-
-// A service billed per m² or per hour: the price lands in one of the two rate columns, hours only per hour.
-struct ServiceRates {
-    double perM2 = 0.0;
-    double hourly = 0.0;
-    double hours = 0.0;
-};
-
-ServiceRates serviceRates(bool on, const QString& mode, const QString& price, const QString& hours)
-{
-    ServiceRates rates;
-    if (!on)
-        return rates;
-    if (mode == QLatin1String("hour")) {
-        rates.hourly = amountOrZero(price);
-        rates.hours = amountOrZero(hours);
-    } else if (mode == QLatin1String("m2")) {
-        rates.perM2 = amountOrZero(price);
-    }
-    return rates;
-}
-
-// A layer priced per m² or per piece.
-std::pair<double, double> layerRates(bool on, const QString& mode, const QString& price)
-{
-    if (!on)
-        return {0.0, 0.0};
-    const double value = amountOrZero(price);
-    if (mode == QLatin1String("m2"))
-        return {value, 0.0};
-    if (mode == QLatin1String("item"))
-        return {0.0, value};
-    return {0.0, 0.0};
 }
 
 OrderItem formItem(const QString& name, qint64 quantity, double areaM2, const QString& colour)
@@ -109,37 +46,21 @@ bool checkNewOrderForm(NewOrderForm& form, const QList<Powder>& powders)
         form.errorText = QStringLiteral("Uzupełnij wymagane dane zlecenia. Wpisane dane pozostają w formularzu.");
         return false;
     }
-    if (!arePricesValid(form)) {
-        form.errorText = QStringLiteral(
-            "Sprawdź ceny i czas pracy. Wpisz liczbę nieujemną albo pozostaw puste pole do uzupełnienia później.");
+    NewOrderPricing pricing = pricingOf(form);
+    if (std::optional<QString> refusal = checkPricingAmounts(pricing)) {
+        form.errorText = std::move(refusal);
         return false;
     }
-    const auto gone = [&powders](const std::optional<QString>& id) { return id && !isHeld(powders, id); };
-    if ((form.topcoat && gone(form.topcoatPowderId)) || (form.primer && gone(form.primerPowderId))
-        || (form.clearcoat && gone(form.clearcoatPowderId))) {
-        for (std::optional<QString>* id : {&form.topcoatPowderId, &form.primerPowderId, &form.clearcoatPowderId}) {
-            if (gone(*id))
-                id->reset();
-        }
-        form.errorText = QStringLiteral(
-            "Wybrana farba nie jest już dostępna. Wybierz ją ponownie lub przypisz później. Pozostałe dane zachowano.");
+    if (std::optional<QString> refusal = checkChosenPaints(pricing, powders)) {
+        setPricing(form, pricing);
+        form.errorText = std::move(refusal);
         return false;
     }
     return true;
 }
 
-PlannedPaint plannedPaint(const NewOrderForm& form, double layerKg)
-{
-    PlannedPaint planned;
-    planned.topcoatKg = form.topcoat && form.topcoatPowderId ? layerKg : 0.0;
-    planned.primerKg = form.primer && form.primerPowderId ? layerKg : 0.0;
-    planned.clearcoatKg = form.clearcoat && form.clearcoatPowderId ? layerKg : 0.0;
-    return planned;
-}
-
 Order buildNewOrder(const NewOrderForm& form, const NewOrderContext& context)
 {
-    const PlannedPaint planned = plannedPaint(form, context.layerKg);
     const QString name = form.itemName.trimmed();
     const QString colour = form.ralColor.trimmed();
 
@@ -156,13 +77,9 @@ Order buildNewOrder(const NewOrderForm& form, const NewOrderContext& context)
         form.extraItems.isEmpty() ? name : QStringLiteral("%1 i %2 więcej").arg(name).arg(form.extraItems.size());
     order.quantity = form.totalQuantity();
     order.areaM2 = form.totalArea();
-    order.ralColor = colour.isEmpty() ? QStringLiteral("Kolor do ustalenia") : colour;
     order.receivedAt = context.now;
     order.status = OrderStatus::accepted;
     order.isInternal = false;
-    order.isWheelRenovation = form.wheelRenovation;
-    order.requiresStripping = form.stripping;
-    order.requiresCncTurning = form.cncTurning;
     order.acceptedByName = context.acceptedByName;
     order.weightKg = parseWeightKg(form.weight);
     order.notes = form.notes.trimmed();
@@ -171,52 +88,9 @@ Order buildNewOrder(const NewOrderForm& form, const NewOrderContext& context)
         order.items.append(formItem(extra.name, extra.quantity, extra.areaM2, colour));
     if (form.showsDeadline())
         order.dueAt = form.dueAt;
+    applyPricingToOrder(pricingOf(form), context.powders, context.norms, order);
+    // The order handed over is the one that carries its gross value (withComputedRevenue).
     order.revenueGross = 0.0;
-
-    const double paintingPrice = amountOrZero(form.paintingPrice);
-    order.paintingBillingMode = form.paintingMode;
-    order.paintingPricePerM2 = form.paintingMode == QLatin1String("m2") ? paintingPrice : 0.0;
-    order.paintingPricePerItem = form.paintingMode == QLatin1String("m2") ? 0.0 : paintingPrice;
-    order.addVat = form.addVat;
-    order.powderCost = planned.topcoatKg * unitCostOf(context.powders, form.topcoatPowderId)
-                       + planned.primerKg * unitCostOf(context.powders, form.primerPowderId)
-                       + planned.clearcoatKg * unitCostOf(context.powders, form.clearcoatPowderId);
-
-    const ServiceRates blasting =
-        serviceRates(form.sandblasting, form.sandblastingMode, form.sandblastingPrice, form.sandblastingHours);
-    order.requiresSandblasting = form.sandblasting;
-    order.sandblastingBillingMode = form.sandblastingMode;
-    order.sandblastingPricePerM2 = blasting.perM2;
-    order.sandblastingHourlyRate = blasting.hourly;
-    order.sandblastingHours = blasting.hours;
-    const ServiceRates preparation = serviceRates(form.surfacePreparation, form.surfacePreparationMode,
-                                                  form.surfacePreparationPrice, form.surfacePreparationHours);
-    order.requiresSurfacePreparation = form.surfacePreparation;
-    order.surfacePreparationBillingMode = form.surfacePreparationMode;
-    order.surfacePreparationPricePerM2 = preparation.perM2;
-    order.surfacePreparationHourlyRate = preparation.hourly;
-    order.surfacePreparationHours = preparation.hours;
-
-    const auto [primerPerM2, primerPerItem] = layerRates(form.primer, form.primerMode, form.primerPrice);
-    order.requiresPrimer = form.primer;
-    order.primerBillingMode = form.primerMode;
-    order.primerPricePerM2 = primerPerM2;
-    order.primerPricePerItem = primerPerItem;
-    order.primerPowderId = form.primer ? form.primerPowderId : std::nullopt;
-    order.primerPowderKg = planned.primerKg;
-
-    const auto [clearPerM2, clearPerItem] = layerRates(form.clearcoat, form.clearcoatMode, form.clearcoatPrice);
-    order.requiresClearcoat = form.clearcoat;
-    order.clearcoatBillingMode = form.clearcoatMode;
-    order.clearcoatPricePerM2 = clearPerM2;
-    order.clearcoatPricePerItem = clearPerItem;
-    order.clearcoatPowderId = form.clearcoat ? form.clearcoatPowderId : std::nullopt;
-    order.clearcoatPowderKg = planned.clearcoatKg;
-
-    order.requiresTopcoat = form.wheelRenovation ? form.topcoat : true;
-    order.reservedPowderId =
-        form.topcoat && isHeld(context.powders, form.topcoatPowderId) ? form.topcoatPowderId : std::nullopt;
-    order.reservedPowderKg = planned.topcoatKg;
     return order;
 }
 

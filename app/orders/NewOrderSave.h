@@ -4,6 +4,7 @@
 
 #include "base/Instant.h"
 #include "orders/NewOrderForm.h"
+#include "orders/NewOrderPricing.h"
 #include "records/Order.h"
 #include "records/Powder.h"
 #include "sync/PendingOperation.h"
@@ -21,21 +22,13 @@ namespace tinctoria {
 // false when a check fails; clears errorText and gives true otherwise.
 bool checkNewOrderForm(NewOrderForm& form, const QList<Powder>& powders);
 
-// kg of paint per layer that the form plans; a layer that is off or has no paint plans nothing.
-struct PlannedPaint {
-    double topcoatKg = 0.0;
-    double primerKg = 0.0;
-    double clearcoatKg = 0.0;
-};
-// `layerKg` is what one layer needs for the form's elements (the store's estimate).
-PlannedPaint plannedPaint(const NewOrderForm& form, double layerKg);
-
 struct NewOrderContext {
     QString number;
     Instant now;
     QString acceptedByName;
-    double layerKg = 0.0;
+    // The stock and the company's norms that plan the paint of each layer.
     QList<Powder> powders;
+    PaintNorms norms;
 };
 
 // The order the form describes, with revenueGross 0.

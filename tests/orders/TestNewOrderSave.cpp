@@ -73,7 +73,7 @@ NewOrderContext context(const NewOrderFormSource& source = workshop())
     out.number = QStringLiteral("ZL/2026/0042");
     out.now = openedAt;
     out.acceptedByName = QStringLiteral("Anna Wiśniewska");
-    out.layerKg = 2.0;
+    out.norms = PaintNorms{0.25, 2.0};
     out.powders = source.powders;
     return out;
 }
@@ -350,8 +350,8 @@ TEST(TestNewOrderSave, BuiltOrderSumsTheElementsAndKeepsOnlyWhatIsSwitchedOn)
     EXPECT_DOUBLE_EQ(order.sandblastingHours, 1.5);
     EXPECT_TRUE(order.requiresTopcoat);
     EXPECT_EQ(order.reservedPowderId, topcoatCard);
-    EXPECT_DOUBLE_EQ(order.reservedPowderKg, 2.0);
-    EXPECT_DOUBLE_EQ(order.powderCost, 80.0); // 2 kg of top coat at 40 zł
+    EXPECT_DOUBLE_EQ(order.reservedPowderKg, 1.5); // 6 m² at 0.25 kg/m²
+    EXPECT_DOUBLE_EQ(order.powderCost, 60.0);      // 1.5 kg of top coat at 40 zł
 
     // The copy for the store carries the gross value of its own prices: 6 m² × 40 + 1.5 h × 150, plus 23 %.
     EXPECT_DOUBLE_EQ(withComputedRevenue(order).revenueGross, 571.95);
@@ -389,8 +389,9 @@ TEST(TestNewOrderSave, WalkInSetAndHiddenDeadlineVariants)
     EXPECT_EQ(set.reservedPowderId, std::nullopt);
     EXPECT_DOUBLE_EQ(set.reservedPowderKg, 0.0);
     EXPECT_EQ(set.clearcoatPowderId, clearcoatCard);
-    EXPECT_DOUBLE_EQ(set.clearcoatPowderKg, 2.0);
-    EXPECT_DOUBLE_EQ(set.clearcoatPricePerItem, 25.0);
+    EXPECT_DOUBLE_EQ(set.clearcoatPowderKg, 2.0); // one rim at 2 kg per rim
+    // The one renovation price covers the clear coat: a price left in its field is not billed.
+    EXPECT_DOUBLE_EQ(set.clearcoatPricePerItem, 0.0);
     EXPECT_DOUBLE_EQ(set.clearcoatPricePerM2, 0.0);
     EXPECT_DOUBLE_EQ(set.powderCost, 100.0);
 }

@@ -5,15 +5,21 @@
 #include "base/Ids.h"
 #include "base/StartDetached.h"
 #include "orders/NewOrderSave.h"
+#include "orders/OrderElementForm.h"
 #include "orders/ui/DeadlineCard.h"
 #include "orders/ui/IntakeWidgets.h"
+#include "orders/ui/NewOrderPricingWiring.h"
 #include "orders/ui/OrderItemDialog.h"
 #include "orders/ui/OrderItemsSection.h"
 #include "orders/ui/OrderWeightField.h"
 #include "orders/ui/WalkInCustomerFields.h"
+#include "orders/ui/AreaCalculator.h"
+#include "shell/BrandColors.h"
+#include "shell/ui/AppIcons.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -198,6 +204,14 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
     m_area = new QLineEdit(m_form.area, m_areaBlock);
     m_area->setObjectName(QStringLiteral("order-area"));
     m_area->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    QAction* calculator =
+        m_area->addAction(appIcon(QStringLiteral("calculator"), colors::blue), QLineEdit::TrailingPosition);
+    calculator->setObjectName(QStringLiteral("order-area-calculator"));
+    calculator->setToolTip(QStringLiteral("Otwórz kalkulator powierzchni"));
+    connect(calculator, &QAction::triggered, this, [this] {
+        QCoro::Task<void> calculation = calculateArea();
+        startDetached(std::move(calculation), this);
+    });
     areaLayout->addWidget(m_area);
     auto* areaHelp = new QLabel(QStringLiteral("Możesz uzupełnić później"), m_areaBlock);
     areaHelp->setProperty("textRole", QStringLiteral("secondary"));
@@ -293,6 +307,7 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
         startDetached(std::move(saving), this);
     });
 
+    m_pricing = new NewOrderPricingWiring(*this, m_store);
     resize(contentWidth + 64, 720);
     render();
 }
@@ -335,6 +350,8 @@ void NewOrderDialog::render()
     m_weight->setText(form.weight);
     m_weight->setShowValidation(form.showErrors);
 
+    if (m_pricing)
+        m_pricing->followForm();
     m_deadline->setVisible(form.showsDeadline());
     m_deadline->setDueAt(form.dueAt);
     m_notesBlock->setVisible(form.showsNotes());
@@ -395,6 +412,17 @@ QCoro::Task<void> NewOrderDialog::editItem(int index)
     render();
 }
 
+QCoro::Task<void> NewOrderDialog::calculateArea()
+{
+    QPointer<NewOrderDialog> self = this;
+    QCoro::Task<std::optional<double>> calculation = showAreaCalculatorDialog(this);
+    const std::optional<double> area = co_await std::move(calculation);
+    if (!self || !area || m_form.saving || m_form.savedOrder)
+        co_return;
+    m_form.area = calculatedAreaText(*area);
+    render();
+}
+
 void NewOrderDialog::reject()
 {
     // A save or a photo choice on its way keeps the dialog, so its outcome has somewhere to show.
@@ -411,7 +439,6 @@ QCoro::Task<void> NewOrderDialog::save()
     render();
     if (!checked)
         co_return;
-    const double layerKg = m_store.estimatePowderKg(m_form.totalQuantity(), m_form.wheelRenovation, m_form.totalArea());
     m_form.saving = true;
     render();
 
@@ -427,8 +454,8 @@ QCoro::Task<void> NewOrderDialog::save()
             context.number = number;
             context.now = Clock::nowUtc();
             context.acceptedByName = m_store.currentUserDisplayName();
-            context.layerKg = layerKg;
             context.powders = m_store.data().powders;
+            context.norms = PaintNorms{m_store.data().powderKgPerM2, m_store.data().powderKgPerWheel};
             const Order built = buildNewOrder(m_form, context);
             QCoro::Task<void> creating = m_store.createOrder(withComputedRevenue(built));
             co_await std::move(creating);

@@ -22,6 +22,7 @@ namespace tinctoria {
 
 class AppStore;
 class DeadlineCard;
+class NewOrderPricingWiring;
 class OrderItemsSection;
 class OrderWeightField;
 class WalkInCustomerFields;
@@ -54,6 +55,7 @@ private:
     void readCustomerChoice(int index);
     QCoro::Task<void> addItem();
     QCoro::Task<void> editItem(int index);
+    QCoro::Task<void> calculateArea();
     void setBusyLook(bool saving);
 
     AppStore& m_store;
@@ -81,6 +83,7 @@ private:
     OrderItemsSection* m_items;
     OrderWeightField* m_weight;
     QVBoxLayout* m_pricingSlot;
+    NewOrderPricingWiring* m_pricing = nullptr;
     DeadlineCard* m_deadline;
     QWidget* m_notesBlock;
     QPlainTextEdit* m_notes;

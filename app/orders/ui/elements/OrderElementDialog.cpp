@@ -4,7 +4,7 @@
 #include "base/StartDetached.h"
 #include "orders/OrderElementForm.h"
 #include "orders/ui/DialogParts.h"
-#include "orders/ui/elements/AreaCalculator.h"
+#include "orders/ui/AreaCalculator.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "store/AppStore.h"

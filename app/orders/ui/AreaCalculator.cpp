@@ -1,4 +1,4 @@
-#include "orders/ui/elements/AreaCalculator.h"
+#include "orders/ui/AreaCalculator.h"
 
 #include "orders/ui/DialogParts.h"
 #include "shell/BrandColors.h"
