@@ -53,10 +53,7 @@ NewOrderPricing pricingOf(const NewOrderForm& form)
     return pricing;
 }
 
-void setPricing(NewOrderForm& form, const NewOrderPricing& pricing)
-{
-    copyPricing<false>(form, pricing);
-}
+void setPricing(NewOrderForm& form, const NewOrderPricing& pricing) { copyPricing<false>(form, pricing); }
 
 OrderQuantities quantitiesOf(const NewOrderForm& form)
 {

@@ -5,8 +5,8 @@
 #include "orders/IntakeNumbers.h"
 #include "orders/NewOrderFormPricing.h"
 #include "orders/NewOrderPricingToOrder.h"
-#include "orders/PricingPaintPlan.h"
 #include "orders/OrderWeight.h"
+#include "orders/PricingPaintPlan.h"
 #include "records/OrderPricing.h"
 #include "sync/FileError.h"
 

@@ -1,8 +1,8 @@
 #include "GalleryFixture.h"
 
+#include "orders/ui/AreaCalculator.h"
 #include "orders/ui/details/OrderDetailsDialog.h"
 #include "orders/ui/details/OrderHistoryList.h"
-#include "orders/ui/AreaCalculator.h"
 #include "orders/ui/elements/OrderElementDialog.h"
 #include "orders/ui/quality/QualityIssueDialog.h"
 #include "records/Order.h"

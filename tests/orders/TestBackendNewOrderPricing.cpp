@@ -65,14 +65,17 @@ protected:
         return data;
     }
 
-    // The pricing of an order as "field=value" texts, from a server row or a store order, so both sides compare.
+    // The pricing of an order as "field=value" texts, from a server row or a store order, so both sides compare. The
+    // server keeps the colour on the elements.
     Json serverRow(const QString& orderId)
     {
         const Json rows = server().sql(
             QStringLiteral("select is_wheel_renovation, requires_stripping, painting_billing_mode, "
                            "painting_price_per_m2::float8 as per_m2, painting_price_per_item::float8 as per_item, "
                            "add_vat, revenue_gross::float8 as revenue, reserved_powder_id::text as powder, "
-                           "reserved_powder_kg::float8 as kg, ral_color from public.orders where id = $1::uuid"),
+                           "reserved_powder_kg::float8 as kg, (select string_agg(distinct i.ral_color, ', ') from "
+                           "public.order_items i where i.order_id = o.id) as ral_color from public.orders o "
+                           "where o.id = $1::uuid"),
             {utf8(orderId)});
         return rows.empty() ? Json() : rows.at(0);
     }
@@ -146,11 +149,11 @@ TEST_F(TestBackendNewOrderPricing, PaintingOrderWithVatAndShortStockReachesTheSe
     ASSERT_TRUE(held);
     const Json row = serverRow(orderId);
     ASSERT_FALSE(row.is_null());
-    const QStringList expected{QStringLiteral("wheels=0"),      QStringLiteral("stripping=0"),
-                               QStringLiteral("mode=m2"),       QStringLiteral("m2=40"),
-                               QStringLiteral("item=0"),        QStringLiteral("vat=1"),
-                               QStringLiteral("gross=2361.6"),  QStringLiteral("powder=") + m_powderId,
-                               QStringLiteral("kg=12"),         QStringLiteral("colour=RAL 9005")};
+    const QStringList expected{QStringLiteral("wheels=0"),     QStringLiteral("stripping=0"),
+                               QStringLiteral("mode=m2"),      QStringLiteral("m2=40"),
+                               QStringLiteral("item=0"),       QStringLiteral("vat=1"),
+                               QStringLiteral("gross=2361.6"), QStringLiteral("powder=") + m_powderId,
+                               QStringLiteral("kg=12"),        QStringLiteral("colour=RAL 9005")};
     EXPECT_EQ(pricingOf(row), expected);
     EXPECT_EQ(pricingOf(*held), expected);
     EXPECT_TRUE(store.data().pendingOperations.isEmpty());
@@ -173,7 +176,8 @@ TEST_F(TestBackendNewOrderPricing, RimRenovationPricedPerSetReservesPerRim)
     processPendingEvents();
     QComboBox* topcoat = nullptr;
     for (QComboBox* box : dialog->findChildren<QComboBox*>()) {
-        if (box->objectName().startsWith(QStringLiteral("Farba nawierzchniowa z magazynu-")) && box->isVisibleTo(dialog))
+        if (box->objectName().startsWith(QStringLiteral("Farba nawierzchniowa z magazynu-"))
+            && box->isVisibleTo(dialog))
             topcoat = box;
     }
     ASSERT_NE(topcoat, nullptr);
@@ -188,11 +192,11 @@ TEST_F(TestBackendNewOrderPricing, RimRenovationPricedPerSetReservesPerRim)
     ASSERT_TRUE(held);
     const Json row = serverRow(orderId);
     ASSERT_FALSE(row.is_null());
-    const QStringList expected{QStringLiteral("wheels=1"),   QStringLiteral("stripping=1"),
-                               QStringLiteral("mode=set"),   QStringLiteral("m2=0"),
-                               QStringLiteral("item=400"),   QStringLiteral("vat=0"),
-                               QStringLiteral("gross=600"),  QStringLiteral("powder=") + m_powderId,
-                               QStringLiteral("kg=3"),       QStringLiteral("colour=RAL 9005")};
+    const QStringList expected{QStringLiteral("wheels=1"),  QStringLiteral("stripping=1"),
+                               QStringLiteral("mode=set"),  QStringLiteral("m2=0"),
+                               QStringLiteral("item=400"),  QStringLiteral("vat=0"),
+                               QStringLiteral("gross=600"), QStringLiteral("powder=") + m_powderId,
+                               QStringLiteral("kg=3"),      QStringLiteral("colour=RAL 9005")};
     EXPECT_EQ(pricingOf(row), expected);
     EXPECT_EQ(pricingOf(*held), expected);
     EXPECT_EQ(held->itemName, QStringLiteral("Renowacja felg"));

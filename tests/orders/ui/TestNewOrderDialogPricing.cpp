@@ -276,8 +276,7 @@ TEST_F(TestNewOrderDialogPricing, PaintAssignedLaterSavesWithoutAReservation)
     EXPECT_EQ(control<QLineEdit>(dialog, "order-ral-color")->text(), QStringLiteral("RAL 9005"));
     auto* warnings = dialog->findChild<OrderCardWarnings*>(QStringLiteral("paint-stock-warnings"));
     ASSERT_NE(warnings, nullptr);
-    EXPECT_EQ(warnings->lines(),
-              QStringList{QStringLiteral("Farba nawierzchniowa: nie przypisano farby z magazynu.")});
+    EXPECT_EQ(warnings->lines(), QStringList{QStringLiteral("Farba nawierzchniowa: nie przypisano farby z magazynu.")});
     typeInto(control<QLineEdit>(dialog, "order-ral-color"), QStringLiteral("RAL 7016"));
 
     ASSERT_TRUE(saved());

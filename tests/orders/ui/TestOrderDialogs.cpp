@@ -5,9 +5,9 @@
 #include "support/RunTask.h"
 
 #include "base/StartDetached.h"
+#include "orders/ui/AreaCalculator.h"
 #include "orders/ui/details/OrderDetailsDialog.h"
 #include "orders/ui/details/OrderHistoryList.h"
-#include "orders/ui/AreaCalculator.h"
 #include "orders/ui/elements/OrderElementDialog.h"
 #include "orders/ui/quality/QualityIssueDialog.h"
 
