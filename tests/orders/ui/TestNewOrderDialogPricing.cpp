@@ -7,6 +7,7 @@
 
 #include "orders/ui/AreaCalculator.h"
 #include "orders/ui/pricing/OrderCardWarnings.h"
+#include "records/Customer.h"
 #include "stock/ui/StockPaintDropdown.h"
 
 #include <QAction>
@@ -306,6 +307,35 @@ TEST_F(TestNewOrderDialogPricing, InvalidPriceBlocksTheSaveAfterTheRequiredData)
                              "uzupełnienia później."));
     EXPECT_EQ(control<QLineEdit>(dialog, "painting-price")->text(), QStringLiteral("-3"));
     EXPECT_TRUE(m_store->data().orders.isEmpty());
+}
+
+TEST_F(TestNewOrderDialogPricing, CustomerPartOfTheFormReachesThePricing)
+{
+    Json data = baseData();
+    Customer withRate;
+    withRate.id = QStringLiteral("55555555-5555-4555-8555-555555555555");
+    withRate.name = QStringLiteral("Stal-Bud");
+    withRate.defaultRateM2 = 35.0;
+    data["customers"].push_back(withRate.toJson());
+    load(data);
+    NewOrderDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    typeInto(control<QLineEdit>(dialog, "order-area"), QStringLiteral("2"));
+    auto* customers = control<QComboBox>(dialog, "order-customer");
+    const int index = customers->findData(withRate.id);
+    ASSERT_GE(index, 0);
+    customers->setCurrentIndex(index);
+    emit customers->activated(index);
+    processPendingEvents();
+    EXPECT_EQ(control<QLineEdit>(dialog, "painting-price")->text(), QStringLiteral("35.00"));
+    EXPECT_EQ(shown(dialog, "order-price-preview"),
+              QStringLiteral("Netto: 70.00 zł  •  VAT: 16.10 zł\nBrutto: 86.10 zł"));
+
+    // A one-off customer has no rate: the price typed for the register customer goes.
+    control<QCheckBox>(dialog, "order-walk-in")->click();
+    processPendingEvents();
+    EXPECT_TRUE(control<QLineEdit>(dialog, "painting-price")->text().isEmpty());
+    EXPECT_EQ(shown(dialog, "order-price-preview"), QStringLiteral("Wycena do uzupełnienia — zlecenie można przyjąć."));
 }
 
 TEST_F(TestNewOrderDialogPricing, AreaCalculatorFillsTheTotalArea)
