@@ -20,7 +20,9 @@ inline std::optional<QString> decodeQr(const QImage& picture)
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return std::nullopt;
-    return QString::fromStdString(result.utf8());
+    // The raw bytes: the label's text is plain ASCII, no character set guessing is wanted.
+    const ZXing::ByteArray& bytes = result.bytes();
+    return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
 } // namespace tinctoria::test

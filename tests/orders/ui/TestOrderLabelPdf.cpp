@@ -105,10 +105,12 @@ TEST(TestOrderLabelPdf, PrintsNumberColourAndCustomer)
     Order internal = labelOrder(3);
     internal.isInternal = true;
     Order walkIn = labelOrder(4);
+    Order nameless = labelOrder(5);
+    nameless.walkInName.clear();
     QHash<QString, QString> names{{named.id, QStringLiteral("Jan   Kowalski")},
                                   {internal.id, QStringLiteral("Jan Kowalski")}};
-    ReadPdf pdf(buildOrderLabelPdf({named, blankColour, internal, walkIn}, company, names));
-    ASSERT_EQ(pdf.document.pageCount(), 4);
+    ReadPdf pdf(buildOrderLabelPdf({named, blankColour, internal, walkIn, nameless}, company, names));
+    ASSERT_EQ(pdf.document.pageCount(), 5);
     const struct {
         int page;
         QStringList parts;
@@ -116,17 +118,20 @@ TEST(TestOrderLabelPdf, PrintsNumberColourAndCustomer)
         {0, {QStringLiteral("ZL/2026/0001"), QStringLiteral("RAL 7016"), QStringLiteral("Jan Kowalski")}},
         {1, {QStringLiteral("RAL: nie podano")}},
         {2, {QStringLiteral("Produkcja własna")}},
-        // Without an entry in the map the label has no customer name.
-        {3, {QStringLiteral("Brak nazwy klienta")}},
+        // Without an entry in the map the walk-in name is printed, and without that "Brak nazwy klienta".
+        {3, {QStringLiteral("Anna Nowak")}},
+        {4, {QStringLiteral("Brak nazwy klienta")}},
     };
     for (const auto& row : rows) {
         const QString text = pdf.text(row.page).simplified();
         for (const QString& part : row.parts)
             EXPECT_TRUE(text.contains(part)) << row.page << ": " << text.toStdString();
     }
-    // The single-order form prints the walk-in name when no customer name is given.
+    // The single-order form prints the walk-in name when no customer name is given, and a given name otherwise.
     ReadPdf single(buildSingleOrderLabelPdf(walkIn, company, std::nullopt, false));
     EXPECT_TRUE(single.text(0).contains(QStringLiteral("Anna Nowak")));
+    ReadPdf named2(buildSingleOrderLabelPdf(walkIn, company, QStringLiteral("Stalbud"), false));
+    EXPECT_TRUE(named2.text(0).contains(QStringLiteral("Stalbud")));
 }
 
 TEST(TestOrderLabelPdf, RefusesAnEmptyListMoreThanAHundredOrdersAndBadIds)

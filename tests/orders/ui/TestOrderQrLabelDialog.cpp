@@ -196,8 +196,9 @@ TEST_F(TestOrderQrLabelDialog, FailuresShowTheirMessageInTheDialog)
         EXPECT_TRUE(line->isVisible()) << row.name;
         EXPECT_EQ(line->text(), row.message) << row.name;
         EXPECT_EQ(snackText(), row.notice) << row.name;
-        if (m_labelPrinter && !m_labelPrinter->available)
+        if (m_labelPrinter && !m_labelPrinter->available) {
             EXPECT_TRUE(m_labelPrinter->printed.isEmpty()) << row.name;
+        }
     }
 }
 
@@ -263,13 +264,17 @@ TEST_F(TestOrderQrLabelDialog, OpenerNamesTheStoresCustomerAndNeedsACompany)
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("order-qr-label-ral"))->text(), QStringLiteral("RAL 9005"));
     dialog->reject();
     runTask(std::move(showing));
+}
 
+TEST_F(TestOrderQrLabelDialog, OpenerShowsNothingWithoutACompany)
+{
     Json data = baseData();
     data.erase("companyId");
-    Json orders = Json::array({gateOrder().toJson()});
-    data["orders"] = orders;
     load(data);
-    runTask(showOrderQrLabelDialogById(&window, *m_store, gateOrder().id, LabelServices{}));
+    ASSERT_EQ(m_store->data().companyId, std::nullopt);
+    QWidget window;
+    window.show();
+    runTask(showOrderQrLabelDialog(&window, *m_store, gateOrder(), LabelServices{}), std::chrono::seconds(5));
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<OrderQrLabelDialog*>(widget) && widget->isVisible());
 }

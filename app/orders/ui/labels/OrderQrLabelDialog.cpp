@@ -103,6 +103,7 @@ OrderQrLabelDialog::OrderQrLabelDialog(Order order, QString companyId, std::opti
     m_message->setProperty("textRole", QStringLiteral("error"));
     m_message->setWordWrap(true);
     column->addWidget(m_message);
+    column->addStretch(1);
 
     auto* centred = new QWidget;
     auto* centring = new QHBoxLayout(centred);
