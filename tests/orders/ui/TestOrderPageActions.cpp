@@ -103,6 +103,34 @@ TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogsOrSayTheyAreInPreparatio
     EXPECT_EQ(snackText(*page), QStringLiteral("Ta część programu jest w przygotowaniu."));
 }
 
+TEST_F(TestOrderPageActions, OrderDetailsOpenTheLabelDialog)
+{
+    const Order order = gateOrder();
+    loadWithOrders({order});
+    auto page = showPage();
+    page->cardActions()->trigger(OrderCardAction::open, order.id);
+    processPendingEvents();
+    QDialog* details = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->inherits("tinctoria::OrderDetailsDialog"))
+            details = qobject_cast<QDialog*>(widget);
+    }
+    ASSERT_NE(details, nullptr);
+    auto* qr = details->findChild<QPushButton*>(QStringLiteral("details-qr"));
+    ASSERT_NE(qr, nullptr);
+    qr->click();
+    processPendingEvents();
+    QDialog* label = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->inherits("tinctoria::OrderQrLabelDialog"))
+            label = qobject_cast<QDialog*>(widget);
+    }
+    ASSERT_NE(label, nullptr);
+    label->reject();
+    details->reject();
+    processPendingEvents();
+}
+
 TEST_F(TestOrderPageActions, ScanButtonOpensTheScannedOrder)
 {
     const Order order = gateOrder();
