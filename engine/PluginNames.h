@@ -9,7 +9,7 @@ inline constexpr const char* audioRecorder = "tinctoria/audio_recorder";
 inline constexpr const char* vectorAnimation = "tinctoria/vector_animation";
 inline constexpr const char* sharing = "tinctoria/sharing";
 inline constexpr const char* urlLauncher = "tinctoria/url_launcher";
-// Declared for the application's later use; no plug-in is registered under these yet.
 inline constexpr const char* labelPrinter = "tinctoria/label_printer";
+// Declared for the application's later use; no plug-in is registered under it yet.
 inline constexpr const char* desktopNotifications = "tinctoria/desktop_notifications";
 } // namespace tinctoria::engine::plugin_names

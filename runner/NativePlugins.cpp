@@ -5,6 +5,7 @@
 
 #include "plugins/audio_recorder/AudioRecorderPlugin.h"
 #include "plugins/file_dialogs/FileDialogsPlugin.h"
+#include "plugins/label_printer/LabelPrinterPlugin.h"
 #include "plugins/printing/PrintingPlugin.h"
 #include "plugins/secure_storage/SecureStoragePlugin.h"
 #include "plugins/sharing/SharingPlugin.h"
@@ -13,10 +14,10 @@
 
 namespace tinctoria::runner {
 
-const std::array<NativePlugin, 7>& nativePlugins()
+const std::array<NativePlugin, 8>& nativePlugins()
 {
     namespace names = engine::plugin_names;
-    static const std::array<NativePlugin, 7> table{{
+    static const std::array<NativePlugin, 8> table{{
         {names::fileDialogs, &plugins::registerFileDialogsPlugin},
         {names::secureStorage, &plugins::registerSecureStoragePlugin},
         {names::printing, &plugins::registerPrintingPlugin},
@@ -24,6 +25,7 @@ const std::array<NativePlugin, 7>& nativePlugins()
         {names::vectorAnimation, &plugins::registerVectorAnimationPlugin},
         {names::sharing, &plugins::registerSharingPlugin},
         {names::urlLauncher, &plugins::registerUrlLauncherPlugin},
+        {names::labelPrinter, &plugins::registerLabelPrinterPlugin},
     }};
     return table;
 }

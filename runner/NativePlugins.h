@@ -1,5 +1,6 @@
 #pragma once
-// The native plug-ins the runner registers, in their registration order.
+// The native plug-ins the runner registers, in their registration order: the seven of the host, then the label
+// printer.
 
 #include <array>
 
@@ -15,7 +16,7 @@ struct NativePlugin {
     void (*registerWith)(engine::PluginRegistrar& registrar);
 };
 
-const std::array<NativePlugin, 7>& nativePlugins();
+const std::array<NativePlugin, 8>& nativePlugins();
 
 // Asks the registry for each plug-in's registrar, in the table's order, and hands it to the plug-in library.
 void registerNativePlugins(engine::PluginRegistry& registry);

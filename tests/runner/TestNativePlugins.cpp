@@ -4,6 +4,7 @@
 
 #include "engine/AudioRecorder.h"
 #include "engine/FileDialogs.h"
+#include "engine/LabelPrinter.h"
 #include "engine/PluginChannels.h"
 #include "engine/PluginNames.h"
 #include "engine/PluginRegistrar.h"
@@ -37,7 +38,7 @@ public:
     std::map<QString, std::unique_ptr<engine::PluginRegistrar>> registrars;
 };
 
-TEST(TestNativePlugins, registersTheSevenPluginsInOrderEachBehindItsInterface)
+TEST(TestNativePlugins, registersTheEightPluginsInOrderEachBehindItsInterface)
 {
     RecordingRegistry registry;
     runner::registerNativePlugins(registry);
@@ -46,7 +47,7 @@ TEST(TestNativePlugins, registersTheSevenPluginsInOrderEachBehindItsInterface)
     const QStringList expected{QString::fromLatin1(names::fileDialogs),     QString::fromLatin1(names::secureStorage),
                                QString::fromLatin1(names::printing),        QString::fromLatin1(names::audioRecorder),
                                QString::fromLatin1(names::vectorAnimation), QString::fromLatin1(names::sharing),
-                               QString::fromLatin1(names::urlLauncher)};
+                               QString::fromLatin1(names::urlLauncher),     QString::fromLatin1(names::labelPrinter)};
     EXPECT_EQ(registry.requested, expected);
     EXPECT_EQ(registry.channels.names(), expected);
 
@@ -58,6 +59,7 @@ TEST(TestNativePlugins, registersTheSevenPluginsInOrderEachBehindItsInterface)
     EXPECT_NE(channels.find<engine::VectorAnimation>(expected[4]), nullptr);
     EXPECT_NE(channels.find<engine::Sharing>(expected[5]), nullptr);
     EXPECT_NE(channels.find<engine::UrlLauncher>(expected[6]), nullptr);
+    EXPECT_NE(channels.find<engine::LabelPrinter>(expected[7]), nullptr);
     // A name looked up with the wrong interface gives nothing rather than a wrong object.
     EXPECT_EQ(channels.find<engine::Printing>(expected[1]), nullptr);
 }

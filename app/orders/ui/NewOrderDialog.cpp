@@ -14,6 +14,7 @@
 #include "orders/ui/OrderItemsSection.h"
 #include "orders/ui/OrderWeightField.h"
 #include "orders/ui/WalkInCustomerFields.h"
+#include "orders/ui/labels/OrderQrLabelDialog.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/SnackBar.h"
@@ -269,6 +270,20 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
     notesLayout->addWidget(m_notes);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_form.notes = m_notes->toPlainText(); });
     column->addWidget(m_notesBlock);
+
+    QVBoxLayout* printLabelLayout = nullptr;
+    m_printLabelBlock = block(m_content, printLabelLayout);
+    m_printLabel = new QCheckBox(QStringLiteral("Przygotuj etykietę QR po zapisaniu"), m_printLabelBlock);
+    m_printLabel->setObjectName(QStringLiteral("order-print-label"));
+    printLabelLayout->addWidget(m_printLabel);
+    auto* printLabelSubtitle =
+        new QLabel(QStringLiteral("Kod będzie dostępny również później w szczegółach zlecenia."), m_printLabelBlock);
+    printLabelSubtitle->setProperty("textRole", QStringLiteral("secondary"));
+    printLabelSubtitle->setContentsMargins(28, 0, 0, 0);
+    printLabelSubtitle->setWordWrap(true);
+    printLabelLayout->addWidget(printLabelSubtitle);
+    connect(m_printLabel, &QCheckBox::toggled, this, [this](bool on) { m_form.printLabelAfterSave = on; });
+    column->addWidget(m_printLabelBlock);
     column->addStretch(1);
 
     scroll->setWidget(m_content);
@@ -355,6 +370,11 @@ void NewOrderDialog::render()
     m_deadline->setVisible(form.showsDeadline());
     m_deadline->setDueAt(form.dueAt);
     m_notesBlock->setVisible(form.showsNotes());
+    m_printLabelBlock->setVisible(form.sections.qrLabel);
+    {
+        const QSignalBlocker blocker(m_printLabel);
+        m_printLabel->setChecked(form.printLabelAfterSave);
+    }
 
     // While saving, and once the order exists, what was typed stays as it is.
     m_content->setEnabled(editable);
@@ -490,7 +510,8 @@ QCoro::Task<void> NewOrderDialog::save()
 }
 
 QCoro::Task<void> showNewOrderDialog(QWidget* page, AppStore& store, std::optional<AiOrderDraft> draft,
-                                     std::optional<QString> customerId, std::optional<OrderTemplate> orderTemplate)
+                                     std::optional<QString> customerId, std::optional<OrderTemplate> orderTemplate,
+                                     LabelServices labels)
 {
     const WorkshopData& data = store.data();
     if (draft) {
@@ -517,8 +538,11 @@ QCoro::Task<void> showNewOrderDialog(QWidget* page, AppStore& store, std::option
     dialog->setWindowModality(Qt::ApplicationModal);
     // Read as it closes: the dialog is gone by the time the follow-up runs.
     auto saved = std::make_shared<std::optional<Order>>();
-    QObject::connect(dialog.data(), &QDialog::finished, dialog.data(),
-                     [saved, source = dialog.data()] { *saved = source->form().savedOrder; });
+    auto printLabel = std::make_shared<bool>(false);
+    QObject::connect(dialog.data(), &QDialog::finished, dialog.data(), [saved, printLabel, source = dialog.data()] {
+        *saved = source->form().savedOrder;
+        *printLabel = source->form().printLabelAfterSave && source->form().sections.qrLabel;
+    });
     dialog->open();
     // Deleted only once the wait is over: the signal reaches the waiting side queued, and a dialog deleted on close
     // would take that delivery with it.
@@ -530,8 +554,10 @@ QCoro::Task<void> showNewOrderDialog(QWidget* page, AppStore& store, std::option
     if (!*saved || !opener || !opener->isVisible())
         co_return;
     showSnackBar(opener, newOrderSavedNotice(store.data().pendingOperations, (*saved)->id));
-    // The QR label of the saved order is offered here once the label dialog exists; until then the form does not
-    // offer "Przygotuj etykietę QR po zapisaniu".
+    if (!*printLabel)
+        co_return;
+    QCoro::Task<void> label = showOrderQrLabelDialog(opener, store, **saved, labels);
+    co_await std::move(label);
 }
 
 } // namespace tinctoria

@@ -2,6 +2,7 @@
 
 #include "orders/AiOrderDraft.h"
 #include "orders/NewOrderForm.h"
+#include "orders/ui/labels/LabelServices.h"
 #include "records/OrderTemplate.h"
 
 #include <QCoroTask>
@@ -87,6 +88,8 @@ private:
     DeadlineCard* m_deadline;
     QWidget* m_notesBlock;
     QPlainTextEdit* m_notes;
+    QWidget* m_printLabelBlock;
+    QCheckBox* m_printLabel;
     QLabel* m_error;
     QPushButton* m_cancel;
     QPushButton* m_accept;
@@ -95,9 +98,11 @@ private:
 
 // Opens the new-order editor over `page` and completes once it has closed and its notice is shown. With an
 // assistant draft, the register customer the user chose for it must be given; with a template, a template that
-// fails its validation ends the opening with that FormatError before anything is shown.
+// fails its validation ends the opening with that FormatError before anything is shown. When the user asked for
+// the QR label, its dialog (printing through `labels`) opens after the save and is awaited too.
 QCoro::Task<void> showNewOrderDialog(QWidget* page, AppStore& store, std::optional<AiOrderDraft> draft = std::nullopt,
                                      std::optional<QString> customerId = std::nullopt,
-                                     std::optional<OrderTemplate> orderTemplate = std::nullopt);
+                                     std::optional<OrderTemplate> orderTemplate = std::nullopt,
+                                     LabelServices labels = {});
 
 } // namespace tinctoria

@@ -7,6 +7,7 @@
 
 #include "orders/ui/OrderCardBadges.h"
 #include "orders/ui/OrderWeightField.h"
+#include "orders/ui/labels/OrderQrLabelDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,6 +187,38 @@ TEST_F(TestNewOrderDialog, WalkInOrderIsSavedOnTheDeviceAndWaits)
     EXPECT_EQ(saved.at("pendingOperations").size(), 1u);
 }
 
+TEST_F(TestNewOrderDialog, LabelDialogOfTheSavedOrderOpensWhenAskedFor)
+{
+    load();
+    OpenedEditor editor = openEditor(*m_store);
+    NewOrderDialog* dialog = visibleWindow<NewOrderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    auto* printLabel = control<QCheckBox>(dialog, "order-print-label");
+    ASSERT_NE(printLabel, nullptr);
+    EXPECT_TRUE(printLabel->isVisibleTo(dialog));
+    EXPECT_FALSE(printLabel->isChecked());
+    printLabel->click();
+    control<QCheckBox>(dialog, "order-walk-in")->click();
+    processPendingEvents();
+    EXPECT_TRUE(dialog->form().printLabelAfterSave);
+    typeInto(control<QLineEdit>(dialog, "order-walk-in-name"), QStringLiteral("Adam Zieliński"));
+    typeInto(control<QLineEdit>(dialog, "order-walk-in-phone"), QStringLiteral("600 100 200"));
+    typeInto(control<QLineEdit>(dialog, "order-item-name"), QStringLiteral("Rama roweru"));
+    typeInto(control<QLineEdit>(dialog, "order-area"), QStringLiteral("1,25"));
+
+    press(dialog, "order-intake-save");
+    ASSERT_TRUE(waitUntil([] { return visibleWindow<OrderQrLabelDialog>() != nullptr; }));
+    ASSERT_EQ(m_store->data().orders.size(), 1);
+    auto* label = visibleWindow<OrderQrLabelDialog>();
+    EXPECT_EQ(control<QLabel>(label, "order-qr-label-number")->text(), m_store->data().orders.first().number);
+    EXPECT_EQ(control<QLabel>(label, "order-qr-label-customer")->text(), QStringLiteral("Adam Zieliński"));
+    // The editor's opening ends only once the label dialog has closed.
+    processPendingEvents();
+    EXPECT_FALSE(*editor.done);
+    label->reject();
+    EXPECT_TRUE(waitUntil([&] { return *editor.done; }));
+}
+
 TEST_F(TestNewOrderDialog, DraftNeedsARegisterCustomerAndPrefillsTheElement)
 {
     load();
@@ -214,7 +247,7 @@ TEST_F(TestNewOrderDialog, DraftNeedsARegisterCustomerAndPrefillsTheElement)
 TEST_F(TestNewOrderDialog, HiddenSectionsAndTheFullForm)
 {
     Json data = baseData();
-    data["orderFormPreferences"] = Json{{"weight", false}, {"deadline", false}, {"notes", false}};
+    data["orderFormPreferences"] = Json{{"weight", false}, {"deadline", false}, {"notes", false}, {"qr_label", false}};
     load(data);
     OpenedEditor editor = openEditor(*m_store);
     NewOrderDialog* dialog = visibleWindow<NewOrderDialog>();
@@ -223,12 +256,14 @@ TEST_F(TestNewOrderDialog, HiddenSectionsAndTheFullForm)
     EXPECT_FALSE(dialog->findChild<OrderWeightField*>()->isVisibleTo(dialog));
     EXPECT_FALSE(control(dialog, "order-deadline-card")->isVisibleTo(dialog));
     EXPECT_FALSE(control(dialog, "order-notes")->isVisibleTo(dialog));
+    EXPECT_FALSE(control(dialog, "order-print-label")->isVisibleTo(dialog));
     EXPECT_TRUE(control(dialog, "order-quantity")->isVisibleTo(dialog));
 
     press(dialog, "order-intake-full-form");
     EXPECT_TRUE(dialog->findChild<OrderWeightField*>()->isVisibleTo(dialog));
     EXPECT_TRUE(control(dialog, "order-deadline-card")->isVisibleTo(dialog));
     EXPECT_TRUE(control(dialog, "order-notes")->isVisibleTo(dialog));
+    EXPECT_TRUE(control(dialog, "order-print-label")->isVisibleTo(dialog));
     EXPECT_FALSE(control(dialog, "order-intake-full-form")->isVisibleTo(dialog));
     EXPECT_FALSE(m_store->data().orderFormPreferences.weight); // the company's layout is not changed
 }

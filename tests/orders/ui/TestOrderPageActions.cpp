@@ -3,6 +3,7 @@
 #include "support/OrdersFixture.h"
 #include "support/RunTask.h"
 
+#include "orders/labels/OrderQrPayload.h"
 #include "orders/ui/card/OrderCardActions.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -87,6 +89,7 @@ TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogsOrSayTheyAreInPreparatio
         {OrderCardAction::settlement, "tinctoria::OrderSettlementDialog"},
         {OrderCardAction::quality, "tinctoria::QualityIssueDialog"},
         {OrderCardAction::open, "tinctoria::OrderDetailsDialog"},
+        {OrderCardAction::qrCode, "tinctoria::OrderQrLabelDialog"},
     };
     for (const auto& [action, dialog] : rows) {
         page->cardActions()->trigger(action, order.id);
@@ -98,6 +101,49 @@ TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogsOrSayTheyAreInPreparatio
     processPendingEvents();
     EXPECT_EQ(closeOpenDialog(), QString());
     EXPECT_EQ(snackText(*page), QStringLiteral("Ta część programu jest w przygotowaniu."));
+}
+
+TEST_F(TestOrderPageActions, OrderDetailsOpenTheLabelDialog)
+{
+    const Order order = gateOrder();
+    loadWithOrders({order});
+    auto page = showPage();
+    page->cardActions()->trigger(OrderCardAction::open, order.id);
+    processPendingEvents();
+    QDialog* details = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->inherits("tinctoria::OrderDetailsDialog"))
+            details = qobject_cast<QDialog*>(widget);
+    }
+    ASSERT_NE(details, nullptr);
+    auto* qr = details->findChild<QPushButton*>(QStringLiteral("details-qr"));
+    ASSERT_NE(qr, nullptr);
+    qr->click();
+    processPendingEvents();
+    QDialog* label = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->inherits("tinctoria::OrderQrLabelDialog"))
+            label = qobject_cast<QDialog*>(widget);
+    }
+    ASSERT_NE(label, nullptr);
+    label->reject();
+    details->reject();
+    processPendingEvents();
+}
+
+TEST_F(TestOrderPageActions, ScanButtonOpensTheScannedOrder)
+{
+    const Order order = gateOrder();
+    loadWithOrders({order});
+    auto page = showPage();
+    page->findChild<QPushButton*>(QStringLiteral("order-list-scan"))->click();
+    processPendingEvents();
+    auto* field = page->window()->findChild<QLineEdit*>(QStringLiteral("order-qr-scan-field"));
+    ASSERT_NE(field, nullptr);
+    field->setText(buildOrderQrPayload(companyA, order.id));
+    emit field->returnPressed();
+    processPendingEvents();
+    EXPECT_EQ(closeOpenDialog(), QStringLiteral("tinctoria::OrderDetailsDialog"));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "orders/ui/card/OrderCardActions.h"
 #include "orders/ui/details/OrderDetailsDialog.h"
 #include "orders/ui/elements/OrderElementDialog.h"
+#include "orders/ui/labels/OpenScannedOrder.h"
+#include "orders/ui/labels/OrderQrLabelDialog.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/ownproduction/DeadlinesPanel.h"
 #include "orders/ui/ownproduction/OwnProductionDialog.h"
@@ -34,14 +36,15 @@ QCoro::Task<std::optional<QString>> pickRalFromPalette(QWidget* parent)
     co_return co_await std::move(chosen);
 }
 
-QCoro::Task<void> newOrderFromTemplate(QPointer<OrderListScreen> screen, AppStore& store)
+QCoro::Task<void> newOrderFromTemplate(QPointer<OrderListScreen> screen, AppStore& store, LabelServices labels)
 {
     QCoro::Task<std::optional<OrderTemplate>> picker = showTemplatePicker(screen, store);
     std::optional<OrderTemplate> chosen = co_await std::move(picker);
     if (!chosen || !screen)
         co_return;
     try {
-        QCoro::Task<void> editor = showNewOrderDialog(screen, store, std::nullopt, std::nullopt, std::move(*chosen));
+        QCoro::Task<void> editor =
+            showNewOrderDialog(screen, store, std::nullopt, std::nullopt, std::move(*chosen), labels);
         co_await std::move(editor);
     } catch (const FormatError& error) {
         if (screen)
@@ -65,9 +68,14 @@ QCoro::Task<void> changeStage(QPointer<OrderListScreen> screen, AppStore& store,
     co_await std::move(sms);
 }
 
-OrderDetailsParts detailsParts(AppStore& store, const ContactServices& contact)
+OrderDetailsParts detailsParts(AppStore& store, const ContactServices& contact, const LabelServices& labels)
 {
     OrderDetailsParts parts;
+    parts.openQrLabel = [&store, labels](QWidget* parent, const Order& order) {
+        QPointer<QWidget> context(parent);
+        if (context)
+            startDetached(showOrderQrLabelDialog(context, store, order, labels), context.data());
+    };
     parts.ralPicker = &pickRalFromPalette;
     parts.contactActions = [&store, contact](QWidget* parent, AppStore&, const Order& order) -> QWidget* {
         QPointer<QWidget> context(parent);
@@ -81,19 +89,20 @@ OrderDetailsParts detailsParts(AppStore& store, const ContactServices& contact)
     return parts;
 }
 
-QCoro::Task<void> editOrder(QPointer<OrderListScreen> screen, AppStore& store, ContactServices contact, QString orderId)
+QCoro::Task<void> editOrder(QPointer<OrderListScreen> screen, AppStore& store, ContactServices contact,
+                            LabelServices labels, QString orderId)
 {
     QCoro::Task<OrderEditClosing> edit = showOrderEditDialog(screen, store, orderId);
     const OrderEditClosing closing = co_await std::move(edit);
     if (closing != OrderEditClosing::editItems || !screen)
         co_return;
-    QCoro::Task<void> details = showOrderDetails(screen, store, orderId, detailsParts(store, contact));
+    QCoro::Task<void> details = showOrderDetails(screen, store, orderId, detailsParts(store, contact, labels));
     co_await std::move(details);
 }
 
 } // namespace
 
-void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactServices contact)
+void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactServices contact, LabelServices labels)
 {
     const QPointer<OrderListScreen> page(screen);
     auto run = [page](QCoro::Task<void> task) {
@@ -105,16 +114,22 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
             showSnackBar(page, inPreparationText);
     };
 
-    QObject::connect(screen, &OrderListScreen::newOrderRequested, screen,
-                     [run, page, &store] { run(showNewOrderDialog(page, store)); });
+    QObject::connect(screen, &OrderListScreen::newOrderRequested, screen, [run, page, &store, labels] {
+        run(showNewOrderDialog(page, store, std::nullopt, std::nullopt, std::nullopt, labels));
+    });
     QObject::connect(screen, &OrderListScreen::templatePickerRequested, screen,
-                     [run, page, &store] { run(newOrderFromTemplate(page, store)); });
+                     [run, page, &store, labels] { run(newOrderFromTemplate(page, store, labels)); });
     QObject::connect(screen, &OrderListScreen::ownProductionEntryRequested, screen,
                      [run, page, &store] { run(showOwnProductionEntry(page, store)); });
     QObject::connect(screen, &OrderListScreen::deadlinesPanelRequested, screen,
                      [run, page, &store] { run(showDeadlinesPanel(page, store)); });
     QObject::connect(screen, &OrderListScreen::paintDemandRequested, screen, inPreparation);
-    QObject::connect(screen, &OrderListScreen::qrScanRequested, screen, inPreparation);
+    QObject::connect(screen, &OrderListScreen::qrScanRequested, screen, [run, page, &store, contact, labels] {
+        OpenOrderDetails open = [&store, contact, labels](QWidget* parent, QString id) {
+            return showOrderDetails(parent, store, std::move(id), detailsParts(store, contact, labels));
+        };
+        run(openScannedOrder(page, store, std::move(open)));
+    });
     QObject::connect(screen, &OrderListScreen::workOrganisationRequested, screen, inPreparation);
 
     OrderCardActions* actions = screen->cardActions();
@@ -122,7 +137,9 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
                      [run, page, &store, contact](const QString& id, OrderStatus target) {
                          run(changeStage(page, store, contact, id, target));
                      });
-    const auto edit = [run, page, &store, contact](const QString& id) { run(editOrder(page, store, contact, id)); };
+    const auto edit = [run, page, &store, contact, labels](const QString& id) {
+        run(editOrder(page, store, contact, labels, id));
+    };
     QObject::connect(actions, &OrderCardActions::editRequested, screen, edit);
     QObject::connect(actions, &OrderCardActions::completeQuoteRequested, screen, edit);
     QObject::connect(actions, &OrderCardActions::deleteRequested, screen,
@@ -140,13 +157,15 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
     QObject::connect(actions, &OrderCardActions::qualityIssueRequested, screen,
                      [run, page, &store](const QString& id) { run(showQualityIssueDialog(page, store, id)); });
     QObject::connect(actions, &OrderCardActions::openRequested, screen,
-                     [run, page, &store, contact](const QString& id) {
-                         run(showOrderDetails(page, store, id, detailsParts(store, contact)));
+                     [run, page, &store, contact, labels](const QString& id) {
+                         run(showOrderDetails(page, store, id, detailsParts(store, contact, labels)));
                      });
+    QObject::connect(
+        actions, &OrderCardActions::qrCodeRequested, screen,
+        [run, page, &store, labels](const QString& id) { run(showOrderQrLabelDialogById(page, store, id, labels)); });
     for (auto signal : {&OrderCardActions::galleryRequested, &OrderCardActions::measurementsRequested,
                         &OrderCardActions::acceptanceProtocolRequested, &OrderCardActions::releaseProtocolRequested,
-                        &OrderCardActions::qrCodeRequested, &OrderCardActions::assignRequested,
-                        &OrderCardActions::installationRequested}) {
+                        &OrderCardActions::assignRequested, &OrderCardActions::installationRequested}) {
         QObject::connect(actions, signal, screen, inPreparation);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orders/ui/ContactServices.h"
+#include "orders/ui/labels/LabelServices.h"
 
 namespace tinctoria {
 
@@ -10,6 +11,8 @@ class OrderListScreen;
 // Connects what an order page asks for (the new-order editor, templates, own production, the deadlines panel and
 // every action of its cards) to the dialogs that carry it out. Actions whose screens the program does not offer
 // yet answer with the "in preparation" notice instead of doing nothing.
-void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactServices contact);
+// `labels` carries the plug-ins through which order labels are printed and shared.
+void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactServices contact,
+                             LabelServices labels = {});
 
 } // namespace tinctoria

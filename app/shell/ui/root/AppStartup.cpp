@@ -4,7 +4,9 @@
 #include "engine/AppBinding.h"
 #include "engine/DesktopNotifications.h"
 #include "engine/FileDialogs.h"
+#include "engine/LabelPrinter.h"
 #include "engine/PluginNames.h"
+#include "engine/Printing.h"
 #include "engine/SecureStorage.h"
 #include "engine/Sharing.h"
 #include "engine/UrlLauncher.h"
@@ -106,6 +108,9 @@ QCoro::Task<void> runStartup(QPointer<engine::AppBinding> binding)
     services.fileDialogs = binding->plugin<engine::FileDialogs>(QString::fromLatin1(engine::plugin_names::fileDialogs));
     services.urlLauncher = binding->plugin<engine::UrlLauncher>(QString::fromLatin1(engine::plugin_names::urlLauncher));
     services.sharing = binding->plugin<engine::Sharing>(QString::fromLatin1(engine::plugin_names::sharing));
+    services.printing = binding->plugin<engine::Printing>(QString::fromLatin1(engine::plugin_names::printing));
+    services.labelPrinter =
+        binding->plugin<engine::LabelPrinter>(QString::fromLatin1(engine::plugin_names::labelPrinter));
     services.orderListViews = std::make_shared<OrderListViewStore>();
     services.updates = createUpdateChecker(binding, binding);
     // Made now so the page can ask whether the service is ready; started only once the root views are handed over.

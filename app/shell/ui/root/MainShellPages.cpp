@@ -19,7 +19,8 @@ QWidget* orderListPage(AppStore& store, const MenuPageContext& context)
     services.contact = ContactServices::from(context.services.urlLauncher, context.services.sharing);
     const ContactServices contact = services.contact;
     auto* screen = new OrderListScreen(store, ownProduction, std::move(services), nullptr);
-    connectOrderPageActions(screen, store, contact);
+    const LabelServices labels{context.services.printing, context.services.sharing, context.services.labelPrinter};
+    connectOrderPageActions(screen, store, contact, labels);
     return screen;
 }
 

@@ -11,6 +11,8 @@ class QWidget;
 
 namespace tinctoria::engine {
 class FileDialogs;
+class LabelPrinter;
+class Printing;
 class Sharing;
 class UrlLauncher;
 } // namespace tinctoria::engine
@@ -35,6 +37,9 @@ struct ShellServices {
     // Links (phone, e-mail) and texts handed on to other programs; the order pages contact customers through them.
     engine::UrlLauncher* urlLauncher = nullptr;
     engine::Sharing* sharing = nullptr;
+    // The system print dialog and the label printer, for order labels.
+    engine::Printing* printing = nullptr;
+    engine::LabelPrinter* labelPrinter = nullptr;
     // The one store of the order lists' saved views, shared by every order page of the process.
     std::shared_ptr<OrderListViewStore> orderListViews;
 };
