@@ -321,7 +321,9 @@ TEST_F(TestOrderCard, WithoutTheEditRightTheStageIsAChipAndNothingEdits)
     EXPECT_EQ(card->findChild<QPushButton*>(QStringLiteral("order-action-edit")), nullptr);
     EXPECT_EQ(iconButton(*card, "order-action-delete"), nullptr);
     EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("order-payment-badge")), nullptr) << "no prices";
-    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("order-price")), nullptr);
+    EXPECT_EQ(card->lineText(QStringLiteral("order-price")), QString());
+    EXPECT_EQ(card->lineText(QStringLiteral("order-customer")), QStringLiteral("Jan Kowalski • 1 szt. • 4.00 m²"))
+        << "the other lines stay";
     EXPECT_FALSE(iconButton(*card, "order-action-sms")->isEnabled()) << "the customer has no phone";
     EXPECT_EQ(iconButton(*card, "order-action-sms")->toolTip(), QStringLiteral("Klient nie ma numeru telefonu"));
 }

@@ -3,6 +3,7 @@
 #include "orders/OrderCardActionLayout.h"
 #include "orders/OrderCardRights.h"
 #include "orders/ui/ContactServices.h"
+#include "orders/ui/card/OrderCardLines.h"
 #include "records/Order.h"
 
 #include <QFrame>
@@ -39,6 +40,10 @@ public:
     bool isWide() const noexcept { return m_wide; }
     // The rights and order this card was built for: a list rebuilds a card only when either changed.
     const OrderCardRights& rights() const noexcept { return m_rights; }
+    // The texts the card draws, in drawing order (the controls' texts not included); `lineText` joins those of one
+    // key with new lines, empty when the card has none.
+    QList<OrderCardLine> lines() const;
+    QString lineText(const QString& key) const;
 
     // The look of a card's parts. A host of many cards sets it once on their common parent, which is much cheaper
     // than a sheet per card; a card made without a parent sets it on itself.
