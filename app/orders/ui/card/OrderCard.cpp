@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -68,24 +67,11 @@ QString iconFor(OrderCardAction action)
     return {};
 }
 
-// One drawing per icon and colour for every card of the process: the shell's icons are drawings read and drawn
-// anew each time, and a list of cards asks for the same dozen icons fifty times.
 QIcon cardIcon(const QString& name, const QColor& colour, qreal devicePixelRatio)
 {
-    const QString key =
-        QStringLiteral("order-card-icon/%1/%2/%3").arg(name, colour.name()).arg(devicePixelRatio, 0, 'f', 2);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = iconPixmap(name, colour, 20, devicePixelRatio);
-        QPixmapCache::insert(key, pixmap);
-    }
-    return QIcon(pixmap);
+    return QIcon(iconPixmap(name, colour, 20, devicePixelRatio));
 }
 
-QString rgba(const QColor& colour, int alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(alpha);
-}
 
 const QColor warningFill(0xFF, 0xF4, 0xE5);
 const QColor warningBorder(0xF0, 0xB3, 0x5B);
@@ -119,9 +105,6 @@ OrderCard::OrderCard(AppStore& store, const Order& order, OrderCardOptions optio
 {
     setObjectName(QStringLiteral("order-card-") + order.id);
     makeRaisedCard(*this);
-    // Inside a list the list carries the sheet once for all its cards; a card on its own carries it itself.
-    if (!parent)
-        setStyleSheet(styleSheetText());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     if (!parent) {
@@ -135,36 +118,6 @@ OrderCard::OrderCard(AppStore& store, const Order& order, OrderCardOptions optio
         resize(parent->width(), height());
         build();
     }
-}
-
-QString OrderCard::styleSheetText()
-{
-    QString sheet = QStringLiteral(
-        "QLabel#order-payment-badge { background: white; border-radius: 8px; padding: 4px 10px; }"
-        "QLabel#order-payment-badge[paid=\"true\"] { color: #0B7056; border: 2px solid #0B7056; }"
-        "QLabel#order-payment-badge[paid=\"false\"] { color: #B32045; border: 2px solid #B32045; }"
-        "QPushButton#order-action-edit { background: white; color: #171E26; }"
-        "QToolButton[tone=\"tonal\"] { background: #E3EAFB; border: none; border-radius: 18px; }"
-        "QToolButton[tone=\"tonal\"]:hover { background: #CFDBF7; }"
-        "QToolButton[tone=\"filled\"] { background: #171E26; border: none; border-radius: 18px; }"
-        "QToolButton[tone=\"filled\"]:disabled { background: #C9CFD5; }"
-        "QToolButton#order-action-more { border: none; border-radius: 18px; }"
-        "QToolButton#order-action-more::menu-indicator { image: none; }"
-        "QFrame#customer-contact { border: 1px solid #DBE0E4; border-radius: 10px; background: #F7F9FA; }"
-        "QFrame#customer-contact QPushButton { padding: 0px 6px; min-width: 0px; min-height: 36px; }");
-    for (const OrderStatus status : {OrderStatus::accepted, OrderStatus::painted, OrderStatus::collected}) {
-        const QColor colour = stageColour(status);
-        const QString stage = QStringLiteral("[stage=\"") + name(status) + QStringLiteral("\"]");
-        sheet +=
-            QStringLiteral("QFrame#order-stage-bar%1 { background: %2; border-radius: 2px; }"
-                           "QLabel#order-stage-chip%1 { background: %3; border-radius: 12px; padding: 4px 10px; }"
-                           "QLabel#order-stage-pill%1 { background: %3; border: 1px solid %2; border-radius: 12px; "
-                           "padding: 3px 10px; }"
-                           "QComboBox#order-stage-selector%1 { background: %3; border: 1px solid %2; "
-                           "border-radius: 8px; padding: 4px 8px; }")
-                .arg(stage, colour.name(), rgba(colour, 31));
-    }
-    return sheet;
 }
 
 QColor OrderCard::stageColour(OrderStatus status)
@@ -487,7 +440,7 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
         button->setIconSize(QSize(20, 20));
         button->setFixedSize(36, 36);
         button->setEnabled(control.enabled);
-        button->setProperty("tone", control.action == OrderCardAction::sms ? QStringLiteral("filled")
+        button->setProperty("orderAction", control.action == OrderCardAction::sms ? QStringLiteral("filled")
                                                                            : QStringLiteral("tonal"));
         const OrderCardAction action = control.action;
         connect(button, &QToolButton::clicked, this, [this, action] { trigger(action); });

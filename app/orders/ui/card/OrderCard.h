@@ -45,10 +45,7 @@ public:
     QList<OrderCardLine> lines() const;
     QString lineText(const QString& key) const;
 
-    // The look of a card's parts. A host of many cards sets it once on their common parent, which is much cheaper
-    // than a sheet per card; a card made without a parent sets it on itself.
-    static QString styleSheetText();
-    // The stage colour of the bar, chip and selector.
+    // The stage colour of the bar, chip and selector (the application's theme draws them in these colours).
     static QColor stageColour(OrderStatus status);
 
 Q_SIGNALS:

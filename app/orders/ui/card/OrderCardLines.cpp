@@ -27,6 +27,7 @@ constexpr int badgePaddingY = 2;
 constexpr int badgeGapX = 8;
 constexpr int badgeGapY = 4;
 constexpr int keptWidths = 8;
+constexpr int unwrappedWidth = 100000;
 
 const QColor badgeFill(0xFF, 0xF1, 0xD6);
 const QColor badgeText(0x7A, 0x4B, 0x00);
@@ -165,10 +166,8 @@ void OrderCardLines::forgetArrangements()
         item.naturalWidth = -1;
         item.badgeWidths.clear();
     }
-    QStringList texts;
-    for (const OrderCardLine& line : lines())
-        texts.append(line.text);
-    setAccessibleName(texts.join(QLatin1Char('\n')));
+    if (testAttribute(Qt::WA_WState_Polished))
+        updateAccessibleText();
     updateGeometry();
     update();
 }
@@ -279,20 +278,24 @@ std::shared_ptr<const OrderCardLines::Arrangement> OrderCardLines::arrange(int w
 
 int OrderCardLines::heightForWidth(int width) const { return arrange(std::max(1, width))->height; }
 
-QSize OrderCardLines::sizeHint() const
-{
-    const int width = 360;
-    return QSize(width, heightForWidth(width));
-}
+// Layouts place these lines by heightForWidth; the hints give the height when nothing wraps, which needs no line
+// breaking at all.
+QSize OrderCardLines::sizeHint() const { return QSize(360, arrange(unwrappedWidth)->height); }
 
-QSize OrderCardLines::minimumSizeHint() const
+QSize OrderCardLines::minimumSizeHint() const { return QSize(120, arrange(unwrappedWidth)->height); }
+
+void OrderCardLines::updateAccessibleText()
 {
-    const int width = 120;
-    return QSize(width, heightForWidth(width));
+    QStringList texts;
+    for (const OrderCardLine& line : lines())
+        texts.append(line.text);
+    setAccessibleName(texts.join(QLatin1Char('\n')));
 }
 
 bool OrderCardLines::event(QEvent* event)
 {
+    if (event->type() == QEvent::Polish)
+        updateAccessibleText();
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         for (const Placed& placed : arrange(std::max(1, this->width()))->placed) {

@@ -82,6 +82,8 @@ private:
     // The height of an item's text at `width`; the text broken into lines in `layout` when it needs more than one.
     qreal textHeight(const Item& item, qreal width, std::unique_ptr<QTextLayout>& layout) const;
     void forgetArrangements();
+    // Screen readers read the lines as one text.
+    void updateAccessibleText();
     QFont fontFor(const Item& item) const;
 
     std::vector<Item> m_items;

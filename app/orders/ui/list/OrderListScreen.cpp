@@ -348,7 +348,6 @@ QWidget* OrderListScreen::buildBody()
     // 8. cards, 9. more
     m_cardBox = new QWidget(m_list);
     m_cardBox->setObjectName(QStringLiteral("order-list-cards"));
-    m_cardBox->setStyleSheet(OrderCard::styleSheetText());
     m_cardColumn = new QVBoxLayout(m_cardBox);
     m_cardColumn->setContentsMargins(0, 0, 0, 0);
     m_cardColumn->setSpacing(10);
