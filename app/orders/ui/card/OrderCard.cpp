@@ -30,6 +30,8 @@ namespace tinctoria {
 namespace {
 
 constexpr int rightColumnWidth = 420;
+// About the height of a built card: the list's length and scroll bar barely move as cards get built.
+constexpr int placeholderHeight = 320;
 
 QString iconFor(OrderCardAction action)
 {
@@ -72,7 +74,6 @@ QIcon cardIcon(const QString& name, const QColor& colour, qreal devicePixelRatio
     return QIcon(iconPixmap(name, colour, 20, devicePixelRatio));
 }
 
-
 const QColor warningFill(0xFF, 0xF4, 0xE5);
 const QColor warningBorder(0xF0, 0xB3, 0x5B);
 
@@ -111,6 +112,10 @@ OrderCard::OrderCard(AppStore& store, const Order& order, OrderCardOptions optio
         build();
         return;
     }
+    if (m_options.buildLater) {
+        setMinimumHeight(placeholderHeight);
+        return;
+    }
     // A host that is not shown yet has no width to go by: the card is then built at its first resize, once, in the
     // form its width asks for. A shown host gives its width, so that the first resize keeps the form.
     if (parent->isVisible()) {
@@ -118,6 +123,23 @@ OrderCard::OrderCard(AppStore& store, const Order& order, OrderCardOptions optio
         resize(parent->width(), height());
         build();
     }
+}
+
+void OrderCard::buildNow()
+{
+    if (m_content)
+        return;
+    m_options.buildLater = false;
+    setMinimumHeight(0);
+    m_wide = width() >= wideFrom;
+    build();
+}
+
+void OrderCard::moveEvent(QMoveEvent* event)
+{
+    QFrame::moveEvent(event);
+    if (!m_content)
+        Q_EMIT placed();
 }
 
 QColor OrderCard::stageColour(OrderStatus status)
@@ -139,7 +161,10 @@ void OrderCard::resizeEvent(QResizeEvent* event)
     const bool wide = event->size().width() >= wideFrom;
     if (!m_content) {
         m_wide = wide;
-        build();
+        if (m_options.buildLater)
+            Q_EMIT placed();
+        else
+            build();
         return;
     }
     if (wide == m_wide)
@@ -441,7 +466,7 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
         button->setFixedSize(36, 36);
         button->setEnabled(control.enabled);
         button->setProperty("orderAction", control.action == OrderCardAction::sms ? QStringLiteral("filled")
-                                                                           : QStringLiteral("tonal"));
+                                                                                  : QStringLiteral("tonal"));
         const OrderCardAction action = control.action;
         connect(button, &QToolButton::clicked, this, [this, action] { trigger(action); });
         flow->addWidget(button);

@@ -20,6 +20,9 @@ struct OrderCardOptions {
     bool showActions = true;
     bool compact = false;         // the short form of the home dashboard
     std::function<void()> onOpen; // "Otwórz zlecenia" of the compact form
+    // A long list builds only the cards near its view: such a card stands as an empty card of a usual height until
+    // its list calls buildNow().
+    bool buildLater = false;
 };
 
 // The view of one order every order list shows: who it is for, what it holds, paints, prices, payment, deadline and
@@ -38,6 +41,9 @@ public:
 
     const Order& order() const noexcept { return m_order; }
     bool isWide() const noexcept { return m_wide; }
+    // Whether the card's parts exist (a card made with buildLater has none until buildNow()).
+    bool isBuilt() const noexcept { return m_content != nullptr; }
+    void buildNow();
     // The rights and order this card was built for: a list rebuilds a card only when either changed.
     const OrderCardRights& rights() const noexcept { return m_rights; }
     // The texts the card draws, in drawing order (the controls' texts not included); `lineText` joins those of one
@@ -51,9 +57,12 @@ public:
 Q_SIGNALS:
     // The card built its other form after its width crossed 720 px.
     void layoutChanged(bool wide);
+    // A card not built yet got its place or size: its list checks whether it is near the view now.
+    void placed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void build();

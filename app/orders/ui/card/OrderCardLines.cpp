@@ -340,8 +340,7 @@ void OrderCardLines::paintEvent(QPaintEvent*)
         if (item.kind != Kind::badges) {
             if (!placed.text) {
                 // A text that fits gets a little more room than it measured, so that rounding never breaks it.
-                const qreal room =
-                    item.naturalWidth <= placed.textWidth ? item.naturalWidth + 1 : placed.textWidth;
+                const qreal room = item.naturalWidth <= placed.textWidth ? item.naturalWidth + 1 : placed.textWidth;
                 qreal height = 0;
                 placed.text = layoutText(item.line.text, fontFor(item), room, height);
             }
