@@ -38,9 +38,8 @@ std::pair<int, int> inkedRows(const QImage& image)
 OrderCardLines* sampleLines()
 {
     auto* lines = new OrderCardLines;
-    lines->addLine({QStringLiteral("order-title"), QStringLiteral("ZL/2026/0042 • Brama przesuwna dwuskrzydłowa"), {},
-                    true},
-                   16);
+    lines->addLine(
+        {QStringLiteral("order-title"), QStringLiteral("ZL/2026/0042 • Brama przesuwna dwuskrzydłowa"), {}, true}, 16);
     lines->addBadges({QStringLiteral("Klient jednorazowy"), QStringLiteral("Powierzchnia do uzupełnienia")},
                      QStringLiteral("order-badges"));
     lines->beginBox(QColor(), colors::outline);

@@ -24,6 +24,7 @@ CustomerContactActions::CustomerContactActions(const Order& order, const std::op
     // Drawn by one widget: a list shows this panel on every card.
     auto* lines = new OrderCardLines(this);
     lines->setObjectName(QStringLiteral("contact-lines"));
+    lines->setSpacing(2);
     lines->addLine({QStringLiteral("contact-name"), QStringLiteral("Kontakt do klienta: ") + m_details.name, {}, true});
     lines->addLine(
         {QStringLiteral("contact-phone"),

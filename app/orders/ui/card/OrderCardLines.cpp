@@ -14,7 +14,6 @@ namespace tinctoria {
 
 namespace {
 
-constexpr int itemSpacing = 4;
 constexpr int boxSpacing = 2;
 constexpr int boxMarginX = 10;
 constexpr int boxMarginY = 6;
@@ -123,6 +122,12 @@ void OrderCardLines::addBadges(const QStringList& badges, const QString& key)
     forgetArrangements();
 }
 
+void OrderCardLines::setSpacing(int spacing)
+{
+    m_spacing = spacing;
+    forgetArrangements();
+}
+
 void OrderCardLines::beginBox(const QColor& fill, const QColor& border)
 {
     m_boxes.append(Box{fill, border});
@@ -211,14 +216,14 @@ std::shared_ptr<const OrderCardLines::Arrangement> OrderCardLines::arrange(int w
             if (box >= 0)
                 closeBox();
             if (i > 0)
-                y += itemSpacing;
+                y += m_spacing;
             if (item.box >= 0) {
                 box = item.box;
                 boxTop = y;
                 y += boxMarginY;
             }
         } else if (i > 0) {
-            y += box >= 0 ? boxSpacing : itemSpacing;
+            y += box >= 0 ? boxSpacing : m_spacing;
         }
         const qreal left = box >= 0 ? boxMarginX : 0;
         const qreal room = width - 2 * left;

@@ -42,6 +42,8 @@ public:
     void beginBox(const QColor& fill, const QColor& border);
     void endBox();
 
+    // The room between two lines outside boxes (4 unless set).
+    void setSpacing(int spacing);
     bool isEmpty() const noexcept { return m_items.empty(); }
     // Every text in drawing order; the badges each as a line of their own.
     QList<OrderCardLine> lines() const;
@@ -89,6 +91,7 @@ private:
     std::vector<Item> m_items;
     QList<Box> m_boxes;
     int m_openBox = -1;
+    int m_spacing = 4;
     // Layout passes ask for the same few widths again and again: the arrangement of each is kept.
     mutable QHash<int, std::shared_ptr<const Arrangement>> m_arrangements;
 };
