@@ -3,11 +3,14 @@
 #include "shell/ui/AppResources.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace tinctoria {
 
-QPixmap iconPixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
+namespace {
+
+QPixmap drawIcon(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
 {
     initAppResources();
     const int side = qMax(1, qRound(size * devicePixelRatio));
@@ -22,6 +25,24 @@ QPixmap iconPixmap(const QString& name, const QColor& color, int size, qreal dev
     painter.fillRect(pixmap.rect(), color);
     painter.end();
     pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+} // namespace
+
+QPixmap iconPixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
+{
+    // Screens ask for the same few icons over and over (a list of order cards, a dozen each); reading and drawing
+    // the drawing is by far the dearer part, so each drawn size is kept in Qt's pixmap cache.
+    const QString key = QStringLiteral("app-icon/%1/%2/%3/%4")
+                            .arg(name, color.name(QColor::HexArgb))
+                            .arg(size)
+                            .arg(devicePixelRatio, 0, 'f', 2);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = drawIcon(name, color, size, devicePixelRatio);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

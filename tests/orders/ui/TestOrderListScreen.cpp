@@ -16,11 +16,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace tinctoria::test {
@@ -102,6 +105,44 @@ TEST_F(TestOrderListScreen, PagesFiftyAtATimeWithTheCountsInTheButton)
     EXPECT_EQ(page->state().visibleCount(), 50);
     EXPECT_EQ(text(*page, "order-list-summary"), QStringLiteral("99 zleceń • 148.5 m²"));
     EXPECT_EQ(page->cards().size(), 50);
+}
+
+TEST_F(TestOrderListScreen, BuildsTheCardsNearTheViewAndTheRestAsTheyScrollIn)
+{
+    QList<Order> orders;
+    for (int n = 1; n <= 50; ++n)
+        orders.append(numbered(n));
+    loadWithOrders(orders);
+    auto page = showPage(false, QSize(1280, 900));
+    const auto builtCount = [&] {
+        return std::count_if(page->cards().cbegin(), page->cards().cend(), [](OrderCard* c) { return c->isBuilt(); });
+    };
+    ASSERT_EQ(page->cards().size(), 50);
+    const qsizetype first = builtCount();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 50) << "cards far below the view wait";
+    // The cards in view are built in their wide form, with their texts.
+    OrderCard* top = page->cards().first();
+    ASSERT_TRUE(top->isBuilt());
+    EXPECT_TRUE(top->isWide());
+    EXPECT_EQ(top->lineText(QStringLiteral("order-title")), QStringLiteral("ZL/2026/0050 • Brama"));
+    // Nothing built waits above another that is not.
+    for (qsizetype i = 1; i < page->cards().size(); ++i)
+        EXPECT_TRUE(page->cards().at(i - 1)->isBuilt() || !page->cards().at(i)->isBuilt()) << i;
+
+    auto* area = page->findChild<QScrollArea*>();
+    for (QScrollArea* candidate : page->findChildren<QScrollArea*>()) {
+        if (candidate->isAncestorOf(top))
+            area = candidate;
+    }
+    ASSERT_NE(area, nullptr);
+    // Scrolling down a screen at a time reaches the end, building every card on the way.
+    for (int step = 0; step < 100 && builtCount() < 50; ++step) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + area->viewport()->height());
+        processPendingEvents();
+    }
+    EXPECT_EQ(builtCount(), 50);
+    EXPECT_EQ(page->cards().last()->lineText(QStringLiteral("order-title")), QStringLiteral("ZL/2026/0001 • Brama"));
 }
 
 TEST_F(TestOrderListScreen, HeaderDiffersBetweenTheTwoPagesAndFollowsRights)
@@ -321,7 +362,9 @@ TEST_F(TestOrderCard, WithoutTheEditRightTheStageIsAChipAndNothingEdits)
     EXPECT_EQ(card->findChild<QPushButton*>(QStringLiteral("order-action-edit")), nullptr);
     EXPECT_EQ(iconButton(*card, "order-action-delete"), nullptr);
     EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("order-payment-badge")), nullptr) << "no prices";
-    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("order-price")), nullptr);
+    EXPECT_EQ(card->lineText(QStringLiteral("order-price")), QString());
+    EXPECT_EQ(card->lineText(QStringLiteral("order-customer")), QStringLiteral("Jan Kowalski • 1 szt. • 4.00 m²"))
+        << "the other lines stay";
     EXPECT_FALSE(iconButton(*card, "order-action-sms")->isEnabled()) << "the customer has no phone";
     EXPECT_EQ(iconButton(*card, "order-action-sms")->toolTip(), QStringLiteral("Klient nie ma numeru telefonu"));
 }

@@ -1,10 +1,10 @@
 #include "orders/ui/card/CustomerContactActions.h"
 
+#include "orders/ui/card/OrderCardLines.h"
 #include "orders/ui/card/OrderEmailDialog.h"
 #include "shell/ui/SnackBar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,24 +21,17 @@ CustomerContactActions::CustomerContactActions(const Order& order, const std::op
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(2);
-    auto* name = new QLabel(QStringLiteral("Kontakt do klienta: ") + m_details.name, this);
-    name->setObjectName(QStringLiteral("contact-name"));
-    name->setWordWrap(true);
-    QFont bold = name->font();
-    bold.setBold(true);
-    name->setFont(bold);
-    column->addWidget(name);
-    auto* phone = new QLabel(QStringLiteral("Telefon: ")
-                                 + (m_details.phone.isEmpty() ? QStringLiteral("nie podano") : m_details.phone),
-                             this);
-    phone->setObjectName(QStringLiteral("contact-phone"));
-    column->addWidget(phone);
-    if (!m_details.email.isEmpty()) {
-        auto* email = new QLabel(QStringLiteral("E-mail: ") + m_details.email, this);
-        email->setObjectName(QStringLiteral("contact-email"));
-        email->setWordWrap(true);
-        column->addWidget(email);
-    }
+    // Drawn by one widget: a list shows this panel on every card.
+    auto* lines = new OrderCardLines(this);
+    lines->setObjectName(QStringLiteral("contact-lines"));
+    lines->setSpacing(2);
+    lines->addLine({QStringLiteral("contact-name"), QStringLiteral("Kontakt do klienta: ") + m_details.name, {}, true});
+    lines->addLine(
+        {QStringLiteral("contact-phone"),
+         QStringLiteral("Telefon: ") + (m_details.phone.isEmpty() ? QStringLiteral("nie podano") : m_details.phone)});
+    if (!m_details.email.isEmpty())
+        lines->addLine({QStringLiteral("contact-email"), QStringLiteral("E-mail: ") + m_details.email});
+    column->addWidget(lines);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(6);

@@ -8,6 +8,7 @@
 #include "orders/ui/card/CustomerContactActions.h"
 #include "orders/ui/card/CustomerSmsFlow.h"
 #include "orders/ui/card/OrderCardActions.h"
+#include "orders/ui/card/OrderCardLines.h"
 #include "orders/ui/card/OrderColourTile.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
@@ -29,6 +30,8 @@ namespace tinctoria {
 namespace {
 
 constexpr int rightColumnWidth = 420;
+// About the height of a built card: the list's length and scroll bar barely move as cards get built.
+constexpr int placeholderHeight = 320;
 
 QString iconFor(OrderCardAction action)
 {
@@ -66,40 +69,25 @@ QString iconFor(OrderCardAction action)
     return {};
 }
 
-QLabel* line(const QString& text, QWidget* parent, const QString& name = QString())
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
-
-// One drawing per icon: a card is built often, and the multi-size icons of the shell draw each icon ten times.
 QIcon cardIcon(const QString& name, const QColor& colour, qreal devicePixelRatio)
 {
     return QIcon(iconPixmap(name, colour, 20, devicePixelRatio));
 }
 
-QString rgba(const QColor& colour, int alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(alpha);
-}
+const QColor warningFill(0xFF, 0xF4, 0xE5);
+const QColor warningBorder(0xF0, 0xB3, 0x5B);
 
-// Colours come from the cards' style sheet (a palette set on a widget under a style sheet is not used).
-void setTone(QLabel* label, const QString& tone) { label->setProperty("tone", tone); }
-
-QString serviceTone(ServiceLineKind kind)
+QColor serviceColour(ServiceLineKind kind)
 {
     switch (kind) {
     case ServiceLineKind::surfacePreparation:
-        return QStringLiteral("orange");
+        return colors::orange;
     case ServiceLineKind::sandblasting:
-        return QStringLiteral("violet");
+        return colors::violet;
     case ServiceLineKind::clearcoat:
-        return QStringLiteral("blue");
+        return colors::blue;
     case ServiceLineKind::primer:
-        return QStringLiteral("green");
+        return colors::notice;
     }
     return {};
 }
@@ -118,56 +106,40 @@ OrderCard::OrderCard(AppStore& store, const Order& order, OrderCardOptions optio
 {
     setObjectName(QStringLiteral("order-card-") + order.id);
     makeRaisedCard(*this);
-    // Inside a list the list carries the sheet once for all its cards; a card on its own carries it itself.
-    if (!parent)
-        setStyleSheet(styleSheetText());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
-    m_wide = parent ? parent->width() >= wideFrom : true;
-    // Starts at its host's width, so that the first resize does not build the other form for a moment.
-    if (parent)
+    if (!parent) {
+        build();
+        return;
+    }
+    if (m_options.buildLater) {
+        setMinimumHeight(placeholderHeight);
+        return;
+    }
+    // A host that is not shown yet has no width to go by: the card is then built at its first resize, once, in the
+    // form its width asks for. A shown host gives its width, so that the first resize keeps the form.
+    if (parent->isVisible()) {
+        m_wide = parent->width() >= wideFrom;
         resize(parent->width(), height());
+        build();
+    }
+}
+
+void OrderCard::buildNow()
+{
+    if (m_content)
+        return;
+    m_options.buildLater = false;
+    setMinimumHeight(0);
+    m_wide = width() >= wideFrom;
     build();
 }
 
-QString OrderCard::styleSheetText()
+void OrderCard::moveEvent(QMoveEvent* event)
 {
-    QString sheet = QStringLiteral(
-        "QLabel[role=\"badge\"] { background: #FFF1D6; color: #7A4B00; border-radius: 10px; padding: 2px 8px; "
-        "font-size: 12px; }"
-        "QFrame#order-service-scope { border: 1px solid #DBE0E4; border-radius: 8px; }"
-        "QFrame#order-paint-warnings { background: #FFF4E5; border: 1px solid #F0B35B; border-radius: 8px; }"
-        "QLabel#order-payment-badge { background: white; border-radius: 8px; padding: 4px 10px; }"
-        "QLabel#order-payment-badge[paid=\"true\"] { color: #0B7056; border: 2px solid #0B7056; }"
-        "QLabel#order-payment-badge[paid=\"false\"] { color: #B32045; border: 2px solid #B32045; }"
-        "QPushButton#order-action-edit { background: white; color: #171E26; }"
-        "QToolButton[tone=\"tonal\"] { background: #E3EAFB; border: none; border-radius: 18px; }"
-        "QToolButton[tone=\"tonal\"]:hover { background: #CFDBF7; }"
-        "QToolButton[tone=\"filled\"] { background: #171E26; border: none; border-radius: 18px; }"
-        "QToolButton[tone=\"filled\"]:disabled { background: #C9CFD5; }"
-        "QToolButton#order-action-more { border: none; border-radius: 18px; }"
-        "QToolButton#order-action-more::menu-indicator { image: none; }"
-        "QFrame#customer-contact { border: 1px solid #DBE0E4; border-radius: 10px; background: #F7F9FA; }"
-        "QFrame#customer-contact QPushButton { padding: 0px 6px; min-width: 0px; min-height: 36px; }"
-        "QLabel[tone=\"secondary\"] { color: #515B64; }"
-        "QLabel[tone=\"error\"] { color: #B32045; font-weight: bold; }"
-        "QLabel[tone=\"green\"] { color: #0B7056; }"
-        "QLabel[tone=\"orange\"] { color: #FF7010; }"
-        "QLabel[tone=\"violet\"] { color: #5830D6; }"
-        "QLabel[tone=\"blue\"] { color: #1656E8; }");
-    for (const OrderStatus status : {OrderStatus::accepted, OrderStatus::painted, OrderStatus::collected}) {
-        const QColor colour = stageColour(status);
-        const QString stage = QStringLiteral("[stage=\"") + name(status) + QStringLiteral("\"]");
-        sheet +=
-            QStringLiteral("QFrame#order-stage-bar%1 { background: %2; border-radius: 2px; }"
-                           "QLabel#order-stage-chip%1 { background: %3; border-radius: 12px; padding: 4px 10px; }"
-                           "QLabel#order-stage-pill%1 { background: %3; border: 1px solid %2; border-radius: 12px; "
-                           "padding: 3px 10px; }"
-                           "QComboBox#order-stage-selector%1 { background: %3; border: 1px solid %2; "
-                           "border-radius: 8px; padding: 4px 8px; }")
-                .arg(stage, colour.name(), rgba(colour, 31));
-    }
-    return sheet;
+    QFrame::moveEvent(event);
+    if (!m_content)
+        Q_EMIT placed();
 }
 
 QColor OrderCard::stageColour(OrderStatus status)
@@ -187,6 +159,14 @@ void OrderCard::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
     const bool wide = event->size().width() >= wideFrom;
+    if (!m_content) {
+        m_wide = wide;
+        if (m_options.buildLater)
+            Q_EMIT placed();
+        else
+            build();
+        return;
+    }
     if (wide == m_wide)
         return;
     m_wide = wide;
@@ -277,123 +257,114 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
     column->setSpacing(4);
     row->addWidget(info, 1);
 
-    QLabel* title = line(text.title, info, QStringLiteral("order-title"));
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(16);
-    title->setFont(titleFont);
-    column->addWidget(title);
-    column->addWidget(line(text.customerLine, info, QStringLiteral("order-customer")));
-
-    if (text.colour) {
-        auto* colourRow = new QHBoxLayout;
-        colourRow->setSpacing(8);
-        colourRow->addWidget(new OrderColourTile(*text.colour, text.colourFinish, QSize(46, 28), info));
-        colourRow->addWidget(line(*text.colour, info, QStringLiteral("order-colour")), 1);
-        column->addLayout(colourRow);
-    }
-    if (!m_wide && text.contactPanel)
-        column->addWidget(buildContactPanel(info));
-
-    if (!text.badges.isEmpty()) {
-        auto* badges = new QWidget(info);
-        badges->setObjectName(QStringLiteral("order-badges"));
-        auto* flow = new FlowLayout(8, 4, badges);
-        for (const QString& badge : text.badges) {
-            auto* chip = new QLabel(badge, badges);
-            chip->setProperty("role", QStringLiteral("badge"));
-            flow->addWidget(chip);
+    // The texts are drawn by as few widgets as the controls between them allow.
+    OrderCardLines* lines = nullptr;
+    const auto textRun = [&]() -> OrderCardLines& {
+        if (!lines) {
+            lines = new OrderCardLines(info);
+            lines->setObjectName(QStringLiteral("order-lines"));
+            column->addWidget(lines);
         }
-        column->addWidget(badges);
-    }
+        return *lines;
+    };
+    const auto control = [&](QWidget* widget, Qt::Alignment alignment = {}) {
+        lines = nullptr;
+        column->addWidget(widget, 0, alignment);
+    };
+
+    textRun().addLine({QStringLiteral("order-title"), text.title, {}, true}, 16);
+    textRun().addLine({QStringLiteral("order-customer"), text.customerLine});
+    if (text.colour)
+        textRun().addSwatch(OrderColourTile::fillFor(*text.colour), text.colourFinish,
+                            {QStringLiteral("order-colour"), *text.colour});
+    if (!m_wide && text.contactPanel)
+        control(buildContactPanel(info));
+    if (!text.badges.isEmpty())
+        textRun().addBadges(text.badges, QStringLiteral("order-badges"));
     if (text.assignedTo)
-        column->addWidget(line(*text.assignedTo, info, QStringLiteral("order-assigned")));
+        textRun().addLine({QStringLiteral("order-assigned"), *text.assignedTo});
     if (text.measurements) {
         auto* measurements = new QPushButton(*text.measurements, info);
         measurements->setObjectName(QStringLiteral("order-measurements"));
         measurements->setProperty("variant", QStringLiteral("text"));
         connect(measurements, &QPushButton::clicked, this, [this] { trigger(OrderCardAction::measurements); });
-        column->addWidget(measurements, 0, Qt::AlignLeft);
+        control(measurements, Qt::AlignLeft);
     }
 
     // "Zakres usługi"
-    auto* scope = new QFrame(info);
-    scope->setObjectName(QStringLiteral("order-service-scope"));
-    auto* scopeColumn = new QVBoxLayout(scope);
-    scopeColumn->setContentsMargins(10, 6, 10, 6);
-    scopeColumn->setSpacing(2);
-    QLabel* scopeTitle = line(QStringLiteral("Zakres usługi"), scope);
-    QFont bold = scopeTitle->font();
-    bold.setBold(true);
-    scopeTitle->setFont(bold);
-    scopeColumn->addWidget(scopeTitle);
+    OrderCardLines& scope = textRun();
+    scope.beginBox(QColor(), colors::outline);
+    scope.addLine({QStringLiteral("order-service-scope"), QStringLiteral("Zakres usługi"), {}, true});
     if (text.serviceScope.isEmpty())
-        scopeColumn->addWidget(line(QStringLiteral("Nie wybrano czynności."), scope));
+        scope.addLine({QStringLiteral("order-service"), QStringLiteral("Nie wybrano czynności.")});
     for (const ServiceScopeRow& service : text.serviceScope) {
         QString rowText = QStringLiteral("✓ ") + service.title;
         if (!service.detail.isEmpty())
             rowText += QStringLiteral("\n    ") + service.detail;
-        scopeColumn->addWidget(line(rowText, scope));
+        scope.addLine({QStringLiteral("order-service"), rowText});
     }
     if (text.wheelPrice)
-        scopeColumn->addWidget(line(*text.wheelPrice, scope, QStringLiteral("order-wheel-price")));
-    column->addWidget(scope);
+        scope.addLine({QStringLiteral("order-wheel-price"), *text.wheelPrice});
+    scope.endBox();
 
     const OrderCardActionLayout actions = orderCardActionLayout(
         m_order, m_rights, m_options.showActions, m_wide, !contactDetailsFor(m_order, facts.customer).phone.isEmpty());
     if (!m_options.compact && !actions.completion.isEmpty()) {
-        auto* completion = new QHBoxLayout;
-        completion->setSpacing(8);
+        auto* completion = new QWidget(info);
+        auto* buttons = new QHBoxLayout(completion);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(8);
         for (const OrderCardAction action : actions.completion) {
-            auto* button = new QPushButton(orderCardActionText(action), info);
+            auto* button = new QPushButton(orderCardActionText(action), completion);
             button->setObjectName(orderCardActionKey(action));
             connect(button, &QPushButton::clicked, this, [this, action] { trigger(action); });
-            completion->addWidget(button);
+            buttons->addWidget(button);
         }
-        completion->addStretch(1);
-        column->addLayout(completion);
+        buttons->addStretch(1);
+        control(completion);
     }
 
     if (!text.paintWarnings.isEmpty()) {
-        auto* warnings = new QFrame(info);
-        warnings->setObjectName(QStringLiteral("order-paint-warnings"));
-        auto* warningColumn = new QVBoxLayout(warnings);
-        warningColumn->setContentsMargins(10, 6, 10, 6);
-        QLabel* heading = line(QStringLiteral("⚠ Niski stan farby"), warnings);
-        heading->setFont(bold);
-        warningColumn->addWidget(heading);
+        OrderCardLines& warnings = textRun();
+        warnings.beginBox(warningFill, warningBorder);
+        warnings.addLine({QStringLiteral("order-paint-warnings"), QStringLiteral("⚠ Niski stan farby"), {}, true});
         for (const QString& warning : text.paintWarnings)
-            warningColumn->addWidget(line(warning, warnings));
-        column->addWidget(warnings);
+            warnings.addLine({QStringLiteral("order-paint-warning"), warning});
+        warnings.endBox();
     }
 
-    for (const ServiceLine& service : text.serviceLines) {
-        QLabel* label = line(service.text, info);
-        setTone(label, serviceTone(service.kind));
-        column->addWidget(label);
-    }
+    for (const ServiceLine& service : text.serviceLines)
+        textRun().addLine({QStringLiteral("order-service-line"), service.text, serviceColour(service.kind)});
     if (text.priceLine)
-        column->addWidget(line(*text.priceLine, info, QStringLiteral("order-price")));
-    if (text.weightLine) {
-        QLabel* weight = line(*text.weightLine, info, QStringLiteral("order-weight"));
-        weight->setFont(bold);
-        column->addWidget(weight);
-    }
-    QLabel* accepted = line(text.acceptedLine, info, QStringLiteral("order-accepted"));
-    setTone(accepted, QStringLiteral("secondary"));
-    column->addWidget(accepted);
-    if (text.deadlineLine) {
-        QLabel* deadline = line(*text.deadlineLine, info, QStringLiteral("order-deadline"));
-        if (text.deadlineOverdue) {
-            deadline->setFont(bold);
-            setTone(deadline, QStringLiteral("error"));
-        } else {
-            setTone(deadline, QStringLiteral("green"));
-        }
-        column->addWidget(deadline);
-    }
+        textRun().addLine({QStringLiteral("order-price"), *text.priceLine});
+    if (text.weightLine)
+        textRun().addLine({QStringLiteral("order-weight"), *text.weightLine, {}, true});
+    textRun().addLine({QStringLiteral("order-accepted"), text.acceptedLine, colors::secondaryText});
+    if (text.deadlineLine)
+        textRun().addLine({QStringLiteral("order-deadline"), *text.deadlineLine,
+                           text.deadlineOverdue ? colors::error : colors::notice, text.deadlineOverdue});
     column->addStretch(1);
     return main;
+}
+
+QList<OrderCardLine> OrderCard::lines() const
+{
+    QList<OrderCardLine> out;
+    if (!m_content)
+        return out;
+    for (const OrderCardLines* run : m_content->findChildren<OrderCardLines*>())
+        out += run->lines();
+    return out;
+}
+
+QString OrderCard::lineText(const QString& key) const
+{
+    QStringList texts;
+    for (const OrderCardLine& line : lines()) {
+        if (line.key == key)
+            texts.append(line.text);
+    }
+    return texts.join(QLatin1Char('\n'));
 }
 
 QWidget* OrderCard::buildPaymentBadge(QWidget* parent)
@@ -494,8 +465,8 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
         button->setIconSize(QSize(20, 20));
         button->setFixedSize(36, 36);
         button->setEnabled(control.enabled);
-        button->setProperty("tone", control.action == OrderCardAction::sms ? QStringLiteral("filled")
-                                                                           : QStringLiteral("tonal"));
+        button->setProperty("orderAction", control.action == OrderCardAction::sms ? QStringLiteral("filled")
+                                                                                  : QStringLiteral("tonal"));
         const OrderCardAction action = control.action;
         connect(button, &QToolButton::clicked, this, [this, action] { trigger(action); });
         flow->addWidget(button);

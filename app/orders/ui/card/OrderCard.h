@@ -3,6 +3,7 @@
 #include "orders/OrderCardActionLayout.h"
 #include "orders/OrderCardRights.h"
 #include "orders/ui/ContactServices.h"
+#include "orders/ui/card/OrderCardLines.h"
 #include "records/Order.h"
 
 #include <QFrame>
@@ -19,6 +20,9 @@ struct OrderCardOptions {
     bool showActions = true;
     bool compact = false;         // the short form of the home dashboard
     std::function<void()> onOpen; // "Otwórz zlecenia" of the compact form
+    // A long list builds only the cards near its view: such a card stands as an empty card of a usual height until
+    // its list calls buildNow().
+    bool buildLater = false;
 };
 
 // The view of one order every order list shows: who it is for, what it holds, paints, prices, payment, deadline and
@@ -37,21 +41,28 @@ public:
 
     const Order& order() const noexcept { return m_order; }
     bool isWide() const noexcept { return m_wide; }
+    // Whether the card's parts exist (a card made with buildLater has none until buildNow()).
+    bool isBuilt() const noexcept { return m_content != nullptr; }
+    void buildNow();
     // The rights and order this card was built for: a list rebuilds a card only when either changed.
     const OrderCardRights& rights() const noexcept { return m_rights; }
+    // The texts the card draws, in drawing order (the controls' texts not included); `lineText` joins those of one
+    // key with new lines, empty when the card has none.
+    QList<OrderCardLine> lines() const;
+    QString lineText(const QString& key) const;
 
-    // The look of a card's parts. A host of many cards sets it once on their common parent, which is much cheaper
-    // than a sheet per card; a card made without a parent sets it on itself.
-    static QString styleSheetText();
-    // The stage colour of the bar, chip and selector.
+    // The stage colour of the bar, chip and selector (the application's theme draws them in these colours).
     static QColor stageColour(OrderStatus status);
 
 Q_SIGNALS:
     // The card built its other form after its width crossed 720 px.
     void layoutChanged(bool wide);
+    // A card not built yet got its place or size: its list checks whether it is near the view now.
+    void placed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void build();

@@ -29,21 +29,30 @@ QColor OrderColourTile::fillFor(const QString& colour)
     return QColor(0xC9, 0xCF, 0xD5);
 }
 
+void OrderColourTile::paintTile(QPainter& painter, const QRectF& rect, const QColor& fill, const QString& finish)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    if (!finish.isEmpty()) {
+        QFont font = painter.font();
+        font.setPixelSize(9);
+        painter.setFont(font);
+        painter.setPen(fill.lightness() < 128 ? Qt::white : Qt::black);
+        const QRectF room = rect.adjusted(2, 0, -2, 0);
+        painter.drawText(room, Qt::AlignCenter,
+                         painter.fontMetrics().elidedText(finish, Qt::ElideRight, int(room.width())));
+    }
+    painter.restore();
+}
+
 void OrderColourTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
-    painter.setBrush(m_fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    if (m_finish.isEmpty())
-        return;
-    QFont font = painter.font();
-    font.setPixelSize(9);
-    painter.setFont(font);
-    painter.setPen(m_fill.lightness() < 128 ? Qt::white : Qt::black);
-    painter.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignCenter,
-                     painter.fontMetrics().elidedText(m_finish, Qt::ElideRight, width() - 4));
+    painter.setFont(font());
+    paintTile(painter, QRectF(rect()), m_fill, m_finish);
 }
 
 } // namespace tinctoria

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace tinctoria {
 
 // A small rounded tile filled with the colour a RAL text names (neutral when the text names none known here), with
@@ -16,6 +18,8 @@ public:
 
     // The fill for a colour text: the RAL number's colour, or a neutral grey.
     static QColor fillFor(const QString& colour);
+    // Draws a tile of `fill` with `finish` written on it into `rect`: for views that draw their tiles themselves.
+    static void paintTile(QPainter& painter, const QRectF& rect, const QColor& fill, const QString& finish);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -29,8 +29,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
+
+#include <limits>
 
 namespace tinctoria {
 
@@ -133,6 +136,10 @@ OrderListScreen::OrderListScreen(AppStore& store, bool ownProduction, OrderListS
     connect(m_state, &StoreBase::changed, this, &OrderListScreen::render);
     connect(m_state, &OrderListScreenState::notice, this, [this](const QString& text) { showSnackBar(this, text); });
     connect(&m_store, &StoreBase::changed, this, &OrderListScreen::render);
+    if (QAbstractScrollArea* area = scrollArea()) {
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &OrderListScreen::buildCardsNearView);
+        connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, &OrderListScreen::buildCardsNearView);
+    }
     m_state->start();
     render();
 }
@@ -348,7 +355,6 @@ QWidget* OrderListScreen::buildBody()
     // 8. cards, 9. more
     m_cardBox = new QWidget(m_list);
     m_cardBox->setObjectName(QStringLiteral("order-list-cards"));
-    m_cardBox->setStyleSheet(OrderCard::styleSheetText());
     m_cardColumn = new QVBoxLayout(m_cardBox);
     m_cardColumn->setContentsMargins(0, 0, 0, 0);
     m_cardColumn->setSpacing(10);
@@ -367,6 +373,7 @@ QWidget* OrderListScreen::buildBody()
 void OrderListScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    buildCardsNearView();
     const bool sideBySide = m_page->contentWidth() >= selectorsSideBySideFrom;
     m_selectorRow->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_selectorRow->setSpacing(sideBySide ? 12 : 10);
@@ -518,12 +525,16 @@ void OrderListScreen::renderCards()
     for (const Order& order : rows) {
         OrderCard* card = previous.take(order.id);
         if (card && (card->order() != order || card->rights() != rights)) {
+            card->hide();
             card->deleteLater();
             card = nullptr;
         }
-        if (!card)
-            card = new OrderCard(m_store, order, OrderCardOptions{true, false, {}}, m_cardActions, m_services.contact,
-                                 m_cardBox);
+        if (!card) {
+            OrderCardOptions options{true, false, {}};
+            options.buildLater = true;
+            card = new OrderCard(m_store, order, std::move(options), m_cardActions, m_services.contact, m_cardBox);
+            connect(card, &OrderCard::placed, this, &OrderListScreen::buildCardsNearView);
+        }
         next.append(card);
     }
     for (OrderCard* card : std::as_const(previous)) {
@@ -543,6 +554,35 @@ void OrderListScreen::renderCards()
     m_more->setVisible(more);
     if (more)
         m_more->setText(QStringLiteral("Pokaż kolejne zlecenia (%1 z %2)").arg(m_state->visibleCount()).arg(count));
+    buildCardsNearView();
+}
+
+QAbstractScrollArea* OrderListScreen::scrollArea() const
+{
+    for (QWidget* widget = m_cardBox->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+            return area;
+    }
+    return nullptr;
+}
+
+void OrderListScreen::buildCardsNearView()
+{
+    if (!m_cardBox->isVisible())
+        return;
+    // Every card from the top down to one screen below the view: the cards above the view are then always built,
+    // so that scrolling up never moves what the user looks at.
+    QAbstractScrollArea* area = scrollArea();
+    QWidget* viewport = area ? area->viewport() : nullptr;
+    const int limit = viewport ? 2 * viewport->height() : std::numeric_limits<int>::max();
+    for (OrderCard* card : std::as_const(m_cards)) {
+        // A card the column has not placed yet has no width to choose its form by; it tells when it is placed.
+        if (card->width() != m_cardBox->width())
+            break;
+        if (viewport && card->mapTo(viewport, QPoint(0, 0)).y() > limit)
+            break;
+        card->buildNow();
+    }
 }
 
 QCoro::Task<void> OrderListScreen::startNewOrder()

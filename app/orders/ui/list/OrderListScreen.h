@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QAbstractScrollArea;
 class QBoxLayout;
 class QComboBox;
 class QLabel;
@@ -39,10 +40,11 @@ struct OrderListScreenServices {
 // `ownProduction`, "Produkcja własna" with the workshop's internal work. Search, date chips, sort, stage and colour,
 // the "Własne filtry" sheet, saved filters, and the matching orders as cards, 50 at a time.
 //
-// Only the cards of the rows shown exist; after a change in the store only the cards whose order (or the member's
-// rights) changed are built again. The dialogs this page starts but other parts of the program provide (the
-// new-order editor, templates, the own-production entry, the deadlines panel, the QR scanner, the paint demand and
-// the work-organisation menu) are asked for through the signals below, and the card actions through cardActions().
+// Only the cards of the rows shown exist, and only those near the view are built; after a change in the store only the
+// cards whose order (or the member's rights) changed are built again. The dialogs this page starts but other parts of
+// the program provide (the new-order editor, templates, the own-production entry, the deadlines panel, the QR scanner,
+// the paint demand and the work-organisation menu) are asked for through the signals below, and the card actions
+// through cardActions().
 class OrderListScreen : public QWidget {
     Q_OBJECT
 public:
@@ -89,6 +91,9 @@ private:
     void renderSavedFilters();
     void renderCards();
     void applyQuery(const QString& text);
+    // The cards are built as they come near the view; the others wait as empty cards.
+    void buildCardsNearView();
+    QAbstractScrollArea* scrollArea() const;
 
     AppStore& m_store;
     const bool m_ownProduction;
