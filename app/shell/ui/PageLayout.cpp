@@ -2,6 +2,8 @@
 
 #include "shell/UiFonts.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -90,6 +92,12 @@ void PageLayout::setSubtitle(const QString& subtitle)
 }
 
 int PageLayout::contentWidth() const { return m_column->width(); }
+
+int PageLayout::contentWidthFor(int pageWidth)
+{
+    const int margin = pageWidth >= wideFrom ? wideMargin : narrowMargin;
+    return std::clamp(pageWidth - 2 * margin, 0, maxContentWidth);
+}
 
 void PageLayout::resizeEvent(QResizeEvent* event)
 {

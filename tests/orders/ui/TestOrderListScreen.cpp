@@ -196,6 +196,24 @@ TEST_F(TestOrderListScreen, EachPageListsItsOwnKindAndShowsTheEmptyStateWithoutA
     EXPECT_EQ(text(*own, "order-list-summary"), QStringLiteral("2 zleceń • 3.0 m²"));
 }
 
+TEST_F(TestOrderListScreen, SelectorsSitSideBySideOnAWidePageAndStackOnANarrowOne)
+{
+    loadWithOrders({numbered(1)});
+    // Whether the sort and stage selectors share a row: compare where they sit.
+    const auto sideBySide = [](QWidget& page) {
+        auto* sort = page.findChild<QWidget*>(QStringLiteral("order-list-sort"));
+        auto* stage = page.findChild<QWidget*>(QStringLiteral("order-list-stage"));
+        return sort->mapTo(&page, QPoint()).y() == stage->mapTo(&page, QPoint()).y();
+    };
+    auto wide = showPage(false, QSize(1280, 900));
+    EXPECT_TRUE(sideBySide(*wide));
+    auto narrow = showPage(false, QSize(700, 900));
+    EXPECT_FALSE(sideBySide(*narrow));
+    wide->resize(700, 900);
+    processPendingEvents();
+    EXPECT_FALSE(sideBySide(*wide)) << "a page made narrower stacks them again";
+}
+
 TEST_F(TestOrderListScreen, StoreChangesRebuildOnlyTheChangedCards)
 {
     loadWithOrders({numbered(1), numbered(2), numbered(3)});

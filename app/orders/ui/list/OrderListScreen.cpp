@@ -374,7 +374,7 @@ void OrderListScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     buildCardsNearView();
-    const bool sideBySide = m_page->contentWidth() >= selectorsSideBySideFrom;
+    const bool sideBySide = PageLayout::contentWidthFor(event->size().width()) >= selectorsSideBySideFrom;
     m_selectorRow->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_selectorRow->setSpacing(sideBySide ? 12 : 10);
 }
