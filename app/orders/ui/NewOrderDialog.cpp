@@ -11,6 +11,7 @@
 #include "orders/ui/OrderItemsSection.h"
 #include "orders/ui/OrderWeightField.h"
 #include "orders/ui/WalkInCustomerFields.h"
+#include "orders/ui/photos/OrderIntakePhotos.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
@@ -68,7 +69,7 @@ void setTextKeepingCursor(QLineEdit* edit, const QString& text)
 
 } // namespace
 
-NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* parent)
+NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* parent, PhotoSource photos)
     : QDialog(parent)
     , m_store(store)
     , m_form(std::move(form))
@@ -255,6 +256,14 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
     notesLayout->addWidget(m_notes);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_form.notes = m_notes->toPlainText(); });
     column->addWidget(m_notesBlock);
+    m_photos = new OrderIntakePhotos(
+        m_form.photos,
+        [this](bool busy) {
+            m_form.photosBusy = busy;
+            render();
+        },
+        std::move(photos), m_content);
+    column->addWidget(m_photos);
     column->addStretch(1);
 
     scroll->setWidget(m_content);
@@ -338,6 +347,8 @@ void NewOrderDialog::render()
     m_deadline->setVisible(form.showsDeadline());
     m_deadline->setDueAt(form.dueAt);
     m_notesBlock->setVisible(form.showsNotes());
+    if (m_photos)
+        m_photos->refresh();
 
     // While saving, and once the order exists, what was typed stays as it is.
     m_content->setEnabled(editable);
@@ -463,7 +474,8 @@ QCoro::Task<void> NewOrderDialog::save()
 }
 
 QCoro::Task<void> showNewOrderDialog(QWidget* page, AppStore& store, std::optional<AiOrderDraft> draft,
-                                     std::optional<QString> customerId, std::optional<OrderTemplate> orderTemplate)
+                                     std::optional<QString> customerId, std::optional<OrderTemplate> orderTemplate,
+                                     PhotoSource photos)
 {
     const WorkshopData& data = store.data();
     if (draft) {
@@ -486,7 +498,7 @@ QCoro::Task<void> showNewOrderDialog(QWidget* page, AppStore& store, std::option
     NewOrderForm form = openNewOrderForm(source, Clock::nowLocal(), generateUuid(), draft, customerId, orderTemplate);
 
     QPointer<QWidget> opener = page;
-    QPointer<NewOrderDialog> dialog = new NewOrderDialog(store, std::move(form), page);
+    QPointer<NewOrderDialog> dialog = new NewOrderDialog(store, std::move(form), page, std::move(photos));
     dialog->setWindowModality(Qt::ApplicationModal);
     // Read as it closes: the dialog is gone by the time the follow-up runs.
     auto saved = std::make_shared<std::optional<Order>>();

@@ -2,6 +2,7 @@
 
 #include "orders/AiOrderDraft.h"
 #include "orders/NewOrderForm.h"
+#include "orders/OrderPhotoSource.h"
 #include "records/OrderTemplate.h"
 
 #include <QCoroTask>
@@ -22,6 +23,7 @@ namespace tinctoria {
 
 class AppStore;
 class DeadlineCard;
+class OrderIntakePhotos;
 class OrderItemsSection;
 class OrderWeightField;
 class WalkInCustomerFields;
@@ -32,7 +34,7 @@ class WalkInCustomerFields;
 class NewOrderDialog : public QDialog {
     Q_OBJECT
 public:
-    NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* parent = nullptr);
+    NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* parent = nullptr, PhotoSource photos = {});
 
     const NewOrderForm& form() const noexcept { return m_form; }
     // The sections that price the order and choose its services and paint layers read and change the form here,
@@ -84,6 +86,7 @@ private:
     DeadlineCard* m_deadline;
     QWidget* m_notesBlock;
     QPlainTextEdit* m_notes;
+    OrderIntakePhotos* m_photos = nullptr;
     QLabel* m_error;
     QPushButton* m_cancel;
     QPushButton* m_accept;
@@ -95,6 +98,7 @@ private:
 // fails its validation ends the opening with that FormatError before anything is shown.
 QCoro::Task<void> showNewOrderDialog(QWidget* page, AppStore& store, std::optional<AiOrderDraft> draft = std::nullopt,
                                      std::optional<QString> customerId = std::nullopt,
-                                     std::optional<OrderTemplate> orderTemplate = std::nullopt);
+                                     std::optional<OrderTemplate> orderTemplate = std::nullopt,
+                                     PhotoSource photos = {});
 
 } // namespace tinctoria

@@ -9,6 +9,7 @@
 #include "orders/ui/card/CustomerSmsFlow.h"
 #include "orders/ui/card/OrderCardActions.h"
 #include "orders/ui/card/OrderColourTile.h"
+#include "orders/ui/photos/OrderPhotoStrip.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/RaisedCard.h"
@@ -270,6 +271,16 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
     bar->setFixedSize(5, 92);
     bar->setProperty("stage", name(m_order.status));
     row->addWidget(bar, 0, Qt::AlignTop);
+    const QPointer<OrderCardActions> actions = m_actions;
+    const QString orderId = m_order.id;
+    row->addWidget(new OrderPhotoStrip(
+                       m_wide ? 92 : 56, m_store, m_order, [this] { trigger(OrderCardAction::gallery); },
+                       [actions, orderId] {
+                           if (actions)
+                               Q_EMIT actions->addPhotoRequested(orderId);
+                       },
+                       main),
+                   0, Qt::AlignTop);
 
     auto* info = new QWidget(main);
     auto* column = new QVBoxLayout(info);

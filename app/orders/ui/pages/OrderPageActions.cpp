@@ -12,6 +12,8 @@
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/ownproduction/DeadlinesPanel.h"
 #include "orders/ui/ownproduction/OwnProductionDialog.h"
+#include "orders/ui/photos/OrderPhotoActions.h"
+#include "orders/ui/photos/OrderPhotosDialog.h"
 #include "orders/ui/quality/QualityIssueDialog.h"
 #include "orders/ui/templates/OrderTemplatePickerDialog.h"
 #include "shell/ui/SnackBar.h"
@@ -34,14 +36,15 @@ QCoro::Task<std::optional<QString>> pickRalFromPalette(QWidget* parent)
     co_return co_await std::move(chosen);
 }
 
-QCoro::Task<void> newOrderFromTemplate(QPointer<OrderListScreen> screen, AppStore& store)
+QCoro::Task<void> newOrderFromTemplate(QPointer<OrderListScreen> screen, AppStore& store, PhotoSource photos)
 {
     QCoro::Task<std::optional<OrderTemplate>> picker = showTemplatePicker(screen, store);
     std::optional<OrderTemplate> chosen = co_await std::move(picker);
     if (!chosen || !screen)
         co_return;
     try {
-        QCoro::Task<void> editor = showNewOrderDialog(screen, store, std::nullopt, std::nullopt, std::move(*chosen));
+        QCoro::Task<void> editor =
+            showNewOrderDialog(screen, store, std::nullopt, std::nullopt, std::move(*chosen), std::move(photos));
         co_await std::move(editor);
     } catch (const FormatError& error) {
         if (screen)
@@ -93,7 +96,7 @@ QCoro::Task<void> editOrder(QPointer<OrderListScreen> screen, AppStore& store, C
 
 } // namespace
 
-void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactServices contact)
+void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactServices contact, PhotoSource photos)
 {
     const QPointer<OrderListScreen> page(screen);
     auto run = [page](QCoro::Task<void> task) {
@@ -105,10 +108,11 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
             showSnackBar(page, inPreparationText);
     };
 
-    QObject::connect(screen, &OrderListScreen::newOrderRequested, screen,
-                     [run, page, &store] { run(showNewOrderDialog(page, store)); });
+    QObject::connect(screen, &OrderListScreen::newOrderRequested, screen, [run, page, &store, photos] {
+        run(showNewOrderDialog(page, store, std::nullopt, std::nullopt, std::nullopt, photos));
+    });
     QObject::connect(screen, &OrderListScreen::templatePickerRequested, screen,
-                     [run, page, &store] { run(newOrderFromTemplate(page, store)); });
+                     [run, page, &store, photos] { run(newOrderFromTemplate(page, store, photos)); });
     QObject::connect(screen, &OrderListScreen::ownProductionEntryRequested, screen,
                      [run, page, &store] { run(showOwnProductionEntry(page, store)); });
     QObject::connect(screen, &OrderListScreen::deadlinesPanelRequested, screen,
@@ -143,10 +147,13 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
                      [run, page, &store, contact](const QString& id) {
                          run(showOrderDetails(page, store, id, detailsParts(store, contact)));
                      });
-    for (auto signal : {&OrderCardActions::galleryRequested, &OrderCardActions::measurementsRequested,
-                        &OrderCardActions::acceptanceProtocolRequested, &OrderCardActions::releaseProtocolRequested,
-                        &OrderCardActions::qrCodeRequested, &OrderCardActions::assignRequested,
-                        &OrderCardActions::installationRequested}) {
+    QObject::connect(actions, &OrderCardActions::galleryRequested, screen,
+                     [run, page, &store](const QString& id) { run(showOrderGallery(page, store, id)); });
+    QObject::connect(actions, &OrderCardActions::addPhotoRequested, screen,
+                     [run, page, &store, photos](const QString& id) { run(addOrderPhoto(page, store, photos, id)); });
+    for (auto signal : {&OrderCardActions::measurementsRequested, &OrderCardActions::acceptanceProtocolRequested,
+                        &OrderCardActions::releaseProtocolRequested, &OrderCardActions::qrCodeRequested,
+                        &OrderCardActions::assignRequested, &OrderCardActions::installationRequested}) {
         QObject::connect(actions, signal, screen, inPreparation);
     }
 }

@@ -4,6 +4,7 @@
 #include "customers/ui/CustomersScreen.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
+#include "orders/ui/photos/ImageFilePicker.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 
@@ -19,7 +20,7 @@ QWidget* orderListPage(AppStore& store, const MenuPageContext& context)
     services.contact = ContactServices::from(context.services.urlLauncher, context.services.sharing);
     const ContactServices contact = services.contact;
     auto* screen = new OrderListScreen(store, ownProduction, std::move(services), nullptr);
-    connectOrderPageActions(screen, store, contact);
+    connectOrderPageActions(screen, store, contact, photoSourceFor(context.services.fileDialogs));
     return screen;
 }
 
