@@ -163,9 +163,9 @@ TEST_F(TestStorageService, OrderPhotosBucketTakesOnlyPicturesUpTo10MB)
         {m_company.toStdString()});
     EXPECT_EQ(stored[0]["n"], 4);
     // Other buckets keep their own rules.
+    BlockingHttp owner = as(m_owner);
     EXPECT_EQ(
-        upload(as(m_owner), QStringLiteral("company-assets/") + m_company + QStringLiteral("/logo.gif"), "x", true)
-            .status,
+        upload(owner, QStringLiteral("company-assets/") + m_company + QStringLiteral("/logo.gif"), "x", true).status,
         200);
 }
 

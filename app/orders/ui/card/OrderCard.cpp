@@ -271,13 +271,11 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
     bar->setFixedSize(5, 92);
     bar->setProperty("stage", name(m_order.status));
     row->addWidget(bar, 0, Qt::AlignTop);
-    const QPointer<OrderCardActions> actions = m_actions;
-    const QString orderId = m_order.id;
     row->addWidget(new OrderPhotoStrip(
                        m_wide ? 92 : 56, m_store, m_order, [this] { trigger(OrderCardAction::gallery); },
-                       [actions, orderId] {
-                           if (actions)
-                               Q_EMIT actions->addPhotoRequested(orderId);
+                       [cardActions = m_actions, photoOrderId = m_order.id] {
+                           if (cardActions)
+                               Q_EMIT cardActions->addPhotoRequested(photoOrderId);
                        },
                        main),
                    0, Qt::AlignTop);
