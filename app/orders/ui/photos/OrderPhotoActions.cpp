@@ -48,6 +48,7 @@ PhotoKindPicker::PhotoKindPicker(QWidget* parent)
     connect(completed, &QPushButton::clicked, this, [this] { done(kindCompleted); });
     column->addWidget(received);
     column->addWidget(completed);
+    column->addStretch(1);
     setMinimumWidth(340);
 }
 
