@@ -3,10 +3,10 @@
 
 #include "GalleryFixture.h"
 
-#include "orders/ui/photos/OrderIntakePhotos.h"
-#include "orders/ui/photos/OrderPhotoActions.h"
-#include "orders/ui/photos/OrderPhotoStrip.h"
-#include "orders/ui/photos/OrderPhotosDialog.h"
+#include "orders/ui/OrderIntakePhotos.h"
+#include "orders/ui/OrderPhotoActions.h"
+#include "orders/ui/OrderPhotoStrip.h"
+#include "orders/ui/OrderPhotosDialog.h"
 #include "records/Order.h"
 
 #include <QBuffer>

@@ -7,11 +7,11 @@
 #include "orders/NewOrderSave.h"
 #include "orders/ui/DeadlineCard.h"
 #include "orders/ui/IntakeWidgets.h"
+#include "orders/ui/OrderIntakePhotos.h"
 #include "orders/ui/OrderItemDialog.h"
 #include "orders/ui/OrderItemsSection.h"
 #include "orders/ui/OrderWeightField.h"
 #include "orders/ui/WalkInCustomerFields.h"
-#include "orders/ui/photos/OrderIntakePhotos.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 

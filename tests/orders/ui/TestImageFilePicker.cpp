@@ -5,7 +5,7 @@
 #include "support/RunTask.h"
 
 #include "base/Errors.h"
-#include "orders/ui/photos/ImageFilePicker.h"
+#include "orders/ui/ImageFilePicker.h"
 
 #include <QDir>
 #include <QFile>

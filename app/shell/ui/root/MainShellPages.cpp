@@ -2,9 +2,9 @@
 
 #include "account/ui/AccountPage.h"
 #include "customers/ui/CustomersScreen.h"
+#include "orders/ui/ImageFilePicker.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
-#include "orders/ui/photos/ImageFilePicker.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 

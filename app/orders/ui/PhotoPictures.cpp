@@ -1,4 +1,4 @@
-#include "orders/ui/photos/PhotoPictures.h"
+#include "orders/ui/PhotoPictures.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "orders/ui/photos/OrderPhotoActions.h"
+#include "orders/ui/OrderPhotoActions.h"
 
 #include "base/Errors.h"
 #include "shell/ui/SnackBar.h"

@@ -1,9 +1,8 @@
-#include "orders/ui/photos/OrderIntakePhotos.h"
+#include "orders/ui/OrderIntakePhotos.h"
 
 #include "base/StartDetached.h"
 #include "orders/ui/FlowLayout.h"
-#include "orders/ui/OrderIcons.h"
-#include "orders/ui/photos/PhotoPictures.h"
+#include "orders/ui/PhotoPictures.h"
 #include "shell/ui/AppIcons.h"
 
 #include <QCoroSignal>

@@ -1,8 +1,8 @@
-#include "orders/ui/photos/OrderPhotoStrip.h"
+#include "orders/ui/OrderPhotoStrip.h"
 
 #include "backend/BackendClient.h"
 #include "base/StartDetached.h"
-#include "orders/ui/photos/PhotoPictures.h"
+#include "orders/ui/PhotoPictures.h"
 #include "shell/ui/AppIcons.h"
 #include "store/AppStore.h"
 

@@ -1,4 +1,4 @@
-#include "orders/ui/photos/ImageFilePicker.h"
+#include "orders/ui/ImageFilePicker.h"
 
 #include "engine/FileDialogs.h"
 #include "records/PickedFile.h"

@@ -1,10 +1,10 @@
-#include "orders/ui/photos/OrderPhotosDialog.h"
+#include "orders/ui/OrderPhotosDialog.h"
 
 #include "backend/BackendClient.h"
 #include "base/Errors.h"
 #include "base/StartDetached.h"
 #include "orders/ui/FlowLayout.h"
-#include "orders/ui/photos/PhotoPictures.h"
+#include "orders/ui/PhotoPictures.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/RaisedCard.h"
 #include "store/AppStore.h"
