@@ -13,4 +13,14 @@ struct PickedPhoto {
     bool operator==(const PickedPhoto&) const = default;
 };
 
+// The largest picture a workshop may attach: 10 MB.
+inline constexpr qsizetype maxPickedPhotoBytes = 10485760;
+
+inline const QString photoSizeText = QStringLiteral("Zdjęcie jest puste lub przekracza 10 MB.");
+inline const QString photoTypeText = QStringLiteral("Wybierz zdjęcie JPG, PNG lub WebP.");
+
+// Throws FormatError with the user's text when the picture is empty, larger than 10 MB or not a JPG, PNG or WebP
+// (the extension compared without regard to letter case).
+void validatePickedPhoto(const PickedPhoto& photo);
+
 } // namespace tinctoria

@@ -6,6 +6,7 @@
 #include "records/CompanyLookupResult.h"
 #include "records/NamedEnums.h"
 #include "records/OrderActivity.h"
+#include "records/OrderPhotos.h"
 #include "store/CompanyEdits.h"
 #include "store/MenuPageTable.h"
 #include "store/StoreBase.h"
@@ -115,7 +116,7 @@ public:
     bool actionBusy() const noexcept { return m_actionBusy; }
     const std::optional<QString>& actionError() const noexcept { return m_actionError; }
     const std::optional<QString>& actionNotice() const noexcept { return m_actionNotice; }
-    const QHash<QString, std::optional<QString>>& orderPhotoLinks() const noexcept { return m_orderPhotoLinks; }
+    const QHash<QString, OrderPhotoLink>& orderPhotoLinks() const noexcept { return m_orderPhotoLinks; }
     const QHash<QString, QByteArray>& orderPhotoBytes() const noexcept { return m_orderPhotoBytes; }
     RealtimeChannel* realtimeChannel() const noexcept { return m_realtimeChannel; }
     // The company the open channel listens to.
@@ -247,10 +248,17 @@ public:
     QCoro::Task<QList<OrderActivity>> fetchOrderActivitySince(Instant moment);
     static constexpr int orderActivitySinceLimit = 250;
 
-    // Photos.
+    // Photos. The upload checks the picture itself ("Zdjęcie jest puste lub przekracza 10 MB.", "Wybierz zdjęcie JPG,
+    // PNG lub WebP.") and the company ("Wybierz lakiernię.") before anything is queued.
     QCoro::Task<void> uploadOrderPhoto(QByteArray bytes, QString extension, Order order, QString photoType);
-    // The cached link of the order's newest photo, the load in flight, or a new load.
+    // The cached link of the order's newest photo, the load in flight, or a new load. A cached link that lapses
+    // within photoLinkRenewSeconds is signed again.
     QCoro::Task<std::optional<QString>> orderPhotoLink(QString orderId);
+    static constexpr int photoLinkSeconds = 3600;
+    static constexpr int photoLinkRenewSeconds = 300;
+    // The gallery's photos: those still queued on this device, then the stored ones, newest first, each with a
+    // signed link. A failed read gives the queued ones, or fails when there are none.
+    QCoro::Task<QList<OrderPhotoEntry>> loadOrderPhotos(QString orderId);
     // Never fails: any failure gives none.
     QCoro::Task<std::optional<QString>> loadOrderPhotoLink(QString orderId);
 
@@ -589,7 +597,7 @@ private:
     bool m_realtimeFollowUp = false;
     std::optional<Instant> m_lastSync;
     std::optional<QString> m_syncStatus;
-    QHash<QString, std::optional<QString>> m_orderPhotoLinks;
+    QHash<QString, OrderPhotoLink> m_orderPhotoLinks;
     QHash<QString, std::shared_ptr<void>> m_orderPhotoLinkLoads; // one shared load per order
     QHash<QString, QByteArray> m_orderPhotoBytes;
     bool m_actionBusy = false;

@@ -6,7 +6,9 @@
 #include "backend/BackendClient.h"
 #include "backend/RestQuery.h"
 #include "backend/StorageClient.h"
+#include "base/Clock.h"
 #include "base/Ids.h"
+#include "records/PickedPhoto.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -24,7 +26,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcStore)
 namespace {
 
 const QString orderPhotosBucket = QStringLiteral("order-photos");
-constexpr int photoLinkSeconds = 3600;
 
 // One load of an order's photo link that later callers wait for instead of starting their own.
 struct PhotoLinkLoad {
@@ -45,7 +46,10 @@ struct PhotoLinkWait {
 QCoro::Task<void> AppStore::uploadOrderPhoto(QByteArray bytes, QString extension, Order order, QString photoType)
 {
     if (!m_data.companyId)
-        co_return;
+        throw StateError(QStringLiteral("Wybierz lakiernię."));
+    // Checked here, not only where pictures are picked: whatever passes goes to the data file and the bucket.
+    extension = extension.toLower();
+    validatePickedPhoto(PickedPhoto{bytes, extension});
     const QString photoId = generateUuid();
     const QString storagePath =
         *m_data.companyId + QLatin1Char('/') + order.id + QLatin1Char('/') + photoId + QLatin1Char('.') + extension;
@@ -67,6 +71,8 @@ QCoro::Task<void> AppStore::uploadOrderPhoto(QByteArray bytes, QString extension
     m_orderPhotoLinkLoads.remove(order.id);
     if (sent) {
         std::optional<QString> link;
+        // Counted from before the request, so the link is never thought to live longer than it does.
+        const Instant expiresAt = Clock::nowUtc().addSecs(photoLinkSeconds);
         try {
             link = co_await backend().storage().createSignedUrl(orderPhotosBucket, storagePath, photoLinkSeconds);
         } catch (const std::exception& error) {
@@ -76,7 +82,7 @@ QCoro::Task<void> AppStore::uploadOrderPhoto(QByteArray bytes, QString extension
         if (!self)
             co_return;
         if (link)
-            m_orderPhotoLinks.insert(order.id, link);
+            m_orderPhotoLinks.insert(order.id, OrderPhotoLink{link, expiresAt});
     }
     notify();
 }
@@ -84,8 +90,15 @@ QCoro::Task<void> AppStore::uploadOrderPhoto(QByteArray bytes, QString extension
 QCoro::Task<std::optional<QString>> AppStore::orderPhotoLink(QString orderId)
 {
     const auto cached = m_orderPhotoLinks.constFind(orderId);
-    if (cached != m_orderPhotoLinks.constEnd())
-        co_return cached.value();
+    if (cached != m_orderPhotoLinks.constEnd()) {
+        const OrderPhotoLink entry = cached.value();
+        // A link is good for an hour; one about to lapse would show a broken picture, so it is signed again.
+        const bool fresh =
+            !entry.url || (entry.expiresAt && Clock::nowUtc().addSecs(photoLinkRenewSeconds) < *entry.expiresAt);
+        if (fresh)
+            co_return entry.url;
+        m_orderPhotoLinks.remove(orderId);
+    }
     const auto inFlight = m_orderPhotoLinkLoads.constFind(orderId);
     if (inFlight != m_orderPhotoLinkLoads.constEnd()) {
         PhotoLinkWait wait{std::static_pointer_cast<PhotoLinkLoad>(inFlight.value())};
@@ -131,19 +144,76 @@ QCoro::Task<std::optional<QString>> AppStore::loadOrderPhotoLink(QString orderId
         if (!self)
             co_return std::nullopt;
         if (!rows.is_array() || rows.empty()) {
-            m_orderPhotoLinks.insert(orderId, std::nullopt);
+            m_orderPhotoLinks.insert(orderId, OrderPhotoLink{});
             co_return std::nullopt;
         }
         const QString path = json::requireString(rows.front(), "storage_path");
+        const Instant expiresAt = Clock::nowUtc().addSecs(photoLinkSeconds);
         const QString link = co_await backend().storage().createSignedUrl(orderPhotosBucket, path, photoLinkSeconds);
         if (!self)
             co_return std::nullopt;
-        m_orderPhotoLinks.insert(orderId, link);
+        m_orderPhotoLinks.insert(orderId, OrderPhotoLink{link, expiresAt});
         co_return link;
     } catch (const std::exception& error) {
         qCDebug(lcStore).noquote() << "Photo link not loaded:" << errorText(error);
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<QList<OrderPhotoEntry>> AppStore::loadOrderPhotos(QString orderId)
+{
+    QList<OrderPhotoEntry> local;
+    for (const Json& photo : pendingOrderPhotos(orderId, {})) {
+        OrderPhotoEntry entry;
+        entry.id = json::optString(photo, "id");
+        entry.photoType = json::optString(photo, "photo_type");
+        const auto& bytes = photo.at("local_bytes").get_binary();
+        entry.localBytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        entry.pending = true;
+        local.append(std::move(entry));
+    }
+    if (!hasSession())
+        co_return local;
+
+    QPointer<AppStore> self(this);
+    QList<OrderPhotoEntry> stored;
+    try {
+        QCoro::Task<Json> reading = backend()
+                                        .from(QStringLiteral("order_photos"))
+                                        .select(QStringLiteral("id,storage_path,photo_type,created_at"))
+                                        .eq(QStringLiteral("order_id"), orderId)
+                                        .order(QStringLiteral("created_at"))
+                                        .execute();
+        const Json rows = co_await std::move(reading);
+        if (!self)
+            co_return local;
+        for (const Json& row : rows) {
+            OrderPhotoEntry entry;
+            entry.id = json::requireString(row, "id");
+            entry.photoType = json::optString(row, "photo_type");
+            QCoro::Task<QString> signing = backend().storage().createSignedUrl(
+                orderPhotosBucket, json::requireString(row, "storage_path"), photoLinkSeconds);
+            entry.url = co_await std::move(signing);
+            if (!self)
+                co_return local;
+            stored.append(std::move(entry));
+        }
+    } catch (const std::exception& error) {
+        qCDebug(lcStore).noquote() << "Order photos not read:" << errorText(error);
+        if (local.isEmpty())
+            throw;
+        co_return local;
+    }
+    QSet<QString> storedIds;
+    for (const OrderPhotoEntry& entry : std::as_const(stored))
+        storedIds.insert(entry.id);
+    QList<OrderPhotoEntry> photos;
+    for (OrderPhotoEntry& entry : local) {
+        if (!storedIds.contains(entry.id))
+            photos.append(std::move(entry));
+    }
+    photos.append(stored);
+    co_return photos;
 }
 
 QList<Json> AppStore::pendingOrderPhotos(const QString& orderId, const QSet<QString>& listedIds) const

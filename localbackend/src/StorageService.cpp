@@ -120,6 +120,15 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Caller& ca
     if (!allowed(caller, QStringLiteral("write"), path)) {
         return error(403, QStringLiteral("Unauthorized"), QStringLiteral("new row violates row-level security policy"));
     }
+    // The bucket's own limits, as the hosted storage keeps them per bucket.
+    const std::optional<QString> refusal =
+        m_database.scalar(QStringLiteral("select storage.upload_refusal(?, ?, ?::bigint)"),
+                          {path.bucket, path.name, QString::number(request.body.size())});
+    if (refusal && *refusal == u"size")
+        return error(413, QStringLiteral("Payload too large"),
+                     QStringLiteral("The object exceeded the maximum allowed size"));
+    if (refusal && *refusal == u"type")
+        return error(415, QStringLiteral("invalid_mime_type"), QStringLiteral("The object type is not supported"));
     const bool upsert = request.method == "PUT" || request.header("x-upsert").trimmed().toLower() == "true";
     QByteArray contentType = request.header("content-type");
     if (contentType.isEmpty())

@@ -139,6 +139,36 @@ TEST_F(TestStorageService, BucketRulesFollowCompanyMembership)
         403);
 }
 
+TEST_F(TestStorageService, OrderPhotosBucketTakesOnlyPicturesUpTo10MB)
+{
+    BlockingHttp worker = as(m_worker);
+    const QString folder = QStringLiteral("order-photos/") + m_company + QStringLiteral("/order-1/");
+    struct Case {
+        const char* name;
+        qsizetype size;
+        int status;
+    };
+    const Case cases[] = {
+        {"p1.jpg", 10485760, 200}, {"p2.JPG", 1, 200},  {"p3.webp", 5, 200}, {"p4.png", 10485761, 413},
+        {"p5.png", 0, 413},        {"p6.gif", 5, 415},  {"p7", 5, 415},      {"p8.png.exe", 5, 415},
+        {"a.png/photo", 5, 415},   {"p9.jpeg", 5, 200},
+    };
+    for (const Case& item : cases) {
+        const QString object = folder + QString::fromLatin1(item.name);
+        EXPECT_EQ(upload(worker, object, QByteArray(item.size, 'x'), true).status, item.status) << item.name;
+    }
+    const Json stored = LocalBackend::instance().sql(
+        QStringLiteral("select count(*)::int as n from storage.objects where bucket_id = 'order-photos' and name like "
+                       "$1 || '/order-1/%'"),
+        {m_company.toStdString()});
+    EXPECT_EQ(stored[0]["n"], 4);
+    // Other buckets keep their own rules.
+    BlockingHttp owner = as(m_owner);
+    EXPECT_EQ(
+        upload(owner, QStringLiteral("company-assets/") + m_company + QStringLiteral("/logo.gif"), "x", true).status,
+        200);
+}
+
 TEST_F(TestStorageService, PathsCannotLeaveTheBucket)
 {
     const QByteArray company = m_company.toLatin1();

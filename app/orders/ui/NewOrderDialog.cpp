@@ -10,6 +10,7 @@
 #include "orders/ui/DeadlineCard.h"
 #include "orders/ui/IntakeWidgets.h"
 #include "orders/ui/NewOrderPricingWiring.h"
+#include "orders/ui/OrderIntakePhotos.h"
 #include "orders/ui/OrderItemDialog.h"
 #include "orders/ui/OrderItemsSection.h"
 #include "orders/ui/OrderWeightField.h"
@@ -75,7 +76,7 @@ void setTextKeepingCursor(QLineEdit* edit, const QString& text)
 
 } // namespace
 
-NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* parent)
+NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* parent, PhotoSource photos)
     : QDialog(parent)
     , m_store(store)
     , m_form(std::move(form))
@@ -270,6 +271,14 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
     notesLayout->addWidget(m_notes);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_form.notes = m_notes->toPlainText(); });
     column->addWidget(m_notesBlock);
+    m_photos = new OrderIntakePhotos(
+        m_form.photos,
+        [this](bool busy) {
+            m_form.photosBusy = busy;
+            render();
+        },
+        std::move(photos), m_content);
+    column->addWidget(m_photos);
 
     QVBoxLayout* printLabelLayout = nullptr;
     m_printLabelBlock = block(m_content, printLabelLayout);
@@ -375,6 +384,8 @@ void NewOrderDialog::render()
         const QSignalBlocker blocker(m_printLabel);
         m_printLabel->setChecked(form.printLabelAfterSave);
     }
+    if (m_photos)
+        m_photos->refresh();
 
     // While saving, and once the order exists, what was typed stays as it is.
     m_content->setEnabled(editable);
@@ -511,7 +522,7 @@ QCoro::Task<void> NewOrderDialog::save()
 
 QCoro::Task<void> showNewOrderDialog(QWidget* page, AppStore& store, std::optional<AiOrderDraft> draft,
                                      std::optional<QString> customerId, std::optional<OrderTemplate> orderTemplate,
-                                     LabelServices labels)
+                                     LabelServices labels, PhotoSource photos)
 {
     const WorkshopData& data = store.data();
     if (draft) {
@@ -534,7 +545,7 @@ QCoro::Task<void> showNewOrderDialog(QWidget* page, AppStore& store, std::option
     NewOrderForm form = openNewOrderForm(source, Clock::nowLocal(), generateUuid(), draft, customerId, orderTemplate);
 
     QPointer<QWidget> opener = page;
-    QPointer<NewOrderDialog> dialog = new NewOrderDialog(store, std::move(form), page);
+    QPointer<NewOrderDialog> dialog = new NewOrderDialog(store, std::move(form), page, std::move(photos));
     dialog->setWindowModality(Qt::ApplicationModal);
     // Read as it closes: the dialog is gone by the time the follow-up runs.
     auto saved = std::make_shared<std::optional<Order>>();

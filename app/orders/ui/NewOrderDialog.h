@@ -2,6 +2,7 @@
 
 #include "orders/AiOrderDraft.h"
 #include "orders/NewOrderForm.h"
+#include "orders/OrderPhotoSource.h"
 #include "orders/ui/labels/LabelServices.h"
 #include "records/OrderTemplate.h"
 
@@ -24,6 +25,7 @@ namespace tinctoria {
 class AppStore;
 class DeadlineCard;
 class NewOrderPricingWiring;
+class OrderIntakePhotos;
 class OrderItemsSection;
 class OrderWeightField;
 class WalkInCustomerFields;
@@ -34,7 +36,7 @@ class WalkInCustomerFields;
 class NewOrderDialog : public QDialog {
     Q_OBJECT
 public:
-    NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* parent = nullptr);
+    NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* parent = nullptr, PhotoSource photos = {});
 
     const NewOrderForm& form() const noexcept { return m_form; }
     // The sections that price the order and choose its services and paint layers read and change the form here,
@@ -90,6 +92,7 @@ private:
     QPlainTextEdit* m_notes;
     QWidget* m_printLabelBlock;
     QCheckBox* m_printLabel;
+    OrderIntakePhotos* m_photos = nullptr;
     QLabel* m_error;
     QPushButton* m_cancel;
     QPushButton* m_accept;
@@ -103,6 +106,6 @@ private:
 QCoro::Task<void> showNewOrderDialog(QWidget* page, AppStore& store, std::optional<AiOrderDraft> draft = std::nullopt,
                                      std::optional<QString> customerId = std::nullopt,
                                      std::optional<OrderTemplate> orderTemplate = std::nullopt,
-                                     LabelServices labels = {});
+                                     LabelServices labels = {}, PhotoSource photos = {});
 
 } // namespace tinctoria

@@ -90,6 +90,7 @@ TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogsOrSayTheyAreInPreparatio
         {OrderCardAction::quality, "tinctoria::QualityIssueDialog"},
         {OrderCardAction::open, "tinctoria::OrderDetailsDialog"},
         {OrderCardAction::qrCode, "tinctoria::OrderQrLabelDialog"},
+        {OrderCardAction::gallery, "tinctoria::OrderPhotosDialog"},
     };
     for (const auto& [action, dialog] : rows) {
         page->cardActions()->trigger(action, order.id);
@@ -97,7 +98,7 @@ TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogsOrSayTheyAreInPreparatio
         EXPECT_EQ(closeOpenDialog(), QString::fromLatin1(dialog)) << dialog;
     }
 
-    page->cardActions()->trigger(OrderCardAction::gallery, order.id);
+    page->cardActions()->trigger(OrderCardAction::measurements, order.id);
     processPendingEvents();
     EXPECT_EQ(closeOpenDialog(), QString());
     EXPECT_EQ(snackText(*page), QStringLiteral("Ta część programu jest w przygotowaniu."));
@@ -144,6 +145,16 @@ TEST_F(TestOrderPageActions, ScanButtonOpensTheScannedOrder)
     emit field->returnPressed();
     processPendingEvents();
     EXPECT_EQ(closeOpenDialog(), QStringLiteral("tinctoria::OrderDetailsDialog"));
+}
+
+TEST_F(TestOrderPageActions, EmptyPhotoTileAsksForTheKindOfPhoto)
+{
+    const Order order = gateOrder();
+    loadWithOrders({order});
+    auto page = showPage();
+    Q_EMIT page->cardActions()->addPhotoRequested(order.id);
+    processPendingEvents();
+    EXPECT_EQ(closeOpenDialog(), QStringLiteral("tinctoria::PhotoKindPicker"));
 }
 
 } // namespace

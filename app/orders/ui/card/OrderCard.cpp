@@ -5,6 +5,7 @@
 #include "orders/CustomerContact.h"
 #include "orders/OrderCardText.h"
 #include "orders/ui/FlowLayout.h"
+#include "orders/ui/OrderPhotoStrip.h"
 #include "orders/ui/card/CustomerContactActions.h"
 #include "orders/ui/card/CustomerSmsFlow.h"
 #include "orders/ui/card/OrderCardActions.h"
@@ -250,6 +251,14 @@ QWidget* OrderCard::buildMainRow(QWidget* parent)
     bar->setFixedSize(5, 92);
     bar->setProperty("stage", name(m_order.status));
     row->addWidget(bar, 0, Qt::AlignTop);
+    row->addWidget(new OrderPhotoStrip(
+                       m_wide ? 92 : 56, m_store, m_order, [this] { trigger(OrderCardAction::gallery); },
+                       [cardActions = m_actions, photoOrderId = m_order.id] {
+                           if (cardActions)
+                               Q_EMIT cardActions->addPhotoRequested(photoOrderId);
+                       },
+                       main),
+                   0, Qt::AlignTop);
 
     auto* info = new QWidget(main);
     auto* column = new QVBoxLayout(info);

@@ -40,6 +40,8 @@ Q_SIGNALS:
     void deleteRequested(const QString& orderId);
     void installationRequested(const QString& orderId);
     void openRequested(const QString& orderId);
+    // A tap on the empty photo tile of a card whose member may edit orders.
+    void addPhotoRequested(const QString& orderId);
 };
 
 } // namespace tinctoria

@@ -4,6 +4,8 @@
 #include "base/StartDetached.h"
 #include "orders/ui/NewOrderDialog.h"
 #include "orders/ui/OrderCardActions.h"
+#include "orders/ui/OrderPhotoActions.h"
+#include "orders/ui/OrderPhotosDialog.h"
 #include "orders/ui/card/CustomerContactActions.h"
 #include "orders/ui/card/CustomerSmsFlow.h"
 #include "orders/ui/card/OrderCardActions.h"
@@ -36,15 +38,16 @@ QCoro::Task<std::optional<QString>> pickRalFromPalette(QWidget* parent)
     co_return co_await std::move(chosen);
 }
 
-QCoro::Task<void> newOrderFromTemplate(QPointer<OrderListScreen> screen, AppStore& store, LabelServices labels)
+QCoro::Task<void> newOrderFromTemplate(QPointer<OrderListScreen> screen, AppStore& store, LabelServices labels,
+                                       PhotoSource photos)
 {
     QCoro::Task<std::optional<OrderTemplate>> picker = showTemplatePicker(screen, store);
     std::optional<OrderTemplate> chosen = co_await std::move(picker);
     if (!chosen || !screen)
         co_return;
     try {
-        QCoro::Task<void> editor =
-            showNewOrderDialog(screen, store, std::nullopt, std::nullopt, std::move(*chosen), labels);
+        QCoro::Task<void> editor = showNewOrderDialog(screen, store, std::nullopt, std::nullopt, std::move(*chosen),
+                                                      labels, std::move(photos));
         co_await std::move(editor);
     } catch (const FormatError& error) {
         if (screen)
@@ -102,7 +105,8 @@ QCoro::Task<void> editOrder(QPointer<OrderListScreen> screen, AppStore& store, C
 
 } // namespace
 
-void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactServices contact, LabelServices labels)
+void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactServices contact, LabelServices labels,
+                             PhotoSource photos)
 {
     const QPointer<OrderListScreen> page(screen);
     auto run = [page](QCoro::Task<void> task) {
@@ -114,11 +118,11 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
             showSnackBar(page, inPreparationText);
     };
 
-    QObject::connect(screen, &OrderListScreen::newOrderRequested, screen, [run, page, &store, labels] {
-        run(showNewOrderDialog(page, store, std::nullopt, std::nullopt, std::nullopt, labels));
+    QObject::connect(screen, &OrderListScreen::newOrderRequested, screen, [run, page, &store, labels, photos] {
+        run(showNewOrderDialog(page, store, std::nullopt, std::nullopt, std::nullopt, labels, photos));
     });
     QObject::connect(screen, &OrderListScreen::templatePickerRequested, screen,
-                     [run, page, &store, labels] { run(newOrderFromTemplate(page, store, labels)); });
+                     [run, page, &store, labels, photos] { run(newOrderFromTemplate(page, store, labels, photos)); });
     QObject::connect(screen, &OrderListScreen::ownProductionEntryRequested, screen,
                      [run, page, &store] { run(showOwnProductionEntry(page, store)); });
     QObject::connect(screen, &OrderListScreen::deadlinesPanelRequested, screen,
@@ -163,9 +167,13 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
     QObject::connect(
         actions, &OrderCardActions::qrCodeRequested, screen,
         [run, page, &store, labels](const QString& id) { run(showOrderQrLabelDialogById(page, store, id, labels)); });
-    for (auto signal : {&OrderCardActions::galleryRequested, &OrderCardActions::measurementsRequested,
-                        &OrderCardActions::acceptanceProtocolRequested, &OrderCardActions::releaseProtocolRequested,
-                        &OrderCardActions::assignRequested, &OrderCardActions::installationRequested}) {
+    QObject::connect(actions, &OrderCardActions::galleryRequested, screen,
+                     [run, page, &store](const QString& id) { run(showOrderGallery(page, store, id)); });
+    QObject::connect(actions, &OrderCardActions::addPhotoRequested, screen,
+                     [run, page, &store, photos](const QString& id) { run(addOrderPhoto(page, store, photos, id)); });
+    for (auto signal : {&OrderCardActions::measurementsRequested, &OrderCardActions::acceptanceProtocolRequested,
+                        &OrderCardActions::releaseProtocolRequested, &OrderCardActions::assignRequested,
+                        &OrderCardActions::installationRequested}) {
         QObject::connect(actions, signal, screen, inPreparation);
     }
 }

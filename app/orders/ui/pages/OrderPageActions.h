@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/OrderPhotoSource.h"
 #include "orders/ui/ContactServices.h"
 #include "orders/ui/labels/LabelServices.h"
 
@@ -11,8 +12,9 @@ class OrderListScreen;
 // Connects what an order page asks for (the new-order editor, templates, own production, the deadlines panel and
 // every action of its cards) to the dialogs that carry it out. Actions whose screens the program does not offer
 // yet answer with the "in preparation" notice instead of doing nothing.
-// `labels` carries the plug-ins through which order labels are printed and shared.
+// `labels` carries the plug-ins through which order labels are printed and shared; pictures for the new-order
+// editor and the cards' add-photo action come from `photos`.
 void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactServices contact,
-                             LabelServices labels = {});
+                             LabelServices labels = {}, PhotoSource photos = {});
 
 } // namespace tinctoria

@@ -2,6 +2,7 @@
 
 #include "account/ui/AccountPage.h"
 #include "customers/ui/CustomersScreen.h"
+#include "orders/ui/ImageFilePicker.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
 #include "shell/ui/EmptyStateView.h"
@@ -20,7 +21,7 @@ QWidget* orderListPage(AppStore& store, const MenuPageContext& context)
     const ContactServices contact = services.contact;
     auto* screen = new OrderListScreen(store, ownProduction, std::move(services), nullptr);
     const LabelServices labels{context.services.printing, context.services.sharing, context.services.labelPrinter};
-    connectOrderPageActions(screen, store, contact, labels);
+    connectOrderPageActions(screen, store, contact, labels, photoSourceFor(context.services.fileDialogs));
     return screen;
 }
 
