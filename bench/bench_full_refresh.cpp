@@ -126,18 +126,24 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
             m_longestNs = std::max(m_longestNs, now - m_lastNs);
+            if (now - m_lastNs > frameNs)
+                ++m_longFrames;
             m_lastNs = now;
         });
         m_clock.start();
         m_timer.start();
     }
     double longestMs() const { return double(m_longestNs) / 1e6; }
+    // Stretches longer than a frame at 60 Hz.
+    int longFrames() const { return m_longFrames; }
 
 private:
+    static constexpr qint64 frameNs = 16'000'000;
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_lastNs = 0;
     qint64 m_longestNs = 0;
+    int m_longFrames = 0;
 };
 
 void fullRefresh(benchmark::State& state)
@@ -147,14 +153,17 @@ void fullRefresh(benchmark::State& state)
     if (!workshop.check(state, orders))
         return;
     double longestStall = 0.0;
+    int longFrames = 0;
     for (auto _ : state) {
         EventLoopWatch watch;
         runTask(workshop.store->refreshAll(), std::chrono::minutes(10));
         longestStall = std::max(longestStall, watch.longestMs());
+        longFrames += watch.longFrames();
     }
     workshop.check(state, orders);
     state.counters["orders"] = orders;
     state.counters["longest_ui_stall_ms"] = longestStall;
+    state.counters["stalls_over_16ms"] = benchmark::Counter(longFrames, benchmark::Counter::kAvgIterations);
 }
 
 QCoro::Task<QByteArray> companyRecords(AppStore& store, const QString& company, const char* resource)
