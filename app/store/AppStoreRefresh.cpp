@@ -336,7 +336,8 @@ QCoro::Task<void> AppStore::readWorkshop(RefreshedWorkshop& refreshed)
     auto powderList = decodeOnWorker<Powder>(std::move(powders), QStringLiteral("powders"), "ral_color");
     auto applicatorList = decodeOnWorker<Applicator>(std::move(applicators), QStringLiteral("applicators"));
     auto coatingList = decodeOnWorker<CoatingRecord>(std::move(coating), QStringLiteral("coating_runs"));
-    auto paintSupplierList = decodeOnWorker<PaintSupplier>(std::move(paintSuppliers), QStringLiteral("paint_suppliers"));
+    auto paintSupplierList =
+        decodeOnWorker<PaintSupplier>(std::move(paintSuppliers), QStringLiteral("paint_suppliers"));
     auto purchaseOrderList =
         decodeOnWorker<PowderPurchaseOrder>(std::move(purchaseOrders), QStringLiteral("powder_purchase_orders"));
     auto adList = decodeOnWorker<SupplierAd>(std::move(ads), QStringLiteral("supplier_advertisements"));

@@ -62,8 +62,7 @@ const LargeRead largeReads[] = {
 class TestLargeAnswers : public ::testing::TestWithParam<LargeRead> {
 protected:
     ScriptedHttpServer server;
-    std::unique_ptr<BackendClient> client =
-        std::make_unique<BackendClient>(BackendSettings{server.baseUrl(), apiKey});
+    std::unique_ptr<BackendClient> client = std::make_unique<BackendClient>(BackendSettings{server.baseUrl(), apiKey});
 };
 
 TEST_P(TestLargeAnswers, AnswerArrivesWholeAndTheRequestIsTheUsualOne)

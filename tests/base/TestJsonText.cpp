@@ -99,8 +99,8 @@ TEST(TestJsonText, WholeValuesMixWithPiecesAndAppendToWhatIsThere)
     text.value(Json::array());
     text.closeMap();
 
-    const Json whole = Json{{"first", record}, {"list", Json::array({record, Json::array(), record})},
-                            {"last", Json::array()}};
+    const Json whole =
+        Json{{"first", record}, {"list", Json::array({record, Json::array(), record})}, {"last", Json::array()}};
     EXPECT_EQ(out, "prefix:" + dumped(whole));
 }
 
