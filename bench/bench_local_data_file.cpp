@@ -1,9 +1,9 @@
 // Cost of the central store's data file for a small and a large workshop: the save every change makes, awaited to
 // its end (its CPU column is what the calling thread spends: the snapshot; the JSON building, the encoding and the
 // atomic write with its ".previous" copy and flushes run on a worker thread), the JSON building and the encoding
-// alone, and the load at start. The save's floor (encoding and a plain
-// durable replace of the same bytes) runs beside it, so the two are compared within one run. 1,000 or 10,000 orders
-// with 5 items each, 1,000 customers and 300 powders.
+// alone (and the text the save now writes straight from the records), and the load at start. The save's floor (encoding
+// and a plain durable replace of the same bytes) runs beside it, so the two are compared within one run. 1,000 or
+// 10,000 orders with 5 items each, 1,000 customers and 300 powders.
 
 #include "BenchSupport.h"
 #include "support/RunTask.h"
@@ -11,6 +11,9 @@
 #include "backend/BackendClient.h"
 #include "base/Json.h"
 #include "store/AppStore.h"
+#include "store/InstallationStore.h"
+#include "store/LocalDataFile.h"
+#include "store/ProductionStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -168,6 +171,23 @@ void encode(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * workshop.fileBytes);
 }
 
+// What a save encodes on its worker thread now: the same object written straight to text, one record at a time
+// (compare with buildJson plus encode, the tree built first and then dumped).
+void encodeStreamed(benchmark::State& state)
+{
+    Workshop workshop(int(state.range(0)));
+    LocalDataSnapshot snapshot;
+    snapshot.data = workshop.store->data();
+    snapshot.installationsWorkspace = workshop.store->installationsWorkspace().toJson();
+    snapshot.productionWorkspace = workshop.store->productionWorkspace().toJson();
+    for (auto _ : state) {
+        std::string text;
+        writeLocalDataText(snapshot, text);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * workshop.fileBytes);
+}
+
 void loadLocalData(benchmark::State& state)
 {
     Workshop workshop(int(state.range(0)));
@@ -210,6 +230,7 @@ BENCHMARK(saveLocalData)->Apply(sizes);
 BENCHMARK(saveFloor)->Apply(sizes);
 BENCHMARK(buildJson)->Apply(sizes);
 BENCHMARK(encode)->Apply(sizes);
+BENCHMARK(encodeStreamed)->Apply(sizes);
 BENCHMARK(loadLocalData)->Apply(sizes);
 BENCHMARK(parseFile)->Apply(sizes);
 

@@ -1,9 +1,10 @@
 #include "backend/BackendClient.h"
 
+#include "backend/AnswerReader.h"
 #include "backend/AuthClient.h"
 #include "backend/BackendLog.h"
 #include "backend/FunctionsClient.h"
-#include "backend/OneShotBody.h"
+#include "backend/NetworkTransfer.h"
 #include "backend/RealtimeChannel.h"
 #include "backend/RealtimeClient.h"
 #include "backend/RestQuery.h"
@@ -27,8 +28,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr qsizetype shortestSecret = 8;
-// Room made at once for an answer of announced length; larger ones grow as they arrive.
-constexpr qint64 maxReservedBody = 256LL * 1024 * 1024;
 const QString hidden = QStringLiteral("[hidden]");
 
 QString encodeQuery(const QList<std::pair<QString, QString>>& items)
@@ -62,6 +61,7 @@ BackendClient::BackendClient(BackendSettings settings, QObject* parent)
     , m_settings(std::move(settings))
     , m_base(m_settings.baseUrl.trimmed())
     , m_network(new QNetworkAccessManager(this))
+    , m_answers(new AnswerReader(this))
     , m_auth(nullptr)
     , m_realtime(nullptr)
 {
@@ -106,7 +106,7 @@ RealtimeChannel* BackendClient::channel(const QString& name) { return m_realtime
 
 void BackendClient::removeChannel(RealtimeChannel* channel) { m_realtime->removeChannel(channel); }
 
-QCoro::Task<QByteArray> BackendClient::rpcBody(const QString& name, const Json& params)
+BackendRequest BackendClient::rpcRequest(const QString& name, const Json& params) const
 {
     BackendRequest request;
     request.method = "POST";
@@ -114,7 +114,15 @@ QCoro::Task<QByteArray> BackendClient::rpcBody(const QString& name, const Json& 
     request.body = QByteArray::fromStdString((params.is_null() ? Json::object() : params).dump());
     request.setHeader("Content-Type", "application/json");
     request.setHeader("Content-Profile", "public");
-    const BackendReply reply = co_await send(std::move(request));
+    return request;
+}
+
+QCoro::Task<QByteArray> BackendClient::rpcBody(const QString& name, const Json& params)
+{
+    BackendRequest request = rpcRequest(name, params);
+    request.largeAnswer = true;
+    QCoro::Task<BackendReply> sending = send(std::move(request));
+    const BackendReply reply = co_await std::move(sending);
     if (!reply.ok())
         throw restError(reply);
     co_return reply.body;
@@ -122,7 +130,11 @@ QCoro::Task<QByteArray> BackendClient::rpcBody(const QString& name, const Json& 
 
 QCoro::Task<Json> BackendClient::rpc(const QString& name, const Json& params)
 {
-    const QByteArray body = co_await rpcBody(name, params);
+    QCoro::Task<BackendReply> sending = send(rpcRequest(name, params));
+    const BackendReply reply = co_await std::move(sending);
+    if (!reply.ok())
+        throw restError(reply);
+    const QByteArray& body = reply.body;
     if (body.trimmed().isEmpty())
         co_return Json();
     Json answer = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
@@ -184,59 +196,42 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request)
     if (!request.body.isEmpty() && request.header("Content-Type").isEmpty())
         net.setRawHeader("Content-Type", "application/json");
     net.setTransferTimeout(int(request.transferTimeout.count()));
-    co_return co_await transfer(std::move(net), request.method, std::move(request.body), requestId, request.path);
+    co_return co_await transfer(std::move(net), request.method, std::move(request.body), requestId, request.path,
+                                request.largeAnswer);
 }
 
 QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByteArray method, QByteArray body,
-                                                  QString requestId, QString logPath)
+                                                  QString requestId, QString logPath, bool largeAnswer)
 {
     QElapsedTimer elapsed;
     elapsed.start();
     qCDebug(lcBackend).noquote() << requestId << method << logPath;
-    QNetworkReply* reply = nullptr;
-    if (method == "POST") {
-        // Never sent twice: a POST the server committed before the connection dropped must fail, not repeat.
-        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-        auto* device = new OneShotBody(std::move(body));
-        reply = m_network->sendCustomRequest(request, method, device);
-        device->setParent(reply);
-    } else if (body.isEmpty() && (method == "GET" || method == "DELETE")) {
-        reply = m_network->sendCustomRequest(request, method);
+    TransferAnswer answer;
+    if (largeAnswer) {
+        QCoro::Task<TransferAnswer> reading = m_answers->transfer(request, method, std::move(body));
+        answer = co_await std::move(reading);
     } else {
-        reply = m_network->sendCustomRequest(request, method, body);
+        QNetworkReply* reply = startTransfer(*m_network, request, method, std::move(body));
+        auto received = std::make_shared<QByteArray>();
+        const QMetaObject::Connection reading = collectBody(reply, received);
+        co_await reply;
+        QObject::disconnect(reading);
+        reply->deleteLater();
+        answer = answerOf(reply, std::move(*received));
     }
-    // The body is taken in as it arrives: reading a large answer whole at the end held the UI thread for the copy
-    // (about 180 ms for a 31 MB answer), while pieces taken as they come cost little each.
-    // Shared with the connection, which may outlive this frame when the caller stops waiting.
-    auto received = std::make_shared<QByteArray>();
-    const QMetaObject::Connection reading =
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received] {
-            if (received->isEmpty()) {
-                const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-                if (announced > 0 && announced <= maxReservedBody)
-                    received->reserve(qsizetype(announced));
-            }
-            received->append(reply->readAll());
-        });
-    co_await reply;
-    QObject::disconnect(reading);
-    reply->deleteLater();
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() > 0) {
-        BackendReply answer;
-        answer.status = status.toInt();
-        received->append(reply->readAll());
-        answer.body = std::move(*received);
-        answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString().toUtf8();
-        if (!answer.ok())
-            answer.body = redact(answer.body);
-        qCDebug(lcBackend).noquote() << requestId << answer.status << elapsed.elapsed() << "ms";
-        co_return answer;
+    if (answer.status > 0) {
+        BackendReply reply;
+        reply.status = answer.status;
+        reply.body = std::move(answer.body);
+        reply.contentType = std::move(answer.contentType);
+        if (!reply.ok())
+            reply.body = redact(reply.body);
+        qCDebug(lcBackend).noquote() << requestId << reply.status << elapsed.elapsed() << "ms";
+        co_return reply;
     }
-    const auto kind = transportFailure(reply->error()).value_or(NetworkErrorKind::Socket);
-    QString message = reply->errorString();
+    const auto kind = transportFailure(answer.error).value_or(NetworkErrorKind::Socket);
+    QString message = answer.errorString;
     // Qt's texts may name the address; only the path is ours to show.
     message.replace(request.url().toString(), request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
     message = redact(message);

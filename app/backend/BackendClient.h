@@ -15,6 +15,7 @@ class QNetworkRequest;
 
 namespace tinctoria {
 
+class AnswerReader;
 class AuthClient;
 class FunctionsClient;
 class RealtimeChannel;
@@ -39,7 +40,8 @@ public:
     // POST /rest/v1/rpc/<name> with named arguments; the decoded answer (list, map, scalar or null).
     QCoro::Task<nlohmann::ordered_json> rpc(const QString& name,
                                             const nlohmann::ordered_json& params = nlohmann::ordered_json::object());
-    // The same request, answered with the body as it came, for answers large enough to decode off the UI thread.
+    // The same request, answered with the body as it came, for answers large enough to decode off the UI thread;
+    // the answer is read on the client's reading thread too.
     QCoro::Task<QByteArray> rpcBody(const QString& name,
                                     const nlohmann::ordered_json& params = nlohmann::ordered_json::object());
     StorageClient storage();
@@ -68,11 +70,13 @@ public:
 
 private:
     QCoro::Task<BackendReply> transfer(QNetworkRequest request, QByteArray method, QByteArray body, QString requestId,
-                                       QString logPath);
+                                       QString logPath, bool largeAnswer = false);
+    BackendRequest rpcRequest(const QString& name, const nlohmann::ordered_json& params) const;
 
     BackendSettings m_settings;
     QUrl m_base;
     QNetworkAccessManager* m_network;
+    AnswerReader* m_answers;
     AuthClient* m_auth;
     RealtimeClient* m_realtime;
     bool m_disposed = false;

@@ -25,6 +25,9 @@ struct BackendRequest {
     // A bearer of the caller's choosing (sign-out ends the session it names).
     std::optional<QString> bearer;
     std::chrono::milliseconds transferTimeout{60'000};
+    // Read on the client's reading thread: for answers of many megabytes, which would hold the UI thread while
+    // they arrive.
+    bool largeAnswer = false;
 
     QByteArray header(const QByteArray& name) const;
     void setHeader(const QByteArray& name, const QByteArray& value);

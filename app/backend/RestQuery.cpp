@@ -63,7 +63,9 @@ QCoro::Task<Json> sendQuery(BackendClient* client, BackendRequest request)
 
 QCoro::Task<QByteArray> sendForBody(BackendClient* client, BackendRequest request)
 {
-    const BackendReply reply = co_await client->send(std::move(request));
+    request.largeAnswer = true;
+    QCoro::Task<BackendReply> sending = client->send(std::move(request));
+    const BackendReply reply = co_await std::move(sending);
     if (!reply.ok())
         throw restError(reply);
     co_return reply.body;

@@ -63,7 +63,8 @@ public:
 
     // Sending. execute(): the decoded answer (a list of rows, or null for a write that returns nothing).
     QCoro::Task<nlohmann::ordered_json> execute() const;
-    // The same request, answered with the body as it came, for answers large enough to decode off the UI thread.
+    // The same request, answered with the body as it came, for answers large enough to decode off the UI thread;
+    // the answer is read on the client's reading thread too.
     QCoro::Task<QByteArray> executeBody() const;
     // Exactly one row asked for; none when no row matches.
     QCoro::Task<std::optional<nlohmann::ordered_json>> single() const;

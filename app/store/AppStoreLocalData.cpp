@@ -24,8 +24,9 @@ namespace {
 QFuture<void> encodeAndWriteInBackground(std::shared_ptr<AtomicJsonFileWriter> writer,
                                          std::shared_ptr<const LocalDataSnapshot> snapshot)
 {
-    return runOnWorker(
-        [writer = std::move(writer), snapshot = std::move(snapshot)] { writer->write(localDataToJson(*snapshot)); });
+    return runOnWorker([writer = std::move(writer), snapshot = std::move(snapshot)] {
+        writer->writeEncoded([&](std::string& text) { writeLocalDataText(*snapshot, text); });
+    });
 }
 
 } // namespace

@@ -310,41 +310,43 @@ QCoro::Task<void> AppStore::readWorkshop(RefreshedWorkshop& refreshed)
 
     std::exception_ptr failure;
     refreshed.logoUrl = co_await settle(logoRead, failure);
-    const QByteArray customers = co_await settle(customersRead, failure);
-    const QByteArray orders = co_await settle(ordersRead, failure);
-    const QByteArray powders = co_await settle(powdersRead, failure);
-    const QByteArray applicators = co_await settle(applicatorsRead, failure);
-    const QByteArray coating = co_await settle(coatingRead, failure);
+    QByteArray customers = co_await settle(customersRead, failure);
+    QByteArray orders = co_await settle(ordersRead, failure);
+    QByteArray powders = co_await settle(powdersRead, failure);
+    QByteArray applicators = co_await settle(applicatorsRead, failure);
+    QByteArray coating = co_await settle(coatingRead, failure);
     const std::optional<Json> legalRow = co_await settle(legalRead, failure);
-    const QByteArray paintSuppliers = co_await settle(paintSuppliersRead, failure);
-    const QByteArray purchaseOrders = co_await settle(purchaseOrdersRead, failure);
-    const QByteArray ads = co_await settle(adsRead, failure);
-    const QByteArray workshopSuppliers = co_await settle(workshopSuppliersRead, failure);
-    const QByteArray partners = co_await settle(partnersRead, failure);
-    const QByteArray templates = co_await settle(templatesRead, failure);
-    const QByteArray assignments = co_await settle(assignmentsRead, failure);
-    const QByteArray workspaces = co_await settle(workspaceRead, failure);
+    QByteArray paintSuppliers = co_await settle(paintSuppliersRead, failure);
+    QByteArray purchaseOrders = co_await settle(purchaseOrdersRead, failure);
+    QByteArray ads = co_await settle(adsRead, failure);
+    QByteArray workshopSuppliers = co_await settle(workshopSuppliersRead, failure);
+    QByteArray partners = co_await settle(partnersRead, failure);
+    QByteArray templates = co_await settle(templatesRead, failure);
+    QByteArray assignments = co_await settle(assignmentsRead, failure);
+    QByteArray workspaces = co_await settle(workspaceRead, failure);
     const std::optional<Json> releaseRow = co_await settle(releaseRead, failure);
     if (failure)
         std::rethrow_exception(failure);
 
     // Every row is decoded before anything is replaced: one unreadable row leaves the whole workshop as it was.
-    // Customers are kept by name and powders by colour, in the text form of the column.
-    auto customerList = decodeOnWorker<Customer>(customers, QStringLiteral("customers"), "name");
-    auto orderList = decodeOnWorker<Order>(orders, QStringLiteral("orders"));
-    auto powderList = decodeOnWorker<Powder>(powders, QStringLiteral("powders"), "ral_color");
-    auto applicatorList = decodeOnWorker<Applicator>(applicators, QStringLiteral("applicators"));
-    auto coatingList = decodeOnWorker<CoatingRecord>(coating, QStringLiteral("coating_runs"));
-    auto paintSupplierList = decodeOnWorker<PaintSupplier>(paintSuppliers, QStringLiteral("paint_suppliers"));
+    // Customers are kept by name and powders by colour, in the text form of the column. The answers go to the
+    // workers whole, so that they are freed there too.
+    auto customerList = decodeOnWorker<Customer>(std::move(customers), QStringLiteral("customers"), "name");
+    auto orderList = decodeOnWorker<Order>(std::move(orders), QStringLiteral("orders"));
+    auto powderList = decodeOnWorker<Powder>(std::move(powders), QStringLiteral("powders"), "ral_color");
+    auto applicatorList = decodeOnWorker<Applicator>(std::move(applicators), QStringLiteral("applicators"));
+    auto coatingList = decodeOnWorker<CoatingRecord>(std::move(coating), QStringLiteral("coating_runs"));
+    auto paintSupplierList =
+        decodeOnWorker<PaintSupplier>(std::move(paintSuppliers), QStringLiteral("paint_suppliers"));
     auto purchaseOrderList =
-        decodeOnWorker<PowderPurchaseOrder>(purchaseOrders, QStringLiteral("powder_purchase_orders"));
-    auto adList = decodeOnWorker<SupplierAd>(ads, QStringLiteral("supplier_advertisements"));
+        decodeOnWorker<PowderPurchaseOrder>(std::move(purchaseOrders), QStringLiteral("powder_purchase_orders"));
+    auto adList = decodeOnWorker<SupplierAd>(std::move(ads), QStringLiteral("supplier_advertisements"));
     auto workshopSupplierList =
-        decodeOnWorker<WorkshopSupplier>(workshopSuppliers, QStringLiteral("workshop_suppliers"));
-    auto partnerList = decodeOnWorker<BusinessPartner>(partners, QStringLiteral("business_partners"));
-    auto templateList = decodeOnWorker<OrderTemplate>(templates, QStringLiteral("order_templates"));
-    auto assignmentList = decodeOnWorker<OrderAssignment>(assignments, QStringLiteral("order_assignments"));
-    auto workspaceList = decodeOnWorker<OrderWorkspace>(workspaces, QStringLiteral("order_workspace"));
+        decodeOnWorker<WorkshopSupplier>(std::move(workshopSuppliers), QStringLiteral("workshop_suppliers"));
+    auto partnerList = decodeOnWorker<BusinessPartner>(std::move(partners), QStringLiteral("business_partners"));
+    auto templateList = decodeOnWorker<OrderTemplate>(std::move(templates), QStringLiteral("order_templates"));
+    auto assignmentList = decodeOnWorker<OrderAssignment>(std::move(assignments), QStringLiteral("order_assignments"));
+    auto workspaceList = decodeOnWorker<OrderWorkspace>(std::move(workspaces), QStringLiteral("order_workspace"));
     refreshed.customers = co_await settleFuture(customerList, failure);
     refreshed.orders = co_await settleFuture(orderList, failure);
     refreshed.powders = co_await settleFuture(powderList, failure);
@@ -413,25 +415,28 @@ void AppStore::applyRefreshed(RefreshedWorkshop refreshed)
         data.logoPath = company->logoPath;
         data.logoUrl = company->logoPath.isEmpty() ? QString() : refreshed.logoUrl;
     }
-    data.customers = std::move(refreshed.customers);
-    data.orders = std::move(refreshed.orders);
-    data.powders = std::move(refreshed.powders);
-    data.applicators = std::move(refreshed.applicators);
-    data.coatingRecords = std::move(refreshed.coatingRecords);
-    data.paintSuppliers = std::move(refreshed.paintSuppliers);
-    data.powderPurchaseOrders = std::move(refreshed.powderPurchaseOrders);
-    data.supplierAds = std::move(refreshed.supplierAds);
-    data.workshopSuppliers = std::move(refreshed.workshopSuppliers);
-    data.businessPartners = std::move(refreshed.businessPartners);
+    // The lists are swapped, not moved: the replaced ones go to a worker thread with `refreshed`, since freeing ten
+    // thousand orders held the UI thread for longer than a frame.
+    data.customers.swap(refreshed.customers);
+    data.orders.swap(refreshed.orders);
+    data.powders.swap(refreshed.powders);
+    data.applicators.swap(refreshed.applicators);
+    data.coatingRecords.swap(refreshed.coatingRecords);
+    data.paintSuppliers.swap(refreshed.paintSuppliers);
+    data.powderPurchaseOrders.swap(refreshed.powderPurchaseOrders);
+    data.supplierAds.swap(refreshed.supplierAds);
+    data.workshopSuppliers.swap(refreshed.workshopSuppliers);
+    data.businessPartners.swap(refreshed.businessPartners);
     if (refreshed.legal) {
         data.legalAcceptedTermsVersion = refreshed.legal->termsVersion;
         data.legalAcceptedPrivacyVersion = refreshed.legal->privacyVersion;
         data.productUpdatesConsent = refreshed.legal->productUpdates;
     }
-    data.orderTemplates = std::move(refreshed.orderTemplates);
-    data.orderAssignments = std::move(refreshed.orderAssignments);
-    data.orderWorkspace = std::move(refreshed.orderWorkspace);
+    data.orderTemplates.swap(refreshed.orderTemplates);
+    data.orderAssignments.swap(refreshed.orderAssignments);
+    data.orderWorkspace.swap(refreshed.orderWorkspace);
     data.orderReleasePolicy = refreshed.orderReleasePolicy;
+    runOnWorker([replaced = std::move(refreshed)] {});
     m_unsavedChanges = true;
     notify();
 }

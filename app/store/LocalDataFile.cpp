@@ -4,6 +4,7 @@
 #include "store/LocalDataFile.h"
 
 #include "base/Errors.h"
+#include "base/JsonText.h"
 
 #include <functional>
 #include <iterator>
@@ -123,12 +124,25 @@ Json recordList(const QList<Record>& records)
     return list;
 }
 
+// The same list as text, one record's tree at a time: a tree of the whole list (tens of megabytes for a large
+// workshop) cost more to build and free than encoding it.
+template<typename Record>
+void writeRecordList(const QList<Record>& records, json::JsonText& text)
+{
+    text.openList();
+    for (const Record& record : records)
+        text.value(record.toJson());
+    text.closeList();
+}
+
 // ---- the table ------------------------------------------------------------------------------------------------
 
 struct Field {
     const char* key;
     Json (*write)(const WorkshopData& data);
     void (*read)(KeyReader& reader, const char* key, WorkshopData& data);
+    // For lists of records: the value written straight to text, as `write` would give it.
+    void (*writeText)(const WorkshopData& data, json::JsonText& text) = nullptr;
 };
 
 // A field written and read as its plain value.
@@ -147,7 +161,8 @@ constexpr Field records(const char* key)
             [](KeyReader& reader, const char* name, WorkshopData& data) {
                 reader.readList(
                     name, [&](const Json& element) { (data.*Member).append(Reader(json::requireMap(element, name))); });
-            }};
+            },
+            [](const WorkshopData& data, json::JsonText& text) { writeRecordList(data.*Member, text); }};
 }
 
 const Field fields[] = {
@@ -272,6 +287,24 @@ Json localDataToJson(const LocalDataSnapshot& snapshot)
     for (const Field& field : fields)
         file.add(field.key, field.write(snapshot.data));
     return file.take();
+}
+
+void writeLocalDataText(const LocalDataSnapshot& snapshot, std::string& out)
+{
+    json::JsonText text(out);
+    text.openMap();
+    text.key("installationsWorkspace");
+    text.value(snapshot.installationsWorkspace);
+    text.key("productionWorkspace");
+    text.value(snapshot.productionWorkspace);
+    for (const Field& field : fields) {
+        text.key(field.key);
+        if (field.writeText)
+            field.writeText(snapshot.data, text);
+        else
+            text.value(field.write(snapshot.data));
+    }
+    text.closeMap();
 }
 
 QStringList readLocalData(const Json& file, WorkshopData& data, const SubStoreRestore& subStores)

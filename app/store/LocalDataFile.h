@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 namespace tinctoria {
 
@@ -18,6 +19,8 @@ struct LocalDataSnapshot {
 
 // The data file's object: the sub-store blocks first, then the saved fields under their keys, in file order.
 Json localDataToJson(const LocalDataSnapshot& snapshot);
+// The same object's text, exactly as json::dump spells it, appended to `out` without building the object first.
+void writeLocalDataText(const LocalDataSnapshot& snapshot, std::string& out);
 
 // Where the sub-stores' blocks go when the file is read. Each gives the values and elements of its block it had to
 // leave out; a throw from either is a skipped key.

@@ -141,20 +141,28 @@ AtomicJsonFileWriter::AtomicJsonFileWriter(QString path)
 
 void AtomicJsonFileWriter::write(const Json& value)
 {
-    // The encoding of json::dump, written into a string sized after the last version: growing a string of many
-    // megabytes step by step and copying it into another type cost as much as writing it to disk.
+    writeEncoded([&](std::string& text) {
+        nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char>(text), ' ',
+                                                      Json::error_handler_t::replace);
+        serializer.dump(value, false, false, 0);
+    });
+}
+
+void AtomicJsonFileWriter::writeEncoded(const std::function<void(std::string& text)>& encode)
+{
+    // Written into a string sized after the last version: growing a string of many megabytes step by step and
+    // copying it into another type cost as much as writing it to disk.
     std::string text;
     if (m_lastWritten)
         text.reserve(std::size_t(m_lastWritten->size) + std::size_t(m_lastWritten->size) / 8);
-    nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char>(text), ' ',
-                                                  Json::error_handler_t::replace);
-    serializer.dump(value, false, false, 0);
+    encode(text);
 
     // Until this write is complete, the file holds either the last version or something unknown.
     const std::optional<Version> lastWritten = std::exchange(m_lastWritten, std::nullopt);
     replaceFile(m_path, text,
                 [&](const QByteArray& current) { return lastWritten && *lastWritten == versionOf(bytesOf(current)); });
-    if (value.is_object())
+    // The encoder writes no space before a value, so an object's text starts with its brace.
+    if (text.starts_with('{'))
         m_lastWritten = versionOf(text);
 }
 

@@ -12,7 +12,9 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace tinctoria {
 
@@ -37,6 +39,10 @@ public:
     // Writes the value's own encoding, which is valid JSON by construction and so is not checked again. Throws as
     // writeJsonFileAtomicallyNow does.
     void write(const Json& value);
+    // Writes the text `encode` appends to the empty string it is given. The text must come from the JSON encoder
+    // (json::dump or json::JsonText), which makes it valid by construction: it is not checked again. Throws as
+    // writeJsonFileAtomicallyNow does, and passes on what `encode` throws before the disk is touched.
+    void writeEncoded(const std::function<void(std::string& text)>& encode);
 
     struct Version {
         qsizetype size = 0;

@@ -1,0 +1,39 @@
+#pragma once
+// One HTTP exchange over QtNetwork, the same on the UI thread and on the client's reading thread: how a request
+// is started, how its body is taken in as it arrives and what is kept of the finished reply.
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QString>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace tinctoria {
+
+// What a finished reply gave: the HTTP status (0 when no answer arrived) with the body and its type, or the
+// transport failure.
+struct TransferAnswer {
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
+};
+
+// Starts the request on the manager. A POST body can be read only once, so a dropped connection fails the request
+// instead of sending it again.
+QNetworkReply* startTransfer(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& method,
+                             QByteArray body);
+
+// Takes the reply's body in as it arrives (reading a large answer whole at the end held its thread for the copy),
+// into room made once when the answer announces its length. Disconnect the connection it gives when the reply has
+// finished, then call answerOf with the same buffer.
+QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<QByteArray>& received);
+
+// What the finished reply gave; `received` is the buffer collectBody filled.
+TransferAnswer answerOf(QNetworkReply* reply, QByteArray received);
+
+} // namespace tinctoria
