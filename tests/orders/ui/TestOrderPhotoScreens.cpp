@@ -425,8 +425,8 @@ TEST_F(TestOrderPhotoScreens, EditorSavesThePhotosPickedInIt)
     page->show();
     bool done = false;
     auto run = [](QWidget* context, AppStore& store, PhotoSource source, bool* flag) -> QCoro::Task<void> {
-        QCoro::Task<void> editing =
-            showNewOrderDialog(context, store, std::nullopt, std::nullopt, std::nullopt, LabelServices{}, std::move(source));
+        QCoro::Task<void> editing = showNewOrderDialog(context, store, std::nullopt, std::nullopt, std::nullopt,
+                                                       LabelServices{}, std::move(source));
         co_await std::move(editing);
         *flag = true;
     };
