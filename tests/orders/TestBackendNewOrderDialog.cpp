@@ -2,8 +2,8 @@
 // taken in offline waits on the device and arrives once, and a number taken on the server meanwhile leaves the
 // form as it was typed. Each test ends comparing the store's orders with the server's rows.
 
+#include "support/NewOrderBackendTest.h"
 #include "support/NewOrderDialogDriver.h"
-#include "support/TwoSidedStoreTest.h"
 
 #include "records/Customer.h"
 #include "records/Order.h"
@@ -14,50 +14,8 @@
 namespace tinctoria::test {
 namespace {
 
-class TestBackendNewOrderDialog : public TwoSidedStoreTest {
+class TestBackendNewOrderDialog : public NewOrderBackendTest {
 protected:
-    void SetUp() override
-    {
-        TwoSidedStoreTest::SetUp();
-        m_customerId = generateUuid();
-        m_powderId = generateUuid();
-        server().sql(QStringLiteral("insert into public.customers (id, company_id, name) values ($1::uuid, $2::uuid, "
-                                    "'Jan Kowalski')"),
-                     {utf8(m_customerId), utf8(m_companyId)});
-        server().sql(QStringLiteral("insert into public.powders (id, company_id, product_name, ral_color, "
-                                    "quantity_kg, minimum_kg, unit_cost) values ($1::uuid, $2::uuid, 'Czarny mat', "
-                                    "'RAL 9005', 10, 1, 40)"),
-                     {utf8(m_powderId), utf8(m_companyId)});
-    }
-
-    void TearDown() override
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog*>(widget))
-                widget->close();
-        }
-        processPendingEvents();
-        TwoSidedStoreTest::TearDown();
-    }
-
-    Json workshop() const
-    {
-        Customer customer;
-        customer.id = m_customerId;
-        customer.name = QStringLiteral("Jan Kowalski");
-        Powder powder;
-        powder.id = m_powderId;
-        powder.name = QStringLiteral("Czarny mat");
-        powder.ralColor = QStringLiteral("RAL 9005");
-        powder.quantityKg = 10.0;
-        powder.minimumKg = 1.0;
-        powder.unitCost = 40.0;
-        Json data = Json::object();
-        data["customers"] = Json::array({customer.toJson()});
-        data["powders"] = Json::array({powder.toJson()});
-        return data;
-    }
-
     // A gate and a wicket for the register customer.
     static void fillTwoElements(NewOrderDialog* dialog)
     {
@@ -88,9 +46,6 @@ protected:
                              + QString::number(order.items.size());
         return rows;
     }
-
-    QString m_customerId;
-    QString m_powderId;
 };
 
 TEST_F(TestBackendNewOrderDialog, OrderTakenInOnlineReachesTheServerWithItsElements)

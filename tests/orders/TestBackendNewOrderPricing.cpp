@@ -2,8 +2,8 @@
 // renovation priced per set, each taken in through the dialog, reach the server with their prices and the top-coat
 // reservation, and the store reads back the same values.
 
+#include "support/NewOrderBackendTest.h"
 #include "support/NewOrderDialogDriver.h"
-#include "support/TwoSidedStoreTest.h"
 
 #include "orders/ui/pricing/OrderCardWarnings.h"
 #include "records/Customer.h"
@@ -17,49 +17,18 @@
 namespace tinctoria::test {
 namespace {
 
-class TestBackendNewOrderPricing : public TwoSidedStoreTest {
+class TestBackendNewOrderPricing : public NewOrderBackendTest {
 protected:
     void SetUp() override
     {
-        TwoSidedStoreTest::SetUp();
-        m_customerId = generateUuid();
-        m_powderId = generateUuid();
+        NewOrderBackendTest::SetUp();
         server().sql(QStringLiteral("update public.companies set powder_kg_per_wheel = 0.5 where id = $1::uuid"),
                      {utf8(m_companyId)});
-        server().sql(QStringLiteral("insert into public.customers (id, company_id, name) values ($1::uuid, $2::uuid, "
-                                    "'Jan Kowalski')"),
-                     {utf8(m_customerId), utf8(m_companyId)});
-        server().sql(QStringLiteral("insert into public.powders (id, company_id, product_name, ral_color, "
-                                    "quantity_kg, minimum_kg, unit_cost) values ($1::uuid, $2::uuid, 'Czarny mat', "
-                                    "'RAL 9005', 10, 1, 40)"),
-                     {utf8(m_powderId), utf8(m_companyId)});
     }
 
-    void TearDown() override
+    Json workshop() const override
     {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog*>(widget))
-                widget->close();
-        }
-        processPendingEvents();
-        TwoSidedStoreTest::TearDown();
-    }
-
-    Json workshop() const
-    {
-        Customer customer;
-        customer.id = m_customerId;
-        customer.name = QStringLiteral("Jan Kowalski");
-        Powder powder;
-        powder.id = m_powderId;
-        powder.name = QStringLiteral("Czarny mat");
-        powder.ralColor = QStringLiteral("RAL 9005");
-        powder.quantityKg = 10.0;
-        powder.minimumKg = 1.0;
-        powder.unitCost = 40.0;
-        Json data = Json::object();
-        data["customers"] = Json::array({customer.toJson()});
-        data["powders"] = Json::array({powder.toJson()});
+        Json data = NewOrderBackendTest::workshop();
         data["powderKgPerM2"] = 0.25;
         data["powderKgPerWheel"] = 0.5;
         return data;
@@ -118,9 +87,6 @@ protected:
             return std::nullopt;
         return store.orderById(orderId);
     }
-
-    QString m_customerId;
-    QString m_powderId;
 };
 
 TEST_F(TestBackendNewOrderPricing, PaintingOrderWithVatAndShortStockReachesTheServerWithItsReservation)

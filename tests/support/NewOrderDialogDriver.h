@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +30,16 @@ T* visibleWindow()
             return window;
     }
     return nullptr;
+}
+
+// Closes every dialog a test left open (the editor, a picker over it) and lets their closing run.
+inline void closeOpenDialogs()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QDialog*>(widget))
+            widget->close();
+    }
+    processPendingEvents();
 }
 
 inline void typeInto(QLineEdit* edit, const QString& text)

@@ -19,14 +19,7 @@ namespace {
 
 class TestNewOrderDialog : public OrdersFixture {
 protected:
-    void TearDown() override
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog*>(widget))
-                widget->close();
-        }
-        processPendingEvents();
-    }
+    void TearDown() override { closeOpenDialogs(); }
 
     static QString label(QWidget* root, const char* name)
     {

@@ -21,14 +21,7 @@ namespace {
 
 class TestNewOrderDialogPricing : public OrdersFixture {
 protected:
-    void TearDown() override
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog*>(widget))
-                widget->close();
-        }
-        processPendingEvents();
-    }
+    void TearDown() override { closeOpenDialogs(); }
 
     NewOrderDialog* open()
     {

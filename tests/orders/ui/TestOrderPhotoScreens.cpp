@@ -78,14 +78,7 @@ ScriptedPhotos::Answer picked(const QByteArray& bytes, const char* extension)
 
 class TestOrderPhotoScreens : public OrdersFixture {
 protected:
-    void TearDown() override
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog*>(widget))
-                widget->close();
-        }
-        processPendingEvents();
-    }
+    void TearDown() override { closeOpenDialogs(); }
 
     // The panel over the test's list, shown in a window of its own; records every busy report.
     std::unique_ptr<QWidget> showPanel(OrderIntakePhotos*& panel)
