@@ -5,12 +5,18 @@
 
 namespace tinctoria {
 
-QString PickedFile::name() const
+namespace {
+
+// The last part of a path written with either kind of slash.
+QString fileNameOf(QString path)
 {
-    QString path = m_path;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
+
+} // namespace
+
+QString PickedFile::name() const { return fileNameOf(m_path); }
 
 QUrl PickedFile::uri() const { return QUrl::fromLocalFile(m_path); }
 
@@ -49,9 +55,7 @@ std::optional<qint64> PickedFile::length() const
 
 QString photoExtensionOfName(const QString& fileName)
 {
-    QString name = fileName;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString name = fileNameOf(fileName);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return {};

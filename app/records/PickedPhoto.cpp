@@ -6,14 +6,21 @@
 
 namespace tinctoria {
 
-void validatePickedPhoto(const PickedPhoto& photo)
+std::optional<QString> pickedPhotoRefusal(const PickedPhoto& photo)
 {
     if (photo.bytes.isEmpty() || photo.bytes.size() > maxPickedPhotoBytes)
-        throw FormatError(photoSizeText);
+        return photoSizeText;
     static const QStringList extensions = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                            QStringLiteral("webp")};
     if (!extensions.contains(photo.extension.toLower()))
-        throw FormatError(photoTypeText);
+        return photoTypeText;
+    return std::nullopt;
+}
+
+void validatePickedPhoto(const PickedPhoto& photo)
+{
+    if (const std::optional<QString> refusal = pickedPhotoRefusal(photo))
+        throw FormatError(*refusal);
 }
 
 } // namespace tinctoria

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace tinctoria {
 
 // A picture chosen for an order on this device, before it is uploaded.
@@ -19,8 +21,11 @@ inline constexpr qsizetype maxPickedPhotoBytes = 10485760;
 inline const QString photoSizeText = QStringLiteral("Zdjęcie jest puste lub przekracza 10 MB.");
 inline const QString photoTypeText = QStringLiteral("Wybierz zdjęcie JPG, PNG lub WebP.");
 
-// Throws FormatError with the user's text when the picture is empty, larger than 10 MB or not a JPG, PNG or WebP
-// (the extension compared without regard to letter case).
+// The user's text when the picture is empty, larger than 10 MB or not a JPG, PNG or WebP (the extension compared
+// without regard to letter case); none for a picture a workshop may attach.
+std::optional<QString> pickedPhotoRefusal(const PickedPhoto& photo);
+
+// Throws FormatError with pickedPhotoRefusal's text.
 void validatePickedPhoto(const PickedPhoto& photo);
 
 } // namespace tinctoria

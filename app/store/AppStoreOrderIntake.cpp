@@ -26,19 +26,10 @@ namespace {
 const QString itemsText =
     QStringLiteral("Sprawdź nazwę, ilość i powierzchnię pozycji zlecenia. Powierzchnię możesz uzupełnić później.");
 constexpr qsizetype maxNewOrderPhotos = 10;
-constexpr qsizetype maxPhotoBytes = 10485760;
 
 bool isValidItemValues(const QString& name, qint64 quantity, double areaM2)
 {
     return !name.trimmed().isEmpty() && quantity > 0 && std::isfinite(areaM2) && areaM2 >= 0.0;
-}
-
-bool isAcceptedPhoto(const PickedPhoto& photo)
-{
-    static const QStringList extensions = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                           QStringLiteral("webp")};
-    return !photo.bytes.isEmpty() && photo.bytes.size() <= maxPhotoBytes
-           && extensions.contains(photo.extension.toLower());
 }
 
 } // namespace
@@ -161,7 +152,7 @@ QCoro::Task<void> AppStore::queueOrderPhotos(Order order, QList<PickedPhoto> pho
     if (photos.isEmpty())
         co_return;
     if (photos.size() > maxNewOrderPhotos || !std::all_of(photos.cbegin(), photos.cend(), [](const PickedPhoto& photo) {
-            return isAcceptedPhoto(photo);
+            return !pickedPhotoRefusal(photo);
         }))
         throw StateError(QStringLiteral("Dodaj maksymalnie 10 zdjęć JPG, PNG lub WebP, do 10 MB każde."));
     if (!m_data.companyId || !orderById(order.id))

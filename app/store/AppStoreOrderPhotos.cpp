@@ -74,7 +74,9 @@ QCoro::Task<void> AppStore::uploadOrderPhoto(QByteArray bytes, QString extension
         // Counted from before the request, so the link is never thought to live longer than it does.
         const Instant expiresAt = Clock::nowUtc().addSecs(photoLinkSeconds);
         try {
-            link = co_await backend().storage().createSignedUrl(orderPhotosBucket, storagePath, photoLinkSeconds);
+            QCoro::Task<QString> signing =
+                backend().storage().createSignedUrl(orderPhotosBucket, storagePath, photoLinkSeconds);
+            link = co_await std::move(signing);
         } catch (const std::exception& error) {
             // The photo is stored; the tile asks for a link again when it needs one.
             qCDebug(lcStore).noquote() << "No link for the uploaded photo:" << errorText(error);
@@ -134,13 +136,14 @@ QCoro::Task<std::optional<QString>> AppStore::loadOrderPhotoLink(QString orderId
         co_return std::nullopt;
     QPointer<AppStore> self(this);
     try {
-        const Json rows = co_await backend()
-                              .from(QStringLiteral("order_photos"))
-                              .select(QStringLiteral("storage_path"))
-                              .eq(QStringLiteral("order_id"), orderId)
-                              .order(QStringLiteral("created_at"))
-                              .limit(1)
-                              .execute();
+        QCoro::Task<Json> reading = backend()
+                                        .from(QStringLiteral("order_photos"))
+                                        .select(QStringLiteral("storage_path"))
+                                        .eq(QStringLiteral("order_id"), orderId)
+                                        .order(QStringLiteral("created_at"))
+                                        .limit(1)
+                                        .execute();
+        const Json rows = co_await std::move(reading);
         if (!self)
             co_return std::nullopt;
         if (!rows.is_array() || rows.empty()) {
@@ -149,7 +152,8 @@ QCoro::Task<std::optional<QString>> AppStore::loadOrderPhotoLink(QString orderId
         }
         const QString path = json::requireString(rows.front(), "storage_path");
         const Instant expiresAt = Clock::nowUtc().addSecs(photoLinkSeconds);
-        const QString link = co_await backend().storage().createSignedUrl(orderPhotosBucket, path, photoLinkSeconds);
+        QCoro::Task<QString> signing = backend().storage().createSignedUrl(orderPhotosBucket, path, photoLinkSeconds);
+        const QString link = co_await std::move(signing);
         if (!self)
             co_return std::nullopt;
         m_orderPhotoLinks.insert(orderId, OrderPhotoLink{link, expiresAt});
