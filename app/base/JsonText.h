@@ -27,10 +27,14 @@ public:
 
 private:
     void beforeValue();
+    void write(const Json& value);
+    // A text in quotes, escaped as the encoder escapes it.
+    void writeText(std::string_view text);
 
     std::string& m_out;
-    // nlohmann's own encoder, kept for the whole document: json::dump uses the same one, so every value is spelled
-    // the same way, and making one per value would cost a buffer and a locale lookup each time.
+    // nlohmann's own encoder, kept for the whole document, spells numbers and the texts that need escaping or
+    // replacing: json::dump uses the same one, so every value is spelled the same way, and making one per value would
+    // cost a buffer and a locale lookup each time.
     nlohmann::detail::serializer<Json> m_encoder;
     // One entry per open map or list: whether nothing has been written in it yet.
     std::vector<bool> m_empty;

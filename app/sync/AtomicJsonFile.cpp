@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -43,8 +44,9 @@ bool isJsonObject(const QByteArray& text)
 
 // Makes ".previous" hold the current file's content. Files written here are never changed in place (each version
 // is a new file renamed over the old one), so a second name for the current file is as good as a copy and spares
-// writing and syncing the whole file again. Where the file system has no hard links, the bytes are copied.
-void keepAsPrevious(const QString& path, const QByteArray& current)
+// writing and syncing the whole file again. Where the file system has no hard links, the bytes (`current`, read only
+// then) are copied.
+void keepAsPrevious(const QString& path, const std::function<QByteArray()>& current)
 {
     const QString previous = previousSiblingPath(path);
     const QByteArray nativePrevious = QFile::encodeName(previous);
@@ -53,16 +55,52 @@ void keepAsPrevious(const QString& path, const QByteArray& current)
         if (::link(QFile::encodeName(path).constData(), nativePrevious.constData()) == 0)
             return;
     }
-    writeFileAndFlushNow(previous, std::string_view(current.constData(), std::size_t(current.size())));
+    const QByteArray bytes = current();
+    writeFileAndFlushNow(previous, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-AtomicJsonFileWriter::Version versionOf(std::string_view bytes)
-{
-    const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
-    return {view.size(), qHash(view)};
-}
+using Stamp = AtomicJsonFileWriter::Stamp;
+using Version = AtomicJsonFileWriter::Version;
+
+size_t hashOf(std::string_view bytes) { return qHash(QByteArrayView(bytes.data(), qsizetype(bytes.size()))); }
 
 std::string_view bytesOf(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
+
+std::optional<Stamp> stampOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Stamp{qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_size),
+                 qint64(info.st_mtim.tv_sec) * 1'000'000'000 + qint64(info.st_mtim.tv_nsec)};
+}
+
+// Gives the file a modification time that any later change must move, and the stamp that then recognises this
+// version without reading it. File systems take a change's time from the coarse clock, so a change within the same
+// tick as the write could leave the time as it was. The time is therefore set 1 ms before the clock's current tick,
+// to an odd nanosecond: a file system that keeps exactly that keeps times to the nanosecond, and every later change
+// is stamped with the clock's tick or later. Elsewhere (coarser times, no coarse clock) no stamp is given and the
+// version is recognised by its bytes.
+std::optional<Stamp> settleModificationTime(const QString& path)
+{
+#ifdef CLOCK_REALTIME_COARSE
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
+        return std::nullopt;
+    constexpr qint64 second = 1'000'000'000;
+    const qint64 chosen = ((qint64(now.tv_sec) * second + qint64(now.tv_nsec)) - 1'000'000) | 1;
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(chosen / second), long(chosen % second)}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+        return std::nullopt;
+    std::optional<Stamp> stamp = stampOf(path);
+    if (!stamp || stamp->modifiedNs != chosen)
+        return std::nullopt;
+    return stamp;
+#else
+    Q_UNUSED(path);
+    return std::nullopt;
+#endif
+}
 
 void requireJson(const QString& path, const QByteArray& jsonText)
 {
@@ -70,10 +108,16 @@ void requireJson(const QString& path, const QByteArray& jsonText)
         throw FormatError(QStringLiteral("Nieprawidłowy JSON do zapisu w pliku ") + path);
 }
 
-// Writes the text (already known to be valid JSON) over the file. `intact` tells whether the file's current content
-// is known to be a version that a reader can load, so that it needs no check before it is kept as ".previous".
-void replaceFile(const QString& path, std::string_view jsonText,
-                 const std::function<bool(const QByteArray& current)>& intact)
+// How a write learns whether the file it replaces may be kept as ".previous". `unchanged` answers from the file's
+// stamp alone, without reading it; `intact` from its bytes. Either says the content is a version a reader can load.
+struct CurrentVersionCheck {
+    std::function<bool()> unchanged = [] { return false; };
+    std::function<bool(const QByteArray& current)> intact = [](const QByteArray&) { return false; };
+};
+
+// Writes the text (already known to be valid JSON) over the file. Gives the stamp of the version written when it
+// alone can recognise that version later (see settleModificationTime).
+std::optional<Stamp> replaceFile(const QString& path, std::string_view jsonText, const CurrentVersionCheck& check)
 {
     const auto target = nativePath(path);
     if (target.has_parent_path()) {
@@ -90,14 +134,22 @@ void replaceFile(const QString& path, std::string_view jsonText,
     // Only a version that a reader could still load is worth keeping; a damaged file must not push out the last
     // good copy. Bytes that are not UTF-8 count as damage too: failing the save for them would keep every later
     // save from replacing a damaged file.
-    if (const auto current = readWholeFileNow(path); current && (intact(*current) || isJsonObject(*current)))
-        keepAsPrevious(path, *current);
+    if (check.unchanged()) {
+        keepAsPrevious(path, [&] { return readWholeFileNow(path).value_or(QByteArray()); });
+    } else if (const auto current = readWholeFileNow(path);
+               current && (check.intact(*current) || isJsonObject(*current))) {
+        keepAsPrevious(path, [&] { return *current; });
+    }
+
+    // Before the rename, while nobody else sees the new version.
+    const std::optional<Stamp> written = settleModificationTime(next);
 
     std::error_code error;
     std::filesystem::rename(nativePath(next), target, error);
     if (error)
         throw FileError(QStringLiteral("Nie można zastąpić pliku"), path, error);
     syncFolderOfNow(path);
+    return written;
 }
 
 std::optional<Json> readObject(const QString& path)
@@ -131,7 +183,7 @@ QString damagedSiblingPath(const QString& path) { return path + QStringLiteral("
 void writeJsonFileAtomicallyNow(const QString& path, const QByteArray& jsonText)
 {
     requireJson(path, jsonText);
-    replaceFile(path, bytesOf(jsonText), [](const QByteArray&) { return false; });
+    replaceFile(path, bytesOf(jsonText), {});
 }
 
 AtomicJsonFileWriter::AtomicJsonFileWriter(QString path)
@@ -158,12 +210,16 @@ void AtomicJsonFileWriter::writeEncoded(const std::function<void(std::string& te
     encode(text);
 
     // Until this write is complete, the file holds either the last version or something unknown.
-    const std::optional<Version> lastWritten = std::exchange(m_lastWritten, std::nullopt);
-    replaceFile(m_path, text,
-                [&](const QByteArray& current) { return lastWritten && *lastWritten == versionOf(bytesOf(current)); });
+    const std::optional<Version> last = std::exchange(m_lastWritten, std::nullopt);
+    CurrentVersionCheck check;
+    check.unchanged = [&] { return last && last->stamp && stampOf(m_path) == last->stamp; };
+    check.intact = [&](const QByteArray& current) {
+        return last && !last->stamp && last->size == current.size() && last->hash == hashOf(bytesOf(current));
+    };
+    const std::optional<Stamp> written = replaceFile(m_path, text, check);
     // The encoder writes no space before a value, so an object's text starts with its brace.
     if (text.starts_with('{'))
-        m_lastWritten = versionOf(text);
+        m_lastWritten = Version{qsizetype(text.size()), written, written ? 0 : hashOf(text)};
 }
 
 QCoro::Task<void> writeJsonFileAtomically(QString path, QByteArray jsonText)

@@ -28,10 +28,13 @@ QString damagedSiblingPath(const QString& path);  // "<path>.damaged"
 // rename throws FileError and leaves the file itself at its last complete version.
 void writeJsonFileAtomicallyNow(const QString& path, const QByteArray& jsonText);
 
-// Writes the versions of one file, one at a time, and remembers the version it wrote last (its length and a hash of
-// its bytes). When the file still holds exactly that version at the next write, it is kept as ".previous" without
-// being parsed again; a file that anyone else has written or changed is checked in full as by
-// writeJsonFileAtomicallyNow.
+// Writes the versions of one file, one at a time, and remembers the version it wrote last. When the file still holds
+// exactly that version at the next write, it is kept as ".previous" without being parsed again; a file that anyone
+// else has written or changed is checked in full as by writeJsonFileAtomicallyNow.
+//
+// A version is recognised by the file's identity, length and modification time, which is set so that any later
+// change moves it; where the file system keeps times too coarsely for that, by its length and a hash of its bytes,
+// read again.
 class AtomicJsonFileWriter {
 public:
     explicit AtomicJsonFileWriter(QString path);
@@ -44,10 +47,20 @@ public:
     // writeJsonFileAtomicallyNow does, and passes on what `encode` throws before the disk is touched.
     void writeEncoded(const std::function<void(std::string& text)>& encode);
 
+    // Which file a path names, how long it is and when it was last changed, as the file system keeps them.
+    struct Stamp {
+        qint64 device = 0;
+        qint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+
     struct Version {
         qsizetype size = 0;
+        // Set when the stamp alone recognises the version; the hash of its bytes is taken only otherwise.
+        std::optional<Stamp> stamp;
         size_t hash = 0;
-        friend bool operator==(const Version&, const Version&) = default;
     };
 
 private:

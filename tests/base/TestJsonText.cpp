@@ -49,11 +49,20 @@ void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.name; }
 
 class TestJsonTextDocuments : public ::testing::TestWithParam<DocumentCase> {};
 
+std::string whole(const Json& document)
+{
+    std::string out;
+    json::JsonText text(out);
+    text.value(document);
+    return out;
+}
+
 TEST_P(TestJsonTextDocuments, PiecewiseTextIsTheDumpOfTheWholeDocument)
 {
     const Json& document = GetParam().document;
     const std::string text = piecewise(document);
     EXPECT_EQ(text, dumped(document));
+    EXPECT_EQ(whole(document), dumped(document));
     EXPECT_EQ(json::parse(QByteArray::fromStdString(text)), document);
 }
 
@@ -75,8 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TestJsonText, InvalidUtf8IsReplacedAsTheDumpReplacesIt)
 {
-    const Json document = Json{{"bad\xff", Json::array({"a\xc3", "\xed\xa0\x80"})}};
+    // A stray byte, a cut sequence, an encoded surrogate, an overlong form, a code point above U+10FFFF, a five-byte
+    // form; and beside them the valid edges (a noncharacter, the last code point, DEL) written as they are.
+    const Json document =
+        Json{{"bad\xff", Json::array({"a\xc3", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80",
+                                      "\xef\xbf\xbe", "\xf4\x8f\xbf\xbf", "\x7f"})}};
     EXPECT_EQ(piecewise(document), dumped(document));
+    EXPECT_EQ(whole(document), dumped(document));
     EXPECT_NE(piecewise(document).find("\xEF\xBF\xBD"), std::string::npos) << "the replacement character";
 }
 

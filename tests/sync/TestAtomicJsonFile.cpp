@@ -134,7 +134,8 @@ TEST_F(TestAtomicJsonFile, WriterChecksFilesItDidNotWrite)
 {
     const QString file = path(QStringLiteral("data.json"));
     AtomicJsonFileWriter writer(file);
-    // Damage of the same length as the version written: only the bytes tell it apart.
+    // Damage of the same length as the version written, made within the same clock tick: only the bytes or the
+    // modification time the writer gave its version tell it apart.
     writer.write(Json{{"v", 1}});
     put(previousSiblingPath(file), R"({"good":true})");
     put(file, R"({"v"::})");
