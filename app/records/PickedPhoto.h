@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Json.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,5 +29,10 @@ std::optional<QString> pickedPhotoRefusal(const PickedPhoto& photo);
 
 // Throws FormatError with pickedPhotoRefusal's text.
 void validatePickedPhoto(const PickedPhoto& photo);
+
+// What the queue keeps to upload the picture as the order's photo `photoId`: its row's values, the path in the
+// bucket ("<company>/<order>/<photo>.<extension in lower case>") and the bytes in Base64.
+Json photoUploadPayload(const QString& companyId, const QString& orderId, const QString& photoId,
+                        const PickedPhoto& photo, const QString& photoType);
 
 } // namespace tinctoria

@@ -407,12 +407,13 @@ QCoro::Task<void> AppStore::sendCompanyPreferences(Json payload, bool menu)
     }
     Json values = Json::object();
     values[menu ? "menu_preferences" : "order_form_preferences"] = valueOrNull(payload, "preferences");
-    const std::optional<Json> updated = co_await backend()
-                                            .from(QStringLiteral("companies"))
-                                            .update(std::move(values))
-                                            .eq(QStringLiteral("id"), *m_data.companyId)
-                                            .select(QStringLiteral("id"))
-                                            .maybeSingle();
+    QCoro::Task<std::optional<Json>> update = backend()
+                                                  .from(QStringLiteral("companies"))
+                                                  .update(std::move(values))
+                                                  .eq(QStringLiteral("id"), *m_data.companyId)
+                                                  .select(QStringLiteral("id"))
+                                                  .maybeSingle();
+    const std::optional<Json> updated = co_await std::move(update);
     // Row-level security lets a refused update match no row instead of failing.
     if (!updated) {
         throw StateError(menu ? QStringLiteral("Brak uprawnień do zmiany menu lakierni.")

@@ -161,15 +161,7 @@ QCoro::Task<void> AppStore::queueOrderPhotos(Order order, QList<PickedPhoto> pho
     const QString companyId = *m_data.companyId;
     QStringList added;
     for (const PickedPhoto& photo : std::as_const(photos)) {
-        const QString photoId = generateUuid();
-        Json payload = Json::object();
-        payload["id"] = json::utf8(photoId);
-        payload["company_id"] = json::utf8(companyId);
-        payload["order_id"] = json::utf8(order.id);
-        payload["storage_path"] = json::utf8(companyId + QLatin1Char('/') + order.id + QLatin1Char('/') + photoId
-                                             + QLatin1Char('.') + photo.extension.toLower());
-        payload["photo_type"] = "received";
-        payload["bytes"] = json::utf8(QString::fromLatin1(photo.bytes.toBase64()));
+        Json payload = photoUploadPayload(companyId, order.id, generateUuid(), photo, QStringLiteral("received"));
         PendingOperation entry;
         entry.id = generateUuid();
         entry.type = QStringLiteral("upload_photo");

@@ -48,18 +48,10 @@ QCoro::Task<void> AppStore::uploadOrderPhoto(QByteArray bytes, QString extension
     if (!m_data.companyId)
         throw StateError(QStringLiteral("Wybierz lakiernię."));
     // Checked here, not only where pictures are picked: whatever passes goes to the data file and the bucket.
-    extension = extension.toLower();
-    validatePickedPhoto(PickedPhoto{bytes, extension});
-    const QString photoId = generateUuid();
-    const QString storagePath =
-        *m_data.companyId + QLatin1Char('/') + order.id + QLatin1Char('/') + photoId + QLatin1Char('.') + extension;
-    Json payload = Json::object();
-    payload["id"] = json::utf8(photoId);
-    payload["company_id"] = json::utf8(*m_data.companyId);
-    payload["order_id"] = json::utf8(order.id);
-    payload["storage_path"] = json::utf8(storagePath);
-    payload["photo_type"] = json::utf8(photoType);
-    payload["bytes"] = json::utf8(QString::fromLatin1(bytes.toBase64()));
+    const PickedPhoto photo{bytes, extension.toLower()};
+    validatePickedPhoto(photo);
+    Json payload = photoUploadPayload(*m_data.companyId, order.id, generateUuid(), photo, photoType);
+    const QString storagePath = json::qstr(payload["storage_path"].get<std::string>());
     QPointer<AppStore> self(this);
     QCoro::Task<bool> queued = queueOperation(QStringLiteral("upload_photo"), std::move(payload));
     const bool sent = co_await std::move(queued);
