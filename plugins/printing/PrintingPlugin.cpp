@@ -54,23 +54,24 @@ bool PrintingPlugin::printPdf(const QByteArray& pdf, QPrinter& printer)
     if (document.status() != QPdfDocument::Status::Ready || document.pageCount() <= 0)
         throw engine::PluginError("The document to print is not a readable PDF");
 
+    // A page carries its own margins, so it is painted from the corner of the sheet at its actual size: fitting it
+    // into the printable area would take the margins off it a second time. Only a page larger than the sheet is
+    // scaled down, keeping its proportions.
+    printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    const QSizeF sheet = painter.viewport().size();
+    const double devicePixelsPerPoint = printer.resolution() / 72.0;
     for (int page = 0; page < document.pageCount(); ++page) {
         if (page > 0 && !printer.newPage())
             return false;
         const QSizeF points = document.pagePointSize(page);
-        const QSize pixels((points * renderDpi / 72.0).toSize());
-        const QImage image = document.render(page, pixels);
-        // Fit the page into the printable area, keeping its proportions.
-        const QRect target = painter.viewport();
-        const QSize fitted = pixels.scaled(target.size(), Qt::KeepAspectRatio);
-        painter.setViewport(target.x(), target.y(), fitted.width(), fitted.height());
-        painter.setWindow(image.rect());
-        painter.drawImage(0, 0, image);
-        painter.setViewport(target);
-        painter.setWindow(target);
+        const QImage image = document.render(page, (points * renderDpi / 72.0).toSize());
+        QSizeF size = points * devicePixelsPerPoint;
+        if (size.width() > sheet.width() || size.height() > sheet.height())
+            size.scale(sheet, Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(QPointF(0, 0), size), image);
     }
     return painter.end();
 }

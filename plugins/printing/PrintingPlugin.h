@@ -24,8 +24,9 @@ public:
     QCoro::Task<bool> printWithDialog(engine::PrintJob job) override;
     QCoro::Task<bool> printDirect(QString printerName, engine::PrintJob job) override;
 
-    // Paints every page of `pdf` onto `printer`; false when the printer refused to start. Throws PluginError
-    // when the bytes are not a readable PDF.
+    // Paints every page of `pdf` onto `printer` at its actual size from the sheet's corner (smaller only on a
+    // smaller sheet); false when the printer refused to start. Throws PluginError when the bytes are not a readable
+    // PDF.
     static bool printPdf(const QByteArray& pdf, QPrinter& printer);
 
 private:
