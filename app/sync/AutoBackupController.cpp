@@ -22,7 +22,7 @@ const QString AutoBackupController::retryText =
 
 namespace {
 
-QString describe(const std::exception_ptr& failure)
+QString backupFailureText(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -63,7 +63,7 @@ void AutoBackupController::requestTick()
     if (m_disposed)
         return;
     startDetached(tick(), this, [](std::exception_ptr failure) {
-        qCWarning(lcAutoBackup).noquote() << "Automatic backup check failed:" << describe(failure);
+        qCWarning(lcAutoBackup).noquote() << "Automatic backup check failed:" << backupFailureText(failure);
     });
 }
 
@@ -138,7 +138,7 @@ QCoro::Task<void> AutoBackupController::tick()
     if (!self)
         co_return;
     if (failure) {
-        qCWarning(lcAutoBackup).noquote() << "Automatic backup failed:" << describe(failure);
+        qCWarning(lcAutoBackup).noquote() << "Automatic backup failed:" << backupFailureText(failure);
         // A failure of a scope that is no longer current says nothing about the current one.
         if (!m_disposed && currentKey() == *key) {
             m_errorText = retryText;
