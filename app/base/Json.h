@@ -59,7 +59,7 @@ const Json& requireMap(const Json& value, std::string_view what = "record");
 // Present and not null.
 bool has(const Json& map, std::string_view key);
 
-// Whether the key holds the boolean true: missing, null, another type or a map that is no map read as false.
+// Whether the key holds the boolean true. A missing key, null, another type or a value that is no map reads false.
 bool isTrue(const Json& map, std::string_view key);
 
 // The value under the key of a map; a missing key reads like a null value.
