@@ -10,6 +10,13 @@ function(tinctoria_common target)
     if(TINCTORIA_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
+    # In a unity batch each of our files is an included one, which GCC treats as a header: it warns about every class
+    # there holding a type of an anonymous namespace, and GCC 12 counts the frame of each coroutine whose locals
+    # include a lambda or a logging category as such a class.
+    # A build file by file (-DCMAKE_UNITY_BUILD=OFF) keeps the warning for real headers.
+    if(CMAKE_UNITY_BUILD)
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
 endfunction()
 

@@ -30,7 +30,7 @@ BackendRequest authRequest(const QByteArray& method, const QString& path, const 
     return request;
 }
 
-Json parseJson(const QByteArray& body)
+Json parseAuthAnswer(const QByteArray& body)
 {
     Json parsed = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
     if (parsed.is_discarded())
@@ -83,7 +83,7 @@ QCoro::Task<AuthSession> AuthClient::requestSession(QString grantType, Json body
     const BackendReply reply = co_await m_client.send(std::move(request));
     if (!reply.ok())
         throw authError(reply);
-    co_return authSessionFromJson(parseJson(reply.body), nowSecs());
+    co_return authSessionFromJson(parseAuthAnswer(reply.body), nowSecs());
 }
 
 QCoro::Task<AuthSession> AuthClient::signInWithPassword(const QString& email, const QString& password)
@@ -109,7 +109,7 @@ QCoro::Task<AuthClient::SignUpResult> AuthClient::signUp(const QString& email, c
     const BackendReply reply = co_await m_client.send(std::move(request));
     if (!reply.ok())
         throw authError(reply);
-    const Json answer = parseJson(reply.body);
+    const Json answer = parseAuthAnswer(reply.body);
     SignUpResult result;
     if (answer.is_object() && answer.contains("access_token")) {
         result.session = authSessionFromJson(answer, nowSecs());
@@ -197,7 +197,7 @@ QCoro::Task<AuthUser> AuthClient::fetchUser()
     const BackendReply reply = co_await m_client.send(authRequest("GET", QStringLiteral("/user")));
     if (!reply.ok())
         throw authError(reply);
-    AuthUser user = authUserFromJson(parseJson(reply.body));
+    AuthUser user = authUserFromJson(parseAuthAnswer(reply.body));
     if (m_session && m_session->user.id == user.id)
         m_session->user = user;
     co_return user;
@@ -212,7 +212,7 @@ QCoro::Task<AuthUser> AuthClient::updateUserMetadata(const Json& metadata)
     const BackendReply reply = co_await m_client.send(authRequest("PUT", QStringLiteral("/user"), body));
     if (!reply.ok())
         throw authError(reply);
-    AuthUser user = authUserFromJson(parseJson(reply.body));
+    AuthUser user = authUserFromJson(parseAuthAnswer(reply.body));
     if (m_session && m_session->user.id == user.id) {
         AuthSession session = *m_session;
         session.user = user;
@@ -224,7 +224,7 @@ QCoro::Task<AuthUser> AuthClient::updateUserMetadata(const Json& metadata)
 QCoro::Task<AuthSession> AuthClient::restoreSession(const QString& serialised)
 {
     const QByteArray utf8 = serialised.toUtf8();
-    AuthSession session = authSessionFromJson(parseJson(utf8), nowSecs());
+    AuthSession session = authSessionFromJson(parseAuthAnswer(utf8), nowSecs());
     if (session.expiresAt - nowSecs() <= refreshMarginSecs) {
         Json body = Json::object();
         body["refresh_token"] = session.refreshToken.toStdString();

@@ -21,7 +21,7 @@ QString encodeSegments(const QString& path)
     return segments.join(QLatin1Char('/'));
 }
 
-Json parseJson(const QByteArray& body)
+Json parseStorageAnswer(const QByteArray& body)
 {
     Json parsed = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
     if (parsed.is_discarded())
@@ -46,7 +46,7 @@ QCoro::Task<QString> doUpload(BackendClient* client, QString bucket, QString pat
     const BackendReply reply = co_await client->send(std::move(request));
     if (!reply.ok())
         throw storageError(reply);
-    const Json answer = reply.body.trimmed().isEmpty() ? Json::object() : parseJson(reply.body);
+    const Json answer = reply.body.trimmed().isEmpty() ? Json::object() : parseStorageAnswer(reply.body);
     if (answer.is_object() && answer.contains("Key") && answer["Key"].is_string())
         co_return QString::fromStdString(answer["Key"].get<std::string>());
     co_return bucket + QLatin1Char('/') + path;
@@ -64,7 +64,7 @@ QCoro::Task<QString> doSign(BackendClient* client, QString bucket, QString path,
     const BackendReply reply = co_await client->send(std::move(request));
     if (!reply.ok())
         throw storageError(reply);
-    const Json answer = parseJson(reply.body);
+    const Json answer = parseStorageAnswer(reply.body);
     const char* key = answer.contains("signedURL") ? "signedURL" : "signedUrl";
     if (!answer.is_object() || !answer.contains(key) || !answer[key].is_string())
         throw FormatError(QStringLiteral("Brak adresu podpisanego łącza w odpowiedzi usługi plików"));

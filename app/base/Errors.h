@@ -78,5 +78,7 @@ private:
 
 // Text form of any exception, for logs and for the phrase tests of isNetworkError.
 QString errorText(const std::exception& error);
+// The same for a caught failure; a failure that is no std::exception reads "nieznany błąd".
+QString errorText(const std::exception_ptr& failure);
 
 } // namespace tinctoria

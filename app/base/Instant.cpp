@@ -5,8 +5,6 @@
 
 namespace tinctoria {
 
-namespace {
-
 qint64 floorDiv(qint64 a, qint64 b)
 {
     qint64 q = a / b;
@@ -14,6 +12,8 @@ qint64 floorDiv(qint64 a, qint64 b)
         --q;
     return q;
 }
+
+namespace {
 
 QString pad(qint64 value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
 

@@ -9,6 +9,9 @@
 
 namespace tinctoria {
 
+// a / b rounded towards minus infinity (b > 0), so times before 1970 fall into the right millisecond and day.
+qint64 floorDiv(qint64 a, qint64 b);
+
 // A moment with microsecond precision that remembers whether it is held in UTC or in local time.
 // Stored texts depend on that flag: a UTC moment is written with a trailing "Z", a local one without
 // any zone mark, both as the wall-clock time of their own zone.

@@ -182,6 +182,18 @@ const Json& requireMap(const Json& value, std::string_view what)
 
 bool has(const Json& map, std::string_view key) { return find(map, key) != nullptr; }
 
+Json valueOrNull(const Json& map, std::string_view key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? Json() : *it;
+}
+
+bool isTrue(const Json& map, std::string_view key)
+{
+    const auto it = map.find(key);
+    return it != map.end() && it->is_boolean() && it->get<bool>();
+}
+
 QString requireString(const Json& map, std::string_view key)
 {
     const Json& v = required(map, key);

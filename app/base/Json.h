@@ -59,6 +59,12 @@ const Json& requireMap(const Json& value, std::string_view what = "record");
 // Present and not null.
 bool has(const Json& map, std::string_view key);
 
+// Whether the key holds the boolean true. A missing key, null, another type or a value that is no map reads false.
+bool isTrue(const Json& map, std::string_view key);
+
+// The value under the key of a map; a missing key reads like a null value.
+Json valueOrNull(const Json& map, std::string_view key);
+
 // Required values: missing, null or of another JSON type throws FormatError naming the key.
 QString requireString(const Json& map, std::string_view key);
 double requireNumber(const Json& map, std::string_view key);
@@ -84,6 +90,16 @@ QStringList optStringList(const Json& map, std::string_view key);
 // The text form of any scalar as it would be printed: texts as they are, numbers and booleans in their JSON
 // spelling, null as the empty text.
 QString textForm(const Json& value);
+
+// A list of records, each written by its toJson().
+template<typename Record>
+Json recordList(const QList<Record>& records)
+{
+    Json list = Json::array();
+    for (const Record& record : records)
+        list.push_back(record.toJson());
+    return list;
+}
 
 } // namespace json
 } // namespace tinctoria

@@ -40,6 +40,8 @@ bool isValidNip(const QString& text)
     return check != 10 && check == digits[9].unicode() - u'0';
 }
 
+double decimalOrZero(const QString& text) { return parseDecimal(text).value_or(0.0); }
+
 std::optional<double> parseDecimal(const QString& text)
 {
     QString normalized = text.trimmed();

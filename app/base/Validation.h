@@ -17,6 +17,8 @@ bool isValidNip(const QString& text);
 // A decimal field's number: trimmed, "," read as the decimal point, exponents allowed. None when the text is not a
 // number (an empty text is not a number either).
 std::optional<double> parseDecimal(const QString& text);
+// The amount a price or hours field stands for: its number, 0 when the text is not one.
+double decimalOrZero(const QString& text);
 
 // Empty (the field is optional) or a finite decimal number >= 0, with "," or "." as the decimal point.
 bool isValidNonNegativeDecimal(const QString& text);

@@ -9,8 +9,6 @@ namespace tinctoria {
 
 namespace {
 
-double amountOf(const QString& text) { return parseDecimal(text).value_or(0.0); }
-
 std::optional<Powder> stockPowder(const QList<Powder>& powders, const std::optional<QString>& id)
 {
     if (!id)
@@ -70,14 +68,14 @@ void applyPricingToOrder(const NewOrderPricing& pricing, const QList<Powder>& po
 {
     const bool wheels = pricing.wheelRenovation;
     // A wheel renovation is one price for the whole scope: nothing else is billed.
-    const auto billed = [wheels](bool on, const QString& text) { return on && !wheels ? amountOf(text) : 0.0; };
+    const auto billed = [wheels](bool on, const QString& text) { return on && !wheels ? decimalOrZero(text) : 0.0; };
 
     order.isWheelRenovation = wheels;
     order.requiresStripping = pricing.stripping;
     order.requiresCncTurning = pricing.cncTurning;
 
     order.paintingBillingMode = pricing.paintingMode;
-    const double paintingPrice = amountOf(pricing.paintingPrice);
+    const double paintingPrice = decimalOrZero(pricing.paintingPrice);
     order.paintingPricePerM2 = !wheels && pricing.paintingMode == billing::perM2 ? paintingPrice : 0.0;
     order.paintingPricePerItem = wheels || pricing.paintingMode != billing::perM2 ? paintingPrice : 0.0;
     order.addVat = pricing.addVat;

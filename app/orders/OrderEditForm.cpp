@@ -31,7 +31,6 @@ QString trimmedDecimalText(double value)
 }
 
 // A typed amount as a number; unreadable counts 0.
-double amountOf(const QString& text) { return parseDecimal(text).value_or(0.0); }
 
 std::optional<Powder> powderWithId(const QList<Powder>& powders, const std::optional<QString>& id)
 {
@@ -60,11 +59,11 @@ struct ServiceValues {
 ServiceValues serviceValues(bool on, const QString& mode, const QString& rateText, const QString& hoursText)
 {
     ServiceValues values;
-    const double rate = on ? amountOf(rateText) : 0.0;
+    const double rate = on ? decimalOrZero(rateText) : 0.0;
     const bool hourly = mode == QLatin1String("hour");
     values.pricePerM2 = hourly ? 0.0 : rate;
     values.hourlyRate = hourly ? rate : 0.0;
-    values.hours = on && hourly ? amountOf(hoursText) : 0.0;
+    values.hours = on && hourly ? decimalOrZero(hoursText) : 0.0;
     return values;
 }
 
@@ -270,14 +269,14 @@ OrderEditSubmission submitOrderEdit(OrderEditForm& form, const Order& order, dou
     edits.surfacePreparationHourlyRate = preparation.hourlyRate;
     edits.surfacePreparationHours = preparation.hours;
 
-    const double paintingPrice = amountOf(form.paintingPriceText);
+    const double paintingPrice = decimalOrZero(form.paintingPriceText);
     const bool perM2 = form.paintingMode == QLatin1String("m2");
     edits.paintingBillingMode = form.paintingMode;
     edits.paintingPricePerM2 = perM2 ? paintingPrice : 0.0;
     edits.paintingPricePerItem = perM2 ? 0.0 : paintingPrice;
     edits.addVat = form.addVat;
 
-    const double primerPrice = form.primerOn ? amountOf(form.primerPriceText) : 0.0;
+    const double primerPrice = form.primerOn ? decimalOrZero(form.primerPriceText) : 0.0;
     const bool primerPerItem = form.primerMode == QLatin1String("item");
     edits.requiresPrimer = form.primerOn;
     edits.primerBillingMode = form.primerMode;
@@ -290,7 +289,7 @@ OrderEditSubmission submitOrderEdit(OrderEditForm& form, const Order& order, dou
     edits.topcoatPowderId = form.topcoatPowderId;
     edits.topcoatPowderKg = form.topcoatPowderId ? layerKg : 0.0;
 
-    const double clearcoatPrice = form.clearcoatOn ? amountOf(form.clearcoatPriceText) : 0.0;
+    const double clearcoatPrice = form.clearcoatOn ? decimalOrZero(form.clearcoatPriceText) : 0.0;
     const bool clearcoatPerItem = form.clearcoatMode == QLatin1String("item");
     edits.requiresClearcoat = form.clearcoatOn;
     edits.clearcoatBillingMode = form.clearcoatMode;

@@ -11,11 +11,9 @@ namespace tinctoria {
 
 namespace {
 
-double amountOf(const QString& text) { return parseDecimal(text).value_or(0.0); }
-
 qint64 lineGrosze(double quantity, const QString& price)
 {
-    return moneyToMinorUnits(lineNet(quantity, amountOf(price)));
+    return moneyToMinorUnits(lineNet(quantity, decimalOrZero(price)));
 }
 
 bool amountsAreValid(const NewOrderPricing& pricing, const OrderQuantities& quantities)
@@ -48,11 +46,11 @@ QList<qint64> linesGrosze(const NewOrderPricing& pricing, const OrderQuantities&
         lines.append(lineGrosze(billing::billedQuantity(pricing.clearcoatMode, pieces, area), pricing.clearcoatPrice));
     if (pricing.surfacePreparation)
         lines.append(lineGrosze(billing::billedQuantity(pricing.surfacePreparationMode, pieces, area,
-                                                        amountOf(pricing.surfacePreparationHours)),
+                                                        decimalOrZero(pricing.surfacePreparationHours)),
                                 pricing.surfacePreparationPrice));
     if (pricing.sandblasting)
         lines.append(lineGrosze(
-            billing::billedQuantity(pricing.sandblastingMode, pieces, area, amountOf(pricing.sandblastingHours)),
+            billing::billedQuantity(pricing.sandblastingMode, pieces, area, decimalOrZero(pricing.sandblastingHours)),
             pricing.sandblastingPrice));
     return lines;
 }
@@ -91,7 +89,7 @@ PricePreview pricePreview(const NewOrderPricing& pricing, const OrderQuantities&
     preview.vatGrosze = pricing.addVat ? moneyToMinorUnits(vatOfLines(lineValues)) : 0;
     preview.grossGrosze = preview.netGrosze + preview.vatGrosze;
 
-    if (!(amountOf(pricing.paintingPrice) > 0.0)
+    if (!(decimalOrZero(pricing.paintingPrice) > 0.0)
         || (pricing.paintingMode == billing::perM2 && !(quantities.totalArea > 0.0))) {
         preview.state = PricePreview::State::incomplete;
         preview.lines = QStringList{QStringLiteral("Wycena do uzupełnienia — zlecenie można przyjąć.")};

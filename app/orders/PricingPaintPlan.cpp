@@ -8,8 +8,6 @@ namespace tinctoria {
 
 namespace {
 
-constexpr double stockTolerance = 0.000001;
-
 QString kg3(double kg) { return QString::number(kg, 'f', 3); }
 
 bool inStock(const QList<Powder>& powders, const QString& id)
@@ -80,7 +78,7 @@ QString describePaintAvailability(const PaintPlanRow& row)
         return layer + QStringLiteral(": nie przypisano farby z magazynu.");
     const Powder& powder = *row.powder;
     const QString head = layer + QStringLiteral(" • ") + powder.ralColor + QStringLiteral(" • ") + powder.name;
-    if (row.plannedKg <= powder.quantityKg + stockTolerance)
+    if (row.plannedKg <= powder.quantityKg + stockToleranceKg)
         return head + QStringLiteral(": stan ") + kg3(powder.quantityKg) + QStringLiteral(" kg, minimum ")
                + kg3(powder.minimumKg) + QStringLiteral(" kg.");
     return head + QStringLiteral(": potrzeba ") + kg3(row.plannedKg) + QStringLiteral(" kg, w magazynie ")

@@ -23,7 +23,7 @@ QString modelFromColumns(const Json& row)
 }
 
 // The backend row and the local map hold the same fields under different key styles; only the model differs.
-Applicator read(const Json& map, bool row)
+Applicator readApplicator(const Json& map, bool row)
 {
     const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
     json::requireMap(map, "applicators");
@@ -39,9 +39,9 @@ Applicator read(const Json& map, bool row)
 
 } // namespace
 
-Applicator Applicator::fromRow(const Json& row) { return read(row, true); }
+Applicator Applicator::fromRow(const Json& row) { return readApplicator(row, true); }
 
-Applicator Applicator::fromJson(const Json& map) { return read(map, false); }
+Applicator Applicator::fromJson(const Json& map) { return readApplicator(map, false); }
 
 Json Applicator::toJson() const
 {

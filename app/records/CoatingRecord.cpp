@@ -6,7 +6,7 @@ namespace {
 
 // The backend row and the local map hold the same fields under different key styles; the backend may leave the
 // amounts out and sends a zoned time, held in local time.
-CoatingRecord read(const Json& map, bool row)
+CoatingRecord readCoatingRecord(const Json& map, bool row)
 {
     const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
     json::requireMap(map, key("coating_runs", "coatingRecords"));
@@ -21,9 +21,9 @@ CoatingRecord read(const Json& map, bool row)
 
 } // namespace
 
-CoatingRecord CoatingRecord::fromRow(const Json& row) { return read(row, true); }
+CoatingRecord CoatingRecord::fromRow(const Json& row) { return readCoatingRecord(row, true); }
 
-CoatingRecord CoatingRecord::fromJson(const Json& map) { return read(map, false); }
+CoatingRecord CoatingRecord::fromJson(const Json& map) { return readCoatingRecord(map, false); }
 
 Json CoatingRecord::toJson() const
 {

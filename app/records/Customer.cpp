@@ -5,7 +5,7 @@ namespace tinctoria {
 namespace {
 
 // The backend row and the local map hold the same fields under different key styles.
-Customer read(const Json& map, bool row)
+Customer readCustomer(const Json& map, bool row)
 {
     const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
     json::requireMap(map, "customers");
@@ -23,9 +23,9 @@ Customer read(const Json& map, bool row)
 
 } // namespace
 
-Customer Customer::fromRow(const Json& row) { return read(row, true); }
+Customer Customer::fromRow(const Json& row) { return readCustomer(row, true); }
 
-Customer Customer::fromJson(const Json& map) { return read(map, false); }
+Customer Customer::fromJson(const Json& map) { return readCustomer(map, false); }
 
 Json Customer::toJson() const
 {

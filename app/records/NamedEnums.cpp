@@ -4,7 +4,7 @@ namespace tinctoria {
 
 namespace {
 
-std::optional<QString> textOf(const Json& value)
+std::optional<QString> enumText(const Json& value)
 {
     if (!value.is_string())
         return std::nullopt;
@@ -25,7 +25,7 @@ OrderStatus orderStatusFromText(QStringView text)
 
 OrderStatus enums::orderStatusFromValue(const Json& value)
 {
-    const auto text = textOf(value);
+    const auto text = enumText(value);
     return text ? orderStatusFromText(QStringView(*text)) : OrderStatus::accepted;
 }
 
@@ -33,7 +33,7 @@ WorkProgress workProgressFromText(QStringView text) { return fromName(text, Work
 
 WorkProgress enums::workProgressFromValue(const Json& value)
 {
-    const auto text = textOf(value);
+    const auto text = enumText(value);
     return text ? workProgressFromText(QStringView(*text)) : WorkProgress::pending;
 }
 
@@ -41,7 +41,7 @@ PaintCategory paintCategoryFromName(QStringView text) { return fromName(text, Pa
 
 PaintCategory enums::paintCategoryFromValue(const Json& value)
 {
-    const auto text = textOf(value);
+    const auto text = enumText(value);
     return text ? paintCategoryFromName(QStringView(*text)) : PaintCategory::powder;
 }
 

@@ -48,7 +48,7 @@ const Json* optList(const Json& map, std::string_view key)
 
 // The backend row and the local map carry the same fields under different key styles; only the summary,
 // customerId, the list readers and the zones of two dates differ.
-Order read(const Json& map, bool row)
+Order readOrder(const Json& map, bool row)
 {
     json::requireMap(map, "orders");
     const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
@@ -183,9 +183,9 @@ bool isServiceIncomplete(const Order& order, const QString& mode, double hourlyR
 
 } // namespace
 
-Order Order::fromRow(const Json& row) { return read(row, true); }
+Order Order::fromRow(const Json& row) { return readOrder(row, true); }
 
-Order Order::fromJson(const Json& map) { return read(map, false); }
+Order Order::fromJson(const Json& map) { return readOrder(map, false); }
 
 Json Order::toJson() const
 {

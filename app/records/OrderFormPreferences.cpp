@@ -6,13 +6,13 @@ namespace tinctoria {
 
 namespace {
 
-struct Field {
+struct PreferenceField {
     const char* key;
     bool OrderFormPreferences::*flag;
 };
 
 // The order of the form's sections, which is also the order of the written keys.
-constexpr std::array<Field, 12> fields{{
+constexpr std::array<PreferenceField, 12> preferenceFields{{
     {"weight", &OrderFormPreferences::weight},
     {"sandblasting", &OrderFormPreferences::sandblasting},
     {"surface_preparation", &OrderFormPreferences::surfacePreparation},
@@ -52,7 +52,7 @@ OrderFormPreferences OrderFormPreferences::fromJson(const Json& value)
     OrderFormPreferences out;
     if (!value.is_object())
         return out;
-    for (const Field& field : fields) {
+    for (const PreferenceField& field : preferenceFields) {
         const auto it = value.find(field.key);
         out.*field.flag = it != value.end() && it->is_boolean() ? it->get<bool>() : true;
     }
@@ -62,7 +62,7 @@ OrderFormPreferences OrderFormPreferences::fromJson(const Json& value)
 Json OrderFormPreferences::toJson() const
 {
     Json out = Json::object();
-    for (const Field& field : fields)
+    for (const PreferenceField& field : preferenceFields)
         out[field.key] = this->*field.flag;
     return out;
 }

@@ -8,7 +8,7 @@ namespace {
 
 // The backend row and the local map hold the same fields under different key styles; a local map may lack the id
 // (a line never saved) and the area.
-OrderItem read(const Json& map, bool row)
+OrderItem readOrderItem(const Json& map, bool row)
 {
     const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
     json::requireMap(map, key("order_items", "items"));
@@ -26,9 +26,9 @@ OrderItem read(const Json& map, bool row)
 
 } // namespace
 
-OrderItem OrderItem::fromRow(const Json& row) { return read(row, true); }
+OrderItem OrderItem::fromRow(const Json& row) { return readOrderItem(row, true); }
 
-OrderItem OrderItem::fromJson(const Json& map) { return read(map, false); }
+OrderItem OrderItem::fromJson(const Json& map) { return readOrderItem(map, false); }
 
 Json OrderItem::toJson() const
 {

@@ -7,12 +7,6 @@ namespace tinctoria {
 
 namespace {
 
-bool isTrue(const Json& row, const char* key)
-{
-    const auto it = row.find(key);
-    return it != row.end() && it->is_boolean() && it->get<bool>();
-}
-
 const char* const checkKeys[] = {"color_ok", "quantity_ok", "packing_ok"};
 const char* const textKeys[] = {"work_status", "hold_reason", "location", "quality_note"};
 
@@ -91,9 +85,9 @@ OrderWorkspace OrderWorkspace::fromRow(const Json& row)
     w.location = json::optString(row, "location");
     w.qualityNote = json::optString(row, "quality_note");
     w.updatedName = json::optString(row, "updated_name");
-    w.colorOk = isTrue(row, "color_ok");
-    w.quantityOk = isTrue(row, "quantity_ok");
-    w.packingOk = isTrue(row, "packing_ok");
+    w.colorOk = json::isTrue(row, "color_ok");
+    w.quantityOk = json::isTrue(row, "quantity_ok");
+    w.packingOk = json::isTrue(row, "packing_ok");
     w.revision = json::optInt(row, "revision");
     // Kept as parsed: a text with a zone mark stays a UTC value.
     if (const auto updated = row.find("updated_at"); updated != row.end())

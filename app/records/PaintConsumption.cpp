@@ -4,8 +4,6 @@ namespace tinctoria {
 
 namespace {
 
-constexpr double stockTolerance = 0.000001;
-
 std::optional<Powder> layerPowder(const QList<Powder>& powders, const std::optional<QString>& id, bool primer,
                                   bool clearcoat)
 {
@@ -47,7 +45,7 @@ QList<PaintPlanRow> planPaintConsumption(const PaintPlanRequest& request, const 
             continue;
         const std::optional<Powder> powder = layerPowder(powders, layer.powderId, layer.primer, layer.clearcoat);
         const bool covered =
-            powder && powder->quantityKg > powder->minimumKg && plannedKg <= powder->quantityKg + stockTolerance;
+            powder && powder->quantityKg > powder->minimumKg && plannedKg <= powder->quantityKg + stockToleranceKg;
         if (covered)
             continue;
         rows.append(PaintPlanRow{layer.primer, layer.clearcoat, plannedKg, powder});

@@ -5,7 +5,7 @@ namespace tinctoria {
 namespace {
 
 // The backend row and the local map hold the same fields under different key styles.
-PaintSupplier read(const Json& map, bool row)
+PaintSupplier readPaintSupplier(const Json& map, bool row)
 {
     const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
     json::requireMap(map, key("paint_suppliers", "paintSuppliers"));
@@ -24,9 +24,9 @@ PaintSupplier read(const Json& map, bool row)
 
 } // namespace
 
-PaintSupplier PaintSupplier::fromRow(const Json& row) { return read(row, true); }
+PaintSupplier PaintSupplier::fromRow(const Json& row) { return readPaintSupplier(row, true); }
 
-PaintSupplier PaintSupplier::fromJson(const Json& map) { return read(map, false); }
+PaintSupplier PaintSupplier::fromJson(const Json& map) { return readPaintSupplier(map, false); }
 
 Json PaintSupplier::toJson() const
 {

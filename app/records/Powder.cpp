@@ -5,7 +5,7 @@ namespace tinctoria {
 namespace {
 
 // The backend row and the local map hold the same fields under different key styles; a row may lack the finish.
-Powder read(const Json& map, bool row)
+Powder readPowder(const Json& map, bool row)
 {
     const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
     json::requireMap(map, "powders");
@@ -27,9 +27,9 @@ Powder read(const Json& map, bool row)
 
 } // namespace
 
-Powder Powder::fromRow(const Json& row) { return read(row, true); }
+Powder Powder::fromRow(const Json& row) { return readPowder(row, true); }
 
-Powder Powder::fromJson(const Json& map) { return read(map, false); }
+Powder Powder::fromJson(const Json& map) { return readPowder(map, false); }
 
 Json Powder::toJson() const
 {

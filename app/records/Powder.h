@@ -9,6 +9,10 @@
 
 namespace tinctoria {
 
+// Slack when planned kilograms are compared with a stock card, so a plan that uses exactly what is left is covered
+// despite floating-point rounding.
+inline constexpr double stockToleranceKg = 0.000001;
+
 // A paint stock card: powder, liquid paint, wheel paint or clear coat. Backend table powders; local key "powders".
 struct Powder {
     QString id;

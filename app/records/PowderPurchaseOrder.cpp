@@ -8,7 +8,7 @@ const QString defaultStatus = QStringLiteral("draft");
 
 // The backend row and the local map hold the same fields under different key styles; the backend's zoned creation
 // time is held in local time, a stored one as it was written.
-PowderPurchaseOrder read(const Json& map, bool row)
+PowderPurchaseOrder readPowderPurchaseOrder(const Json& map, bool row)
 {
     const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
     json::requireMap(map, key("powder_purchase_orders", "powderPurchaseOrders"));
@@ -28,9 +28,9 @@ PowderPurchaseOrder read(const Json& map, bool row)
 
 } // namespace
 
-PowderPurchaseOrder PowderPurchaseOrder::fromRow(const Json& row) { return read(row, true); }
+PowderPurchaseOrder PowderPurchaseOrder::fromRow(const Json& row) { return readPowderPurchaseOrder(row, true); }
 
-PowderPurchaseOrder PowderPurchaseOrder::fromJson(const Json& map) { return read(map, false); }
+PowderPurchaseOrder PowderPurchaseOrder::fromJson(const Json& map) { return readPowderPurchaseOrder(map, false); }
 
 Json PowderPurchaseOrder::toJson() const
 {

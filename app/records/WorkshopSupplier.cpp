@@ -7,7 +7,7 @@ namespace {
 const QString defaultCategory = QStringLiteral("Inne");
 
 // The backend row and the local map hold the same fields under different key styles.
-WorkshopSupplier read(const Json& map, bool row)
+WorkshopSupplier readWorkshopSupplier(const Json& map, bool row)
 {
     const auto key = [row](std::string_view rowKey, std::string_view jsonKey) { return row ? rowKey : jsonKey; };
     json::requireMap(map, key("workshop_suppliers", "workshopSuppliers"));
@@ -28,9 +28,9 @@ WorkshopSupplier read(const Json& map, bool row)
 
 } // namespace
 
-WorkshopSupplier WorkshopSupplier::fromRow(const Json& row) { return read(row, true); }
+WorkshopSupplier WorkshopSupplier::fromRow(const Json& row) { return readWorkshopSupplier(row, true); }
 
-WorkshopSupplier WorkshopSupplier::fromJson(const Json& map) { return read(map, false); }
+WorkshopSupplier WorkshopSupplier::fromJson(const Json& map) { return readWorkshopSupplier(map, false); }
 
 Json WorkshopSupplier::toJson() const
 {

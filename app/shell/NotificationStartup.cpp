@@ -13,17 +13,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcNotifications, "tinctoria.notifications")
 
-QString describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return errorText(error);
-    } catch (...) {
-        return QStringLiteral("nieznany błąd");
-    }
-}
-
 } // namespace
 
 NotificationStartup::NotificationStartup(StoreBase& store, Steps steps, QObject* parent)
@@ -70,7 +59,8 @@ QCoro::Task<void> NotificationStartup::runSequence()
         failure = std::current_exception();
     }
     if (failure)
-        qCDebug(lcNotifications).noquote() << QStringLiteral("Notification initialization error: ") + describe(failure);
+        qCDebug(lcNotifications).noquote()
+            << QStringLiteral("Notification initialization error: ") + errorText(failure);
 }
 
 QCoro::Task<void> NotificationStartup::runCheck()
@@ -87,7 +77,7 @@ void NotificationStartup::startCheck()
     if (!m_initialised)
         return;
     startDetached(runCheck(), this, [](std::exception_ptr failure) {
-        qCDebug(lcNotifications).noquote() << QStringLiteral("Notification check failed: ") + describe(failure);
+        qCDebug(lcNotifications).noquote() << QStringLiteral("Notification check failed: ") + errorText(failure);
     });
 }
 

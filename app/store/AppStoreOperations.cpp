@@ -28,13 +28,6 @@ namespace {
 const QString assignmentFailedText =
     QStringLiteral("Nie udało się zapisać przydziału. Sprawdź uprawnienia i zsynchronizuj dane.");
 
-// The payload's value under the key, null when absent, so that every named parameter is sent.
-Json valueOrNull(const Json& map, const char* key)
-{
-    const auto it = map.find(key);
-    return it == map.end() ? Json() : *it;
-}
-
 const Json& requireMember(const Json& map, const char* key)
 {
     const auto it = map.find(key);
@@ -278,7 +271,7 @@ QCoro::Task<void> AppStore::sendOrderIntake(Json payload)
         co_return;
 
     const Json& order = json::requireMap(requireMember(payload, "order"), "order");
-    if (!sameText(valueOrNull(order, "company_id"), m_data.companyId))
+    if (!sameText(json::valueOrNull(order, "company_id"), m_data.companyId))
         co_return;
     const QString orderId = json::requireString(order, "id");
     const auto held = std::find_if(m_data.orders.begin(), m_data.orders.end(),
@@ -352,9 +345,9 @@ QCoro::Task<void> AppStore::sendOrderWorkspace(Json payload)
     Json params = Json::object();
     params["target_company_id"] = json::utf8(company);
     params["target_order_id"] = json::utf8(orderId);
-    params["operation_id"] = valueOrNull(payload, "operation");
-    params["expected_revision"] = valueOrNull(payload, "revision");
-    params["changes"] = valueOrNull(payload, "changes");
+    params["operation_id"] = json::valueOrNull(payload, "operation");
+    params["expected_revision"] = json::valueOrNull(payload, "revision");
+    params["changes"] = json::valueOrNull(payload, "changes");
 
     const Json answer =
         co_await rpcWordingRefusal(backend(), QStringLiteral("save_order_workspace"), params, &workspaceRefusalText);
@@ -374,7 +367,7 @@ QCoro::Task<void> AppStore::sendOrderAssignment(Json payload)
     QPointer<AppStore> self(this);
     Json params = Json::object();
     for (const char* key : {"target_company_id", "target_order_id", "assignee_user_id", "expected_assignee_user_id"})
-        params[key] = valueOrNull(payload, key);
+        params[key] = json::valueOrNull(payload, key);
 
     const Json answer =
         co_await rpcWordingRefusal(backend(), QStringLiteral("assign_company_order"), params, &assignmentRefusalText);
@@ -400,13 +393,13 @@ QCoro::Task<void> AppStore::sendOrderFormPreferences(Json payload)
 
 QCoro::Task<void> AppStore::sendCompanyPreferences(Json payload, bool menu)
 {
-    const Json company = valueOrNull(payload, "company_id");
+    const Json company = json::valueOrNull(payload, "company_id");
     if (!isOwner() || !sameText(company, m_data.companyId)) {
         throw StateError(menu ? QStringLiteral("Tylko właściciel może zmieniać menu swojej lakierni.")
                               : QStringLiteral("Tylko właściciel może zmieniać wygląd zleceń swojej lakierni."));
     }
     Json values = Json::object();
-    values[menu ? "menu_preferences" : "order_form_preferences"] = valueOrNull(payload, "preferences");
+    values[menu ? "menu_preferences" : "order_form_preferences"] = json::valueOrNull(payload, "preferences");
     QCoro::Task<std::optional<Json>> update = backend()
                                                   .from(QStringLiteral("companies"))
                                                   .update(std::move(values))
@@ -427,7 +420,7 @@ QCoro::Task<void> AppStore::sendCoatingMeasurement(Json payload)
     co_await backend().rpc(QStringLiteral("append_order_coating_measurement"), payload);
     if (!self || isDisposed())
         co_return;
-    if (!sameText(valueOrNull(payload, "target_company_id"), m_data.companyId))
+    if (!sameText(json::valueOrNull(payload, "target_company_id"), m_data.companyId))
         co_return;
     const QString orderId = json::requireString(payload, "target_order_id");
     addCoatingMeasurementLocally(orderId, CoatingMeasurement::fromJson(requireMember(payload, "measurement")));
@@ -521,7 +514,7 @@ QCoro::Task<void> AppStore::sendPhotoUpload(Json payload)
 
     Json row = Json::object();
     for (const char* key : {"id", "company_id", "order_id", "storage_path", "photo_type"})
-        row[key] = valueOrNull(payload, key);
+        row[key] = json::valueOrNull(payload, key);
     QCoro::Task<Json> sent = backend().from(QStringLiteral("order_photos")).upsert(std::move(row)).execute();
     co_await std::move(sent);
 }

@@ -19,8 +19,6 @@ namespace tinctoria {
 
 namespace {
 
-constexpr double stockTolerance = 0.000001;
-
 QString kgText(double kg) { return QString::number(kg, 'f', 3); }
 
 } // namespace
@@ -151,7 +149,7 @@ QCoro::Task<void> AppStore::completeOrderPainting(Order order)
             demand.append({*card, use});
     }
     for (const auto& [card, kg] : std::as_const(demand)) {
-        if (card.quantityKg + stockTolerance < kg)
+        if (card.quantityKg + stockToleranceKg < kg)
             throw StateError(QStringLiteral("Za mało farby ") + card.ralColor + QStringLiteral(". Potrzeba ")
                              + kgText(kg) + QStringLiteral(" kg, dostępne ") + kgText(card.quantityKg)
                              + QStringLiteral(" kg."));

@@ -48,17 +48,6 @@ QString readLegacySessionFile(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
-QString describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return errorText(error);
-    } catch (...) {
-        return QStringLiteral("nieznany błąd");
-    }
-}
-
 // What sign-out leaves: the state of a fresh installation, except the device's own choices.
 WorkshopData signedOutData(const WorkshopData& before)
 {
@@ -136,7 +125,7 @@ QCoro::Task<void> AppStore::restoreSession()
 
     if (failure) {
         // Never the value itself: it is a bearer credential.
-        const QString reason = describe(failure);
+        const QString reason = errorText(failure);
         qCInfo(lcSession).noquote() << "Saved session discarded:" << m_backend->redact(reason);
         QCoro::Task<void> removed = storage->remove(key);
         co_await std::move(removed);
@@ -176,7 +165,7 @@ void AppStore::onAuthStateChanged(AuthEvent)
     std::optional<AuthSession> session = m_backend->auth().session();
     startDetached(runInTurn(m_sessionChain, &AppStore::persistSession, std::move(session)), this,
                   [](std::exception_ptr failure) {
-                      qCWarning(lcSession).noquote() << "Saving the session failed:" << describe(failure);
+                      qCWarning(lcSession).noquote() << "Saving the session failed:" << errorText(failure);
                   });
 }
 
@@ -249,7 +238,7 @@ QCoro::Task<std::optional<QString>> AppStore::signInWithPassword(QString email, 
     if (!self)
         co_return storeClosedText;
     if (saved.failure)
-        qCWarning(lcSession).noquote() << "Saving the sign-in choice failed:" << describe(saved.failure);
+        qCWarning(lcSession).noquote() << "Saving the sign-in choice failed:" << errorText(saved.failure);
     QCoro::Task<std::optional<QString>> action =
         runAsAction(&AppStore::signInWithPasswordNow, std::move(email), std::move(password), remember);
     co_return co_await std::move(action);

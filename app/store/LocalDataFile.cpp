@@ -115,15 +115,6 @@ void readValue(KeyReader& reader, const char* key, double& field)
     });
 }
 
-template<typename Record>
-Json recordList(const QList<Record>& records)
-{
-    Json list = Json::array();
-    for (const Record& record : records)
-        list.push_back(record.toJson());
-    return list;
-}
-
 // The same list as text, one record's tree at a time: a tree of the whole list (tens of megabytes for a large
 // workshop) cost more to build and free than encoding it.
 template<typename Record>
@@ -157,7 +148,7 @@ constexpr Field plain(const char* key)
 template<auto Member, auto Reader>
 constexpr Field records(const char* key)
 {
-    return {key, [](const WorkshopData& data) { return recordList(data.*Member); },
+    return {key, [](const WorkshopData& data) { return json::recordList(data.*Member); },
             [](KeyReader& reader, const char* name, WorkshopData& data) {
                 reader.readList(
                     name, [&](const Json& element) { (data.*Member).append(Reader(json::requireMap(element, name))); });

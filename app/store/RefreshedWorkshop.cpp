@@ -9,20 +9,13 @@ namespace tinctoria {
 
 namespace {
 
-// A missing key reads like a null one.
-Json field(const Json& map, const char* key)
-{
-    const auto it = map.find(key);
-    return it == map.end() ? Json() : *it;
-}
-
 // Sorted by the text form of one column, code-unit order, rows with equal keys keeping the server's order.
 void sortByText(QList<Json>& rows, const char* column)
 {
     QList<std::pair<QString, Json>> keyed;
     keyed.reserve(rows.size());
     for (Json& row : rows)
-        keyed.append({json::textForm(field(row, column)), std::move(row)});
+        keyed.append({json::textForm(json::valueOrNull(row, column)), std::move(row)});
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& left, const auto& right) { return left.first < right.first; });
     rows.clear();
@@ -35,9 +28,9 @@ void sortByText(QList<Json>& rows, const char* column)
 CompanyFields CompanyFields::fromRow(const Json& company)
 {
     CompanyFields fields;
-    fields.menu = MenuPreferences::fromJson(field(company, "menu_preferences"));
-    fields.orderForm = OrderFormPreferences::fromJson(field(company, "order_form_preferences"));
-    const Json name = field(company, "name");
+    fields.menu = MenuPreferences::fromJson(json::valueOrNull(company, "menu_preferences"));
+    fields.orderForm = OrderFormPreferences::fromJson(json::valueOrNull(company, "order_form_preferences"));
+    const Json name = json::valueOrNull(company, "name");
     if (name.is_string())
         fields.name = json::qstr(name.get<std::string>());
     fields.taxId = json::optString(company, "tax_id");
@@ -60,7 +53,7 @@ Membership Membership::fromRow(const Json& membershipRow)
     const Json& row = json::requireMap(membershipRow, "company_members");
     Membership membership;
     membership.companyId = json::requireString(row, "company_id");
-    const Json company = field(row, "companies");
+    const Json company = json::valueOrNull(row, "companies");
     if (company.is_object())
         membership.company = CompanyFields::fromRow(company);
     membership.role = json::optString(row, "role", QStringLiteral("worker"));

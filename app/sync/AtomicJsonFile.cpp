@@ -22,11 +22,6 @@ namespace tinctoria {
 
 namespace {
 
-std::filesystem::path nativePath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 // Nesting deeper than the readers take counts as damage too, so such a file is never kept as the good copy.
 bool isJson(const QByteArray& text) { return json::isReadable(text); }
 

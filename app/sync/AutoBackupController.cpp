@@ -1,6 +1,7 @@
 #include "sync/AutoBackupController.h"
 
 #include "base/Clock.h"
+#include "base/Errors.h"
 #include "base/StartDetached.h"
 #include "sync/FileError.h"
 #include "sync/FileLock.h"
@@ -19,23 +20,6 @@ Q_LOGGING_CATEGORY(lcAutoBackup, "tinctoria.backup")
 
 const QString AutoBackupController::retryText =
     QStringLiteral("Nie udało się zapisać kopii. Program ponowi próbę za minutę.");
-
-namespace {
-
-QString describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppError& error) {
-        return error.text();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("nieznany błąd");
-    }
-}
-
-} // namespace
 
 AutoBackupController::AutoBackupController(Callbacks callbacks, QObject* parent)
     : QObject(parent)
@@ -63,7 +47,7 @@ void AutoBackupController::requestTick()
     if (m_disposed)
         return;
     startDetached(tick(), this, [](std::exception_ptr failure) {
-        qCWarning(lcAutoBackup).noquote() << "Automatic backup check failed:" << describe(failure);
+        qCWarning(lcAutoBackup).noquote() << "Automatic backup check failed:" << tinctoria::errorText(failure);
     });
 }
 
@@ -138,7 +122,7 @@ QCoro::Task<void> AutoBackupController::tick()
     if (!self)
         co_return;
     if (failure) {
-        qCWarning(lcAutoBackup).noquote() << "Automatic backup failed:" << describe(failure);
+        qCWarning(lcAutoBackup).noquote() << "Automatic backup failed:" << tinctoria::errorText(failure);
         // A failure of a scope that is no longer current says nothing about the current one.
         if (!m_disposed && currentKey() == *key) {
             m_errorText = retryText;

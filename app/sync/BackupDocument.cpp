@@ -15,15 +15,6 @@ namespace tinctoria {
 
 namespace {
 
-template<typename Record>
-Json recordList(const QList<Record>& records)
-{
-    Json list = Json::array();
-    for (const Record& record : records)
-        list.push_back(record.toJson());
-    return list;
-}
-
 QString utcText(const Instant& instant) { return instant.toUtc().toIso(); }
 
 // The copy already written for the slot, intact: the same workshop and slot, a readable creation time and the five
@@ -113,11 +104,11 @@ Json buildBackupDocument(const BackupContents& contents, const std::optional<QSt
     document["scope"] = json::utf8(backup::scope);
     document["includesFiles"] = false;
     document["createdAt"] = json::utf8(utcText(createdAt));
-    document["customers"] = recordList(contents.customers);
-    document["orders"] = recordList(contents.orders);
-    document["powders"] = recordList(contents.powders);
-    document["applicators"] = recordList(contents.applicators);
-    document["coatingRecords"] = recordList(contents.coatingRecords);
+    document["customers"] = json::recordList(contents.customers);
+    document["orders"] = json::recordList(contents.orders);
+    document["powders"] = json::recordList(contents.powders);
+    document["applicators"] = json::recordList(contents.applicators);
+    document["coatingRecords"] = json::recordList(contents.coatingRecords);
     return document;
 }
 

@@ -13,14 +13,14 @@
 
 namespace tinctoria {
 
-namespace {
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
-
 std::filesystem::path nativePath(const QString& path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
+
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
 
 class Descriptor {
 public:

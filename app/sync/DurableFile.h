@@ -6,10 +6,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
 namespace tinctoria {
+
+// The path in the file system's own encoding, for the std::filesystem calls and the POSIX ones under them.
+std::filesystem::path nativePath(const QString& path);
 
 // Writes the bytes to "<path><siblingSuffix>", flushes them, renames that file over the path and syncs the folder
 // entry. The folder must exist. Any failure throws FileError and leaves the path at its last complete version.

@@ -8,14 +8,6 @@ namespace {
 
 constexpr qint64 microsPerDay = 86'400'000'000LL;
 
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    qint64 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
 } // namespace
 
 LocalDays::LocalDays(const Instant& now)

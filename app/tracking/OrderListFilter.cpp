@@ -35,7 +35,7 @@ std::optional<QDate> dateValue(const Json& map, std::string_view key)
 Json dateJson(const std::optional<QDate>& day) { return day ? json::value(isoDateString(*day)) : Json(nullptr); }
 
 template<typename T>
-void take(T& field, const std::optional<T>& change)
+void takeChange(T& field, const std::optional<T>& change)
 {
     if (change)
         field = *change;
@@ -63,15 +63,15 @@ std::optional<QDate> parseFilterDate(QStringView text)
 OrderListFilter OrderListFilter::copyWith(const Changes& c) const
 {
     OrderListFilter out = *this;
-    take(out.query, c.query);
-    take(out.date, c.date);
+    takeChange(out.query, c.query);
+    takeChange(out.date, c.date);
     takeOptional(out.status, c.status, c.clearStatus);
     takeOptional(out.color, c.color, c.clearColor);
     takeOptional(out.customerKey, c.customerKey, c.clearCustomerKey);
-    take(out.kind, c.kind);
-    take(out.payment, c.payment);
+    takeChange(out.kind, c.kind);
+    takeChange(out.payment, c.payment);
     takeOptional(out.acceptedBy, c.acceptedBy, c.clearAcceptedBy);
-    take(out.rangeField, c.rangeField);
+    takeChange(out.rangeField, c.rangeField);
     takeOptional(out.from, c.from, c.clearFrom);
     takeOptional(out.to, c.to, c.clearTo);
     return out;

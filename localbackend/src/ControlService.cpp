@@ -4,8 +4,6 @@ namespace tinctoria::localbackend {
 
 namespace {
 
-constexpr qint64 bulkLoadRows = 1000;
-
 HttpResponse failure(int status, const QString& code, const QString& message)
 {
     return HttpResponse::json(status, {{"code", code.toStdString()}, {"message", message.toStdString()}});

@@ -19,6 +19,10 @@ namespace tinctoria::localbackend {
 // One connection to the server's database, used by one thread only. Each request runs in one transaction in which
 // the caller's role and JWT claims are set, so row-level security decides what the request sees. The server's own
 // statements are prepared once per connection and reused.
+// A write of at least this many rows is a bulk load: its table is analysed right after, so the planner does not
+// plan later reads from statistics of the empty table.
+inline constexpr qint64 bulkLoadRows = 1000;
+
 class Database {
 public:
     struct Location {

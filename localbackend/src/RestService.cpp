@@ -12,9 +12,6 @@ const QStringList reservedParameters = {QStringLiteral("select"),      QStringLi
                                         QStringLiteral("limit"),       QStringLiteral("offset"),
                                         QStringLiteral("on_conflict"), QStringLiteral("columns")};
 
-// A write of at least this many rows is a bulk load: its table is analysed right after, so the planner does not
-// plan later reads from statistics of the empty table.
-constexpr qint64 bulkLoadRows = 1000;
 // "count=estimated" counts exactly up to this many planned rows.
 constexpr qint64 estimatedCountLimit = 1000;
 

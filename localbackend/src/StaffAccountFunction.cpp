@@ -12,7 +12,7 @@ namespace {
 
 HttpResponse refusal(int status, const char* code) { return HttpResponse::json(status, {{"error", code}}); }
 
-QString textMember(const nlohmann::ordered_json& object, const char* name)
+QString memberText(const nlohmann::ordered_json& object, const char* name)
 {
     const auto found = object.find(name);
     return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
@@ -36,9 +36,9 @@ HttpResponse StaffAccountFunction::handle(FunctionContext& context)
 
     static const QRegularExpression codePattern(QStringLiteral("^[A-Z2-9]{10}$"));
     static const QRegularExpression pinPattern(QStringLiteral("^\\d{6}$"));
-    const QString code = textMember(body, "invite_code").trimmed().toUpper();
-    const QString pin = textMember(body, "pin").trimmed();
-    const QString displayName = textMember(body, "display_name").trimmed();
+    const QString code = memberText(body, "invite_code").trimmed().toUpper();
+    const QString pin = memberText(body, "pin").trimmed();
+    const QString displayName = memberText(body, "display_name").trimmed();
     if (!codePattern.match(code).hasMatch())
         return refusal(400, "invite_invalid_or_expired");
     if (!pinPattern.match(pin).hasMatch())

@@ -18,7 +18,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const QString apiKey = QStringLiteral("publishable-key-for-tests");
+const QString mappingApiKey = QStringLiteral("publishable-key-for-tests");
 const QByteArray accessToken = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ1MSJ9.c2lnbmF0dXJlLXNlY3JldA";
 const QByteArray refreshToken = "refresh-token-secret-0001";
 
@@ -59,7 +59,7 @@ protected:
     }
 
     ScriptedHttpServer server;
-    BackendClient client{BackendSettings{server.baseUrl(), apiKey}};
+    BackendClient client{BackendSettings{server.baseUrl(), mappingApiKey}};
 };
 
 TEST_F(TestReplyMapping, EveryRequestCarriesKeyBearerAndItsOwnId)
@@ -70,8 +70,8 @@ TEST_F(TestReplyMapping, EveryRequestCarriesKeyBearerAndItsOwnId)
     runTask(client.from(QStringLiteral("orders")).select().execute());
     ASSERT_EQ(server.received().size(), 2);
     const auto& first = server.received()[0];
-    EXPECT_EQ(first.headers.value("apikey"), apiKey.toUtf8());
-    EXPECT_EQ(first.headers.value("authorization"), "Bearer " + apiKey.toUtf8());
+    EXPECT_EQ(first.headers.value("apikey"), mappingApiKey.toUtf8());
+    EXPECT_EQ(first.headers.value("authorization"), "Bearer " + mappingApiKey.toUtf8());
     EXPECT_FALSE(first.headers.value("x-request-id").isEmpty());
     EXPECT_NE(first.headers.value("x-request-id"), server.received()[1].headers.value("x-request-id"));
 
@@ -147,7 +147,7 @@ TEST_F(TestReplyMapping, StorageAndFunctionRefusals)
 
 TEST(TestReplyMappingUnreachable, ClosedPortIsASocketErrorButAFunctionErrorForFunctions)
 {
-    BackendClient client{BackendSettings{test::closedPortUrl(), apiKey}};
+    BackendClient client{BackendSettings{test::closedPortUrl(), mappingApiKey}};
     try {
         runTask(client.from(QStringLiteral("orders")).select().execute());
         FAIL() << "expected a network error";
@@ -219,7 +219,7 @@ TEST_F(TestReplyMapping, TokensNeverAppearInErrorTexts)
     const BackendError error = expectBackendError(client.from(QStringLiteral("orders")).select().execute());
     const QString text = error.text();
     EXPECT_FALSE(text.contains(QString::fromLatin1(accessToken))) << text.toStdString();
-    EXPECT_FALSE(text.contains(apiKey)) << text.toStdString();
+    EXPECT_FALSE(text.contains(mappingApiKey)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("rejected Bearer [hidden]"))) << text.toStdString();
     EXPECT_FALSE(client.redact(QStringLiteral("r=") + QString::fromLatin1(refreshToken))
                      .contains(QString::fromLatin1(refreshToken)));

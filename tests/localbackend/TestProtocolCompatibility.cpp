@@ -18,12 +18,12 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct Owner {
+struct ProtocolOwner {
     QString company;
     QString token;
 };
 
-Owner newOwner(const QString& tag)
+ProtocolOwner newProtocolOwner(const QString& tag)
 {
     auto& backend = LocalBackend::instance();
     const QString email = tinctoria::test::uniqueEmail(tag);
@@ -47,12 +47,12 @@ class TestProtocolCompatibility : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_owner = newOwner(QStringLiteral("Protokol"));
+        m_owner = newProtocolOwner(QStringLiteral("Protokol"));
         ASSERT_FALSE(m_owner.token.isEmpty());
         m_http.setBearer(m_owner.token);
     }
 
-    Owner m_owner;
+    ProtocolOwner m_owner;
     BlockingHttp m_http{LocalBackend::instance().baseUrl(), LocalBackend::instance().apiKey()};
 };
 

@@ -12,7 +12,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-QString text(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
+QString restText(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
 
 QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
@@ -65,7 +65,7 @@ $$;
         const QString id = backend.createUser(email, QStringLiteral("password-1"));
         const auto session = passwordSignIn(http, email, QStringLiteral("password-1"));
         EXPECT_EQ(session.status, 200);
-        http.setBearer(text(session.json()["access_token"]));
+        http.setBearer(restText(session.json()["access_token"]));
         return id;
     }
 
@@ -202,7 +202,7 @@ TEST_F(TestRestService, WritesEmbedsAndRpcAnswerInTheRestForm)
     const auto duplicate = m_http.sendJson("POST", QStringLiteral("/rest/v1/lb_items"), {{"id", 31}});
     EXPECT_EQ(duplicate.status, 409);
     EXPECT_EQ(duplicate.json()["code"], "23505");
-    EXPECT_TRUE(text(duplicate.json()["message"]).contains(QStringLiteral("lb_items_pkey")));
+    EXPECT_TRUE(restText(duplicate.json()["message"]).contains(QStringLiteral("lb_items_pkey")));
 
     const auto upserted =
         m_http.sendJson("POST", QStringLiteral("/rest/v1/lb_items?on_conflict=id&select=id,name"),

@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-QString text(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
+QString storageText(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
 
 // Sends the request line exactly as given, so paths reach the server without any client-side clean-up.
 int rawStatus(const QByteArray& method, const QByteArray& target, const QString& token, const QByteArray& body)
@@ -61,7 +61,7 @@ protected:
         const QString email = uniqueEmail(tag);
         Account result;
         result.id = backend.createUser(email, QStringLiteral("password-1"));
-        result.token = text(passwordSignIn(http, email, QStringLiteral("password-1")).json()["access_token"]);
+        result.token = storageText(passwordSignIn(http, email, QStringLiteral("password-1")).json()["access_token"]);
         return result;
     }
 
@@ -71,9 +71,9 @@ protected:
         m_owner = account(QStringLiteral("owner"));
         m_worker = account(QStringLiteral("worker"));
         m_stranger = account(QStringLiteral("stranger"));
-        m_company = text(backend.sql(QStringLiteral("insert into public.companies (name, owner_user_id) "
-                                                    "values ('Lakiernia', $1::uuid) returning id"),
-                                     {m_owner.id.toStdString()})[0]["id"]);
+        m_company = storageText(backend.sql(QStringLiteral("insert into public.companies (name, owner_user_id) "
+                                                           "values ('Lakiernia', $1::uuid) returning id"),
+                                            {m_owner.id.toStdString()})[0]["id"]);
         backend.sql(QStringLiteral("insert into public.company_members (company_id, user_id, role) "
                                    "values ($1::uuid, $2::uuid, 'worker')"),
                     {m_company.toStdString(), m_worker.id.toStdString()});
@@ -204,7 +204,7 @@ TEST_F(TestStorageService, SignedLinksServeTheObjectUntilTheyExpire)
     const auto signedLink =
         worker.sendJson("POST", QStringLiteral("/storage/v1/object/sign/") + encodedObject, {{"expiresIn", 3600}});
     ASSERT_EQ(signedLink.status, 200) << signedLink.body.toStdString();
-    const QString relative = text(signedLink.json()["signedURL"]);
+    const QString relative = storageText(signedLink.json()["signedURL"]);
     EXPECT_TRUE(relative.startsWith(QStringLiteral("/object/sign/") + encodedObject + QStringLiteral("?token=")))
         << relative.toStdString();
 

@@ -25,7 +25,7 @@ Powder paint(const QString& id, bool primer, PaintCategory category)
     return powder;
 }
 
-WorkshopData workshop()
+WorkshopData editFormWorkshop()
 {
     WorkshopData data;
     data.powders = {paint(QStringLiteral("top"), false, PaintCategory::powder),
@@ -61,7 +61,7 @@ TEST(OrderEditForm, StartsFromTheOrderKeepingOnlyPaintsTheStockStillHolds)
     order.sandblastingHourlyRate = 120.0;
     order.sandblastingPricePerM2 = 30.0;
 
-    const OrderEditForm form = orderEditFormFor(order, workshop());
+    const OrderEditForm form = orderEditFormFor(order, editFormWorkshop());
     EXPECT_TRUE(form.hasPrices);
     EXPECT_EQ(form.paintingPriceText, QStringLiteral("45.50"));
     EXPECT_EQ(form.primerPriceText, QString()); // 0 stays empty
@@ -72,14 +72,14 @@ TEST(OrderEditForm, StartsFromTheOrderKeepingOnlyPaintsTheStockStillHolds)
     EXPECT_EQ(form.clearcoatPowderId, std::nullopt);
     EXPECT_EQ(form.dueAt, order.dueAt);
 
-    const OrderEditForm bare = orderEditFormFor(gate(), workshop());
+    const OrderEditForm bare = orderEditFormFor(gate(), editFormWorkshop());
     EXPECT_FALSE(bare.hasPrices);
     EXPECT_EQ(bare.weightText, QString());
 }
 
 TEST(OrderEditForm, LayoutHidesSectionsTheOrderDoesNotUseUntilTheFullForm)
 {
-    WorkshopData data = workshop();
+    WorkshopData data = editFormWorkshop();
     data.orderFormPreferences.pricing = false;
     data.orderFormPreferences.deadline = false;
     data.orderFormPreferences.sandblasting = false;
@@ -105,7 +105,7 @@ TEST(OrderEditForm, LayoutHidesSectionsTheOrderDoesNotUseUntilTheFullForm)
 
 TEST(OrderEditForm, ModeChangesEmptyLayerPricesAndColourOffForgetsThePaint)
 {
-    OrderEditForm form = orderEditFormFor(gate(), workshop());
+    OrderEditForm form = orderEditFormFor(gate(), editFormWorkshop());
     form.paintingPriceText = QStringLiteral("40");
     form.setPaintingMode(QStringLiteral("item"));
     EXPECT_EQ(form.paintingPriceText, QString());
@@ -158,7 +158,7 @@ TEST(OrderEditForm, SaveStopsAtTheFirstFailedCheck)
          OrderEditSubmission::Stop::none},
     };
     for (const Row& row : rows) {
-        OrderEditForm form = orderEditFormFor(gate(), workshop());
+        OrderEditForm form = orderEditFormFor(gate(), editFormWorkshop());
         row.change(form);
         EXPECT_EQ(submitOrderEdit(form, gate(), 1.0).stop, row.stop) << row.name;
         EXPECT_TRUE(form.weightErrorShown) << row.name;
@@ -169,7 +169,7 @@ TEST(OrderEditForm, SavedValuesFollowTheModesAndSwitches)
 {
     Order order = gate();
     order.weightKg = 3.0;
-    OrderEditForm form = orderEditFormFor(order, workshop());
+    OrderEditForm form = orderEditFormFor(order, editFormWorkshop());
     form.weightText = QStringLiteral("12,5");
     form.paintingPriceText = QStringLiteral("40,5");
     form.sandblastingOn = true;
@@ -216,7 +216,7 @@ TEST(OrderEditForm, AnUndatedOrderSavesNoDeadlineUntilOneIsPicked)
 {
     Order order = gate();
     order.dueAt.reset();
-    OrderEditForm form = orderEditFormFor(order, workshop());
+    OrderEditForm form = orderEditFormFor(order, editFormWorkshop());
     form.notesText = QStringLiteral("Inna uwaga");
     EXPECT_EQ(submitOrderEdit(form, order, 1.0).edits.dueAt, std::nullopt);
 

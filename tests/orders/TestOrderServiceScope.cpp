@@ -17,15 +17,15 @@ Powder paint(const QString& id, const QString& ral, const QString& finish)
     return powder;
 }
 
-const QList<Powder> stock{paint(QStringLiteral("a"), QStringLiteral("RAL 7016"), QStringLiteral("Mat")),
-                          paint(QStringLiteral("b"), QString(), QStringLiteral("Połysk"))};
+const QList<Powder> scopeStock{paint(QStringLiteral("a"), QStringLiteral("RAL 7016"), QStringLiteral("Mat")),
+                               paint(QStringLiteral("b"), QString(), QStringLiteral("Połysk"))};
 
 TEST(TestOrderServiceScope, PaintTextOfALayer)
 {
-    EXPECT_EQ(paintTextOf(QStringLiteral("a"), stock), QStringLiteral("Qualicoat • RAL 7016 • Mat"));
-    EXPECT_EQ(paintTextOf(QStringLiteral("b"), stock), QStringLiteral("Qualicoat • Połysk"));
-    EXPECT_EQ(paintTextOf(std::nullopt, stock), QStringLiteral("Farba do przypisania z magazynu"));
-    EXPECT_EQ(paintTextOf(QStringLiteral("removed"), stock),
+    EXPECT_EQ(paintTextOf(QStringLiteral("a"), scopeStock), QStringLiteral("Qualicoat • RAL 7016 • Mat"));
+    EXPECT_EQ(paintTextOf(QStringLiteral("b"), scopeStock), QStringLiteral("Qualicoat • Połysk"));
+    EXPECT_EQ(paintTextOf(std::nullopt, scopeStock), QStringLiteral("Farba do przypisania z magazynu"));
+    EXPECT_EQ(paintTextOf(QStringLiteral("removed"), scopeStock),
               QStringLiteral("Produkt niedostępny — sprawdź przypisanie"));
 }
 
@@ -33,7 +33,7 @@ TEST(TestOrderServiceScope, RowsFollowTheOrdersServices)
 {
     Order order;
     order.requiresTopcoat = false;
-    EXPECT_TRUE(serviceScopeRows(order, stock).isEmpty());
+    EXPECT_TRUE(serviceScopeRows(order, scopeStock).isEmpty());
 
     order.requiresStripping = order.requiresCncTurning = order.requiresSandblasting = true;
     order.requiresSurfacePreparation = order.requiresPrimer = order.requiresTopcoat = order.requiresClearcoat = true;
@@ -48,15 +48,16 @@ TEST(TestOrderServiceScope, RowsFollowTheOrdersServices)
         {QStringLiteral("Malowanie kolorem"), QStringLiteral("Qualicoat • RAL 7016 • Mat")},
         {QStringLiteral("Lakier bezbarwny (klar)"), QStringLiteral("Farba do przypisania z magazynu")},
     };
-    EXPECT_EQ(serviceScopeRows(order, stock), rows);
+    EXPECT_EQ(serviceScopeRows(order, scopeStock), rows);
 
     // On a rim renovation the preparation is the chemical stripping.
     Order rims;
     rims.isWheelRenovation = true;
     rims.requiresTopcoat = false;
     rims.requiresSurfacePreparation = true;
-    EXPECT_EQ(serviceScopeRows(rims, stock), (QList<ServiceScopeRow>{{QStringLiteral("Odlakierowywanie felg"),
-                                                                      QStringLiteral("Chemiczne usuwanie powłoki")}}));
+    EXPECT_EQ(serviceScopeRows(rims, scopeStock),
+              (QList<ServiceScopeRow>{
+                  {QStringLiteral("Odlakierowywanie felg"), QStringLiteral("Chemiczne usuwanie powłoki")}}));
 }
 
 TEST(TestOrderServiceScope, SinglePriceOfARimRenovation)

@@ -8,7 +8,7 @@ using namespace tinctoria;
 
 namespace {
 
-QStringList keysOf(const Json& map)
+QStringList itemKeys(const Json& map)
 {
     QStringList keys;
     for (auto it = map.begin(); it != map.end(); ++it)
@@ -16,7 +16,7 @@ QStringList keysOf(const Json& map)
     return keys;
 }
 
-Json fullRow()
+Json fullItemRow()
 {
     return Json::parse(R"({"id": "i-1", "order_id": "o-1", "company_id": "c-1", "name": "Brama", "quantity": 2,
         "area_m2": 7.25, "ral_color": "RAL 7016", "shape": "scan", "finish": "mat", "material": "stal"})");
@@ -32,23 +32,24 @@ TEST(TestOrderItem, rowWithNullOptionalsTakesDefaults)
 
 TEST(TestOrderItem, rowKeepsValuesWrittenByOtherClients)
 {
-    EXPECT_EQ(OrderItem::fromRow(fullRow()), (OrderItem{"i-1", "Brama", 2, 7.25, "RAL 7016", "scan", "mat", "stal"}));
+    EXPECT_EQ(OrderItem::fromRow(fullItemRow()),
+              (OrderItem{"i-1", "Brama", 2, 7.25, "RAL 7016", "scan", "mat", "stal"}));
 }
 
 TEST(TestOrderItem, rowWithoutARequiredValueOrOfTheWrongKindFails)
 {
     for (const char* column : {"id", "name", "quantity", "area_m2"}) {
-        Json row = fullRow();
+        Json row = fullItemRow();
         row.erase(column);
         EXPECT_THROW(OrderItem::fromRow(row), FormatError) << column;
-        row = fullRow();
+        row = fullItemRow();
         row[column] = nullptr;
         EXPECT_THROW(OrderItem::fromRow(row), FormatError) << column;
     }
-    Json row = fullRow();
+    Json row = fullItemRow();
     row["quantity"] = "2";
     EXPECT_THROW(OrderItem::fromRow(row), FormatError);
-    row = fullRow();
+    row = fullItemRow();
     row["ral_color"] = 7016;
     EXPECT_THROW(OrderItem::fromRow(row), FormatError);
 }
@@ -66,9 +67,9 @@ TEST(TestOrderItem, jsonWithoutIdAndAreaReadsEmptyIdAndZeroArea)
 
 TEST(TestOrderItem, jsonRoundTripKeepsKeyOrderAndReals)
 {
-    const OrderItem item = OrderItem::fromRow(fullRow());
+    const OrderItem item = OrderItem::fromRow(fullItemRow());
     const Json written = item.toJson();
-    EXPECT_EQ(keysOf(written),
+    EXPECT_EQ(itemKeys(written),
               QStringList({"id", "name", "quantity", "areaM2", "ralColor", "shape", "finish", "material"}));
     EXPECT_EQ(OrderItem::fromJson(written), item);
 
@@ -80,10 +81,10 @@ TEST(TestOrderItem, jsonRoundTripKeepsKeyOrderAndReals)
 
 TEST(TestOrderItem, rowFormCarriesCompanyAndOrderAndNeverAnEmptyId)
 {
-    const OrderItem saved = OrderItem::fromRow(fullRow());
+    const OrderItem saved = OrderItem::fromRow(fullItemRow());
     const Json row = saved.toRow("c-9", "o-9");
-    EXPECT_EQ(keysOf(row), QStringList({"id", "company_id", "order_id", "name", "quantity", "area_m2", "ral_color",
-                                        "shape", "finish", "material"}));
+    EXPECT_EQ(itemKeys(row), QStringList({"id", "company_id", "order_id", "name", "quantity", "area_m2", "ral_color",
+                                          "shape", "finish", "material"}));
     EXPECT_EQ(row.at("id"), "i-1");
     EXPECT_EQ(row.at("company_id"), "c-9");
     EXPECT_EQ(row.at("order_id"), "o-9");

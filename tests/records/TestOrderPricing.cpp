@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A general order of 2.5 m² and 12 pieces with every service ordered, every price set and every mode per m².
-Order pricedOrder()
+Order orderWithPrices()
 {
     Order order;
     order.id = QStringLiteral("o-1");
@@ -77,7 +77,7 @@ class TestOrderPricingLines : public ::testing::TestWithParam<LinesCase> {};
 TEST_P(TestOrderPricingLines, BillingModesAndFlags)
 {
     const LinesCase& c = GetParam();
-    Order order = pricedOrder();
+    Order order = orderWithPrices();
     c.change(order);
     EXPECT_EQ(paintingLineNet(order), c.painting);
     EXPECT_EQ(primerLineNet(order), c.primer);
@@ -156,7 +156,7 @@ TEST(TestOrderPricing, VatIsRoundedPerLine)
 
 TEST(TestOrderPricing, VatCountsEveryLineAndRoundsHalvesUp)
 {
-    Order order = pricedOrder();
+    Order order = orderWithPrices();
     order.addVat = true;
     // 23 + 5.75 + 6.90 + 11.50 + 4.60
     EXPECT_EQ(vatTotal(order), 51.75);
@@ -167,7 +167,7 @@ TEST(TestOrderPricing, VatCountsEveryLineAndRoundsHalvesUp)
 
 TEST(TestOrderPricing, NoVatWithoutAddVat)
 {
-    Order order = pricedOrder();
+    Order order = orderWithPrices();
     order.addVat = false;
     EXPECT_EQ(vatTotal(order), 0.0);
     EXPECT_EQ(netTotal(order), 225.0);
@@ -192,7 +192,7 @@ class TestOrderPricingText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TestOrderPricingText, FixedTwoDecimalsWithDot)
 {
-    Order order = pricedOrder();
+    Order order = orderWithPrices();
     EXPECT_EQ(GetParam().describe(order), GetParam().expected);
 }
 

@@ -12,7 +12,7 @@ namespace {
 const QString invalidText =
     QStringLiteral("Sprawdź nazwę, pozycje i jednostki szablonu. Felgi rozliczamy za sztukę lub komplet, bez m².");
 
-OrderItem item(const QString& name, qint64 quantity, double area)
+OrderItem templateItem(const QString& name, qint64 quantity, double area)
 {
     OrderItem line;
     line.name = name;
@@ -26,7 +26,7 @@ OrderTemplate general()
     OrderTemplate t;
     t.id = QStringLiteral("t1");
     t.name = QStringLiteral("Brama dwuskrzydłowa");
-    t.items = {item(QStringLiteral("Skrzydło"), 2, 4.5)};
+    t.items = {templateItem(QStringLiteral("Skrzydło"), 2, 4.5)};
     t.sandblasting = true;
     t.topcoat = true;
     t.paintingMode = QStringLiteral("m2");
@@ -43,7 +43,7 @@ OrderTemplate wheels()
     OrderTemplate t = general();
     t.wheels = true;
     t.topcoat = false;
-    t.items = {item(QStringLiteral("Felga 17\""), 4, 0)};
+    t.items = {templateItem(QStringLiteral("Felga 17\""), 4, 0)};
     t.paintingMode = QStringLiteral("set");
     return t;
 }
@@ -87,7 +87,7 @@ QList<OrderItem> items(int count)
 {
     QList<OrderItem> out;
     for (int i = 0; i < count; ++i)
-        out.push_back(item(QStringLiteral("Element %1").arg(i), 1, 1));
+        out.push_back(templateItem(QStringLiteral("Element %1").arg(i), 1, 1));
     return out;
 }
 
@@ -177,7 +177,7 @@ TEST(TestOrderTemplate, ItemsReadAsManualLinesWithoutIds)
 {
     const OrderItem line = OrderTemplate::itemFromJson(Json::parse(R"({"name": "Felga", "quantity": 4.0,
         "area_m2": 1, "id": "x", "ral_color": "RAL 9005"})"));
-    EXPECT_EQ(line, item(QStringLiteral("Felga"), 4, 1.0));
+    EXPECT_EQ(line, templateItem(QStringLiteral("Felga"), 4, 1.0));
     EXPECT_EQ(line.shape, QStringLiteral("manual"));
     for (const char* map : {R"({"quantity": 1, "area_m2": 0})", R"({"name": "A", "area_m2": 0})",
                             R"({"name": "A", "quantity": 1})", R"({"name": "A", "quantity": "1", "area_m2": 0})"})

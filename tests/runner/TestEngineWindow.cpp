@@ -24,7 +24,7 @@ using tinctoria::test::waitUntil;
 
 namespace {
 
-int fixedDpi(QPoint) { return 96; }
+int engineFixedDpi(QPoint) { return 96; }
 
 engine::EngineProject projectWithLibrary(const QString& library)
 {
@@ -78,7 +78,7 @@ TEST_P(TestEngineWindowFailure, creationFailsWithoutEngineAndNothingIsShown)
 {
     int shown = 0;
     {
-        EngineWindow window(projectWithLibrary(GetParam().library), fixedDpi, noPlugins);
+        EngineWindow window(projectWithLibrary(GetParam().library), engineFixedDpi, noPlugins);
         EXPECT_FALSE(window.create(QStringLiteral("Tinctoria"), QPoint(10, 10), QSize(1280, 720)));
         EXPECT_EQ(window.controller(), nullptr);
         if (window.handle())
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TestEngineWindowFailure,
 
 TEST_F(TestEngineWindow, isShownOnlyOnTheFirstFrame)
 {
-    EngineWindow window(projectWithLibrary(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY)), fixedDpi, noPlugins);
+    EngineWindow window(projectWithLibrary(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY)), engineFixedDpi, noPlugins);
     ASSERT_TRUE(window.create(QStringLiteral("Tinctoria"), QPoint(10, 10), QSize(1280, 720)));
     engine::View* view = window.controller()->view();
     ShowRecorder recorder([view] { return view->renderedFrames(); });
@@ -125,7 +125,7 @@ TEST_F(TestEngineWindow, pluginsAreRegisteredBeforeTheApplicationEntryRuns)
     };
     bool entryRanBeforeRegistration = true;
     EngineWindow window(
-        projectWithLibrary(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY)), fixedDpi,
+        projectWithLibrary(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY)), engineFixedDpi,
         [&](engine::PluginRegistry& registry) {
             auto& engine = dynamic_cast<engine::Engine&>(registry);
             entryRanBeforeRegistration = engine.entryCalled();
@@ -140,7 +140,7 @@ TEST_F(TestEngineWindow, pluginsAreRegisteredBeforeTheApplicationEntryRuns)
 
 TEST_F(TestEngineWindow, fontChangeReloadsTheEnginesFonts)
 {
-    EngineWindow window(projectWithLibrary(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY)), fixedDpi, noPlugins);
+    EngineWindow window(projectWithLibrary(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY)), engineFixedDpi, noPlugins);
     ASSERT_TRUE(window.create(QStringLiteral("Tinctoria"), QPoint(10, 10), QSize(1280, 720)));
     test::SignalWaiter reloaded(&window.controller()->engine()->binding(), &engine::AppBinding::systemFontsReloaded);
     QEvent fontChange(runner::systemFontChangeEventType());
@@ -150,7 +150,7 @@ TEST_F(TestEngineWindow, fontChangeReloadsTheEnginesFonts)
 
 TEST_F(TestEngineWindow, windowEventsGoToTheEngineFirst)
 {
-    EngineWindow window(projectWithLibrary(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY)), fixedDpi, noPlugins);
+    EngineWindow window(projectWithLibrary(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY)), engineFixedDpi, noPlugins);
     ASSERT_TRUE(window.create(QStringLiteral("Tinctoria"), QPoint(10, 10), QSize(1280, 720)));
     int offered = 0;
     window.controller()->engine()->addWindowEventHandler([&](QEvent* event) -> std::optional<bool> {
@@ -167,7 +167,7 @@ TEST_F(TestEngineWindow, windowEventsGoToTheEngineFirst)
 
 TEST_F(TestEngineWindow, closingReleasesTheEngine)
 {
-    EngineWindow window(projectWithLibrary(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY)), fixedDpi, noPlugins);
+    EngineWindow window(projectWithLibrary(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY)), engineFixedDpi, noPlugins);
     ASSERT_TRUE(window.create(QStringLiteral("Tinctoria"), QPoint(10, 10), QSize(1280, 720)));
     ASSERT_TRUE(waitUntil([&] { return window.handle()->isVisible(); }));
     QPointer<engine::View> view = window.controller()->view();

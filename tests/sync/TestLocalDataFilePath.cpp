@@ -1,3 +1,4 @@
+#include "support/AppDataOverride.h"
 #include "support/TestSupport.h"
 
 #include "sync/LocalDataFilePath.h"
@@ -9,26 +10,7 @@
 namespace tinctoria {
 namespace {
 
-// Sets or clears APPDATA for one test and puts the old value back.
-class AppDataOverride {
-public:
-    explicit AppDataOverride(std::optional<QByteArray> value)
-        : m_saved(qEnvironmentVariableIsSet("APPDATA") ? std::optional(qgetenv("APPDATA")) : std::nullopt)
-    {
-        apply(value);
-    }
-    ~AppDataOverride() { apply(m_saved); }
-
-private:
-    static void apply(const std::optional<QByteArray>& value)
-    {
-        if (value)
-            qputenv("APPDATA", *value);
-        else
-            qunsetenv("APPDATA");
-    }
-    std::optional<QByteArray> m_saved;
-};
+using test::AppDataOverride;
 
 struct PathCase {
     const char* name;

@@ -30,7 +30,7 @@ namespace tinctoria {
 
 namespace {
 
-QLabel* fieldLabel(const QString& text, QWidget* parent)
+QLabel* editorLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setProperty("textRole", QStringLiteral("fieldLabel"));
@@ -75,13 +75,13 @@ CustomerEditorDialog::CustomerEditorDialog(AppStore& store, std::optional<Custom
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
 
-    column->addWidget(fieldLabel(QStringLiteral("Nazwa firmy lub imię i nazwisko *"), content));
+    column->addWidget(editorLabel(QStringLiteral("Nazwa firmy lub imię i nazwisko *"), content));
     m_name = new QLineEdit(initial.name, content);
     m_name->setObjectName(QStringLiteral("customer-name"));
     column->addWidget(m_name);
 
     column->addSpacing(8);
-    column->addWidget(fieldLabel(QStringLiteral("NIP"), content));
+    column->addWidget(editorLabel(QStringLiteral("NIP"), content));
     auto* nipRow = new QHBoxLayout;
     m_nip = new QLineEdit(initial.nip, content);
     m_nip->setObjectName(QStringLiteral("customer-nip"));
@@ -114,31 +114,31 @@ CustomerEditorDialog::CustomerEditorDialog(AppStore& store, std::optional<Custom
     column->addWidget(m_lookupMessage);
 
     column->addSpacing(8);
-    column->addWidget(fieldLabel(QStringLiteral("Adres"), content));
+    column->addWidget(editorLabel(QStringLiteral("Adres"), content));
     m_address = twoLineEdit(QStringLiteral("customer-address"), initial.address, content);
     column->addWidget(m_address);
 
     column->addSpacing(8);
-    column->addWidget(fieldLabel(QStringLiteral("Telefon"), content));
+    column->addWidget(editorLabel(QStringLiteral("Telefon"), content));
     m_phone = new QLineEdit(initial.phone, content);
     m_phone->setObjectName(QStringLiteral("customer-phone"));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     column->addWidget(m_phone);
 
     column->addSpacing(8);
-    column->addWidget(fieldLabel(QStringLiteral("E-mail"), content));
+    column->addWidget(editorLabel(QStringLiteral("E-mail"), content));
     m_email = new QLineEdit(initial.email, content);
     m_email->setObjectName(QStringLiteral("customer-email"));
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     column->addWidget(m_email);
 
     column->addSpacing(8);
-    column->addWidget(fieldLabel(QStringLiteral("Notatki"), content));
+    column->addWidget(editorLabel(QStringLiteral("Notatki"), content));
     m_notes = twoLineEdit(QStringLiteral("customer-notes"), initial.notes, content);
     column->addWidget(m_notes);
 
     column->addSpacing(8);
-    column->addWidget(fieldLabel(QStringLiteral("Domyślna cena za m²"), content));
+    column->addWidget(editorLabel(QStringLiteral("Domyślna cena za m²"), content));
     auto* priceRow = new QHBoxLayout;
     m_price = new QLineEdit(initial.price, content);
     m_price->setObjectName(QStringLiteral("customer-price"));

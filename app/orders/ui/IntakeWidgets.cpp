@@ -1,5 +1,7 @@
 #include "orders/ui/IntakeWidgets.h"
 
+#include "shell/ui/FormField.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -10,23 +12,9 @@ const QString chipStyle = QStringLiteral("border: 1px solid #DBE0E4; border-radi
                                          "background: #F4F6F8; color: #171E26; font-size: 12px;");
 }
 
-QLabel* fieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("textRole", QStringLiteral("fieldLabel"));
-    label->setWordWrap(true);
-    return label;
-}
+QLabel* fieldLabel(const QString& text, QWidget* parent) { return fieldCaption(text, parent); }
 
-QLabel* errorLine(const QString& objectName, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setProperty("textRole", QStringLiteral("error"));
-    label->setWordWrap(true);
-    label->hide();
-    return label;
-}
+QLabel* errorLine(const QString& objectName, QWidget* parent) { return fieldErrorLine(objectName, parent); }
 
 void setErrorLine(QLabel* line, const std::optional<QString>& text)
 {

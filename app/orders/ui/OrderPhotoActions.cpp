@@ -27,7 +27,7 @@ QPushButton* kindChoice(const QString& name, const QString& title, const QString
     return button;
 }
 
-bool shown(const QPointer<QWidget>& screen) { return screen && screen->isVisible(); }
+bool stillShown(const QPointer<QWidget>& screen) { return screen && screen->isVisible(); }
 
 } // namespace
 
@@ -79,7 +79,7 @@ QCoro::Task<void> addOrderPhoto(QWidget* context, AppStore& store, PhotoSource s
             co_return;
         QCoro::Task<std::optional<PickedPhoto>> picking = source.pickImage();
         const std::optional<PickedPhoto> picked = co_await std::move(picking);
-        if (!picked || !shown(screen) || !storeAlive)
+        if (!picked || !stillShown(screen) || !storeAlive)
             co_return;
         showSnackBar(screen, QStringLiteral("Wysyłam zdjęcie…"));
         const std::optional<Order> order = store.orderById(orderId);
@@ -87,12 +87,12 @@ QCoro::Task<void> addOrderPhoto(QWidget* context, AppStore& store, PhotoSource s
             throw StateError(QStringLiteral("Nie udało się dodać zdjęcia."));
         QCoro::Task<void> uploading = store.uploadOrderPhoto(picked->bytes, picked->extension, *order, *kind);
         co_await std::move(uploading);
-        if (shown(screen))
+        if (stillShown(screen))
             showSnackBar(screen, QStringLiteral("Zdjęcie zostało zapisane."));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure || !shown(screen))
+    if (!failure || !stillShown(screen))
         co_return;
     QString text = QStringLiteral("Nie udało się dodać zdjęcia.");
     try {

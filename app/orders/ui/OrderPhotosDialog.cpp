@@ -24,12 +24,12 @@ namespace tinctoria {
 
 namespace {
 
-const QColor mutedColour(0x6B, 0x74, 0x80);
+const QColor dialogMutedColour(0x6B, 0x74, 0x80);
 
 void showBroken(QLabel* picture, int side)
 {
-    picture->setPixmap(
-        iconPixmap(QStringLiteral("broken-image"), mutedColour, qMin(48, side / 3), picture->devicePixelRatioF()));
+    picture->setPixmap(iconPixmap(QStringLiteral("broken-image"), dialogMutedColour, qMin(48, side / 3),
+                                  picture->devicePixelRatioF()));
 }
 
 } // namespace

@@ -42,4 +42,22 @@ void FormField::setLabel(const QString& label)
 
 QString FormField::label() const { return m_label->text(); }
 
+QLabel* fieldCaption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("textRole", QStringLiteral("fieldLabel"));
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* fieldErrorLine(const QString& objectName, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setProperty("textRole", QStringLiteral("error"));
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
 } // namespace tinctoria

@@ -25,4 +25,9 @@ private:
     QLineEdit* m_edit;
 };
 
+// A field's caption for forms laid out by hand (text role "fieldLabel"), wrapping when it is long.
+QLabel* fieldCaption(const QString& text, QWidget* parent);
+// A field's error line (text role "error"), hidden until the form shows a text in it.
+QLabel* fieldErrorLine(const QString& objectName, QWidget* parent);
+
 } // namespace tinctoria

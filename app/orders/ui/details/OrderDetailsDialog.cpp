@@ -27,9 +27,9 @@ namespace tinctoria {
 
 namespace {
 
-constexpr int columnWidth = 560;
+constexpr int detailsColumnWidth = 560;
 
-QFrame* divider(QWidget* parent)
+QFrame* sectionDivider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -105,7 +105,7 @@ OrderDetailsDialog::OrderDetailsDialog(AppStore& store, Order order, OrderDetail
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(close);
     outer->addLayout(buttons);
-    resize(columnWidth + 48, 720);
+    resize(detailsColumnWidth + 48, 720);
 
     QCoro::Task<void> reading = loadHistory();
     startDetached(std::move(reading), this);
@@ -114,7 +114,7 @@ OrderDetailsDialog::OrderDetailsDialog(AppStore& store, Order order, OrderDetail
 QWidget* OrderDetailsDialog::buildContent(QWidget* parent)
 {
     auto* content = new QWidget(parent);
-    content->setMaximumWidth(columnWidth);
+    content->setMaximumWidth(detailsColumnWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(10);
@@ -153,16 +153,16 @@ QWidget* OrderDetailsDialog::buildContent(QWidget* parent)
     for (const QString& line : orderServiceLines(m_order, pricesVisible))
         column->addWidget(wrapped(line, QStringLiteral("details-service"), content));
 
-    column->addWidget(divider(content));
+    column->addWidget(sectionDivider(content));
     for (int index = 0; index < m_order.items.size(); ++index)
         column->addWidget(elementRow(m_order.items.at(index), index, content));
 
     if (!m_order.notes.isEmpty()) {
-        column->addWidget(divider(content));
+        column->addWidget(sectionDivider(content));
         column->addWidget(wrapped(m_order.notes, QStringLiteral("details-notes"), content));
     }
 
-    column->addWidget(divider(content));
+    column->addWidget(sectionDivider(content));
     auto* heading = new QLabel(QStringLiteral("Historia zlecenia"), content);
     heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
     column->addWidget(heading);

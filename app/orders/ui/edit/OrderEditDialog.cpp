@@ -7,6 +7,7 @@
 #include "orders/OrderWeight.h"
 #include "records/PaintConsumption.h"
 #include "records/Powder.h"
+#include "shell/ui/FormField.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
@@ -28,31 +29,13 @@ namespace tinctoria {
 
 namespace {
 
-constexpr int contentWidth = 520;
-
-QLabel* fieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("textRole", QStringLiteral("fieldLabel"));
-    label->setWordWrap(true);
-    return label;
-}
+constexpr int editContentWidth = 520;
 
 QLabel* hintLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setProperty("textRole", QStringLiteral("hint"));
     label->setWordWrap(true);
-    return label;
-}
-
-QLabel* errorLabel(const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setProperty("textRole", QStringLiteral("error"));
-    label->setWordWrap(true);
-    label->hide();
     return label;
 }
 
@@ -106,7 +89,7 @@ std::pair<QPushButton*, QPushButton*> segmented(const QString& name, const QStri
 // A price field with its label above and unit after it.
 QLineEdit* priceRow(const QString& name, QWidget* parent, QVBoxLayout* column, QLabel** label, QLabel** unit)
 {
-    *label = fieldLabel(QString(), parent);
+    *label = fieldCaption(QString(), parent);
     column->addWidget(*label);
     auto* row = new QHBoxLayout;
     QLineEdit* edit = numberField(name, QString(), parent);
@@ -187,7 +170,7 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget(scroll);
-    m_content->setMaximumWidth(contentWidth);
+    m_content->setMaximumWidth(editContentWidth);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(6);
@@ -223,20 +206,20 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     m_walkInBox = new QWidget(m_content);
     auto* walkInColumn = new QVBoxLayout(m_walkInBox);
     walkInColumn->setContentsMargins(0, 0, 0, 0);
-    walkInColumn->addWidget(fieldLabel(QStringLiteral("Imię klienta *"), m_walkInBox));
+    walkInColumn->addWidget(fieldCaption(QStringLiteral("Imię klienta *"), m_walkInBox));
     m_walkInName = new QLineEdit(m_form.walkInName, m_walkInBox);
     m_walkInName->setObjectName(QStringLiteral("order-walk-in-name"));
     m_walkInName->setMaxLength(120);
     walkInColumn->addWidget(m_walkInName);
-    m_walkInNameError = errorLabel(QStringLiteral("order-walk-in-name-error"), m_walkInBox);
+    m_walkInNameError = fieldErrorLine(QStringLiteral("order-walk-in-name-error"), m_walkInBox);
     walkInColumn->addWidget(m_walkInNameError);
-    walkInColumn->addWidget(fieldLabel(QStringLiteral("Telefon klienta *"), m_walkInBox));
+    walkInColumn->addWidget(fieldCaption(QStringLiteral("Telefon klienta *"), m_walkInBox));
     m_walkInPhone = new QLineEdit(m_form.walkInPhone, m_walkInBox);
     m_walkInPhone->setObjectName(QStringLiteral("order-walk-in-phone"));
     m_walkInPhone->setMaxLength(60);
     m_walkInPhone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     walkInColumn->addWidget(m_walkInPhone);
-    m_walkInPhoneError = errorLabel(QStringLiteral("order-walk-in-phone-error"), m_walkInBox);
+    m_walkInPhoneError = fieldErrorLine(QStringLiteral("order-walk-in-phone-error"), m_walkInBox);
     walkInColumn->addWidget(m_walkInPhoneError);
     connect(m_walkInName, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_form.walkInName = text;
@@ -251,7 +234,7 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     m_customerBox = new QWidget(m_content);
     auto* customerColumn = new QVBoxLayout(m_customerBox);
     customerColumn->setContentsMargins(0, 0, 0, 0);
-    customerColumn->addWidget(fieldLabel(QStringLiteral("Klient"), m_customerBox));
+    customerColumn->addWidget(fieldCaption(QStringLiteral("Klient"), m_customerBox));
     m_customer = new QComboBox(m_customerBox);
     m_customer->setObjectName(QStringLiteral("order-edit-customer"));
     for (const Customer& customer : store.data().customers)
@@ -279,7 +262,7 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     m_weightBox = new QWidget(m_content);
     auto* weightColumn = new QVBoxLayout(m_weightBox);
     weightColumn->setContentsMargins(0, 0, 0, 0);
-    weightColumn->addWidget(fieldLabel(QStringLiteral("Waga zlecenia"), m_weightBox));
+    weightColumn->addWidget(fieldCaption(QStringLiteral("Waga zlecenia"), m_weightBox));
     auto* weightRow = new QHBoxLayout;
     m_weight = numberField(QStringLiteral("order-weight-kg"), m_form.weightText, m_weightBox);
     weightRow->addWidget(m_weight, 1);
@@ -287,7 +270,7 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     weightColumn->addLayout(weightRow);
     weightColumn->addWidget(
         hintLabel(QStringLiteral("Opcjonalnie. Łączna waga elementów, np. przed ocynkiem."), m_weightBox));
-    m_weightError = errorLabel(QStringLiteral("order-weight-kg-error"), m_weightBox);
+    m_weightError = fieldErrorLine(QStringLiteral("order-weight-kg-error"), m_weightBox);
     weightColumn->addWidget(m_weightError);
     connect(m_weight, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_form.weightText = text;
@@ -338,7 +321,7 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     m_notesBox = new QWidget(m_content);
     auto* notesColumn = new QVBoxLayout(m_notesBox);
     notesColumn->setContentsMargins(0, 0, 0, 0);
-    notesColumn->addWidget(fieldLabel(QStringLiteral("Uwagi do zlecenia"), m_notesBox));
+    notesColumn->addWidget(fieldCaption(QStringLiteral("Uwagi do zlecenia"), m_notesBox));
     m_notes = new QPlainTextEdit(m_form.notesText, m_notesBox);
     m_notes->setObjectName(QStringLiteral("order-edit-notes"));
     const int line = m_notes->fontMetrics().lineSpacing();
@@ -365,7 +348,7 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     scroll->setWidget(m_content);
     outer->addWidget(scroll, 1);
 
-    m_error = errorLabel(QStringLiteral("order-edit-error"), this);
+    m_error = fieldErrorLine(QStringLiteral("order-edit-error"), this);
     outer->addWidget(m_error);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -387,7 +370,7 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
 
     refresh();
     setMinimumWidth(340);
-    resize(contentWidth + 56, 720);
+    resize(editContentWidth + 56, 720);
 }
 
 void OrderEditDialog::buildPaintingBlock()
@@ -441,7 +424,7 @@ OrderEditDialog::ServiceWidgets OrderEditDialog::buildService(const QString& nam
     w.hoursRow = new QWidget(w.pricing);
     auto* hoursColumn = new QVBoxLayout(w.hoursRow);
     hoursColumn->setContentsMargins(0, 0, 0, 0);
-    hoursColumn->addWidget(fieldLabel(QStringLiteral("Liczba godzin *"), w.hoursRow));
+    hoursColumn->addWidget(fieldCaption(QStringLiteral("Liczba godzin *"), w.hoursRow));
     auto* hoursRow = new QHBoxLayout;
     w.hours = numberField(name + QStringLiteral("-hours"), *hours, w.hoursRow);
     hoursRow->addWidget(w.hours, 1);
@@ -538,7 +521,7 @@ void OrderEditDialog::buildLayers()
             pricing->addWidget(w.total);
             column->addWidget(w.pricing);
         }
-        w.pickerLabel = fieldLabel(layer.pickerLabel, w.box);
+        w.pickerLabel = fieldCaption(layer.pickerLabel, w.box);
         column->addWidget(w.pickerLabel);
         w.paint = new QComboBox(w.box);
         w.paint->setObjectName(layer.name + QStringLiteral("-paint"));

@@ -22,7 +22,7 @@ namespace tinctoria {
 
 namespace {
 
-constexpr int columnWidth = 360;
+constexpr int labelColumnWidth = 360;
 constexpr int previewSide = 210;
 constexpr int previewPadding = 18;
 
@@ -51,7 +51,7 @@ OrderQrLabelDialog::OrderQrLabelDialog(Order order, QString companyId, std::opti
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("order-qr-label-content"));
-    content->setFixedWidth(columnWidth);
+    content->setFixedWidth(labelColumnWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -146,7 +146,7 @@ OrderQrLabelDialog::OrderQrLabelDialog(Order order, QString companyId, std::opti
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(scroll, 1);
     outer->addWidget(buttonRow);
-    resize(columnWidth + 80, 640);
+    resize(labelColumnWidth + 80, 640);
     render();
 }
 

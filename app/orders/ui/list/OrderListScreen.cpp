@@ -94,7 +94,7 @@ QComboBox* selector(const QString& name, QWidget* parent)
     return box;
 }
 
-QWidget* labelled(const QString& text, QWidget* field, QWidget* parent)
+QWidget* labelledFilter(const QString& text, QWidget* field, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
@@ -234,7 +234,7 @@ QWidget* OrderListScreen::buildBody()
     m_search->setPlaceholderText(QStringLiteral("Numer, klient, telefon, element lub RAL"));
     m_search->addAction(appIcon(QStringLiteral("search"), colors::secondaryText), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textEdited, this, &OrderListScreen::applyQuery);
-    list->addWidget(labelled(QStringLiteral("Szukaj zlecenia"), m_search, m_list));
+    list->addWidget(labelledFilter(QStringLiteral("Szukaj zlecenia"), m_search, m_list));
 
     // 2. date chips
     auto* chipScroll = new QScrollArea(m_list);
@@ -282,9 +282,9 @@ QWidget* OrderListScreen::buildBody()
     for (const OrderStatus stage : stageValues)
         m_stage->addItem(label(stage), int(stage));
     m_colour = selector(QStringLiteral("order-list-colour"), selectors);
-    m_selectorRow->addWidget(labelled(QStringLiteral("Sortowanie"), m_sort, selectors), 1);
-    m_selectorRow->addWidget(labelled(QStringLiteral("Etap zlecenia"), m_stage, selectors), 1);
-    m_selectorRow->addWidget(labelled(QStringLiteral("Kolor"), m_colour, selectors), 1);
+    m_selectorRow->addWidget(labelledFilter(QStringLiteral("Sortowanie"), m_sort, selectors), 1);
+    m_selectorRow->addWidget(labelledFilter(QStringLiteral("Etap zlecenia"), m_stage, selectors), 1);
+    m_selectorRow->addWidget(labelledFilter(QStringLiteral("Kolor"), m_colour, selectors), 1);
     connect(m_sort, &QComboBox::activated, this, [this](int index) {
         m_state->applyFilter(m_state->filter(), OrderListSort(m_sort->itemData(index).toInt()));
     });

@@ -4,6 +4,7 @@
 #include "base/StartDetached.h"
 #include "invoices/ui/DatePickerDialog.h"
 #include "orders/OrderPaymentForm.h"
+#include "shell/ui/FormField.h"
 #include "store/AppStore.h"
 
 #include <QHBoxLayout>
@@ -18,14 +19,6 @@ namespace tinctoria {
 
 namespace {
 
-QLabel* fieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("textRole", QStringLiteral("fieldLabel"));
-    label->setWordWrap(true);
-    return label;
-}
-
 // A money field with its "zł" after it.
 QLineEdit* moneyField(const QString& name, const QString& text, QWidget* parent, QVBoxLayout* column)
 {
@@ -37,16 +30,6 @@ QLineEdit* moneyField(const QString& name, const QString& text, QWidget* parent,
     row->addWidget(new QLabel(QStringLiteral("zł"), parent));
     column->addLayout(row);
     return edit;
-}
-
-QLabel* errorLabel(const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setProperty("textRole", QStringLiteral("error"));
-    label->setWordWrap(true);
-    label->hide();
-    return label;
 }
 
 QHBoxLayout* actionRow(QDialog* dialog, const QString& prefix, const QString& saveText, QPushButton*& cancel,
@@ -93,7 +76,7 @@ OrderPaymentDialog::OrderPaymentDialog(AppStore& store, Order order, QWidget* pa
     column->addWidget(outstanding);
 
     column->addSpacing(8);
-    column->addWidget(fieldLabel(QStringLiteral("Zapłacono"), this));
+    column->addWidget(fieldCaption(QStringLiteral("Zapłacono"), this));
     m_amount = moneyField(QStringLiteral("order-payment-amount"), moneyText(m_order.amountPaid), this, column);
 
     m_paidInFull = new QPushButton(QStringLiteral("✓ Klient zapłacił całość"), this);
@@ -112,7 +95,7 @@ OrderPaymentDialog::OrderPaymentDialog(AppStore& store, Order order, QWidget* pa
     column->addWidget(m_deadlineButton);
     setDeadline(m_deadline);
 
-    m_error = errorLabel(QStringLiteral("order-payment-error"), this);
+    m_error = fieldErrorLine(QStringLiteral("order-payment-error"), this);
     column->addWidget(m_error);
     column->addStretch(1);
     column->addLayout(actionRow(this, QStringLiteral("order-payment"), QStringLiteral("Zapisz"), m_cancel, m_save));
@@ -210,7 +193,7 @@ OrderSettlementDialog::OrderSettlementDialog(AppStore& store, Order order, QWidg
     content->setMaximumWidth(430);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 8, 0);
-    column->addWidget(fieldLabel(QStringLiteral("Przychód brutto"), content));
+    column->addWidget(fieldCaption(QStringLiteral("Przychód brutto"), content));
     m_revenueGross =
         moneyField(QStringLiteral("order-settlement-gross"), moneyTextOrEmpty(m_order.revenueGross), content, column);
     auto* note = new QLabel(QStringLiteral("Kwota zaliczana do statystyk miesiąca wydania."), content);
@@ -221,20 +204,20 @@ OrderSettlementDialog::OrderSettlementDialog(AppStore& store, Order order, QWidg
     auto* costs = new QLabel(QStringLiteral("Koszty zlecenia"), content);
     costs->setStyleSheet(QStringLiteral("font-weight: bold;"));
     column->addWidget(costs);
-    column->addWidget(fieldLabel(QStringLiteral("Koszt: Farba"), content));
+    column->addWidget(fieldCaption(QStringLiteral("Koszt: Farba"), content));
     m_powderCost =
         moneyField(QStringLiteral("order-settlement-powder"), moneyTextOrEmpty(m_order.powderCost), content, column);
-    column->addWidget(fieldLabel(QStringLiteral("Koszt: Robocizna"), content));
+    column->addWidget(fieldCaption(QStringLiteral("Koszt: Robocizna"), content));
     m_laborCost =
         moneyField(QStringLiteral("order-settlement-labor"), moneyTextOrEmpty(m_order.laborCost), content, column);
-    column->addWidget(fieldLabel(QStringLiteral("Koszt: Pozostałe"), content));
+    column->addWidget(fieldCaption(QStringLiteral("Koszt: Pozostałe"), content));
     m_otherCost =
         moneyField(QStringLiteral("order-settlement-other"), moneyTextOrEmpty(m_order.otherCost), content, column);
     column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
-    m_error = errorLabel(QStringLiteral("order-settlement-error"), this);
+    m_error = fieldErrorLine(QStringLiteral("order-settlement-error"), this);
     outer->addWidget(m_error);
     outer->addLayout(
         actionRow(this, QStringLiteral("order-settlement"), QStringLiteral("Zapisz rozliczenie"), m_cancel, m_save));
