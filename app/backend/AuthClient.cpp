@@ -4,6 +4,7 @@
 #include "backend/BackendLog.h"
 #include "backend/NetworkErrors.h"
 #include "base/Clock.h"
+#include "base/Json.h"
 #include "base/StartDetached.h"
 
 #include <QCoroSignal>
@@ -32,7 +33,7 @@ BackendRequest authRequest(const QByteArray& method, const QString& path, const 
 
 Json parseAuthAnswer(const QByteArray& body)
 {
-    Json parsed = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    Json parsed = json::parseOrDiscarded(body);
     if (parsed.is_discarded())
         throw FormatError(QStringLiteral("Niepoprawna odpowiedź JSON usługi logowania"));
     return parsed;

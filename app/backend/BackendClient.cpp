@@ -9,6 +9,7 @@
 #include "backend/RealtimeClient.h"
 #include "backend/RestQuery.h"
 #include "backend/StorageClient.h"
+#include "base/Json.h"
 
 #include <QCoroNetworkReply>
 #include <QElapsedTimer>
@@ -137,7 +138,7 @@ QCoro::Task<Json> BackendClient::rpc(const QString& name, const Json& params)
     const QByteArray& body = reply.body;
     if (body.trimmed().isEmpty())
         co_return Json();
-    Json answer = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    Json answer = json::parseOrDiscarded(body);
     if (answer.is_discarded())
         throw FormatError(QStringLiteral("Niepoprawna odpowiedź JSON funkcji %1").arg(name));
     co_return answer;

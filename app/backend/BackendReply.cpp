@@ -1,4 +1,5 @@
 #include "backend/BackendReply.h"
+#include "base/Json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +13,7 @@ Json parseBody(const QByteArray& body)
 {
     if (body.trimmed().isEmpty())
         return nullptr;
-    Json parsed = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    Json parsed = json::parseOrDiscarded(body);
     if (parsed.is_discarded())
         return Json(body.toStdString());
     return parsed;

@@ -1,6 +1,7 @@
 #include "backend/FunctionsClient.h"
 
 #include "backend/BackendClient.h"
+#include "base/Json.h"
 
 #include <QUrl>
 
@@ -37,7 +38,7 @@ QCoro::Task<FunctionReply> doInvoke(BackendClient* client, QString name, Json bo
     FunctionReply result;
     result.status = reply.status;
     if (!reply.body.trimmed().isEmpty()) {
-        result.body = Json::parse(reply.body.constBegin(), reply.body.constEnd(), nullptr, false);
+        result.body = json::parseOrDiscarded(reply.body);
         if (result.body.is_discarded())
             result.body = Json(reply.body.toStdString());
     }

@@ -2,6 +2,7 @@
 
 #include "backend/BackendLog.h"
 #include "backend/RealtimeChannel.h"
+#include "base/Json.h"
 
 #include <QUrlQuery>
 
@@ -222,7 +223,7 @@ void RealtimeClient::onHeartbeatTimer()
 void RealtimeClient::onTextMessage(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const Json message = Json::parse(utf8.constBegin(), utf8.constEnd(), nullptr, false);
+    const Json message = json::parseOrDiscarded(utf8);
     if (!message.is_object()) {
         qCWarning(lcBackend) << "unreadable realtime message ignored";
         return;

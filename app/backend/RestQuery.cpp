@@ -1,6 +1,7 @@
 #include "backend/RestQuery.h"
 
 #include "backend/BackendClient.h"
+#include "base/Json.h"
 
 #include <QUrl>
 
@@ -18,7 +19,7 @@ Json parseAnswer(const BackendReply& reply)
 {
     if (reply.body.trimmed().isEmpty())
         return nullptr;
-    Json parsed = Json::parse(reply.body.constBegin(), reply.body.constEnd(), nullptr, false);
+    Json parsed = json::parseOrDiscarded(reply.body);
     if (parsed.is_discarded())
         throw FormatError(QStringLiteral("Niepoprawna odpowiedź JSON serwera (HTTP %1)").arg(reply.status));
     return parsed;

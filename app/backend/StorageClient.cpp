@@ -1,6 +1,7 @@
 #include "backend/StorageClient.h"
 
 #include "backend/BackendClient.h"
+#include "base/Json.h"
 
 #include <QMimeDatabase>
 #include <QUrl>
@@ -23,7 +24,7 @@ QString encodeSegments(const QString& path)
 
 Json parseStorageAnswer(const QByteArray& body)
 {
-    Json parsed = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    Json parsed = json::parseOrDiscarded(body);
     if (parsed.is_discarded())
         throw FormatError(QStringLiteral("Niepoprawna odpowiedź JSON usługi plików"));
     return parsed;

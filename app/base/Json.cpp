@@ -147,6 +147,13 @@ Json parse(const QByteArray& utf8Text)
     }
 }
 
+Json parseOrDiscarded(const QByteArray& utf8Text)
+{
+    if (!withinMaxDepth(utf8Text))
+        return Json(Json::value_t::discarded);
+    return Json::parse(utf8Text.constBegin(), utf8Text.constEnd(), nullptr, false);
+}
+
 bool isReadable(const QByteArray& utf8Text)
 {
     return withinMaxDepth(utf8Text) && Json::accept(utf8Text.constBegin(), utf8Text.constEnd());

@@ -36,6 +36,9 @@ inline constexpr int maxDepth = 512;
 
 // Parses UTF-8 text; a syntax error or nesting deeper than maxDepth throws FormatError.
 Json parse(const QByteArray& utf8Text);
+// The same reading for text from outside that may be anything: a discarded value (is_discarded()) where parse()
+// would throw, so a syntax error or too deep a nesting never reaches the tree.
+Json parseOrDiscarded(const QByteArray& utf8Text);
 // Whether parse() would read the text, answered without building the document.
 bool isReadable(const QByteArray& utf8Text);
 QByteArray dump(const Json& value, int indent = -1);

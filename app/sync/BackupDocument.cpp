@@ -1,5 +1,6 @@
 #include "sync/BackupDocument.h"
 
+#include "base/Json.h"
 #include "sync/BackupFolders.h"
 #include "sync/DurableFile.h"
 #include "sync/FileError.h"
@@ -21,7 +22,7 @@ QString utcText(const Instant& instant) { return instant.toUtc().toIso(); }
 // lists. Anything else is written again.
 bool isIntactCopyOfSlot(const QByteArray& bytes, const std::optional<QString>& companyId, const Instant& slot)
 {
-    const Json document = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    const Json document = json::parseOrDiscarded(bytes);
     if (!document.is_object())
         return false;
     const auto text = [&document](const char* key) -> std::optional<QString> {

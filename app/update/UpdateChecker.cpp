@@ -1,6 +1,7 @@
 #include "update/UpdateChecker.h"
 
 #include "base/Clock.h"
+#include "base/Json.h"
 #include "sync/ApplicationSupportFolder.h"
 
 #include <QCoroNetworkReply>
@@ -60,12 +61,7 @@ QCoro::Task<void> UpdateChecker::check(bool force)
         const QString text = decoder.decode(body);
         if (decoder.hasError())
             throw UpdateCheckError("Invalid feed");
-        Json manifest;
-        try {
-            manifest = Json::parse(text.toStdString());
-        } catch (const Json::exception&) {
-            throw UpdateCheckError("Invalid feed");
-        }
+        const Json manifest = json::parseOrDiscarded(text.toUtf8());
         if (!manifest.is_object())
             throw UpdateCheckError("Invalid feed");
         const ReleaseDestinations destinations{m_settings.updateHost.host(), m_settings.storeHost,

@@ -326,4 +326,23 @@ TEST_F(TestReplyMapping, RpcSendsNamedArgumentsAndGivesAnyAnswer)
     EXPECT_EQ(expectBackendError(client.rpc(QStringLiteral("f"))).message(), QStringLiteral("not_enough_powder"));
 }
 
+// An answer nested deeper than the JSON reader takes is refused like any unreadable answer, whichever service sends
+// it; kept as a value it would crash the application when copied.
+TEST_F(TestReplyMapping, AnswersNestedTooDeepAreUnreadable)
+{
+    const QByteArray deep = QByteArray(70000, '[') + QByteArray(70000, ']');
+    server.enqueue({200, deep});
+    EXPECT_THROW(runTask(client.rpc(QStringLiteral("f"))), FormatError);
+    server.enqueue({200, deep});
+    EXPECT_THROW(runTask(client.from(QStringLiteral("companies")).select().execute()), FormatError);
+    server.enqueue({200, deep});
+    EXPECT_THROW(runTask(client.auth().signInWithPassword(QStringLiteral("owner@example.com"), QStringLiteral("pw"))),
+                 FormatError);
+    signIn(nowSecs() + 3600);
+    server.enqueue({200, deep});
+    EXPECT_THROW(
+        runTask(client.storage().createSignedUrl(QStringLiteral("order-photos"), QStringLiteral("a/b.jpg"), 60)),
+        FormatError);
+}
+
 } // namespace

@@ -185,9 +185,11 @@ TEST_P(TestJsonDepth, ParseAndCheckAgreeOnTheDepthLimit)
 {
     const DepthCase& c = GetParam();
     EXPECT_EQ(json::isReadable(c.text), c.readable);
+    EXPECT_EQ(json::parseOrDiscarded(c.text).is_discarded(), !c.readable);
     if (c.readable) {
         const Json parsed = json::parse(c.text);
         EXPECT_EQ(json::dump(parsed), json::dump(Json::parse(c.text.toStdString())));
+        EXPECT_EQ(json::parseOrDiscarded(c.text), parsed);
     } else {
         EXPECT_THROW(json::parse(c.text), FormatError);
     }
