@@ -74,16 +74,6 @@ QPushButton* filledButton(const QString& objectName, const QString& text, QWidge
     return button;
 }
 
-QLabel* errorLine(const QString& objectName, QWidget* parent)
-{
-    auto* line = new QLabel(parent);
-    line->setObjectName(objectName);
-    line->setProperty("textRole", QStringLiteral("error"));
-    line->setWordWrap(true);
-    line->hide();
-    return line;
-}
-
 void showErrorLine(QLabel* line, const QString& text)
 {
     line->setText(text);

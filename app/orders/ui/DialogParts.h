@@ -27,8 +27,7 @@ LabelledField labelledField(const QString& objectName, const QString& label, QWi
 QPushButton* textButton(const QString& objectName, const QString& text, QWidget* parent);
 QPushButton* filledButton(const QString& objectName, const QString& text, QWidget* parent);
 
-// The dialog's failure line, hidden while empty.
-QLabel* errorLine(const QString& objectName, QWidget* parent);
+// Shows the text in a failure line made by fieldErrorLine, or hides the line when the text is empty.
 void showErrorLine(QLabel* line, const QString& text);
 
 } // namespace tinctoria

@@ -1,7 +1,5 @@
 #include "orders/ui/IntakeWidgets.h"
 
-#include "shell/ui/FormField.h"
-
 #include <QLabel>
 #include <QPushButton>
 
@@ -11,10 +9,6 @@ namespace {
 const QString chipStyle = QStringLiteral("border: 1px solid #DBE0E4; border-radius: 12px; padding: 2px 10px; "
                                          "background: #F4F6F8; color: #171E26; font-size: 12px;");
 }
-
-QLabel* fieldLabel(const QString& text, QWidget* parent) { return fieldCaption(text, parent); }
-
-QLabel* errorLine(const QString& objectName, QWidget* parent) { return fieldErrorLine(objectName, parent); }
 
 void setErrorLine(QLabel* line, const std::optional<QString>& text)
 {

@@ -11,9 +11,7 @@ class QWidget;
 
 namespace tinctoria::intake {
 
-QLabel* fieldLabel(const QString& text, QWidget* parent);
-// An error line that stays hidden while it has no text.
-QLabel* errorLine(const QString& objectName, QWidget* parent);
+// Shows the text in an error line made by fieldErrorLine, or hides the line when there is none.
 void setErrorLine(QLabel* line, const std::optional<QString>& text);
 // A rounded outlined label.
 QLabel* chipLabel(const QString& text, QWidget* parent);

@@ -18,6 +18,7 @@
 #include "orders/ui/labels/OrderQrLabelDialog.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/FormField.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
@@ -152,7 +153,7 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
 
     QVBoxLayout* customerLayout = nullptr;
     m_customerBlock = block(m_content, customerLayout);
-    customerLayout->addWidget(intake::fieldLabel(QStringLiteral("Klient"), m_customerBlock));
+    customerLayout->addWidget(fieldCaption(QStringLiteral("Klient"), m_customerBlock));
     m_customer = new QComboBox(m_customerBlock);
     m_customer->setObjectName(QStringLiteral("order-customer"));
     for (const Customer& customer : m_store.data().customers)
@@ -165,7 +166,7 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
     m_customerHelp->setProperty("textRole", QStringLiteral("secondary"));
     m_customerHelp->setWordWrap(true);
     customerLayout->addWidget(m_customerHelp);
-    m_customerError = intake::errorLine(QStringLiteral("order-customer-error"), m_customerBlock);
+    m_customerError = fieldErrorLine(QStringLiteral("order-customer-error"), m_customerBlock);
     customerLayout->addWidget(m_customerError);
     connect(m_customer, &QComboBox::activated, this, &NewOrderDialog::readCustomerChoice);
     column->addWidget(m_customerBlock);
@@ -173,11 +174,11 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
     // The first element.
     QVBoxLayout* nameLayout = nullptr;
     QWidget* nameBlock = block(m_content, nameLayout);
-    nameLayout->addWidget(intake::fieldLabel(QStringLiteral("Nazwa elementu *"), nameBlock));
+    nameLayout->addWidget(fieldCaption(QStringLiteral("Nazwa elementu *"), nameBlock));
     m_itemName = new QLineEdit(m_form.itemName, nameBlock);
     m_itemName->setObjectName(QStringLiteral("order-item-name"));
     nameLayout->addWidget(m_itemName);
-    m_itemNameError = intake::errorLine(QStringLiteral("order-item-name-error"), nameBlock);
+    m_itemNameError = fieldErrorLine(QStringLiteral("order-item-name-error"), nameBlock);
     nameLayout->addWidget(m_itemNameError);
     connect(m_itemName, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_form.itemName = text;
@@ -187,12 +188,12 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
 
     QVBoxLayout* quantityLayout = nullptr;
     m_quantityBlock = block(m_content, quantityLayout);
-    quantityLayout->addWidget(intake::fieldLabel(QStringLiteral("Liczba sztuk"), m_quantityBlock));
+    quantityLayout->addWidget(fieldCaption(QStringLiteral("Liczba sztuk"), m_quantityBlock));
     m_quantity = new QLineEdit(m_form.quantity, m_quantityBlock);
     m_quantity->setObjectName(QStringLiteral("order-quantity"));
     m_quantity->setInputMethodHints(Qt::ImhDigitsOnly);
     quantityLayout->addWidget(m_quantity);
-    m_quantityError = intake::errorLine(QStringLiteral("order-quantity-error"), m_quantityBlock);
+    m_quantityError = fieldErrorLine(QStringLiteral("order-quantity-error"), m_quantityBlock);
     quantityLayout->addWidget(m_quantityError);
     connect(m_quantity, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_form.quantity = text;
@@ -202,7 +203,7 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
 
     QVBoxLayout* areaLayout = nullptr;
     m_areaBlock = block(m_content, areaLayout);
-    areaLayout->addWidget(intake::fieldLabel(QStringLiteral("Łącznie m²"), m_areaBlock));
+    areaLayout->addWidget(fieldCaption(QStringLiteral("Łącznie m²"), m_areaBlock));
     m_area = new QLineEdit(m_form.area, m_areaBlock);
     m_area->setObjectName(QStringLiteral("order-area"));
     m_area->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -218,7 +219,7 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
     auto* areaHelp = new QLabel(QStringLiteral("Możesz uzupełnić później"), m_areaBlock);
     areaHelp->setProperty("textRole", QStringLiteral("secondary"));
     areaLayout->addWidget(areaHelp);
-    m_areaError = intake::errorLine(QStringLiteral("order-area-error"), m_areaBlock);
+    m_areaError = fieldErrorLine(QStringLiteral("order-area-error"), m_areaBlock);
     areaLayout->addWidget(m_areaError);
     connect(m_area, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_form.area = text;
@@ -263,7 +264,7 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
 
     QVBoxLayout* notesLayout = nullptr;
     m_notesBlock = block(m_content, notesLayout);
-    notesLayout->addWidget(intake::fieldLabel(QStringLiteral("Uwagi"), m_notesBlock));
+    notesLayout->addWidget(fieldCaption(QStringLiteral("Uwagi"), m_notesBlock));
     m_notes = new QPlainTextEdit(m_form.notes, m_notesBlock);
     m_notes->setObjectName(QStringLiteral("order-notes"));
     m_notes->setTabChangesFocus(true);

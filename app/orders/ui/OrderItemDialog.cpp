@@ -1,6 +1,7 @@
 #include "orders/ui/OrderItemDialog.h"
 
 #include "orders/ui/IntakeWidgets.h"
+#include "shell/ui/FormField.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -31,26 +32,26 @@ OrderItemDialog::OrderItemDialog(bool pricedPerPiece, bool areaShown, std::optio
     heading->setProperty("textRole", QStringLiteral("title"));
     column->addWidget(heading);
 
-    column->addWidget(intake::fieldLabel(QStringLiteral("Nazwa pozycji *"), this));
+    column->addWidget(fieldCaption(QStringLiteral("Nazwa pozycji *"), this));
     m_name = new QLineEdit(m_input.name, this);
     m_name->setObjectName(QStringLiteral("intake-item-name"));
     m_name->setPlaceholderText(QStringLiteral("np. furtka, przęsło, felgi"));
     column->addWidget(m_name);
-    m_nameError = intake::errorLine(QStringLiteral("intake-item-name-error"), this);
+    m_nameError = fieldErrorLine(QStringLiteral("intake-item-name-error"), this);
     column->addWidget(m_nameError);
 
     column->addSpacing(6);
-    column->addWidget(intake::fieldLabel(QStringLiteral("Liczba sztuk *"), this));
+    column->addWidget(fieldCaption(QStringLiteral("Liczba sztuk *"), this));
     m_quantity = new QLineEdit(m_input.quantity, this);
     m_quantity->setObjectName(QStringLiteral("intake-item-quantity"));
     m_quantity->setInputMethodHints(Qt::ImhDigitsOnly);
     column->addWidget(m_quantity);
-    m_quantityError = intake::errorLine(QStringLiteral("intake-item-quantity-error"), this);
+    m_quantityError = fieldErrorLine(QStringLiteral("intake-item-quantity-error"), this);
     column->addWidget(m_quantityError);
 
     if (areaShown) {
         column->addSpacing(6);
-        column->addWidget(intake::fieldLabel(QStringLiteral("Powierzchnia pozycji łącznie m²"), this));
+        column->addWidget(fieldCaption(QStringLiteral("Powierzchnia pozycji łącznie m²"), this));
         m_area = new QLineEdit(m_input.area, this);
         m_area->setObjectName(QStringLiteral("intake-item-area"));
         m_area->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -63,7 +64,7 @@ OrderItemDialog::OrderItemDialog(bool pricedPerPiece, bool areaShown, std::optio
         help->setProperty("textRole", QStringLiteral("secondary"));
         help->setWordWrap(true);
         column->addWidget(help);
-        m_areaError = intake::errorLine(QStringLiteral("intake-item-area-error"), this);
+        m_areaError = fieldErrorLine(QStringLiteral("intake-item-area-error"), this);
         column->addWidget(m_areaError);
     }
 

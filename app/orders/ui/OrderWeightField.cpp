@@ -4,6 +4,7 @@
 #include "orders/ui/IntakeWidgets.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/FormField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,7 @@ OrderWeightField::OrderWeightField(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(intake::fieldLabel(QStringLiteral("Waga zlecenia"), this));
+    column->addWidget(fieldCaption(QStringLiteral("Waga zlecenia"), this));
 
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(this);
@@ -36,7 +37,7 @@ OrderWeightField::OrderWeightField(QWidget* parent)
     hint->setProperty("textRole", QStringLiteral("secondary"));
     hint->setWordWrap(true);
     column->addWidget(hint);
-    m_error = intake::errorLine(QStringLiteral("order-weight-kg-error"), this);
+    m_error = fieldErrorLine(QStringLiteral("order-weight-kg-error"), this);
     column->addWidget(m_error);
 
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -1,6 +1,7 @@
 #include "orders/ui/WalkInCustomerFields.h"
 
 #include "orders/ui/IntakeWidgets.h"
+#include "shell/ui/FormField.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,22 +17,22 @@ WalkInCustomerFields::WalkInCustomerFields(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
 
-    column->addWidget(intake::fieldLabel(QStringLiteral("Imię klienta *"), this));
+    column->addWidget(fieldCaption(QStringLiteral("Imię klienta *"), this));
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("order-walk-in-name"));
     m_name->setMaxLength(120);
     column->addWidget(m_name);
-    m_nameError = intake::errorLine(QStringLiteral("order-walk-in-name-error"), this);
+    m_nameError = fieldErrorLine(QStringLiteral("order-walk-in-name-error"), this);
     column->addWidget(m_nameError);
 
     column->addSpacing(6);
-    column->addWidget(intake::fieldLabel(QStringLiteral("Telefon klienta *"), this));
+    column->addWidget(fieldCaption(QStringLiteral("Telefon klienta *"), this));
     m_phone = new QLineEdit(this);
     m_phone->setObjectName(QStringLiteral("order-walk-in-phone"));
     m_phone->setMaxLength(60);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly | Qt::ImhNoAutoUppercase);
     column->addWidget(m_phone);
-    m_phoneError = intake::errorLine(QStringLiteral("order-walk-in-phone-error"), this);
+    m_phoneError = fieldErrorLine(QStringLiteral("order-walk-in-phone-error"), this);
     column->addWidget(m_phoneError);
 
     auto* note = new QLabel(

@@ -7,6 +7,7 @@
 #include "orders/ui/DialogParts.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/FormField.h"
 #include "store/AppStore.h"
 
 #include <QAction>
@@ -92,7 +93,7 @@ OrderElementDialog::OrderElementDialog(AppStore& store, Order order, std::option
     }
     outer->addWidget(ral.box);
 
-    m_error = errorLine(QStringLiteral("element-error"), this);
+    m_error = fieldErrorLine(QStringLiteral("element-error"), this);
     outer->addWidget(m_error);
     outer->addStretch(1);
 

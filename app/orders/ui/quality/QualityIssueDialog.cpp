@@ -3,6 +3,7 @@
 #include "base/StartDetached.h"
 #include "orders/QualityIssueForm.h"
 #include "orders/ui/DialogParts.h"
+#include "shell/ui/FormField.h"
 #include "store/AppStore.h"
 
 #include <QComboBox>
@@ -68,7 +69,7 @@ QualityIssueDialog::QualityIssueDialog(AppStore& store, Order order, QWidget* pa
     amounts->addWidget(cost.box, 1);
     outer->addLayout(amounts);
 
-    m_error = errorLine(QStringLiteral("quality-error"), this);
+    m_error = fieldErrorLine(QStringLiteral("quality-error"), this);
     outer->addWidget(m_error);
     outer->addStretch(1);
 
