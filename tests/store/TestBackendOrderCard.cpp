@@ -2,8 +2,8 @@
 // for a save that runs, an edit reaches patch_order with columns the server takes, and the server refuses money
 // changes a member may not make, also for an order settled through an issued invoice.
 
+#include "support/CustomerAndPaintTest.h"
 #include "support/RunTask.h"
-#include "support/TwoSidedStoreTest.h"
 
 #include "records/Order.h"
 #include "records/OrderEdits.h"
@@ -12,55 +12,11 @@
 namespace tinctoria::test {
 namespace {
 
-class TestBackendOrderCard : public TwoSidedStoreTest {
+class TestBackendOrderCard : public CustomerAndPaintTest {
 protected:
-    void SetUp() override
-    {
-        TwoSidedStoreTest::SetUp();
-        m_customerId = newId();
-        m_powderId = newId();
-        server().sql(QStringLiteral("insert into public.customers (id, company_id, name) values ($1::uuid, $2::uuid, "
-                                    "'Jan Kowalski')"),
-                     {utf8(m_customerId), utf8(m_companyId)});
-        server().sql(QStringLiteral("insert into public.powders (id, company_id, product_name, ral_color, quantity_kg, "
-                                    "minimum_kg, unit_cost) values ($1::uuid, $2::uuid, 'Czarny mat', 'RAL 9005', 10, "
-                                    "1, 40)"),
-                     {utf8(m_powderId), utf8(m_companyId)});
-    }
-
-    Json workshop(Json extra = Json::object()) const
-    {
-        Customer customer;
-        customer.id = m_customerId;
-        customer.name = QStringLiteral("Jan Kowalski");
-        Powder powder;
-        powder.id = m_powderId;
-        powder.name = QStringLiteral("Czarny mat");
-        powder.ralColor = QStringLiteral("RAL 9005");
-        powder.quantityKg = 10.0;
-        powder.minimumKg = 1.0;
-        powder.unitCost = 40.0;
-        Json data = Json::object();
-        data["customers"] = Json::array({customer.toJson()});
-        data["powders"] = Json::array({powder.toJson()});
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            data[it.key()] = it.value();
-        return data;
-    }
-
     Order newOrder(const QString& number) const
     {
-        Order order;
-        order.id = newId();
-        order.number = number;
-        order.customerId = m_customerId;
-        order.itemName = QStringLiteral("Brama");
-        order.quantity = 1;
-        order.areaM2 = 8.0;
-        order.ralColor = QStringLiteral("RAL 9005");
-        order.receivedAt = Instant::fromMicrosSinceEpoch(1767225600000000LL, true);
-        order.reservedPowderId = m_powderId;
-        order.reservedPowderKg = 2.0;
+        Order order = CustomerAndPaintTest::newOrder(number, 8.0);
         order.revenueGross = 500.0;
         return order;
     }
@@ -100,25 +56,12 @@ protected:
             .at(0);
     }
 
-    double serverStock()
-    {
-        return server()
-            .sql(QStringLiteral("select quantity_kg::float8 as kg from public.powders where id = $1::uuid"),
-                 {utf8(m_powderId)})
-            .at(0)
-            .at("kg")
-            .get<double>();
-    }
-
     void issueInvoiceFor(const QString& orderId)
     {
         server().sql(QStringLiteral("insert into public.sales_invoices (id, company_id, order_id, state, number, "
                                     "payload) values ($1::uuid, $2::uuid, $3::uuid, 'issued', 'FV/1/2026', '{}')"),
                      {utf8(newId()), utf8(m_companyId), utf8(orderId)});
     }
-
-    QString m_customerId;
-    QString m_powderId;
 };
 
 TEST_F(TestBackendOrderCard, PaintingQueuedOfflineBooksPaintOnceWhenTheBackendReturns)

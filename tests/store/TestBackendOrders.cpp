@@ -2,7 +2,7 @@
 // both sides, and a creation whose answer is lost after the server committed it. Each test ends comparing the
 // store's orders with the server's rows.
 
-#include "support/TwoSidedStoreTest.h"
+#include "support/CustomerAndPaintTest.h"
 
 #include "records/Order.h"
 #include "records/OrderEdits.h"
@@ -11,58 +11,8 @@
 namespace tinctoria::test {
 namespace {
 
-class TestBackendOrders : public TwoSidedStoreTest {
+class TestBackendOrders : public CustomerAndPaintTest {
 protected:
-    void SetUp() override
-    {
-        TwoSidedStoreTest::SetUp();
-        LocalBackend& server = LocalBackend::instance();
-        m_customerId = generateUuid();
-        m_powderId = generateUuid();
-        server.sql(QStringLiteral("insert into public.customers (id, company_id, name) values ($1::uuid, $2::uuid, "
-                                  "'Jan Kowalski')"),
-                   {m_customerId.toStdString(), m_companyId.toStdString()});
-        server.sql(QStringLiteral("insert into public.powders (id, company_id, product_name, ral_color, quantity_kg, "
-                                  "minimum_kg, unit_cost) values ($1::uuid, $2::uuid, 'Czarny mat', 'RAL 9005', 10, "
-                                  "1, 40)"),
-                   {m_powderId.toStdString(), m_companyId.toStdString()});
-    }
-
-    // What a full refresh would have brought: the customer and the paint card of the server.
-    Json workshop() const
-    {
-        Customer customer;
-        customer.id = m_customerId;
-        customer.name = QStringLiteral("Jan Kowalski");
-        Powder powder;
-        powder.id = m_powderId;
-        powder.name = QStringLiteral("Czarny mat");
-        powder.ralColor = QStringLiteral("RAL 9005");
-        powder.quantityKg = 10.0;
-        powder.minimumKg = 1.0;
-        powder.unitCost = 40.0;
-        Json data = Json::object();
-        data["customers"] = Json::array({customer.toJson()});
-        data["powders"] = Json::array({powder.toJson()});
-        return data;
-    }
-
-    Order newOrder(const QString& number, double areaM2 = 4.0) const
-    {
-        Order order;
-        order.id = generateUuid();
-        order.number = number;
-        order.customerId = m_customerId;
-        order.itemName = QStringLiteral("Brama");
-        order.quantity = 1;
-        order.areaM2 = areaM2;
-        order.ralColor = QStringLiteral("RAL 9005");
-        order.receivedAt = Instant::fromMicrosSinceEpoch(1767225600000000LL, true);
-        order.reservedPowderId = m_powderId;
-        order.reservedPowderKg = areaM2 * 0.25;
-        return order;
-    }
-
     // {order id: "number status"} on the server and in the store.
     std::map<QString, QString> serverOrders()
     {
@@ -82,16 +32,6 @@ protected:
         return rows;
     }
 
-    double serverStock()
-    {
-        return LocalBackend::instance()
-            .sql(QStringLiteral("select quantity_kg::float8 as kg from public.powders where id = $1::uuid"),
-                 {m_powderId.toStdString()})
-            .at(0)
-            .at("kg")
-            .get<double>();
-    }
-
     std::unique_ptr<AppStore> onlineStore()
     {
         auto store = makeStore();
@@ -99,9 +39,6 @@ protected:
         signIn(*store);
         return store;
     }
-
-    QString m_customerId;
-    QString m_powderId;
 };
 
 TEST_F(TestBackendOrders, OrderTakenOfflineArrivesOnceWithTheServersNumber)
