@@ -23,6 +23,15 @@
 namespace tinctoria::test {
 namespace {
 
+// Runs the card's add-photo action and sets `done` when it has ended.
+QCoro::Task<void> addPhotoThenMarkDone(QWidget* context, AppStore& store, PhotoSource source, QString orderId,
+                                       bool* done)
+{
+    QCoro::Task<void> adding = addOrderPhoto(context, store, std::move(source), std::move(orderId));
+    co_await std::move(adding);
+    *done = true;
+}
+
 QByteArray pictureBytes(const QColor& colour, const char* format = "PNG")
 {
     QImage image(40, 30, QImage::Format_RGB32);
@@ -289,12 +298,7 @@ TEST_F(TestOrderPhotoScreens, CardActionUploadsOfflineAndTheTileShowsThePicture)
     m_source.answers.push_back(picked(picture, "jpg"));
 
     bool done = false;
-    auto run = [](QWidget* context, AppStore& store, PhotoSource source, QString id, bool* flag) -> QCoro::Task<void> {
-        QCoro::Task<void> adding = addOrderPhoto(context, store, std::move(source), std::move(id));
-        co_await std::move(adding);
-        *flag = true;
-    };
-    startDetached(run(page.get(), *m_store, m_source.source(), order.id, &done), page.get());
+    startDetached(addPhotoThenMarkDone(page.get(), *m_store, m_source.source(), order.id, &done), page.get());
     processPendingEvents();
     auto* picker = visibleWindow<PhotoKindPicker>();
     ASSERT_NE(picker, nullptr);
@@ -344,13 +348,7 @@ TEST_F(TestOrderPhotoScreens, CardActionShowsWhyAPictureWasRefused)
     for (const Case& item : cases) {
         m_source.answers.push_back(item.answer);
         bool done = false;
-        auto run = [](QWidget* context, AppStore& store, PhotoSource source, QString id,
-                      bool* flag) -> QCoro::Task<void> {
-            QCoro::Task<void> adding = addOrderPhoto(context, store, std::move(source), std::move(id));
-            co_await std::move(adding);
-            *flag = true;
-        };
-        startDetached(run(page.get(), *m_store, m_source.source(), order.id, &done), page.get());
+        startDetached(addPhotoThenMarkDone(page.get(), *m_store, m_source.source(), order.id, &done), page.get());
         processPendingEvents();
         auto* picker = visibleWindow<PhotoKindPicker>();
         ASSERT_NE(picker, nullptr) << item.label;
@@ -363,12 +361,7 @@ TEST_F(TestOrderPhotoScreens, CardActionShowsWhyAPictureWasRefused)
     // Dismissing the kind picker asks for no picture.
     const int picksBefore = m_source.picks;
     bool done = false;
-    auto run = [](QWidget* context, AppStore& store, PhotoSource source, QString id, bool* flag) -> QCoro::Task<void> {
-        QCoro::Task<void> adding = addOrderPhoto(context, store, std::move(source), std::move(id));
-        co_await std::move(adding);
-        *flag = true;
-    };
-    startDetached(run(page.get(), *m_store, m_source.source(), order.id, &done), page.get());
+    startDetached(addPhotoThenMarkDone(page.get(), *m_store, m_source.source(), order.id, &done), page.get());
     processPendingEvents();
     auto* picker = visibleWindow<PhotoKindPicker>();
     ASSERT_NE(picker, nullptr);
