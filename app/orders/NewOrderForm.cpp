@@ -4,6 +4,7 @@
 
 #include "base/Validation.h"
 #include "orders/IntakeNumbers.h"
+#include "store/WorkshopData.h"
 
 #include <QDateTime>
 
@@ -137,6 +138,15 @@ void NewOrderForm::chooseCustomer(const QString& id, const QList<Customer>& cust
     customerId = id;
     if (const Customer* customer = findCustomer(customers, id); customer && isRatePrefilled(*this, *customer))
         paintingPrice = amountFieldText(customer->defaultRateM2, 2);
+}
+
+NewOrderFormSource newOrderFormSourceOf(const WorkshopData& data)
+{
+    NewOrderFormSource source;
+    source.customers = data.customers;
+    source.powders = data.powders;
+    source.sections = data.orderFormPreferences;
+    return source;
 }
 
 NewOrderForm openNewOrderForm(const NewOrderFormSource& source, const Instant& now, QString orderId,

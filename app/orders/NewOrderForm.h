@@ -17,6 +17,8 @@
 
 namespace tinctoria {
 
+struct WorkshopData;
+
 // The working state of the new-order editor, from its opening to its closing. Nothing in it reaches the store
 // before the save has created the order.
 struct NewOrderForm {
@@ -114,6 +116,9 @@ struct NewOrderFormSource {
     QList<Powder> powders;
     OrderFormPreferences sections;
 };
+
+// What the editor opens from in this workshop: its customers, its paints and the sections the owner shows.
+NewOrderFormSource newOrderFormSourceOf(const WorkshopData& data);
 
 // The editor's state at opening: the defaults, then the assistant draft or the template. The template must have
 // passed its validation already.

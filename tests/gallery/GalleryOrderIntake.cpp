@@ -32,12 +32,8 @@ protected:
 
     NewOrderForm openForm() const
     {
-        NewOrderFormSource source;
-        source.customers = m_store->data().customers;
-        source.powders = m_store->data().powders;
-        source.sections = m_store->data().orderFormPreferences;
-        return openNewOrderForm(source, Clock::nowLocal(), QStringLiteral("gallery-order"), std::nullopt, std::nullopt,
-                                std::nullopt);
+        return openNewOrderForm(newOrderFormSourceOf(m_store->data()), Clock::nowLocal(),
+                                QStringLiteral("gallery-order"), std::nullopt, std::nullopt, std::nullopt);
     }
 };
 

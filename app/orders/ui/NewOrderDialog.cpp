@@ -539,11 +539,8 @@ QCoro::Task<void> showNewOrderDialog(QWidget* page, AppStore& store, std::option
     if (orderTemplate)
         orderTemplate->validate();
 
-    NewOrderFormSource source;
-    source.customers = data.customers;
-    source.powders = data.powders;
-    source.sections = data.orderFormPreferences;
-    NewOrderForm form = openNewOrderForm(source, Clock::nowLocal(), generateUuid(), draft, customerId, orderTemplate);
+    NewOrderForm form = openNewOrderForm(newOrderFormSourceOf(data), Clock::nowLocal(), generateUuid(), draft,
+                                         customerId, orderTemplate);
 
     QPointer<QWidget> opener = page;
     QPointer<NewOrderDialog> dialog = new NewOrderDialog(store, std::move(form), page, std::move(photos));
