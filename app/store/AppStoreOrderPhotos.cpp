@@ -9,6 +9,7 @@
 #include "base/Clock.h"
 #include "base/Ids.h"
 #include "records/PickedPhoto.h"
+#include "sync/SettledTask.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -183,17 +184,29 @@ QCoro::Task<QList<OrderPhotoEntry>> AppStore::loadOrderPhotos(QString orderId)
         const Json rows = co_await std::move(reading);
         if (!self)
             co_return local;
+        // Every row is read before any link is asked for, and the links are asked for all at once: a gallery of ten
+        // photos waits for one round trip, not ten. The list fails only after every request has answered.
+        QStringList paths;
         for (const Json& row : rows) {
             OrderPhotoEntry entry;
             entry.id = json::requireString(row, "id");
             entry.photoType = json::optString(row, "photo_type");
-            QCoro::Task<QString> signing = backend().storage().createSignedUrl(
-                orderPhotosBucket, json::requireString(row, "storage_path"), photoLinkSeconds);
-            entry.url = co_await std::move(signing);
-            if (!self)
-                co_return local;
+            paths.append(json::requireString(row, "storage_path"));
             stored.append(std::move(entry));
         }
+        std::vector<QCoro::Task<QString>> signings;
+        signings.reserve(std::size_t(paths.size()));
+        for (const QString& path : std::as_const(paths))
+            signings.push_back(backend().storage().createSignedUrl(orderPhotosBucket, path, photoLinkSeconds));
+        std::exception_ptr failure;
+        for (std::size_t i = 0; i < signings.size(); ++i) {
+            QCoro::Task<QString> link = settle(signings[i], failure);
+            stored[qsizetype(i)].url = co_await std::move(link);
+        }
+        if (!self)
+            co_return local;
+        if (failure)
+            std::rethrow_exception(failure);
     } catch (const std::exception& error) {
         qCDebug(lcStore).noquote() << "Order photos not read:" << errorText(error);
         if (local.isEmpty())

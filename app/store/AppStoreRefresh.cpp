@@ -13,6 +13,7 @@
 #include "store/InstallationStore.h"
 #include "store/ProductionStore.h"
 #include "store/RefreshedWorkshop.h"
+#include "sync/SettledTask.h"
 #include "sync/WorkerTask.h"
 
 #include <QCoroFuture>
@@ -34,32 +35,6 @@ Q_LOGGING_CATEGORY(lcRefresh, "tinctoria.store.refresh")
 const QString membershipColumns = QStringLiteral(
     "company_id,role,can_view_statistics,can_view_prices,can_manage_customers,can_manage_inventory,can_edit_orders,"
     "can_manage_internal_production,display_name,can_manage_employees,companies(*)");
-
-// Waits for a task that was started together with others; its failure is kept (the first one wins) so that every
-// read of the group has finished before the group fails.
-template<typename T>
-QCoro::Task<T> settle(QCoro::Task<T>& task, std::exception_ptr& firstFailure)
-{
-    try {
-        co_return co_await task;
-    } catch (...) {
-        if (!firstFailure)
-            firstFailure = std::current_exception();
-    }
-    co_return T{};
-}
-
-template<typename T>
-QCoro::Task<T> settleFuture(QFuture<T> future, std::exception_ptr& firstFailure)
-{
-    try {
-        co_return co_await future;
-    } catch (...) {
-        if (!firstFailure)
-            firstFailure = std::current_exception();
-    }
-    co_return T{};
-}
 
 // Decodes a list answer into records on a worker thread.
 template<typename Record>

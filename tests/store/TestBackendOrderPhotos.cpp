@@ -95,6 +95,25 @@ TEST_F(TestBackendOrderPhotos, PhotoTakenOfflineWaitsInTheFileAndArrivesOnce)
     EXPECT_EQ(runTask(online.backend().fetch(QUrl(*photos[0].url))), picture);
 }
 
+// The gallery asks for every photo's link at once; each photo keeps its own link, the newest photo first.
+TEST_F(TestBackendOrderPhotos, GalleryGivesEachStoredPhotoItsOwnLink)
+{
+    AppStore& store = keep(makeStore());
+    seedDataFile(store);
+    signIn(store);
+    const QList<QByteArray> pictures{QByteArray("\x89PNG pierwsze"), QByteArray("\x89PNG drugie"),
+                                     QByteArray("\x89PNG trzecie")};
+    for (const QByteArray& picture : pictures)
+        runTask(store.uploadOrderPhoto(picture, QStringLiteral("png"), m_order, QStringLiteral("completed")));
+
+    const QList<OrderPhotoEntry> photos = runTask(store.loadOrderPhotos(m_order.id));
+    ASSERT_EQ(photos.size(), pictures.size());
+    for (qsizetype i = 0; i < photos.size(); ++i) {
+        ASSERT_TRUE(photos[i].url) << i;
+        EXPECT_EQ(runTask(store.backend().fetch(QUrl(*photos[i].url))), pictures[pictures.size() - 1 - i]) << i;
+    }
+}
+
 TEST_F(TestBackendOrderPhotos, RefusedPictureReachesNeitherBucketNorFile)
 {
     AppStore& store = keep(makeStore());
