@@ -5,8 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include <algorithm>
+#include <ctime>
 
 #include <cstdio>
 #include <functional>
@@ -55,5 +61,50 @@ inline void replaceFileDurably(const QString& path, const QByteArray& bytes)
     if (!synced || std::rename(sibling.constData(), target.constData()) != 0)
         throw std::runtime_error("fsync or rename failed");
 }
+
+// The longest gap between ticks of a 1 ms timer: how long the event loop was held at a stretch. On a shared
+// machine a gap also holds the time the thread waited for a processor; the UI thread's own processor time between
+// two ticks is what the application held it for.
+class EventLoopWatch {
+public:
+    EventLoopWatch()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const qint64 busy = threadCpuNs();
+            m_longestNs = std::max(m_longestNs, now - m_lastNs);
+            m_longestBusyNs = std::max(m_longestBusyNs, busy - m_lastBusyNs);
+            if (busy - m_lastBusyNs > frameNs)
+                ++m_busyFrames;
+            m_lastNs = now;
+            m_lastBusyNs = busy;
+        });
+        m_clock.start();
+        m_lastBusyNs = threadCpuNs();
+        m_timer.start();
+    }
+    double longestMs() const { return double(m_longestNs) / 1e6; }
+    double longestBusyMs() const { return double(m_longestBusyNs) / 1e6; }
+    // Stretches of the thread's own work longer than a frame at 60 Hz.
+    int busyFrames() const { return m_busyFrames; }
+
+private:
+    static qint64 threadCpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+
+    static constexpr qint64 frameNs = 16'000'000;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastNs = 0;
+    qint64 m_longestNs = 0;
+    qint64 m_lastBusyNs = 0;
+    qint64 m_longestBusyNs = 0;
+    int m_busyFrames = 0;
+};
 
 } // namespace tinctoria::bench

@@ -194,7 +194,7 @@ void AppStore::createProductionStore()
     context.userId = [this] { return sessionUserId(); };
     context.isOwner = [this] { return isOwner(); };
     context.canViewPrices = [this] { return isOwner() || m_data.canViewPrices; };
-    context.canEdit = [this] { return isOwner() || m_data.canEditOrders; };
+    context.canEditOrders = [this] { return isOwner() || m_data.canEditOrders; };
     context.orders = [this] { return m_data.orders; };
     context.save = [this] { return saveLocalData(); };
     context.publicWebUrl = QString::fromUtf8(build::publicWebUrl);

@@ -36,7 +36,7 @@ std::shared_ptr<const LocalDataSnapshot> AppStore::takeSnapshot()
     auto snapshot = std::make_shared<LocalDataSnapshot>();
     snapshot->data = m_data;
     snapshot->installationsWorkspace = installationsWorkspace().toJson();
-    snapshot->productionWorkspace = productionWorkspace().toJson();
+    snapshot->productionWorkspace = productionWorkspace().block();
     m_unsavedChanges = false;
     return snapshot;
 }

@@ -420,7 +420,7 @@ QCoro::Task<void> AppStore::resetAfterSignOut()
     if (isDisposed())
         co_return;
     if (m_productionWorkspace)
-        m_productionWorkspace->clearAfterSignOut();
+        m_productionWorkspace->clear();
     if (m_installationsWorkspace)
         m_installationsWorkspace->clearAfterSignOut();
     leaveRealtimeChannel();

@@ -274,7 +274,7 @@ Json localDataToJson(const LocalDataSnapshot& snapshot)
 {
     json::MapBuilder file(std::size(fields) + 2);
     file.add("installationsWorkspace", snapshot.installationsWorkspace);
-    file.add("productionWorkspace", snapshot.productionWorkspace);
+    file.add("productionWorkspace", snapshot.productionWorkspace.toJson());
     for (const Field& field : fields)
         file.add(field.key, field.write(snapshot.data));
     return file.take();
@@ -287,7 +287,7 @@ void writeLocalDataText(const LocalDataSnapshot& snapshot, std::string& out)
     text.key("installationsWorkspace");
     text.value(snapshot.installationsWorkspace);
     text.key("productionWorkspace");
-    text.value(snapshot.productionWorkspace);
+    snapshot.productionWorkspace.writeJson(text);
     for (const Field& field : fields) {
         text.key(field.key);
         if (field.writeText)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "store/ProductionBlock.h"
 #include "store/WorkshopData.h"
 
 #include <QStringList>
@@ -14,7 +15,7 @@ namespace tinctoria {
 struct LocalDataSnapshot {
     WorkshopData data;
     Json installationsWorkspace;
-    Json productionWorkspace;
+    ProductionBlock productionWorkspace;
 };
 
 // The data file's object: the sub-store blocks first, then the saved fields under their keys, in file order.

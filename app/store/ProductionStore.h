@@ -2,11 +2,18 @@
 
 #include "base/Json.h"
 #include "records/Order.h"
+#include "records/ProductionRecord.h"
+#include "records/ProductionRules.h"
+#include "store/ProductionBlock.h"
 #include "store/StoreBase.h"
+#include "sync/TaskChain.h"
 
 #include <QCoroTask>
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +25,13 @@ namespace tinctoria {
 class BackendClient;
 
 // The company's production records, kept offline-first beside the central store. The central store creates it on
-// first use, saves its JSON block under "productionWorkspace" in the data file, and disposes it with itself. The
+// first use, saves its block under "productionWorkspace" in the data file, and disposes it with itself. The
 // getters are read at every use so the store always sees the current company, user and rights.
-class ProductionStore : public StoreBase {
+//
+// A record saved here is on disk and pending at once; sync() sends what is pending in batches with the revision
+// each change is based on, then reads the company's records back. The content belongs to one company and one
+// signed-in user and is wiped at the first save or synchronisation after either changed.
+class ProductionStore : public StoreBase, private ProductionRecordSource {
     Q_OBJECT
 public:
     struct Context {
@@ -29,42 +40,136 @@ public:
         std::function<std::optional<QString>()> userId;
         std::function<bool()> isOwner;
         std::function<bool()> canViewPrices; // owner or may view prices
-        std::function<bool()> canEdit;       // owner or may edit orders
+        std::function<bool()> canEditOrders; // owner or may edit orders
         std::function<QList<Order>()> orders;
         std::function<QCoro::Task<void>()> save; // the central store's save of the data file
         QString publicWebUrl;
     };
 
+    // At most this many changes leave in one batch, and the records are read back in pages of this many rows.
+    static constexpr int batchSize = 50;
+    static constexpr int pageSize = 500;
+
+    static const QString conflictMessage;
+    static const QString syncFailedMessage;
+
     explicit ProductionStore(Context context, QObject* parent = nullptr);
 
-    // Restores the block saved in the data file, each value and each record on its own: one that cannot be read
-    // is left out (a value keeps its default) and named in the returned list, the others are kept.
+    // ---- the data file --------------------------------------------------------------------------------------------
+
+    // Restores the block saved in the data file, each value and each record on its own: one that cannot be read is
+    // left out (a value keeps its default) and named in the returned list, the others are kept. The stored company
+    // and user are kept as they are; the next save or synchronisation compares them with the account.
     QStringList restoreFromJson(const Json& block);
     // {"company", "user", "records", "pending", "flight", "readable", "editable"}.
-    Json toJson() const;
+    Json toJson() const { return m_block.toJson(); }
+    // The same as one value, for a save's snapshot.
+    const ProductionBlock& block() const noexcept { return m_block; }
 
-    // The synchronisation with the backend is not part of this store yet: it completes at once.
-    QCoro::Task<void> sync();
+    // ---- account and rights ---------------------------------------------------------------------------------------
+
+    // The owner, or a member the backend last reported as a reader.
     bool canRead() const;
-    // Sign-out: forgets the company, the user, the records, the writes waiting and under way, and the rights.
-    void clearAfterSignOut();
+    // Read access, and the owner or the backend's edit flag.
+    bool canEdit() const;
+    // Read access, and the owner or a member who may view prices.
+    bool canSeeCosts() const;
+    // Empties the store and takes the account's company and user when both are known and either differs from the
+    // stored ones. A moment without a company or a user (start-up, sign-in) changes nothing, so the changes restored
+    // from the data file wait for their own account. Does not notify.
+    void resetIfAccountChanged();
+    // The store is not disposed and the account still has this company and user.
+    bool isCurrent(const QString& company, const QString& user) const;
+    void notifyIfAlive();
+    // Sign-out: forgets the company, the user, the records, the changes waiting and under way, the readings and the
+    // rights.
+    void clear();
 
-    const std::optional<QString>& company() const noexcept { return m_company; }
-    const std::optional<QString>& user() const noexcept { return m_user; }
-    const QList<Json>& records() const noexcept { return m_records; }
-    const QStringList& pendingIds() const noexcept { return m_pending; }
-    const Json& flight() const noexcept { return m_flight; }
+    // ---- records ----------------------------------------------------------------------------------------------------
+
+    // None without read access, and for a cost record without the cost right.
+    std::optional<ProductionRecord> recordById(const QString& id) const;
+    // The records of the kind in the store's order; empty without read access, and for "cost" without the cost right.
+    QList<ProductionRecord> recordsOfKind(const QString& kind) const;
+    // The first of the latest line readings whose "line_id" is the resource's id.
+    std::optional<Json> lineReadingFor(const QString& resourceId) const;
+
+    // The check a record passes before it is stored (see validateProductionRecord).
+    void validateRecord(const QString& kind, const Json& data, const std::optional<QString>& id) const;
+    // Checks and stores one record with the next generation, marks it pending, saves the data file and, when
+    // signed in, starts a synchronisation without waiting for it. Returns the stored record. A failed save of the
+    // file fails the call; the record stays in memory and pending for the next save or synchronisation.
+    QCoro::Task<ProductionRecord> saveRecord(QString kind, Json data, std::optional<QString> id = std::nullopt);
+
+    // Minutes planned on the station on the local calendar day: the listed batches that are not cancelled.
+    double plannedMinutes(const QString& resourceId, const QDate& day) const;
+    // The listed batches planned for the local calendar day, in the store's order.
+    QList<ProductionRecord> batchesOfDay(const QDate& day) const;
+
+    // The change a pending record contributes to a batch: its record object and "expected_revision", the revision
+    // the edit is based on. Throws StateError for an id without a record.
+    Json pendingWrite(const QString& id) const;
+    int pendingCount() const { return int(m_block.pending.size()); }
+
+    // ---- synchronisation ----------------------------------------------------------------------------------------
+
+    // One pass: the member's access, the pending changes in batches, then the company's records and the latest
+    // line readings. Never fails: a failure leaves one of the two messages in syncMessage() and keeps every local
+    // change. Returns at once while a pass runs or waits, when nobody is signed in, or after dispose.
+    QCoro::Task<void> sync();
+    // Drops the pending changes and the batch under way (after a running pass has ended), saves the data file and
+    // takes the backend's records with a new pass.
+    QCoro::Task<void> discardLocalChanges();
+
+    // ---- state ----------------------------------------------------------------------------------------------------
+
+    const std::optional<QString>& company() const noexcept { return m_block.company; }
+    const std::optional<QString>& user() const noexcept { return m_block.user; }
+    const QList<ProductionRecord>& records() const noexcept { return m_block.records; }
+    const QStringList& pending() const noexcept { return m_block.pending; }
+    const Json& flight() const noexcept { return m_block.flight; }
+    bool readable() const noexcept { return m_block.readable; }
+    bool editable() const noexcept { return m_block.editable; }
+    bool isSyncing() const noexcept { return m_syncing; }
+    // A pass or a discard of local changes runs or waits for its turn.
+    bool isSyncBusy() const { return m_passes.isBusy(); }
+    const std::optional<QString>& syncMessage() const noexcept { return m_syncMessage; }
+    const QList<Json>& latestLineReadings() const noexcept { return m_lineReadings; }
     const Context& context() const noexcept { return m_context; }
 
 private:
+    // ProductionRecordSource: every record, whatever the read and cost rights.
+    const QList<ProductionRecord>& allRecords() const override { return m_block.records; }
+    const ProductionRecord* findRecord(const QString& id) const override;
+    std::optional<Order> findOrder(const QString& id) const override;
+
+    ProductionRights rights() const;
+    bool isOwner() const;
+    // Puts the record in place of the one with its id, or after the others.
+    void putRecord(const ProductionRecord& record);
+    void replaceRecords(QList<ProductionRecord> records);
+    void addPending(const QString& id);
+    void removePending(const QString& id);
+    void wipe();
+
+    struct Pass;
+    QCoro::Task<void> runPass();
+    QCoro::Task<void> passSteps(Pass& pass);
+    QCoro::Task<bool> sendPending(Pass& pass);
+    void applyAnswer(const Json& sent, const Json& answer, QSet<QString>& unconfirmed);
+    QCoro::Task<bool> pullRecords(Pass& pass);
+    QCoro::Task<void> discardInTurn();
+
     Context m_context;
-    std::optional<QString> m_company;
-    std::optional<QString> m_user;
-    QList<Json> m_records; // {"id", "kind", "data", "revision", "generation"}, one per id
-    QStringList m_pending;
-    Json m_flight; // the write under way, or null
-    bool m_readable = false;
-    bool m_editable = false;
+    ProductionBlock m_block;
+    QHash<QString, qsizetype> m_index; // record id → position in m_block.records
+    QSet<QString> m_pendingSet;
+    QList<Json> m_lineReadings;
+    std::optional<QString> m_syncMessage;
+    bool m_syncing = false;
+    bool m_passWaiting = false;
+    // Passes and the discarding of local changes run one at a time.
+    TaskChain m_passes;
 };
 
 } // namespace tinctoria

@@ -109,7 +109,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_session = new ClaimsSession();
-        for (QString* user : {&s_ownerA, &s_workerA, &s_managerA, &s_ownerB}) {
+        for (QString* user : {&s_ownerA, &s_workerA, &s_managerA, &s_ownerB, &s_readerA}) {
             *user = tinctoria::test::LocalBackend::instance().createUser(
                 QStringLiteral("schema-%1@example.com").arg(newId()), QStringLiteral("Haslo-testowe-1"));
         }
@@ -124,6 +124,24 @@ protected:
         for (const QString& company : {s_companyA, s_companyB}) {
             seedCompany(company);
         }
+        seedProduction();
+    }
+
+    // The production centre of A: the worker may edit it, a second worker only read it, the manager has no access.
+    // A batch with its cost and one line reading.
+    static void seedProduction()
+    {
+        s_session->owner(
+            QStringLiteral(
+                "insert into company_members (company_id, user_id, role) values ('%1', '%3', 'worker');"
+                "insert into business_production_access (company_id, user_id, can_edit) values ('%1', '%2', true), "
+                "('%1', '%3', false);"
+                "insert into business_production_records (company_id, id, kind, data, revision) values "
+                "('%1', gen_random_uuid(), 'batch', '{\"quantity\": 1}', 1), "
+                "('%1', gen_random_uuid(), 'cost', '{\"plannedCost\": 10}', 1);"
+                "insert into business_line_events (company_id, line_id, observed_at, source, status) values "
+                "('%1', gen_random_uuid(), now(), 'gateway', 'running')")
+                .arg(s_companyA, s_workerA, s_readerA));
     }
 
     static void TearDownTestSuite()
@@ -171,6 +189,7 @@ protected:
     static inline QString s_workerA;
     static inline QString s_managerA;
     static inline QString s_ownerB;
+    static inline QString s_readerA;
     static inline QString s_companyA;
     static inline QString s_companyB;
 };
@@ -245,7 +264,7 @@ TEST_F(TestSchema, MembersOfOneCompanyCannotWriteTheOther)
 
 struct RuleCase {
     const char* name;
-    enum { OwnerA, WorkerA, ManagerA, OwnerB } user;
+    enum { OwnerA, WorkerA, ManagerA, OwnerB, ReaderA } user;
     const char* statement;      // %A = company A, %W = the worker, %M = the manager, %O = A's owner
     qint64 rows;                // expected affected rows when allowed
     const char* refusal;        // expected SQLSTATE when refused, else nullptr
@@ -259,7 +278,7 @@ class TestSchemaRules : public TestSchema, public ::testing::WithParamInterface<
 TEST_P(TestSchemaRules, Applies)
 {
     const RuleCase& rule = GetParam();
-    const QString users[] = {s_ownerA, s_workerA, s_managerA, s_ownerB};
+    const QString users[] = {s_ownerA, s_workerA, s_managerA, s_ownerB, s_readerA};
     QString statement = QString::fromUtf8(rule.statement);
     statement.replace(QStringLiteral("%A"), s_companyA)
         .replace(QStringLiteral("%W"), s_workerA)
@@ -333,6 +352,67 @@ const RuleCase ruleCases[] = {
      "company_access_denied"},
     {"OtherCompanyCannotListTheTeam", RuleCase::OwnerB, "select list_company_members_for_management('%A')", 0, "42501",
      "company_access_denied"},
+    // Production records: read by the owner and members with an access row, costs only with prices, written only
+    // through save_business_production by editors within the rights of each kind.
+    {"OwnerReadsTheCost", RuleCase::OwnerA,
+     "select * from business_production_records where company_id = '%A' and kind = 'cost'", 1, nullptr},
+    {"EditorWithoutPricesReadsNoCost", RuleCase::WorkerA,
+     "select * from business_production_records where company_id = '%A' and kind = 'cost'", 0, nullptr},
+    {"ReaderReadsTheBatch", RuleCase::ReaderA,
+     "select * from business_production_records where company_id = '%A' and kind = 'batch'", 1, nullptr},
+    {"MemberWithoutAccessReadsNoRecord", RuleCase::ManagerA,
+     "select * from business_production_records where company_id = '%A'", 0, nullptr},
+    {"OtherCompanyReadsNoRecord", RuleCase::OwnerB, "select * from business_production_records where company_id = '%A'",
+     0, nullptr},
+    {"OwnerCannotInsertRecordsDirectly", RuleCase::OwnerA,
+     "insert into business_production_records (company_id, id, kind) values ('%A', gen_random_uuid(), 'shift')", 0,
+     "42501"},
+    {"OwnerCannotUpdateRecordsDirectly", RuleCase::OwnerA,
+     "update business_production_records set data = '{}' where company_id = '%A'", 0, "42501"},
+    {"OwnerCannotGrantAccessDirectly", RuleCase::OwnerA,
+     "insert into business_production_access (company_id, user_id) values ('%A', '%M')", 0, "42501"},
+    {"MemberAsksForOwnAccess", RuleCase::ManagerA, "select business_production_access('%A')", 1, nullptr},
+    {"OtherCompanyAsksForNoAccess", RuleCase::OwnerB, "select business_production_access('%A')", 0, "42501",
+     "company_access_denied"},
+    {"ReaderReadsLineReadings", RuleCase::ReaderA, "select business_line_latest('%A')", 1, nullptr},
+    {"MemberWithoutAccessReadsNoLineReadings", RuleCase::ManagerA, "select business_line_latest('%A')", 0, "42501",
+     "production_access_denied"},
+    {"OtherCompanyReadsNoLineReadings", RuleCase::OwnerB, "select business_line_latest('%A')", 0, "42501",
+     "production_access_denied"},
+    {"EditorSavesAShift", RuleCase::WorkerA,
+     "select save_business_production('%A', gen_random_uuid(), json_build_array(json_build_object('id', "
+     "gen_random_uuid(), 'kind', 'shift', 'data', json_build_object('name', 'Ranna'), 'revision', 0, 'generation', 1, "
+     "'expected_revision', 0)))",
+     1, nullptr},
+    {"ReaderCannotSave", RuleCase::ReaderA, "select save_business_production('%A', gen_random_uuid(), '[]')", 0,
+     "42501", "production_access_denied"},
+    {"MemberWithoutAccessCannotSave", RuleCase::ManagerA,
+     "select save_business_production('%A', gen_random_uuid(), '[]')", 0, "42501", "production_access_denied"},
+    {"OtherCompanyCannotSave", RuleCase::OwnerB, "select save_business_production('%A', gen_random_uuid(), '[]')", 0,
+     "42501", "production_access_denied"},
+    {"EditorWithoutPricesSavesNoCost", RuleCase::WorkerA,
+     "select save_business_production('%A', gen_random_uuid(), json_build_array(json_build_object('id', "
+     "gen_random_uuid(), 'kind', 'cost', 'data', json_build_object(), 'expected_revision', 0)))",
+     0, "42501", "production_costs_denied"},
+    {"EditorChangesNoStation", RuleCase::WorkerA,
+     "select save_business_production('%A', gen_random_uuid(), json_build_array(json_build_object('id', "
+     "gen_random_uuid(), 'kind', 'resource', 'data', json_build_object(), 'expected_revision', 0)))",
+     0, "42501", "production_owner_only"},
+    {"StaleRevisionConflicts", RuleCase::OwnerA,
+     "select save_business_production('%A', gen_random_uuid(), json_build_array(json_build_object('id', (select id "
+     "from business_production_records where company_id = '%A' and kind = 'batch'), 'kind', 'batch', 'data', "
+     "json_build_object(), 'expected_revision', 0)))",
+     0, "P0001", "production_conflict"},
+    {"KindNeverChanges", RuleCase::OwnerA,
+     "select save_business_production('%A', gen_random_uuid(), json_build_array(json_build_object('id', (select id "
+     "from business_production_records where company_id = '%A' and kind = 'batch'), 'kind', 'shift', 'data', "
+     "json_build_object(), 'expected_revision', 1)))",
+     0, "22023", "production_kind_changed"},
+    {"BatchOfMoreThanFiftyRefused", RuleCase::OwnerA,
+     "select save_business_production('%A', gen_random_uuid(), (select json_agg(json_build_object('id', "
+     "gen_random_uuid(), 'kind', 'shift', 'data', json_build_object(), 'expected_revision', 0)) from "
+     "generate_series(1, 51)))",
+     0, "22023", "invalid_changes"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TestSchemaRules, ::testing::ValuesIn(ruleCases),
@@ -344,7 +424,7 @@ TEST_F(TestSchema, TeamListPutsTheOwnerFirstWithEveryRight)
         s_session->as(s_managerA, QStringLiteral("select list_company_members_for_management('%1')").arg(s_companyA));
     ASSERT_TRUE(listed.sqlState.isEmpty()) << listed.message.toStdString();
     const auto members = nlohmann::json::parse(listed.firstValue.toStdString());
-    ASSERT_EQ(members.size(), 3u);
+    ASSERT_EQ(members.size(), 4u);
     EXPECT_EQ(members[0]["user_id"], s_ownerA.toStdString());
     EXPECT_EQ(members[0]["role"], "owner");
     EXPECT_EQ(members[0]["can_view_prices"], true);

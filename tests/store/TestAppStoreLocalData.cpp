@@ -151,7 +151,11 @@ Json fullDataFile()
                                           {"outbox", Json::array({Json{{"op", "upsert"}, {"orderId", "o1"}}})}};
     data["productionWorkspace"] = Json{{"company", "c"},
                                        {"user", "u1"},
-                                       {"records", Json::array({Json{{"id", "r1"}, {"kind", "batch"}}})},
+                                       {"records", Json::array({Json{{"id", "r1"},
+                                                                     {"kind", "batch"},
+                                                                     {"data", {{"code", "P-1"}, {"quantity", 4.0}}},
+                                                                     {"revision", 2},
+                                                                     {"generation", 1}}})},
                                        {"pending", Json::array({"r1"})},
                                        {"flight", nullptr},
                                        {"readable", true},
@@ -256,7 +260,7 @@ TEST_F(TestAppStoreLocalData, FullStoreRoundTripsThroughTheFile)
     EXPECT_EQ(m_store->data().orderWorkspace.value(QStringLiteral("o1")).revision, 3);
     EXPECT_EQ(m_store->data().statisticsByCompany.value(QStringLiteral("c")).hidden,
               (QSet<QString>{QStringLiteral("costs"), QStringLiteral("orders")}));
-    EXPECT_EQ(m_store->productionWorkspace().pendingIds(), QStringList{QStringLiteral("r1")});
+    EXPECT_EQ(m_store->productionWorkspace().pending(), QStringList{QStringLiteral("r1")});
     EXPECT_EQ(m_store->installationsWorkspace().outbox().size(), 1);
 
     // A second store reads what the first wrote, and writes it back byte for byte.
@@ -361,8 +365,7 @@ TEST_P(TestAppStoreLocalDataSkip, BadKeyIsSkippedAndTheRestLoads)
     EXPECT_EQ(m_store->data().savedLoginEmail, QStringLiteral("owner@example.com"));
     EXPECT_EQ(m_store->installationsWorkspace().outbox().size(),
               std::string(row.key) == "installationsWorkspace" ? 0 : 1);
-    EXPECT_EQ(m_store->productionWorkspace().pendingIds().size(),
-              std::string(row.key) == "productionWorkspace" ? 0 : 1);
+    EXPECT_EQ(m_store->productionWorkspace().pending().size(), std::string(row.key) == "productionWorkspace" ? 0 : 1);
     ASSERT_TRUE(m_store->preservedDamagedFile().has_value());
     EXPECT_EQ(readFile(*m_store->preservedDamagedFile()), original);
 
@@ -499,12 +502,13 @@ TEST_F(TestAppStoreLocalData, SubStoreBlocksKeepTheElementsThatCanBeRead)
              {"records", Json::array({Json{{"orderId", "o1"}}, Json{{"status", "planned"}}})},
              {"outbox", Json::array({Json{{"op", "upsert"}, {"orderId", "o1"}}, "zepsuty",
                                      Json{{"op", "delete"}, {"orderId", "o2"}}})}};
-    data["productionWorkspace"] = Json{{"company", "c"},
-                                       {"records", Json::array({Json{{"id", "r1"}, {"kind", "batch"}}, 5})},
-                                       {"pending", Json::array({"r1", 7, "r1"})},
-                                       {"flight", "nie obiekt"},
-                                       {"readable", "tak"},
-                                       {"editable", true}};
+    data["productionWorkspace"] =
+        Json{{"company", "c"},
+             {"records", Json::array({Json{{"id", "r1"}, {"kind", "batch"}, {"data", Json::object()}}, 5})},
+             {"pending", Json::array({"r1", 7, "r1"})},
+             {"flight", "nie obiekt"},
+             {"readable", "tak"},
+             {"editable", true}};
     writeData(data);
     runTask(m_store->loadLocalData());
 
@@ -516,7 +520,7 @@ TEST_F(TestAppStoreLocalData, SubStoreBlocksKeepTheElementsThatCanBeRead)
     EXPECT_EQ(installations.outbox()[1]["orderId"], "o2");
     const ProductionStore& production = m_store->productionWorkspace();
     EXPECT_EQ(production.records().size(), 1);
-    EXPECT_EQ(production.pendingIds(), QStringList{QStringLiteral("r1")});
+    EXPECT_EQ(production.pending(), QStringList{QStringLiteral("r1")});
     EXPECT_TRUE(production.flight().is_null());
     EXPECT_EQ(production.toJson()["readable"], false);
     EXPECT_EQ(production.toJson()["editable"], true);

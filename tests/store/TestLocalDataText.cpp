@@ -101,7 +101,14 @@ LocalDataSnapshot variedSnapshot()
     coating.powderUsedKg = 1.25;
     data.coatingRecords = {coating};
     snapshot.installationsWorkspace = Json{{"company", "c-1"}, {"records", Json::array({Json{{"orderId", "o-1"}}})}};
-    snapshot.productionWorkspace = Json{{"company", nullptr}, {"pending", Json::array()}};
+    snapshot.productionWorkspace.company = QStringLiteral("c-1");
+    for (int i = 0; i < 4; ++i) {
+        const Json data{{"notes", json::utf8(awkwardTexts[i])}, {"quantity", 4.0}, {"pieces", i}, {"list", {1, 2.5}}};
+        snapshot.productionWorkspace.records.append(
+            ProductionRecord(QStringLiteral("r-%1").arg(i), QStringLiteral("batch"), data, i, i + 1));
+    }
+    snapshot.productionWorkspace.pending = {QStringLiteral("r-1")};
+    snapshot.productionWorkspace.flight = Json{{"request_id", "q"}, {"changes", Json::array({Json{{"id", "r-1"}}})}};
     return snapshot;
 }
 
