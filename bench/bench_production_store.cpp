@@ -22,8 +22,8 @@ Json batchData(int i)
                 {"resourceId", json::utf8(benchId("line", i % 20))},
                 {"quantity", 1},
                 {"areaM2", 1.5},
-                {"plannedStart", "2026-05-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1)
-                                     + "T08:00:00.000"},
+                {"plannedStart",
+                 "2026-05-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "T08:00:00.000"},
                 {"plannedMinutes", 30},
                 {"status", i % 7 == 0 ? "cancelled" : "running"},
                 {"plannedPowderKg", 0.5},
@@ -51,11 +51,12 @@ struct LargeWorkshop {
             records.push_back(productionRecordJson(benchId("line", i), "resource", {{"name", "Linia"}}, 1, 1));
         for (int i = 0; i < 4000; ++i) {
             records.push_back(productionRecordJson(benchId("batch", i), "batch", batchData(i), 1, 1));
-            records.push_back(productionRecordJson(
-                benchId("check", i), "quality",
-                {{"batchId", json::utf8(benchId("batch", i))}, {"checkedAt", "2026-05-04T10:00:00.000"},
-                 {"outcome", "accepted"}, {"measurements", {80, 82, 85}}},
-                1, 1));
+            records.push_back(productionRecordJson(benchId("check", i), "quality",
+                                                   {{"batchId", json::utf8(benchId("batch", i))},
+                                                    {"checkedAt", "2026-05-04T10:00:00.000"},
+                                                    {"outcome", "accepted"},
+                                                    {"measurements", {80, 82, 85}}},
+                                                   1, 1));
         }
         for (int i = 0; i < 1980; ++i) {
             records.push_back(i % 2 ? productionRecordJson(benchId("shift", i), "shift", {{"name", "Ranna"}}, 1, 1)

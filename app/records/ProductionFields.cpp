@@ -119,9 +119,8 @@ QString newBatchCode(const Instant& now)
 
 const QStringList& productionKinds()
 {
-    static const QStringList kinds = {QStringLiteral("resource"), QStringLiteral("batch"),
-                                      QStringLiteral("quality"),  QStringLiteral("downtime"),
-                                      QStringLiteral("shift"),    QStringLiteral("recipe"),
+    static const QStringList kinds = {QStringLiteral("resource"),    QStringLiteral("batch"), QStringLiteral("quality"),
+                                      QStringLiteral("downtime"),    QStringLiteral("shift"), QStringLiteral("recipe"),
                                       QStringLiteral("maintenance"), QStringLiteral("cost")};
     return kinds;
 }
@@ -158,11 +157,13 @@ const QList<ProductionChoice>& productionChoices(const QString& kind, std::strin
 
 const QList<ProductionChoice>& batchStages()
 {
-    static const QList<ProductionChoice> stages = {
-        {QStringLiteral("planned"), QStringLiteral("Zaplanowana")}, {QStringLiteral("running"), QStringLiteral("W realizacji")},
-        {QStringLiteral("done"), QStringLiteral("Wykonana")},       {QStringLiteral("hold"), QStringLiteral("Wstrzymana")},
-        {QStringLiteral("rework"), QStringLiteral("Do poprawy")},   {QStringLiteral("released"), QStringLiteral("Wydana")},
-        {QStringLiteral("cancelled"), QStringLiteral("Anulowana")}};
+    static const QList<ProductionChoice> stages = {{QStringLiteral("planned"), QStringLiteral("Zaplanowana")},
+                                                   {QStringLiteral("running"), QStringLiteral("W realizacji")},
+                                                   {QStringLiteral("done"), QStringLiteral("Wykonana")},
+                                                   {QStringLiteral("hold"), QStringLiteral("Wstrzymana")},
+                                                   {QStringLiteral("rework"), QStringLiteral("Do poprawy")},
+                                                   {QStringLiteral("released"), QStringLiteral("Wydana")},
+                                                   {QStringLiteral("cancelled"), QStringLiteral("Anulowana")}};
     return stages;
 }
 

@@ -52,8 +52,7 @@ bool isWholeNumber(double value) { return std::fmod(value, 1.0) == 0.0; }
 
 bool isBlankText(const Json& data, std::string_view key) { return productionText(data, key).trimmed().isEmpty(); }
 
-bool namesRecordOfKind(const ProductionRecordSource& source, const Json& data, std::string_view key,
-                       QStringView kind)
+bool namesRecordOfKind(const ProductionRecordSource& source, const Json& data, std::string_view key, QStringView kind)
 {
     const QString id = productionText(data, key);
     if (id.isEmpty())
@@ -86,8 +85,8 @@ void checkRights(const QString& kind, const ProductionRights& rights)
         refuseRight(QStringLiteral("Konfigurację zmienia właściciel."));
     const bool orderWork = kind == u"batch" || kind == u"quality" || kind == u"cost";
     if (orderWork && !rights.owner && !rights.canEditOrders)
-        refuseRight(QStringLiteral(
-            "Do zmiany partii, jakości lub kosztu potrzebne jest także uprawnienie do edycji zleceń."));
+        refuseRight(
+            QStringLiteral("Do zmiany partii, jakości lub kosztu potrzebne jest także uprawnienie do edycji zleceń."));
     if (kind == u"cost" && !rights.canSeeCosts)
         refuseRight(QStringLiteral("Brak dostępu do kosztów."));
 }
@@ -145,9 +144,8 @@ void checkBatch(const Json& data, const std::optional<QString>& id, const Produc
         refuseRecord(QStringLiteral("Wybierz termin."));
     const QString status = productionText(data, "status");
     const QList<ProductionChoice>& stages = batchStages();
-    if (std::none_of(stages.begin(), stages.end(), [&status](const ProductionChoice& stage) {
-            return stage.value == status;
-        }))
+    if (std::none_of(stages.begin(), stages.end(),
+                     [&status](const ProductionChoice& stage) { return stage.value == status; }))
         refuseRecord(QStringLiteral("Nieprawidłowy etap partii."));
 
     if (status != u"cancelled") {
@@ -164,8 +162,8 @@ void checkBatch(const Json& data, const std::optional<QString>& id, const Produc
             refuseRecord(QStringLiteral("Suma partii przekracza ilość zlecenia."));
     }
 
-    for (const char* key : {"goodQty", "reworkQty", "scrapQty", "releasedQty", "actualMinutes", "actualPowderKg",
-                            "areaM2"})
+    for (const char* key :
+         {"goodQty", "reworkQty", "scrapQty", "releasedQty", "actualMinutes", "actualPowderKg", "areaM2"})
         requireNotNegative(data, key);
     const double good = productionNumber(data, "goodQty");
     const double rework = productionNumber(data, "reworkQty");
@@ -223,8 +221,8 @@ void checkQuality(const Json& data)
     bool outside = false;
     if (hasList) {
         for (const Json& measurement : *list) {
-            const bool valid = measurement.is_number() && std::isfinite(measurement.get<double>())
-                               && measurement.get<double>() >= 0;
+            const bool valid =
+                measurement.is_number() && std::isfinite(measurement.get<double>()) && measurement.get<double>() >= 0;
             if (!valid)
                 refuseRecord(QStringLiteral("Nieprawidłowy pomiar grubości."));
             const double value = measurement.get<double>();
@@ -279,8 +277,7 @@ void validateProductionRecord(const QString& kind, const Json& data, const std::
     }
     if (kind == u"downtime")
         checkDowntime(data, source);
-    if (kind == u"shift"
-        && (!productionDate(data, "day") || isBlankText(data, "name") || isBlankText(data, "author")))
+    if (kind == u"shift" && (!productionDate(data, "day") || isBlankText(data, "name") || isBlankText(data, "author")))
         refuseRecord(QStringLiteral("Wpisz datę, zmianę i autora raportu."));
     if (kind == u"recipe"
         && (isBlankText(data, "version") || isBlankText(data, "instructions") || isBlankText(data, "approvedBy")))

@@ -130,13 +130,20 @@ QCoro::Task<void> ProductionStore::passSteps(Pass& pass)
     const Json access = co_await std::move(accessCall);
     if (!pass.current())
         co_return;
+    const bool rightsChanged =
+        m_block.readable != json::isTrue(access, "read") || m_block.editable != json::isTrue(access, "edit");
     m_block.readable = json::isTrue(access, "read");
     m_block.editable = json::isTrue(access, "edit");
 
     if (!canRead()) {
+        // A member without access passes here at every refresh; the file is written only when something goes.
+        const bool holdsAnything = !m_block.records.isEmpty() || !m_block.pending.isEmpty() || !m_block.flight.is_null()
+                                   || !m_lineReadings.isEmpty();
         wipe();
-        QCoro::Task<void> save = m_context.save();
-        co_await std::move(save);
+        if (holdsAnything || rightsChanged) {
+            QCoro::Task<void> save = m_context.save();
+            co_await std::move(save);
+        }
         co_return;
     }
 
@@ -253,10 +260,7 @@ QCoro::Task<bool> ProductionStore::pullRecords(Pass& pass)
     QString lastId;
     for (;;) {
         RestQuery query = m_context.backend->from(QStringLiteral("business_production_records"));
-        query.select()
-            .eq(QStringLiteral("company_id"), pass.company)
-            .order(QStringLiteral("id"), true)
-            .limit(pageSize);
+        query.select().eq(QStringLiteral("company_id"), pass.company).order(QStringLiteral("id"), true).limit(pageSize);
         if (!lastId.isEmpty())
             query.gt(QStringLiteral("id"), lastId);
         QCoro::Task<QByteArray> read = query.executeBody();

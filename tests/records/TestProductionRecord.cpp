@@ -30,9 +30,9 @@ TEST(TestProductionRecord, ReadsBothFormsWithTheDocumentedDefaults)
     EXPECT_EQ(ProductionRecord::fromJson(Json{{"id", "r3"}, {"kind", "shift"}, {"data", Json::object()}}).revision(),
               0);
 
-    for (const char* broken : {R"({"kind":"batch","data":{}})", R"({"id":"r1","kind":"batch"})",
-                               R"({"id":"r1","kind":"batch","data":[]})", R"({"id":7,"kind":"batch","data":{}})",
-                               R"({"id":"r1","kind":"batch","data":{},"revision":"3"})", R"([1])"}) {
+    for (const char* broken :
+         {R"({"kind":"batch","data":{}})", R"({"id":"r1","kind":"batch"})", R"({"id":"r1","kind":"batch","data":[]})",
+          R"({"id":7,"kind":"batch","data":{}})", R"({"id":"r1","kind":"batch","data":{},"revision":"3"})", R"([1])"}) {
         EXPECT_THROW(ProductionRecord::fromJson(Json::parse(broken)), FormatError) << broken;
     }
 }

@@ -10,12 +10,12 @@ namespace {
 
 Json batchData(const char* order, double quantity, const char* status, double good = 0, double released = 0)
 {
-    return Json{{"code", "P-1"},          {"orderId", order},     {"resourceId", "line"},
-                {"quantity", quantity},   {"areaM2", 0},          {"plannedStart", "2026-05-04T08:00:00.000"},
-                {"plannedMinutes", 60},   {"status", status},     {"plannedPowderKg", 0},
-                {"actualPowderKg", 0},    {"actualMinutes", 0},   {"goodQty", good},
-                {"reworkQty", 0},         {"scrapQty", 0},        {"releasedQty", released},
-                {"recipeId", ""},         {"recipeSnapshot", ""}, {"notes", ""}};
+    return Json{{"code", "P-1"},        {"orderId", order},     {"resourceId", "line"},
+                {"quantity", quantity}, {"areaM2", 0},          {"plannedStart", "2026-05-04T08:00:00.000"},
+                {"plannedMinutes", 60}, {"status", status},     {"plannedPowderKg", 0},
+                {"actualPowderKg", 0},  {"actualMinutes", 0},   {"goodQty", good},
+                {"reworkQty", 0},       {"scrapQty", 0},        {"releasedQty", released},
+                {"recipeId", ""},       {"recipeSnapshot", ""}, {"notes", ""}};
 }
 
 Json with(Json data, const char* key, Json value)
@@ -41,9 +41,9 @@ Json qualityData(const char* batch, const char* checkedAt, const char* outcome, 
 
 Json resourceData(Json capacity)
 {
-    return Json{{"name", "Linia 1"},        {"type", "line"},   {"manufacturer", ""},    {"model", ""},
-                {"controller", ""},         {"protocol", ""},   {"endpoint", ""},        {"capacityMinutes", capacity},
-                {"currentHours", 0},        {"serviceEveryHours", 0}, {"lastServiceHours", 0}, {"notes", ""}};
+    return Json{{"name", "Linia 1"}, {"type", "line"},         {"manufacturer", ""},    {"model", ""},
+                {"controller", ""},  {"protocol", ""},         {"endpoint", ""},        {"capacityMinutes", capacity},
+                {"currentHours", 0}, {"serviceEveryHours", 0}, {"lastServiceHours", 0}, {"notes", ""}};
 }
 
 Json downtimeData(const char* start, const char* end)
@@ -191,8 +191,7 @@ const RuleCase ruleCases[] = {
     {"CapacityZero", "resource", resourceData(0), nullptr, Member::Owner, "Nieprawidłowa wartość: capacityMinutes"},
     {"CapacityAsText", "resource", resourceData("480"), nullptr, Member::Owner,
      "Nieprawidłowa wartość: capacityMinutes"},
-    {"ResourceWithoutName", "resource", with(resourceData(480), "name", "  "), nullptr, Member::Owner,
-     "Wpisz nazwę."},
+    {"ResourceWithoutName", "resource", with(resourceData(480), "name", "  "), nullptr, Member::Owner, "Wpisz nazwę."},
     // Batches against their order.
     {"BatchFitsTheOrder", "batch", batchData("o1", 3, "planned")},
     {"BatchExceedsTheOrder", "batch", batchData("o1", 4, "planned"), nullptr, Member::Owner,
@@ -200,8 +199,8 @@ const RuleCase ruleCases[] = {
     {"CancelledBatchOfAnySize", "batch", batchData("o1", 50, "cancelled")},
     {"ChangedBatchCountsItselfOnce", "batch", batchData("o1", 7, "running"), "b4"},
     {"UnknownOrder", "batch", batchData("o9", 1, "planned"), nullptr, Member::Owner, "Wybierz dostępne zlecenie."},
-    {"StationMustBeAResource", "batch", with(batchData("o1", 1, "planned"), "resourceId", "b4"), nullptr,
-     Member::Owner, "Wybierz stanowisko lub linię."},
+    {"StationMustBeAResource", "batch", with(batchData("o1", 1, "planned"), "resourceId", "b4"), nullptr, Member::Owner,
+     "Wybierz stanowisko lub linię."},
     {"FractionalQuantity", "batch", batchData("o1", 2.5, "planned"), nullptr, Member::Owner,
      "Ilość sztuk musi być całkowita."},
     {"QuantityFourPointZeroIsWhole", "batch", batchData("o1", 3.0, "planned")},
@@ -218,8 +217,8 @@ const RuleCase ruleCases[] = {
      "Przed zamknięciem partii wydaj wszystkie dobre sztuki i rozlicz poprawki."},
     {"NewBatchReleasedAtOnce", "batch", batchData("o1", 3, "released", 3, 3), nullptr, Member::Owner,
      "Przed wydaniem zapisz pozytywną kontrolę jakości."},
-    {"RaisingReleasedNeedsTheNewestCheckAccepted", "batch", batchData("o3", 5, "running", 5, 2), "run",
-     Member::Owner, "Przed wydaniem zapisz pozytywną kontrolę jakości."},
+    {"RaisingReleasedNeedsTheNewestCheckAccepted", "batch", batchData("o3", 5, "running", 5, 2), "run", Member::Owner,
+     "Przed wydaniem zapisz pozytywną kontrolę jakości."},
     {"KeepingReleasedNeedsNoCheck", "batch", with(batchData("o3", 5, "running", 5, 0), "notes", "x"), "run"},
     {"ReleasedBatchSavedUnchanged", "batch", sample.dataOf("rel"), "rel"},
     {"ReleasedBatchChanged", "batch", with(sample.dataOf("rel"), "notes", "poprawka"), "rel", Member::Owner,
@@ -232,9 +231,8 @@ const RuleCase ruleCases[] = {
      qualityData("b4", "2026-05-04T09:00:00.000", "rework", Json::array({60, 80}), 70, 90)},
     {"AcceptedWithinTheLimits", "quality",
      qualityData("b4", "2026-05-04T09:00:00.000", "accepted", Json::array({75, 80.5}), 70, 90)},
-    {"NegativeMeasurement", "quality",
-     qualityData("b4", "2026-05-04T09:00:00.000", "rework", Json::array({60, -1})), nullptr, Member::Owner,
-     "Nieprawidłowy pomiar grubości."},
+    {"NegativeMeasurement", "quality", qualityData("b4", "2026-05-04T09:00:00.000", "rework", Json::array({60, -1})),
+     nullptr, Member::Owner, "Nieprawidłowy pomiar grubości."},
     {"MinimumAboveMaximum", "quality", qualityData("b4", "2026-05-04T09:00:00.000", "hold", Json::array(), 90, 70),
      nullptr, Member::Owner, "Minimum przekracza maksimum."},
     {"LimitAsText", "quality", qualityData("b4", "2026-05-04T09:00:00.000", "hold", Json::array(), "70"), nullptr,
@@ -243,15 +241,14 @@ const RuleCase ruleCases[] = {
      Member::Owner, "Nieprawidłowa wartość: measurements"},
     {"CheckOfNoBatch", "quality", qualityData("line", "2026-05-04T09:00:00.000", "hold"), nullptr, Member::Owner,
      "Wybierz partię."},
-    {"CheckWithoutInspector", "quality",
-     with(qualityData("b4", "2026-05-04T09:00:00.000", "hold"), "inspector", " "), nullptr, Member::Owner,
-     "Wpisz osobę kontrolującą."},
+    {"CheckWithoutInspector", "quality", with(qualityData("b4", "2026-05-04T09:00:00.000", "hold"), "inspector", " "),
+     nullptr, Member::Owner, "Wpisz osobę kontrolującą."},
     // Downtime, shifts, recipes, maintenance.
     {"DowntimeEndingAtItsStart", "downtime", downtimeData("2026-05-04T10:00:00.000", "2026-05-04T10:00:00.000"),
      nullptr, Member::Owner, "Koniec postoju musi być po początku."},
     {"DowntimeOfAMinute", "downtime", downtimeData("2026-05-04T10:00:00.000", "2026-05-04T10:01:00.000")},
-    {"ShiftWithoutAuthor", "shift", Json{{"day", "2026-05-04T06:00:00.000"}, {"name", "Ranna"}}, nullptr,
-     Member::Owner, "Wpisz datę, zmianę i autora raportu."},
+    {"ShiftWithoutAuthor", "shift", Json{{"day", "2026-05-04T06:00:00.000"}, {"name", "Ranna"}}, nullptr, Member::Owner,
+     "Wpisz datę, zmianę i autora raportu."},
     {"RecipeWithoutInstructions", "recipe", Json{{"name", "RAL 9005"}, {"version", "1"}, {"approvedBy", "Ola"}},
      nullptr, Member::Owner, "Podaj wersję, instrukcję oraz osobę zatwierdzającą."},
     {"MaintenanceOfNoStation", "maintenance",

@@ -13,15 +13,12 @@
 namespace tinctoria::test {
 namespace {
 
-Json shiftData(const char* name)
-{
-    return Json{{"day", "2026-05-04T06:00:00.000"}, {"name", name}, {"author", "Ola"}};
-}
+Json shiftData(const char* name) { return Json{{"day", "2026-05-04T06:00:00.000"}, {"name", name}, {"author", "Ola"}}; }
 
 Json resourceData(const char* name)
 {
-    return Json{{"name", name}, {"type", "line"}, {"capacityMinutes", 480}, {"currentHours", 0},
-                {"serviceEveryHours", 0}, {"lastServiceHours", 0}};
+    return Json{{"name", name},      {"type", "line"},         {"capacityMinutes", 480},
+                {"currentHours", 0}, {"serviceEveryHours", 0}, {"lastServiceHours", 0}};
 }
 
 Json costData(const QString& batch)
@@ -119,8 +116,7 @@ protected:
         runTask(store.productionWorkspace().sync());
     }
 
-    static ProductionRecord save(AppStore& store, const char* kind, Json data,
-                                 std::optional<QString> id = std::nullopt)
+    static ProductionRecord save(AppStore& store, const char* kind, Json data, std::optional<QString> id = std::nullopt)
     {
         ProductionRecord record =
             runTask(store.productionWorkspace().saveRecord(QString::fromLatin1(kind), std::move(data), std::move(id)));
@@ -140,8 +136,8 @@ protected:
 
     Json changeOf(const QString& id, const char* kind, const Json& data, int expected = 0) const
     {
-        return Json{{"id", utf8(id)},  {"kind", kind}, {"data", data}, {"revision", expected}, {"generation", 1},
-                    {"expected_revision", expected}};
+        return Json{{"id", utf8(id)},       {"kind", kind},    {"data", data},
+                    {"revision", expected}, {"generation", 1}, {"expected_revision", expected}};
     }
 
     Json batchParams(const Json& changes) const
@@ -192,7 +188,9 @@ TEST_F(TestBackendProduction, DevicesRecordOfflineAndOnlineRestartAndAgree)
     EXPECT_TRUE(worker.productionWorkspace().canEdit());
     EXPECT_EQ(localRecords(worker), serverRecords());
     save(worker, "downtime",
-         Json{{"resourceId", utf8(lineId)}, {"start", "2026-05-04T10:00:00.000"}, {"end", "2026-05-04T10:20:00.000"},
+         Json{{"resourceId", utf8(lineId)},
+              {"start", "2026-05-04T10:00:00.000"},
+              {"end", "2026-05-04T10:20:00.000"},
               {"reason", "Awaria"}});
     EXPECT_EQ(worker.productionWorkspace().pendingCount(), 0);
     syncProduction(owner);
@@ -206,18 +204,19 @@ TEST_F(TestBackendProduction, DevicesRecordOfflineAndOnlineRestartAndAgree)
 TEST_F(TestBackendProduction, PendingChangesLeaveInBatchesOfFiftyAndRecordsComeBackInPagesOf500)
 {
     // 1,080 records on the server and 120 waiting on the device: 1,200 after the pass.
-    server().sql(QStringLiteral("insert into business_production_records (company_id, id, kind, data, revision) "
-                                "select $1::uuid, gen_random_uuid(), 'shift', json_build_object('name', 'Zmiana ' || g), "
-                                "1 from generate_series(1, 1080) g"),
-                 {utf8(m_companyId)});
+    server().sql(
+        QStringLiteral("insert into business_production_records (company_id, id, kind, data, revision) "
+                       "select $1::uuid, gen_random_uuid(), 'shift', json_build_object('name', 'Zmiana ' || g), "
+                       "1 from generate_series(1, 1080) g"),
+        {utf8(m_companyId)});
     Json records = Json::array();
     Json pending = Json::array();
     QStringList pendingOrder;
     for (int i = 0; i < 120; ++i) {
         const QString id = newId();
         pendingOrder.append(id);
-        records.push_back(Json{{"id", utf8(id)}, {"kind", "shift"}, {"data", shiftData("Lokalna")},
-                               {"revision", 0}, {"generation", 1}});
+        records.push_back(Json{
+            {"id", utf8(id)}, {"kind", "shift"}, {"data", shiftData("Lokalna")}, {"revision", 0}, {"generation", 1}});
         pending.push_back(utf8(id));
     }
     RecordingProxy proxy(server().baseUrl());
@@ -437,8 +436,8 @@ TEST_F(TestBackendProduction, MembersSeeAndChangeOnlyWhatTheirRightsAllow)
     EXPECT_EQ(runTask(worker.backend().rpc(QStringLiteral("business_production_access"),
                                            Json{{"target_company", utf8(m_companyId)}})),
               (Json{{"read", true}, {"edit", true}}));
-    EXPECT_EQ(rpcRefusal(worker, "save_business_production", batchParams(Json::array({changeOf(
-                                                                  newId(), "cost", costData(batch))}))),
+    EXPECT_EQ(rpcRefusal(worker, "save_business_production",
+                         batchParams(Json::array({changeOf(newId(), "cost", costData(batch))}))),
               QStringLiteral("production_costs_denied"));
     EXPECT_EQ(rpcRefusal(worker, "save_business_production",
                          batchParams(Json::array({changeOf(newId(), "resource", resourceData("Piec"))}))),

@@ -20,7 +20,7 @@ Json shiftData(const char* name = "Ranna")
 
 Json batchData(const char* resource, const char* start, double minutes, const char* status = "planned")
 {
-    return Json{{"orderId", "o1"},       {"resourceId", resource},  {"quantity", 1},
+    return Json{{"orderId", "o1"},       {"resourceId", resource},    {"quantity", 1},
                 {"plannedStart", start}, {"plannedMinutes", minutes}, {"status", status}};
 }
 
@@ -105,7 +105,8 @@ TEST_F(TestProductionStore, DamagedPartsOfTheBlockAreLeftOutAndNamed)
     const Row rows[] = {
         {"FlightNullOrMissing", Json{{"flight", nullptr}}, {}, 0, 0, false},
         {"RecordWithoutData",
-         Json{{"records", Json::array({Json{{"id", "r1"}, {"kind", "shift"}}, productionRecordJson("r2", "shift", Json::object())})},
+         Json{{"records", Json::array({Json{{"id", "r1"}, {"kind", "shift"}},
+                                       productionRecordJson("r2", "shift", Json::object())})},
               {"pending", Json::array({"r1", "r2"})}},
          {QStringLiteral("records[0]: Pole data: oczekiwano obiektu"), QStringLiteral("pending[0]: brak zapisu r1")},
          1,
@@ -132,8 +133,9 @@ TEST_F(TestProductionStore, DamagedPartsOfTheBlockAreLeftOutAndNamed)
 
 TEST_F(TestProductionStore, RightsOfEachMember)
 {
-    m_store->restoreFromJson(productionBlockJson(Json::array(
-        {productionRecordJson("b1", "batch", Json::object()), productionRecordJson("k1", "cost", {{"batchId", "b1"}})})));
+    m_store->restoreFromJson(
+        productionBlockJson(Json::array({productionRecordJson("b1", "batch", Json::object()),
+                                         productionRecordJson("k1", "cost", {{"batchId", "b1"}})})));
     struct Row {
         const char* name;
         bool owner;
@@ -198,7 +200,10 @@ TEST_F(TestProductionStore, SavesStoreTheNextGenerationAndKeepThePendingPlace)
 
     // Another kind under the same id changes nothing.
     const QByteArray before = json::dump(m_store->toJson());
-    const Json station{{"name", "Linia"}, {"capacityMinutes", 480}, {"currentHours", 0}, {"serviceEveryHours", 0},
+    const Json station{{"name", "Linia"},
+                       {"capacityMinutes", 480},
+                       {"currentHours", 0},
+                       {"serviceEveryHours", 0},
                        {"lastServiceHours", 0}};
     EXPECT_EQ(failureOf("resource", station, first.id()), QStringLiteral("Rodzaj zapisu nie może się zmienić."));
     EXPECT_EQ(failureOf("resource", Json{{"name", "Linia"}, {"capacityMinutes", 1441}}),
@@ -221,9 +226,9 @@ TEST_F(TestProductionStore, AnotherAccountsSaveEmptiesTheStoreButAMomentWithoutO
 
     // Start-up and sign-in: no company yet, then no user yet. The restored change waits for its account.
     m_store->restoreFromJson(block);
-    for (const auto& [company, user] : {std::pair<std::optional<QString>, std::optional<QString>>{std::nullopt,
-                                                                                                   QStringLiteral("u1")},
-                                        {QStringLiteral("cA"), std::nullopt}}) {
+    for (const auto& [company, user] :
+         {std::pair<std::optional<QString>, std::optional<QString>>{std::nullopt, QStringLiteral("u1")},
+          {QStringLiteral("cA"), std::nullopt}}) {
         m_account.company = company;
         m_account.user = user;
         EXPECT_EQ(failureOf("shift", shiftData()), QStringLiteral("Brak dostępu do edycji Centrum produkcji."));
@@ -279,8 +284,7 @@ TEST_F(TestProductionStore, PlannedMinutesAndBatchesOfADayInLocalTime)
         {productionRecordJson("line", "resource", {{"name", "Linia"}}),
          productionRecordJson("a", "batch", batchData("line", "2026-05-04T08:00:00.000", 300)),
          productionRecordJson("b", "batch", batchData("line", "2026-05-04T13:00:00.000", 240)),
-         productionRecordJson("cancelled", "batch",
-                              batchData("line", "2026-05-04T09:00:00.000", 100, "cancelled")),
+         productionRecordJson("cancelled", "batch", batchData("line", "2026-05-04T09:00:00.000", 100, "cancelled")),
          productionRecordJson("other-station", "batch", batchData("oven", "2026-05-04T09:00:00.000", 50)),
          // 22:30 UTC on the 3rd is already the 4th in Warsaw.
          productionRecordJson("late", "batch", batchData("line", "2026-05-03T22:30:00.000Z", 30.5)),

@@ -64,7 +64,10 @@ inline Order productionOrder(const QString& id, qint64 quantity, const QString& 
 inline Json productionRecordJson(const QString& id, const char* kind, Json data, qint64 revision = 0,
                                  qint64 generation = 0)
 {
-    return Json{{"id", json::utf8(id)}, {"kind", kind}, {"data", std::move(data)}, {"revision", revision},
+    return Json{{"id", json::utf8(id)},
+                {"kind", kind},
+                {"data", std::move(data)},
+                {"revision", revision},
                 {"generation", generation}};
 }
 
@@ -72,7 +75,7 @@ inline Json productionRecordJson(const QString& id, const char* kind, Json data,
 inline Json productionBlockJson(const Json& records, const Json& pending = Json::array(), const char* company = "c1",
                                 const char* user = "u1")
 {
-    return Json{{"company", company}, {"user", user},    {"records", records}, {"pending", pending},
+    return Json{{"company", company}, {"user", user},     {"records", records}, {"pending", pending},
                 {"flight", nullptr},  {"readable", true}, {"editable", true}};
 }
 

@@ -63,31 +63,12 @@ private:
         });
     }
 
-    // Takes every whole request (head and, by its Content-Length, body) off the front of the buffer.
+    // Takes every whole request off the front of the buffer.
     void record(QByteArray& buffer)
     {
-        for (;;) {
-            const qsizetype end = buffer.indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
-            ReceivedRequest request;
-            const QList<QByteArray> lines = buffer.left(end).split('\n');
-            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-            request.method = first.value(0);
-            request.target = first.value(1);
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const qsizetype colon = lines[i].indexOf(':');
-                if (colon > 0)
-                    request.headers.insert(lines[i].left(colon).trimmed().toLower(),
-                                           lines[i].mid(colon + 1).trimmed());
-            }
-            const qsizetype length = request.headers.value("content-length", "0").toLongLong();
-            if (buffer.size() < end + 4 + length)
-                return;
-            request.body = buffer.mid(end + 4, length);
-            buffer.remove(0, end + 4 + length);
+        ReceivedRequest request;
+        while (takeReceivedRequest(buffer, request))
             m_received.append(request);
-        }
     }
 
     quint16 m_upstreamPort;
