@@ -179,7 +179,7 @@ void encodeStreamed(benchmark::State& state)
     LocalDataSnapshot snapshot;
     snapshot.data = workshop.store->data();
     snapshot.installationsWorkspace = workshop.store->installationsWorkspace().toJson();
-    snapshot.productionWorkspace = workshop.store->productionWorkspace().toJson();
+    snapshot.productionWorkspace = workshop.store->productionWorkspace().block();
     for (auto _ : state) {
         std::string text;
         writeLocalDataText(snapshot, text);
