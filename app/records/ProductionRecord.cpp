@@ -14,6 +14,52 @@ const Json* productionField(const Json& data, std::string_view key)
     return it == data.end() || it->is_null() ? nullptr : &*it;
 }
 
+// The number of `count` digits at `from`, or -1 when any of them is not a digit.
+int productionDigits(const std::string& text, std::size_t from, std::size_t count)
+{
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// The day of a local text in the record form's shape; none for any other text, which the general reading takes.
+std::optional<QDate> localDayOfPlainText(const std::string& text)
+{
+    const std::size_t size = text.size();
+    if (size < 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const int year = productionDigits(text, 0, 4);
+    const int month = productionDigits(text, 5, 2);
+    const int dayOfMonth = productionDigits(text, 8, 2);
+    const QDate day(year, month, dayOfMonth);
+    if (year < 0 || month < 0 || dayOfMonth < 0 || !day.isValid())
+        return std::nullopt;
+    if (size == 10)
+        return day;
+    if (size < 16 || (text[10] != 'T' && text[10] != ' ') || text[13] != ':')
+        return std::nullopt;
+    const int hour = productionDigits(text, 11, 2);
+    const int minute = productionDigits(text, 14, 2);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return std::nullopt;
+    if (size == 16)
+        return day;
+    if (size < 19 || text[16] != ':')
+        return std::nullopt;
+    const int second = productionDigits(text, 17, 2);
+    if (second < 0 || second > 59)
+        return std::nullopt;
+    if (size == 19)
+        return day;
+    if (size < 21 || size > 29 || (text[19] != '.' && text[19] != ',') || productionDigits(text, 20, size - 20) < 0)
+        return std::nullopt;
+    return day;
+}
+
 } // namespace
 
 ProductionRecord::ProductionRecord(QString id, QString kind, Json data, qint64 revision, qint64 generation)
@@ -100,6 +146,17 @@ std::optional<Instant> productionDate(const Json& data, std::string_view key)
     if (text.isEmpty())
         return std::nullopt;
     return Instant::parseIso(text);
+}
+
+std::optional<QDate> productionLocalDay(const Json& data, std::string_view key)
+{
+    const Json* value = productionField(data, key);
+    if (value && value->is_string()) {
+        if (const std::optional<QDate> day = localDayOfPlainText(value->get_ref<const std::string&>()))
+            return day;
+    }
+    const std::optional<Instant> moment = productionDate(data, key);
+    return moment ? std::optional<QDate>(moment->toLocal().toDateTime().date()) : std::nullopt;
 }
 
 bool productionHasText(const Json& data, std::string_view key, std::string_view text)

@@ -4,6 +4,7 @@
 #include "base/Json.h"
 #include "base/JsonText.h"
 
+#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -66,6 +67,10 @@ QString productionText(const Json& data, std::string_view key);
 // The field's text form read as an ISO 8601 date or date-time; a date without zone is local midnight. None when
 // the text is empty or does not parse.
 std::optional<Instant> productionDate(const Json& data, std::string_view key);
+// The local calendar day of productionDate(), read straight from the text for the local form the record form writes
+// ("yyyy-MM-dd", then optionally "THH:mm", ":ss" and a fraction, without a zone): the plan tabs ask it of thousands
+// of batches at a time, and the general ISO reading costs microseconds each. Any other text goes the general way.
+std::optional<QDate> productionLocalDay(const Json& data, std::string_view key);
 // Whether the field holds exactly this text (no conversion of other types), without making a QString.
 bool productionHasText(const Json& data, std::string_view key, std::string_view text);
 

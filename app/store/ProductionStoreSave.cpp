@@ -16,8 +16,7 @@ Q_LOGGING_CATEGORY(lcProductionSave, "tinctoria.store.production")
 // The batch counts on the day when its planned start, in local time, falls on it.
 bool plannedOnDay(const ProductionRecord& batch, const QDate& day)
 {
-    const std::optional<Instant> start = batch.date("plannedStart");
-    return start && start->toLocal().toDateTime().date() == day;
+    return productionLocalDay(batch.data(), "plannedStart") == day;
 }
 
 } // namespace

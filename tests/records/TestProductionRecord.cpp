@@ -97,6 +97,24 @@ TEST(TestProductionRecord, DatesParseIsoFormsAndShowTheLocalDay)
     EXPECT_EQ(formatProductionDate(std::nullopt), QStringLiteral("—"));
 }
 
+TEST(TestProductionRecord, TheLocalDayOfATextAgreesWithTheGeneralReading)
+{
+    test::LocalZone zone;
+    for (const char* text : {"2026-05-04", "2026-05-04T10:30", "2026-05-04 23:59:59", "2026-05-04T00:00:00.000",
+                             "2026-05-04T10:30:15,123456789", "2026-05-03T22:30:00.000Z", "2026-05-04T01:30:00+05:00",
+                             "2026-02-30", "2026-05-04T24:00", "2026-05-04T10:60", "2026-05-04T10:30:00.", "x", "",
+                             "20260504", "-001-05-04", "2026-05-04T10:30:00.1234567890"}) {
+        const Json data{{"at", text}};
+        const std::optional<Instant> moment = productionDate(data, "at");
+        const std::optional<QDate> expected =
+            moment ? std::optional<QDate>(moment->toLocal().toDateTime().date()) : std::nullopt;
+        EXPECT_EQ(productionLocalDay(data, "at"), expected) << text;
+    }
+    EXPECT_EQ(productionLocalDay(Json{{"at", "2026-05-03T22:30:00.000Z"}}, "at"), QDate(2026, 5, 4));
+    EXPECT_EQ(productionLocalDay(Json{{"at", "2026-05-04T10:30"}}, "at"), QDate(2026, 5, 4));
+    EXPECT_FALSE(productionLocalDay(Json::object(), "at").has_value());
+}
+
 TEST(TestProductionRecord, NewRecordsStartWithEveryFieldInFormOrder)
 {
     test::LocalZone zone;
