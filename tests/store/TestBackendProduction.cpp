@@ -269,6 +269,9 @@ TEST_F(TestBackendProduction, ARecordSavedAgainWhileItsBatchIsAwayStaysPendingWi
     const ProductionRecord first =
         runTask(production.saveRecord(QStringLiteral("shift"), shiftData("Ranna"), std::nullopt));
     ASSERT_TRUE(waitUntil([&production] { return !production.flight().is_null(); }));
+    // A second start while the pass runs returns at once, leaving the running pass alone.
+    runTask(production.sync());
+    EXPECT_TRUE(production.isSyncing());
     runTask(production.saveRecord(QStringLiteral("shift"), shiftData("Ranna, poprawiona"), first.id()));
 
     // The first answer confirmed generation 1: the record takes its revision and stays pending for the next batch,
