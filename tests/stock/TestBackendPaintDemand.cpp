@@ -228,8 +228,9 @@ TEST_F(TestBackendPaintDemand, AFetchSendsWhatWaitsOnTheDeviceFirst)
     const PaintDemandReport remote = runTask(store.fetchPaintDemand());
     EXPECT_TRUE(store.data().pendingOperations.isEmpty());
     for (const PaintDemandLine& line : remote.summary.lines) {
-        if (line.key == QStringLiteral("powder:") + m_black)
+        if (line.key == QStringLiteral("powder:") + m_black) {
             EXPECT_EQ(line.stockGrams(), 15000);
+        }
     }
     EXPECT_EQ(withoutSamples(buildPowderDemandSummary(store).summary), remote.summary);
 }
