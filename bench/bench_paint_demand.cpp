@@ -132,8 +132,12 @@ Json serverAnswer(const QList<Order>& orders, const QList<Powder>& powders)
     Json suppliers = Json::object();
     for (int i = 0; i < supplierCount; ++i)
         suppliers[json::utf8(QStringLiteral("supplier-%1").arg(i))] = json::utf8(QStringLiteral("Dostawca %1").arg(i));
-    return Json{{"company_id", "company-1"}, {"at", "2026-05-01T08:30:00.123456+00:00"}, {"orders", list},
-                {"powders", paints},         {"kg_per_m2", 0.25},                        {"kg_per_wheel", 0.35},
+    return Json{{"company_id", "company-1"},
+                {"at", "2026-05-01T08:30:00.123456+00:00"},
+                {"orders", list},
+                {"powders", paints},
+                {"kg_per_m2", 0.25},
+                {"kg_per_wheel", 0.35},
                 {"suppliers", suppliers}};
 }
 

@@ -10,9 +10,9 @@
 namespace tinctoria {
 
 struct ExtraRalColor {
-    QString ral;        // always a palette key
+    QString ral;             // always a palette key
     double quantityKg = 0.0; // above zero
-    QString finish;     // one of extraRalColorFinishes()
+    QString finish;          // one of extraRalColorFinishes()
 
     bool operator==(const ExtraRalColor&) const = default;
 };

@@ -40,7 +40,8 @@ OrderPaintUsage orderPaintUsage(const Order& order, double kgPerM2, double kgPer
 {
     static const QString wheelNote = QStringLiteral("Uzupełnij liczbę felg lub normę kg na felgę w ustawieniach.");
     static const QString areaNote = QStringLiteral("Uzupełnij powierzchnię lub normę kg/m² w ustawieniach.");
-    static const QString partialNote = QStringLiteral("Część pozycji nie ma powierzchni. Podane zużycie jest niepełne.");
+    static const QString partialNote =
+        QStringLiteral("Część pozycji nie ma powierzchni. Podane zużycie jest niepełne.");
 
     OrderPaintUsage usage;
     double norm = kgPerM2;
@@ -150,13 +151,17 @@ PaintDemandSummary computePaintDemand(const QList<Order>& orders, const QList<Po
 
     PaintDemandSummary summary;
     QList<PaintDemandLine>& lines = summary.lines;
-    QHash<QString, qsizetype> lineByKey;
+    QHash<const Powder*, qsizetype> powderLines;
+    QHash<QString, qsizetype> missingLines;
     QSet<QString> counted;
     for (const Order& order : orders) {
-        if (order.status != OrderStatus::accepted || options.excludedOrderIds.contains(order.id)
-            || counted.contains(order.id))
+        if (order.status != OrderStatus::accepted || options.excludedOrderIds.contains(order.id))
             continue;
+        const qsizetype countedBefore = counted.size();
         counted.insert(order.id);
+        if (counted.size() == countedBefore)
+            continue; // the first occurrence of an id counts
+
         const OrderPaintUsage usage = orderPaintUsage(order, kgPerM2, kgPerWheel, options.areaIncompleteOrderIds);
 
         for (const PaintLayer layer : paintLayers()) {
@@ -164,25 +169,33 @@ PaintDemandSummary computePaintDemand(const QList<Order>& orders, const QList<Po
             if (!assignment.required)
                 continue;
             const std::optional<QString>& powderId = *assignment.powderId;
-            const Powder* assigned =
-                powderId && !powderId->isEmpty() ? powderById.value(*powderId, nullptr) : nullptr;
+            const Powder* assigned = powderId && !powderId->isEmpty() ? powderById.value(*powderId, nullptr) : nullptr;
             const Powder* usable = assigned && powderFitsLayer(layer, *assigned) ? assigned : nullptr;
             const QString colourText = layer == PaintLayer::topcoat ? order.ralColor.trimmed() : QString();
-            const QString key = usable ? QString(QStringLiteral("powder:") + usable->id)
-                                       : QString(QStringLiteral("missing:") + name(layer) + QLatin1Char(':') + colourText);
-
-            auto found = lineByKey.constFind(key);
-            if (found == lineByKey.cend()) {
+            // A paint's line is found by the card itself, so the common case builds no key text.
+            qsizetype lineIndex = usable ? powderLines.value(usable, -1) : -1;
+            QString missingKey;
+            if (!usable) {
+                missingKey = QStringLiteral("missing:") + name(layer) + QLatin1Char(':') + colourText;
+                lineIndex = missingLines.value(missingKey, -1);
+            }
+            if (lineIndex < 0) {
                 PaintDemandLine line;
-                line.key = key;
                 line.colourText = colourText;
                 if (usable) {
+                    line.key = QStringLiteral("powder:") + usable->id;
                     line.powder = *usable;
                     if (usable->supplierId)
                         line.supplierName = options.supplierNames.value(*usable->supplierId);
+                } else {
+                    line.key = missingKey;
                 }
                 lines.append(std::move(line));
-                found = lineByKey.insert(key, lines.size() - 1);
+                lineIndex = lines.size() - 1;
+                if (usable)
+                    powderLines.insert(usable, lineIndex);
+                else
+                    missingLines.insert(missingKey, lineIndex);
             }
 
             PaintDemandEntry entry;
@@ -202,7 +215,7 @@ PaintDemandSummary computePaintDemand(const QList<Order>& orders, const QList<Po
                     reason += QLatin1Char(' ') + *usage.note;
                 entry.note = std::move(reason);
             }
-            lines[*found].entries.append(std::move(entry));
+            lines[lineIndex].entries.append(std::move(entry));
         }
     }
     summary.orderCount = int(counted.size());

@@ -35,8 +35,8 @@ Order demandOrderFromServer(const Json& map)
 const Json& requireList(const Json& map, std::string_view key)
 {
     if (!json::has(map, key) || !map.at(key).is_array())
-        throw FormatError(QStringLiteral("Pole \"%1\": oczekiwano listy")
-                              .arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
+        throw FormatError(
+            QStringLiteral("Pole \"%1\": oczekiwano listy").arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
     return map.at(key);
 }
 

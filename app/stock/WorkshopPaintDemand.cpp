@@ -36,8 +36,7 @@ PaintDemandReport buildPowderDemandSummary(const AppStore& store)
         options.supplierNames.insert(supplier.id, supplier.name);
 
     PaintDemandReport report;
-    report.summary =
-        computePaintDemand(data.orders, data.powders, data.powderKgPerM2, data.powderKgPerWheel, options);
+    report.summary = computePaintDemand(data.orders, data.powders, data.powderKgPerM2, data.powderKgPerWheel, options);
     report.computedAt = store.lastSync().value_or(Clock::nowUtc());
     report.isServerReport = false;
     report.companyId = data.companyId.value_or(QString());

@@ -37,11 +37,12 @@ protected:
         insertItem(m_gate, "Brama", 1, "3.3", "RAL 9005");
         insertItem(m_gate, "Furtka", 1, "1.2", "RAL 9005");
         // A primer with its paint, no top coat paint yet, a clear coat, and an element still without its area.
-        const QString fence = insertOrder(
-            "0002", "accepted",
-            {{"requires_primer", "true"}, {"primer_powder_id", m_primer}, {"requires_clearcoat", "true"},
-             {"clearcoat_powder_id", m_clear}},
-            "2026-05-02T07:00:00Z");
+        const QString fence = insertOrder("0002", "accepted",
+                                          {{"requires_primer", "true"},
+                                           {"primer_powder_id", m_primer},
+                                           {"requires_clearcoat", "true"},
+                                           {"clearcoat_powder_id", m_clear}},
+                                          "2026-05-02T07:00:00Z");
         insertItem(fence, "Przęsło", 4, "2.5", "RAL 7016");
         insertItem(fence, "Słupek", 6, "0", "RAL 9005");
         m_ownProduction = insertOrder("0003", "accepted", {{"is_internal", "true"}, {"reserved_powder_id", m_black}});
@@ -52,8 +53,8 @@ protected:
         server().sql(QStringLiteral("insert into public.coating_runs (company_id, order_id) values ($1::uuid, "
                                     "$2::uuid)"),
                      {utf8(m_companyId), utf8(coated)});
-        const QString rims = insertOrder("0006", "accepted",
-                                         {{"is_wheel_renovation", "true"}, {"reserved_powder_id", m_black}});
+        const QString rims =
+            insertOrder("0006", "accepted", {{"is_wheel_renovation", "true"}, {"reserved_powder_id", m_black}});
         insertItem(rims, "Felga 17\"", 4, "0", "RAL 9005");
         insertOrder("0007", "accepted", {{"reserved_powder_id", m_primer}}); // no items, a primer as top coat
     }
@@ -76,8 +77,8 @@ protected:
         server().sql(QStringLiteral("insert into public.orders (id, company_id, order_number, status, due_at, "
                                     "received_at) values ($1::uuid, $2::uuid, $3, $4, $5::timestamptz, "
                                     "'2026-04-01T08:00:00Z'::timestamptz + $6::interval)"),
-                     {utf8(id), utf8(m_companyId), std::string("ZL/2026/") + number, status,
-                      due ? Json(due) : Json(), std::string(number) + " minutes"});
+                     {utf8(id), utf8(m_companyId), std::string("ZL/2026/") + number, status, due ? Json(due) : Json(),
+                      std::string(number) + " minutes"});
         for (const auto& [column, value] : columns) {
             const QString name = QString::fromStdString(column);
             const bool flag = name.startsWith(QStringLiteral("is_")) || name.startsWith(QStringLiteral("requires_"));
@@ -158,13 +159,12 @@ TEST_F(TestBackendPaintDemand, TheBackendsReportAndTheDevicesReportAgree)
     for (const PaintDemandLine& line : remote.summary.lines)
         titles.insert(line.key, line.title());
     EXPECT_EQ(titles,
-              (QMap<QString, QString>{{QStringLiteral("powder:") + m_black, QStringLiteral("RAL 9005 • Czarny mat • Mat")},
-                                      {QStringLiteral("powder:") + m_primer,
-                                       QStringLiteral("RAL 7035 • Podkład epoksydowy • Mat")},
-                                      {QStringLiteral("powder:") + m_clear, QStringLiteral("Klar połysk • Mat")},
-                                      {QStringLiteral("missing:topcoat:RAL 7016, RAL 9005"),
-                                       QStringLiteral("Kolor — RAL 7016, RAL 9005")},
-                                      {QStringLiteral("missing:topcoat:"), QStringLiteral("Kolor — farba do przypisania")}}));
+              (QMap<QString, QString>{
+                  {QStringLiteral("powder:") + m_black, QStringLiteral("RAL 9005 • Czarny mat • Mat")},
+                  {QStringLiteral("powder:") + m_primer, QStringLiteral("RAL 7035 • Podkład epoksydowy • Mat")},
+                  {QStringLiteral("powder:") + m_clear, QStringLiteral("Klar połysk • Mat")},
+                  {QStringLiteral("missing:topcoat:RAL 7016, RAL 9005"), QStringLiteral("Kolor — RAL 7016, RAL 9005")},
+                  {QStringLiteral("missing:topcoat:"), QStringLiteral("Kolor — farba do przypisania")}}));
     for (const PaintDemandLine& line : remote.summary.lines) {
         if (line.key != QStringLiteral("powder:") + m_black)
             continue;

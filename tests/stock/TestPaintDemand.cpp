@@ -130,9 +130,9 @@ TEST(TestPaintDemand, AreaIncompleteIdsMarkOrdersWithoutTheirItemsButNeverAWheel
 {
     PaintDemandOptions options;
     options.areaIncompleteOrderIds = {QStringLiteral("1"), QStringLiteral("2")};
-    const PaintDemandSummary summary = computePaintDemand(
-        {order(QStringLiteral("1"), 2.0), wheelOrder(QStringLiteral("2"), 4)},
-        {paint(QStringLiteral("black"), QStringLiteral("RAL 9005"), 50.0)}, kgPerM2, 0.5, options);
+    const PaintDemandSummary summary =
+        computePaintDemand({order(QStringLiteral("1"), 2.0), wheelOrder(QStringLiteral("2"), 4)},
+                           {paint(QStringLiteral("black"), QStringLiteral("RAL 9005"), 50.0)}, kgPerM2, 0.5, options);
     ASSERT_EQ(summary.lines.size(), 1);
     const QList<PaintDemandEntry>& entries = summary.lines.first().entries;
     ASSERT_EQ(entries.size(), 2);
@@ -144,9 +144,9 @@ TEST(TestPaintDemand, AreaIncompleteIdsMarkOrdersWithoutTheirItemsButNeverAWheel
 
 TEST(TestPaintDemand, UnusablePaintsGoToTheMissingLineOfTheirLayerWithTheReason)
 {
-    const QList<Powder> powders{paint(QStringLiteral("primer"), QStringLiteral("RAL 7035"), 10.0, true),
-                                paint(QStringLiteral("clear"), QStringLiteral(""), 10.0, false,
-                                      PaintCategory::clearcoat)};
+    const QList<Powder> powders{
+        paint(QStringLiteral("primer"), QStringLiteral("RAL 7035"), 10.0, true),
+        paint(QStringLiteral("clear"), QStringLiteral(""), 10.0, false, PaintCategory::clearcoat)};
     Order primerAsTopcoat = order(QStringLiteral("1"), 2.0, QStringLiteral("primer"), QStringLiteral(" RAL 7016 "));
     Order unknownPaint = order(QStringLiteral("2"), 2.0, QStringLiteral("gone"), QStringLiteral("RAL 7016"));
     Order noPaint = order(QStringLiteral("3"), 0.0, std::nullopt, QStringLiteral("RAL 7016"));
@@ -208,9 +208,9 @@ TEST(TestPaintDemand, StockCoversANeedOfExactlyItsSize)
         std::optional<qint64> shortage;
     };
     for (const Row row : {Row{1.0, false, 0}, Row{0.999, true, 1}, Row{1.2345, false, 0}}) {
-        const PaintDemandSummary summary = computePaintDemand(
-            {order(QStringLiteral("1"), 4.0)}, {paint(QStringLiteral("black"), QStringLiteral("RAL 9005"), row.stockKg)},
-            kgPerM2, 0.0);
+        const PaintDemandSummary summary =
+            computePaintDemand({order(QStringLiteral("1"), 4.0)},
+                               {paint(QStringLiteral("black"), QStringLiteral("RAL 9005"), row.stockKg)}, kgPerM2, 0.0);
         ASSERT_EQ(summary.lines.size(), 1);
         const PaintDemandLine& line = summary.lines.first();
         EXPECT_EQ(line.knownNeedGrams(), 1000);
@@ -220,9 +220,9 @@ TEST(TestPaintDemand, StockCoversANeedOfExactlyItsSize)
         EXPECT_EQ(summary.linesNeedingAttention().size(), row.attention ? 1 : 0);
         EXPECT_EQ(summary.totalShortageGrams(), row.shortage.value_or(0));
     }
-    const PaintDemandSummary odd = computePaintDemand(
-        {order(QStringLiteral("1"), 4.0)}, {paint(QStringLiteral("black"), QStringLiteral("RAL 9005"), 1.2345)},
-        kgPerM2, 0.0);
+    const PaintDemandSummary odd =
+        computePaintDemand({order(QStringLiteral("1"), 4.0)},
+                           {paint(QStringLiteral("black"), QStringLiteral("RAL 9005"), 1.2345)}, kgPerM2, 0.0);
     EXPECT_EQ(odd.lines.first().stockGrams(), 1234);
 }
 

@@ -31,10 +31,9 @@ Json answerOrder(const char* id, double area)
 
 Json answer()
 {
-    Json powder = Json{{"id", "p1"},         {"name", "Antracyt"},  {"ralColor", "RAL 7016"},
-                       {"finish", "Mat"},    {"quantityKg", 0.5},   {"minimumKg", 1},
-                       {"unitCost", 40},     {"isPrimer", false},   {"category", "powder"},
-                       {"supplierId", "s1"}}; // no sample picture: the answer leaves it out
+    Json powder = Json{{"id", "p1"},           {"name", "Antracyt"}, {"ralColor", "RAL 7016"}, {"finish", "Mat"},
+                       {"quantityKg", 0.5},    {"minimumKg", 1},     {"unitCost", 40},         {"isPrimer", false},
+                       {"category", "powder"}, {"supplierId", "s1"}}; // no sample picture: the answer leaves it out
     Json incomplete = answerOrder("2", 3.0);
     incomplete["area_incomplete"] = true;
     incomplete.erase("due");

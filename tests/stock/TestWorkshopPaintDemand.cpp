@@ -55,9 +55,9 @@ protected:
         data["canManageInventory"] = inventory;
         data["canManageInternalProduction"] = internalProduction;
         data["powderKgPerM2"] = 0.3;
-        data["orders"] = Json::array({accepted(QStringLiteral("own"), true).toJson(),
-                                      accepted(QStringLiteral("coated")).toJson(),
-                                      accepted(QStringLiteral("customer")).toJson()});
+        data["orders"] =
+            Json::array({accepted(QStringLiteral("own"), true).toJson(), accepted(QStringLiteral("coated")).toJson(),
+                         accepted(QStringLiteral("customer")).toJson()});
         data["powders"] = Json::array({black.toJson()});
         data["paintSuppliers"] = Json::array({supplier.toJson()});
         data["coatingRecords"] = Json::array({run.toJson()});
@@ -94,12 +94,9 @@ protected:
 
     static Json serverAnswer(const char* company)
     {
-        return Json{{"company_id", company},
-                    {"at", "2026-05-01T08:30:00+00:00"},
-                    {"orders", Json::array()},
-                    {"powders", Json::array()},
-                    {"kg_per_m2", 0.25},
-                    {"kg_per_wheel", 0},
+        return Json{{"company_id", company},      {"at", "2026-05-01T08:30:00+00:00"},
+                    {"orders", Json::array()},    {"powders", Json::array()},
+                    {"kg_per_m2", 0.25},          {"kg_per_wheel", 0},
                     {"suppliers", Json::object()}};
     }
 };
@@ -112,9 +109,9 @@ TEST_F(TestWorkshopPaintDemand, InventoryRightNeedsACompanyAndTheOwnerOrTheFlag)
         bool company;
         bool may;
     };
-    for (const Row row : {Row{"owner", false, true, true}, Row{"owner", true, false, false},
-                          Row{"worker", false, true, false}, Row{"worker", true, true, true},
-                          Row{"manager", false, true, false}, Row{"manager", true, true, true}}) {
+    for (const Row row :
+         {Row{"owner", false, true, true}, Row{"owner", true, false, false}, Row{"worker", false, true, false},
+          Row{"worker", true, true, true}, Row{"manager", false, true, false}, Row{"manager", true, true, true}}) {
         m_store = makeStore();
         Json data = workshop(QString::fromLatin1(row.role), row.flag);
         if (!row.company)
@@ -199,9 +196,12 @@ TEST_F(TestWorkshopPaintDemand, TheBackendsAnswerMustBelongToTheCompanyAndTheAcc
         server.responder = [&row, asking](const ReceivedRequest&) {
             if (row.switchUser) {
                 // Another account signs in on this device while the backend is answering.
-                Json session = Json{{"access_token", "other-token"},   {"token_type", "bearer"},
-                                    {"expires_in", 3600},              {"expires_at", 4102444800LL},
-                                    {"refresh_token", "other-refresh"}, {"user", Json{{"id", "user-2"}}}};
+                Json session = Json{{"access_token", "other-token"},
+                                    {"token_type", "bearer"},
+                                    {"expires_in", 3600},
+                                    {"expires_at", 4102444800LL},
+                                    {"refresh_token", "other-refresh"},
+                                    {"user", Json{{"id", "user-2"}}}};
                 QCoro::Task<AuthSession> restoring =
                     asking->backend().auth().restoreSession(QString::fromStdString(session.dump()));
                 runTask(std::move(restoring));

@@ -90,7 +90,7 @@ AnyRalColorDialog::AnyRalColorDialog(QWidget* parent)
     quantityRow->addWidget(new QLabel(QStringLiteral("kg"), content));
     column->addWidget(quantityLabel);
     column->addLayout(quantityRow);
-    outer->addWidget(content, 0, Qt::AlignHCenter);
+    outer->addWidget(content);
     outer->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
