@@ -17,7 +17,11 @@ constexpr const char* companyId = "c0mpany-1";
 
 class TestWorkshopPaintDemand : public AppStoreFixture {
 protected:
-    void TearDown() override { Clock::setFixed(std::nullopt); }
+    void TearDown() override
+    {
+        Clock::setFixed(std::nullopt);
+        AppStoreFixture::TearDown();
+    }
 
     static Order accepted(const QString& id, bool internal = false)
     {
