@@ -147,13 +147,6 @@ QCoro::Task<void> sendPhotoUpload(OperationContext context, Json payload)
     co_await std::move(sent);
 }
 
-QCoro::Task<void> sendOrderTemplate(OperationContext context, Json payload)
-{
-    QCoro::Task<Json> sent =
-        context.backend().from(QStringLiteral("order_templates")).upsert(std::move(payload)).execute();
-    co_await std::move(sent);
-}
-
 } // namespace
 
 void registerOrderOperations(PendingQueue& queue)
@@ -164,7 +157,7 @@ void registerOrderOperations(PendingQueue& queue)
         rpcOperation(QStringLiteral("reserve_order_powder"), QStringLiteral("set_order_powder_reservation")));
     queue.registerOperation(rpcOperation(QStringLiteral("reserve_order_primer_powder"),
                                          QStringLiteral("set_order_primer_powder_reservation")));
-    queue.registerOperation({QStringLiteral("order_template"), &sendOrderTemplate});
+    queue.registerOperation(upsertOperation(QStringLiteral("order_template"), QStringLiteral("order_templates")));
 }
 
 } // namespace tinctoria

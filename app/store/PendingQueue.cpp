@@ -5,6 +5,7 @@
 
 #include "backend/BackendClient.h"
 #include "backend/NetworkErrors.h"
+#include "backend/RestQuery.h"
 #include "base/Clock.h"
 #include "base/Ids.h"
 #include "store/AppStore.h"
@@ -35,12 +36,18 @@ WorkshopData& OperationContext::workshop() const { return *m_workshop; }
 
 namespace {
 
-// Not a lambda coroutine: the row's function may be copied or moved while a send runs, and a coroutine frame would
+// Not lambda coroutines: the row's function may be copied or moved while a send runs, and a coroutine frame would
 // keep pointing into the lambda it started from.
 QCoro::Task<void> callRpcIgnoringAnswer(OperationContext context, QString rpcName, Json payload)
 {
     QCoro::Task<Json> call = context.backend().rpc(rpcName, payload);
     co_await std::move(call);
+}
+
+QCoro::Task<void> upsertRow(OperationContext context, QString table, Json payload)
+{
+    QCoro::Task<Json> sent = context.backend().from(table).upsert(std::move(payload)).execute();
+    co_await std::move(sent);
 }
 
 } // namespace
@@ -62,6 +69,13 @@ OperationRow rpcOperation(QString type, QString rpcName)
 {
     return {std::move(type), [rpcName = std::move(rpcName)](OperationContext context, Json payload) {
                 return callRpcIgnoringAnswer(std::move(context), rpcName, std::move(payload));
+            }};
+}
+
+OperationRow upsertOperation(QString type, QString table)
+{
+    return {std::move(type), [table = std::move(table)](OperationContext context, Json payload) {
+                return upsertRow(std::move(context), table, std::move(payload));
             }};
 }
 
@@ -238,24 +252,17 @@ QCoro::Task<bool> PendingQueue::writeChange(QList<QueuedEntry> entries, std::fun
 
 // ---- replay -----------------------------------------------------------------------------------------------------
 
-QCoro::Task<void> PendingQueue::flush()
-{
-    QPointer<AppStore> self(&m_store);
-    QCoro::Task<void> turn = m_chain.run([self, this]() -> QCoro::Task<void> {
-        if (!self)
-            return detail::failStoreClosed();
-        return drainAndSave();
-    });
-    co_await std::move(turn);
-}
+QCoro::Task<void> PendingQueue::flush() { return inTurn(&PendingQueue::drainAndSave); }
 
-QCoro::Task<void> PendingQueue::replayUnsaved()
+QCoro::Task<void> PendingQueue::replayUnsaved() { return inTurn(&PendingQueue::drain); }
+
+QCoro::Task<void> PendingQueue::inTurn(QCoro::Task<void> (PendingQueue::*body)())
 {
     QPointer<AppStore> self(&m_store);
-    QCoro::Task<void> turn = m_chain.run([self, this]() -> QCoro::Task<void> {
+    QCoro::Task<void> turn = m_chain.run([self, this, body]() -> QCoro::Task<void> {
         if (!self)
             return detail::failStoreClosed();
-        return drain();
+        return (this->*body)();
     });
     co_await std::move(turn);
 }
@@ -282,9 +289,8 @@ QCoro::Task<void> PendingQueue::drainAndSave()
             QList<PendingOperation> replayed;
             const QList<PendingOperation>& queued = m_workshop.pendingOperations;
             for (const PendingOperation& entry : before) {
-                const bool stillQueued = std::any_of(queued.cbegin(), queued.cend(), [&entry](const auto& waiting) {
-                    return waiting.id == entry.id;
-                });
+                const bool stillQueued = std::any_of(queued.cbegin(), queued.cend(),
+                                                     [&entry](const auto& waiting) { return waiting.id == entry.id; });
                 if (!stillQueued)
                     replayed.append(entry);
             }

@@ -8,7 +8,7 @@
 //
 //     void registerStockOperations(PendingQueue& queue)
 //     {
-//         // A row that only forwards its payload to one RPC:
+//         // A row that only forwards its payload to one RPC (upsertOperation: as one row of a table):
 //         queue.registerOperation(rpcOperation(QStringLiteral("adjust_powder_stock_once"),
 //                                              QStringLiteral("adjust_powder_stock_once")));
 //         // A row with a send of its own (a coroutine; see OperationContext for what it may touch):
@@ -80,6 +80,8 @@ struct OperationRow {
 
 // A row whose send calls one RPC with the payload as its parameters and ignores the answer.
 OperationRow rpcOperation(QString type, QString rpcName);
+// A row whose send upserts the payload as one row of the table.
+OperationRow upsertOperation(QString type, QString table);
 
 // Helpers of the send functions. The member of the payload under `key`; throws FormatError without it.
 const Json& requirePayloadMember(const Json& payload, const char* key);
@@ -144,6 +146,8 @@ private:
         SendOperation send;
     };
     QCoro::Task<bool> writeChange(QList<QueuedEntry> entries, std::function<void(bool sent)> applyLocally);
+    // Runs the body in its turn on the exclusive-operation chain.
+    QCoro::Task<void> inTurn(QCoro::Task<void> (PendingQueue::*body)());
     QCoro::Task<void> drainAndSave();
     // Replays from the front until the queue is empty or a replay fails; the failed entry stays at the front.
     QCoro::Task<void> drain();

@@ -4,7 +4,6 @@
 #include "tracking/TrackingOperations.h"
 
 #include "backend/BackendClient.h"
-#include "backend/RestQuery.h"
 #include "store/AppStore.h"
 #include "store/AppStoreRules.h"
 #include "store/PendingQueue.h"
@@ -126,25 +125,20 @@ QCoro::Task<void> sendCoatingMeasurement(OperationContext context, Json payload)
                                  CoatingMeasurement::fromJson(requirePayloadMember(payload, "measurement")));
 }
 
-QCoro::Task<void> sendReleasePolicy(OperationContext context, Json payload)
-{
-    QCoro::Task<Json> sent =
-        context.backend().from(QStringLiteral("order_release_settings")).upsert(std::move(payload)).execute();
-    co_await std::move(sent);
-}
-
 } // namespace
 
 void registerTrackingOperations(PendingQueue& queue)
 {
     queue.registerOperation(rpcOperation(QStringLiteral("patch_order"), QStringLiteral("patch_order")));
-    queue.registerOperation(rpcOperation(QStringLiteral("record_coating"), QStringLiteral("record_coating_run_reconciled")));
+    queue.registerOperation(
+        rpcOperation(QStringLiteral("record_coating"), QStringLiteral("record_coating_run_reconciled")));
     queue.registerOperation(
         rpcOperation(QStringLiteral("complete_order_painting"), QStringLiteral("complete_order_painting")));
     queue.registerOperation({QStringLiteral("order_workspace"), &sendOrderWorkspace});
     queue.registerOperation({QStringLiteral("order_assignment"), &sendOrderAssignment});
     queue.registerOperation({QStringLiteral("append_order_coating_measurement"), &sendCoatingMeasurement});
-    queue.registerOperation({QStringLiteral("order_release_policy"), &sendReleasePolicy});
+    queue.registerOperation(
+        upsertOperation(QStringLiteral("order_release_policy"), QStringLiteral("order_release_settings")));
 }
 
 } // namespace tinctoria

@@ -96,8 +96,7 @@ TEST_F(TestPendingQueue, ARegisteredRowSendsAtOnceAndReplaysWhatWaited)
     EXPECT_FALSE(runTask(m_store->queueOperation(QStringLiteral("test_note"), named("trzecia"))));
     EXPECT_EQ(m_store->data().pendingOperations.size(), 2);
     runTask(m_store->flushPendingOperations());
-    EXPECT_EQ(log->sent,
-              (QStringList{QStringLiteral("pierwsza"), QStringLiteral("druga"), QStringLiteral("trzecia")}));
+    EXPECT_EQ(log->sent, (QStringList{QStringLiteral("pierwsza"), QStringLiteral("druga"), QStringLiteral("trzecia")}));
     EXPECT_TRUE(m_store->data().pendingOperations.isEmpty());
     EXPECT_TRUE(readData()["pendingOperations"].empty());
 }
