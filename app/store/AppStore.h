@@ -413,6 +413,8 @@ private:
         Json payload;
         // The immediate send where it must differ from the replay of the type; none: the operation table's.
         SendFunction send = nullptr;
+        // The payload is already the copy the queue keeps (copyOperationPayload), made off the UI thread.
+        bool payloadCopied = false;
     };
     struct QueuedEntry {
         PendingOperation entry;
@@ -421,12 +423,17 @@ private:
     // The offline-first write of one change: the operations are written to the data file together (one write) and
     // sent in order unless older ones wait; `applyLocally` then makes the change in the store, and a second write
     // keeps it. A refusal removes every operation of the change from the queue and leaves the store as it was.
-    QCoro::Task<bool> queueChange(QList<NewOperation> operations, std::function<void()> applyLocally);
+    // A change that can be taken back (`undoLocally`) and cannot be sent now (older ones wait, or no session) is
+    // made at once and written with its operations in one write; a failure of that write takes it back.
+    QCoro::Task<bool> queueChange(QList<NewOperation> operations, std::function<void()> applyLocally,
+                                  std::function<void()> undoLocally = {});
     // The same write for a change whose local part depends on whether the server took it at once (`sent`) or it
     // waits in the queue.
     QCoro::Task<bool> queueChangeReportingSent(QList<NewOperation> operations,
-                                               std::function<void(bool sent)> applyLocally);
-    QCoro::Task<bool> writeChange(QList<QueuedEntry> entries, std::function<void(bool sent)> applyLocally);
+                                               std::function<void(bool sent)> applyLocally,
+                                               std::function<void()> undoLocally = {});
+    QCoro::Task<bool> writeChange(QList<QueuedEntry> entries, std::function<void(bool sent)> applyLocally,
+                                  std::function<void()> undoLocally);
     // Replays from the front until the queue is empty or a replay fails; the failed entry stays at the front.
     // Does not save: its caller does, once.
     QCoro::Task<void> drainPendingOperations();

@@ -7,6 +7,7 @@
 #include "base/Ids.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <exception>
@@ -29,17 +30,20 @@ QCoro::Task<bool> AppStore::queueOperation(QString type, Json payload)
     co_return co_await std::move(queued);
 }
 
-QCoro::Task<bool> AppStore::queueChange(QList<NewOperation> operations, std::function<void()> applyLocally)
+QCoro::Task<bool> AppStore::queueChange(QList<NewOperation> operations, std::function<void()> applyLocally,
+                                        std::function<void()> undoLocally)
 {
     std::function<void(bool)> apply;
     if (applyLocally)
         apply = [applyLocally = std::move(applyLocally)](bool) { applyLocally(); };
-    QCoro::Task<bool> queued = queueChangeReportingSent(std::move(operations), std::move(apply));
+    QCoro::Task<bool> queued =
+        queueChangeReportingSent(std::move(operations), std::move(apply), std::move(undoLocally));
     co_return co_await std::move(queued);
 }
 
 QCoro::Task<bool> AppStore::queueChangeReportingSent(QList<NewOperation> operations,
-                                                     std::function<void(bool sent)> applyLocally)
+                                                     std::function<void(bool sent)> applyLocally,
+                                                     std::function<void()> undoLocally)
 {
     // The counter moves before anything is scheduled and again once the change has settled, so a refresh that read
     // while the change was in progress sees it moved and drops what it read.
@@ -53,13 +57,14 @@ QCoro::Task<bool> AppStore::queueChangeReportingSent(QList<NewOperation> operati
             QueuedEntry queued;
             queued.entry.id = generateUuid();
             queued.entry.type = std::move(operation.type);
-            queued.entry.payload = copyOperationPayload(operation.payload);
+            queued.entry.payload = operation.payloadCopied ? std::move(operation.payload)
+                                                           : copyOperationPayload(std::move(operation.payload));
             queued.entry.createdAt = Clock::nowUtc();
             queued.send = operation.send;
             entries.append(std::move(queued));
         }
-        QCoro::Task<bool> turn =
-            runInTurn(m_operationChain, &AppStore::writeChange, std::move(entries), std::move(applyLocally));
+        QCoro::Task<bool> turn = runInTurn(m_operationChain, &AppStore::writeChange, std::move(entries),
+                                           std::move(applyLocally), std::move(undoLocally));
         sent = co_await std::move(turn);
     } catch (...) {
         failure = std::current_exception();
@@ -71,17 +76,29 @@ QCoro::Task<bool> AppStore::queueChangeReportingSent(QList<NewOperation> operati
     co_return sent;
 }
 
-QCoro::Task<bool> AppStore::writeChange(QList<QueuedEntry> entries, std::function<void(bool sent)> applyLocally)
+QCoro::Task<bool> AppStore::writeChange(QList<QueuedEntry> entries, std::function<void(bool sent)> applyLocally,
+                                        std::function<void()> undoLocally)
 {
     QPointer<AppStore> self(this);
     // An older change must reach the server first; without a session nothing can be sent.
     const bool mustWait = !m_data.pendingOperations.isEmpty() || !hasSession();
-    for (const QueuedEntry& queued : std::as_const(entries))
+    // Nothing of it leaves before the write, so the change and its operations can go to the file in one write: a
+    // large change (a restored backup) is not written twice.
+    const bool writeOnce = mustWait && applyLocally && undoLocally;
+    QSet<QString> ids;
+    ids.reserve(entries.size());
+    for (const QueuedEntry& queued : std::as_const(entries)) {
         m_data.pendingOperations.append(queued.entry);
-    const auto dropEntries = [this, &entries] {
-        for (const QueuedEntry& queued : std::as_const(entries))
-            removePendingOperation(queued.entry.id);
+        ids.insert(queued.entry.id);
+    }
+    // One pass over the queue, however many entries the change has.
+    const auto dropEntries = [this, &ids] {
+        m_data.pendingOperations.removeIf([&ids](const PendingOperation& entry) { return ids.contains(entry.id); });
     };
+    if (writeOnce) {
+        applyLocally(false);
+        ++m_localApplies;
+    }
 
     std::exception_ptr failure = (co_await saveLocalDataCatching()).failure;
     if (!self)
@@ -89,7 +106,13 @@ QCoro::Task<bool> AppStore::writeChange(QList<QueuedEntry> entries, std::functio
     if (failure) {
         // Not recorded anywhere: the file still holds the queue as it was.
         dropEntries();
+        if (writeOnce)
+            undoLocally();
         std::rethrow_exception(failure);
+    }
+    if (writeOnce) {
+        m_syncStatus = queuedChangesNotice;
+        co_return false;
     }
 
     qsizetype sent = 0;
