@@ -8,6 +8,8 @@
 #include "base/Ids.h"
 #include "records/OrderRequestRows.h"
 #include "store/AppStoreRules.h"
+#include "store/PendingQueue.h"
+#include "store/RecordOperations.h"
 #include "sync/BackupCheck.h"
 #include "sync/BackupTexts.h"
 #include "sync/WorkerTask.h"
@@ -220,8 +222,8 @@ QCoro::Task<void> AppStore::restoreBackupDataNow(BackupContents contents)
             Json payload = Json::object();
             payload["order"] = orderRestoreRow(order, company);
             payload["items"] = std::move(items);
-            operations.append({QStringLiteral("create_order"), copyOperationPayload(std::move(payload)),
-                               &AppStore::sendRestoredOrderOnce, true});
+            operations.append(
+                {QStringLiteral("create_order"), copyOperationPayload(std::move(payload)), &sendRestoredOrderOnce, true});
         }
         for (const Applicator& applicator : std::as_const(restored.applicators))
             upsert("applicators", applicator.toRow(company));
@@ -264,24 +266,10 @@ QCoro::Task<void> AppStore::restoreBackupDataNow(BackupContents contents)
         QCoro::Task<void> save = saveLocalData();
         co_await std::move(save);
     } else {
-        QCoro::Task<bool> queued = queueChange(std::move(prepared->operations), apply, undo);
+        QCoro::Task<bool> queued = m_queue->queueChange(std::move(prepared->operations), apply, undo);
         co_await std::move(queued);
     }
     m_actionNotice = backup_texts::restored;
-}
-
-QCoro::Task<void> AppStore::sendRestoredOrderOnce(Json payload)
-{
-    const auto order = payload.find("order");
-    if (order == payload.end())
-        throw FormatError(QStringLiteral("Brak pola \"order\" w danych operacji"));
-    QCoro::Task<void> saveOrder = saveCompanyRecord(QStringLiteral("orders"), json::requireMap(*order, "order"));
-    co_await std::move(saveOrder);
-    const auto items = payload.find("items");
-    if (items != payload.end() && items->is_array() && !items->empty()) {
-        QCoro::Task<Json> sent = backend().from(QStringLiteral("order_items")).upsert(*items).execute();
-        co_await std::move(sent);
-    }
 }
 
 } // namespace tinctoria
