@@ -150,8 +150,7 @@ void restoreBackup(benchmark::State& state)
 
         const auto restoreStart = std::chrono::steady_clock::now();
         // Far more than it takes: the restore once took minutes for this many records.
-        const std::optional<QString> refusal =
-            test::runTask(store->validateBackup(backup), std::chrono::minutes(30));
+        const std::optional<QString> refusal = test::runTask(store->validateBackup(backup), std::chrono::minutes(30));
         restoreSeconds = std::min(
             restoreSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - restoreStart).count());
         if (refusal) {
@@ -169,13 +168,7 @@ void restoreBackup(benchmark::State& state)
     state.counters["restore_per_load"] = restoreSeconds / std::max(loadSeconds, 1e-9);
 }
 
-BENCHMARK(restoreBackup)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("mixed")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
+BENCHMARK(restoreBackup)->Arg(0)->Arg(1)->ArgName("mixed")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

@@ -222,8 +222,8 @@ QCoro::Task<void> AppStore::restoreBackupDataNow(BackupContents contents)
             Json payload = Json::object();
             payload["order"] = orderRestoreRow(order, company);
             payload["items"] = std::move(items);
-            operations.append(
-                {QStringLiteral("create_order"), copyOperationPayload(std::move(payload)), &sendRestoredOrderOnce, true});
+            operations.append({QStringLiteral("create_order"), copyOperationPayload(std::move(payload)),
+                               &sendRestoredOrderOnce, true});
         }
         for (const Applicator& applicator : std::as_const(restored.applicators))
             upsert("applicators", applicator.toRow(company));

@@ -11,10 +11,10 @@ namespace {
 
 // The library's readers of text or binary forms (called on the type or its alias), a "..."_json literal, and Qt's
 // document reader.
-const QRegularExpression rawParse(QStringLiteral(
-    R"(\b(?:Json|ordered_json|json_t|nlohmann::json|basic_json\s*<[^>]*>)\s*::\s*)"
-    R"((?:parse|accept|sax_parse|from_cbor|from_msgpack|from_ubjson|from_bjdata|from_bson)\s*\()"
-    R"(|"\s*_json\b|\bQJsonDocument\s*::\s*fromJson\b)"));
+const QRegularExpression rawParse(
+    QStringLiteral(R"(\b(?:Json|ordered_json|json_t|nlohmann::json|basic_json\s*<[^>]*>)\s*::\s*)"
+                   R"((?:parse|accept|sax_parse|from_cbor|from_msgpack|from_ubjson|from_bjdata|from_bson)\s*\()"
+                   R"(|"\s*_json\b|\bQJsonDocument\s*::\s*fromJson\b)"));
 
 // The line without a trailing // comment (a "//" inside a text is rare enough in these lines to ignore).
 QString codeOf(const QString& line)
