@@ -15,13 +15,19 @@ namespace {
 
 QByteArray dumpJson(const Json& value) { return QByteArray::fromStdString(value.dump()); }
 
-Json parseAnswer(const BackendReply& reply)
+// The table a request reads: the last segment of its path.
+QString tableOf(const BackendRequest& request) { return request.path.section(QLatin1Char('/'), -1); }
+
+// Names the table, so that one unreadable row (a number past a double's range, say) says where it lies.
+Json parseAnswer(const BackendReply& reply, const QString& table)
 {
     if (reply.body.trimmed().isEmpty())
         return nullptr;
     Json parsed = json::parseOrDiscarded(reply.body);
-    if (parsed.is_discarded())
-        throw FormatError(QStringLiteral("Niepoprawna odpowiedź JSON serwera (HTTP %1)").arg(reply.status));
+    if (parsed.is_discarded()) {
+        throw FormatError(
+            QStringLiteral("Niepoprawna odpowiedź JSON serwera dla tabeli %1 (HTTP %2)").arg(table).arg(reply.status));
+    }
     return parsed;
 }
 
@@ -56,10 +62,11 @@ std::optional<QString> bulkColumns(const Json& rows)
 
 QCoro::Task<Json> sendQuery(BackendClient* client, BackendRequest request)
 {
+    const QString table = tableOf(request);
     const BackendReply reply = co_await client->send(std::move(request));
     if (!reply.ok())
         throw restError(reply);
-    co_return parseAnswer(reply);
+    co_return parseAnswer(reply, table);
 }
 
 QCoro::Task<QByteArray> sendForBody(BackendClient* client, BackendRequest request)
@@ -75,6 +82,7 @@ QCoro::Task<QByteArray> sendForBody(BackendClient* client, BackendRequest reques
 QCoro::Task<std::optional<Json>> sendSingle(BackendClient* client, BackendRequest request)
 {
     request.setHeader("Accept", "application/vnd.pgrst.object+json");
+    const QString table = tableOf(request);
     const BackendReply reply = co_await client->send(std::move(request));
     if (!reply.ok()) {
         BackendError error = restError(reply);
@@ -83,7 +91,7 @@ QCoro::Task<std::optional<Json>> sendSingle(BackendClient* client, BackendReques
             co_return std::nullopt;
         throw error;
     }
-    Json row = parseAnswer(reply);
+    Json row = parseAnswer(reply, table);
     if (row.is_array()) {
         if (row.empty())
             co_return std::nullopt;

@@ -142,7 +142,11 @@ Json parse(const QByteArray& utf8Text)
         failTooDeep();
     try {
         return Json::parse(utf8Text.constBegin(), utf8Text.constEnd());
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::out_of_range& error) {
+        // A number past the range of a double (1e400) is as much damage as a syntax error.
+        throw FormatError(QStringLiteral("Nieprawidłowy JSON: liczba poza zakresem (") + QString::fromUtf8(error.what())
+                          + QLatin1Char(')'));
+    } catch (const Json::exception& error) {
         throw FormatError(QStringLiteral("Nieprawidłowy JSON: ") + QString::fromUtf8(error.what()));
     }
 }

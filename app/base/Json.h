@@ -34,10 +34,12 @@ Json value(const QStringList& texts);
 // document nested far deeper is damage, and copying or printing it would recurse once per level.
 inline constexpr int maxDepth = 512;
 
-// Parses UTF-8 text; a syntax error or nesting deeper than maxDepth throws FormatError.
+// Parses UTF-8 text; a syntax error, a number outside the range of a double or nesting deeper than maxDepth throws
+// FormatError. This file is the only place that parses JSON text: everything read from outside (files, answers,
+// backups, tokens) goes through these three, and a test of the source tree keeps it so.
 Json parse(const QByteArray& utf8Text);
 // The same reading for text from outside that may be anything: a discarded value (is_discarded()) where parse()
-// would throw, so a syntax error or too deep a nesting never reaches the tree.
+// would throw, so a syntax error, an out-of-range number or too deep a nesting never reaches the tree.
 Json parseOrDiscarded(const QByteArray& utf8Text);
 // Whether parse() would read the text, answered without building the document.
 bool isReadable(const QByteArray& utf8Text);

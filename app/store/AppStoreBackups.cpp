@@ -43,7 +43,7 @@ QCoro::Task<BackupCopyResult> AppStore::writeAutomaticBackup(AutoBackupScope sco
         const QString file = writeBackupCopy(contents, scope.companyId, options);
         // The creation time of the copy as written: an intact copy of the slot written earlier keeps its own.
         const std::optional<QByteArray> bytes = readWholeFileNow(file);
-        const Json document = bytes ? Json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false) : Json();
+        const Json document = bytes ? json::parseOrDiscarded(*bytes) : Json();
         const auto createdAt = document.is_object() ? document.find("createdAt") : document.end();
         const std::optional<Instant> created =
             document.is_object() && createdAt != document.end() && createdAt->is_string()

@@ -3,14 +3,13 @@
 
 #include "store/AppStore.h"
 
-#include "store/PendingQueue.h"
-#include "store/RecordOperations.h"
-
 #include "backend/BackendClient.h"
 #include "backend/RestQuery.h"
 #include "base/Ids.h"
 #include "records/OrderRequestRows.h"
 #include "store/AppStoreRules.h"
+#include "store/PendingQueue.h"
+#include "store/RecordOperations.h"
 #include "sync/BackupCheck.h"
 #include "sync/BackupTexts.h"
 #include "sync/WorkerTask.h"
@@ -21,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 namespace tinctoria {
 
@@ -93,6 +93,32 @@ Order withItemIds(const Order& order)
     return order.copyWith(changes);
 }
 
+// The four lists a restore merges, as the store holds them or as the backup gives them.
+struct RestoredLists {
+    QList<Customer> customers;
+    QList<Order> orders;
+    QList<Powder> powders;
+    QList<Applicator> applicators;
+
+    // Whether every list is still the very same (unchanged) list as the other's.
+    bool isSharedWith(const RestoredLists& other) const
+    {
+        return customers.isSharedWith(other.customers) && orders.isSharedWith(other.orders)
+               && powders.isSharedWith(other.powders) && applicators.isSharedWith(other.applicators);
+    }
+};
+
+// The backup's records merged into the lists by id, each list in the order the store keeps it.
+void mergeRestored(RestoredLists& lists, const RestoredLists& restored)
+{
+    rules::upsertAllByKey(lists.customers, restored.customers);
+    rules::upsertAllByKey(lists.orders, restored.orders);
+    rules::upsertAllByKey(lists.powders, restored.powders);
+    rules::upsertAllByKey(lists.applicators, restored.applicators);
+    rules::sortCustomers(lists.customers);
+    rules::sortPowdersByRal(lists.powders);
+}
+
 } // namespace
 
 BackupContents AppStore::backupContents() const
@@ -150,58 +176,97 @@ QCoro::Task<std::optional<QString>> AppStore::restoreBackupData(BackupContents c
 
 QCoro::Task<void> AppStore::restoreBackupDataNow(BackupContents contents)
 {
+    // Whatever grows with the backup is made on a worker: the rows and payloads of the queued operations, and the
+    // store's lists merged with the backup's records and sorted. The UI thread queues the operations and swaps the
+    // lists in.
+    struct Prepared {
+        QList<NewOperation> operations;
+        RestoredLists restored;
+        RestoredLists merged;
+    };
     const QString company = m_data.companyId.value_or(QString());
-    for (Order& order : contents.orders)
-        order = withItemIds(order);
+    const RestoredLists held{m_data.customers, m_data.orders, m_data.powders, m_data.applicators};
+    const QList<CoatingRecord> heldCoatingRecords = m_data.coatingRecords;
+    const QList<CoatingRecord> coatingRecords = contents.coatingRecords;
+    QPointer<AppStore> self(this);
+    // A pointer, so that nothing of it is copied on the way back.
+    QFuture<std::shared_ptr<Prepared>> preparing = runOnWorker([contents = std::move(contents), company, held] {
+        auto prepared = std::make_shared<Prepared>();
+        RestoredLists& restored = prepared->restored;
+        restored.customers = contents.customers;
+        restored.powders = contents.powders;
+        restored.applicators = contents.applicators;
+        restored.orders.reserve(contents.orders.size());
+        for (const Order& order : contents.orders)
+            restored.orders.append(withItemIds(order));
 
-    // One change of the queue: written to the data file together, sent in this order. A refusal stops the restore
-    // at that record (the ones before it stay on the server) and leaves every list as it was.
-    QList<NewOperation> operations;
-    for (const Customer& customer : std::as_const(contents.customers)) {
-        Json payload = Json::object();
-        payload["table"] = "customers";
-        payload["data"] = customer.toRow(company);
-        operations.append({QStringLiteral("upsert"), std::move(payload)});
-    }
-    for (const Powder& powder : std::as_const(contents.powders)) {
-        Json payload = Json::object();
-        payload["table"] = "powders";
-        payload["data"] = powderToRow(powder);
-        operations.append({QStringLiteral("upsert"), std::move(payload)});
-    }
-    for (const Order& order : std::as_const(contents.orders)) {
-        Json items = Json::array();
-        for (const OrderItem& item : order.items)
-            items.push_back(item.toRow(company, order.id));
-        Json payload = Json::object();
-        payload["order"] = orderRestoreRow(order, company);
-        payload["items"] = std::move(items);
-        operations.append({QStringLiteral("create_order"), std::move(payload), &sendRestoredOrderOnce});
-    }
-    for (const Applicator& applicator : std::as_const(contents.applicators)) {
-        Json payload = Json::object();
-        payload["table"] = "applicators";
-        payload["data"] = applicator.toRow(company);
-        operations.append({QStringLiteral("upsert"), std::move(payload)});
-    }
+        // One change of the queue: written to the data file together, sent in this order. A refusal stops the
+        // restore at that record (the ones before it stay on the server) and leaves every list as it was.
+        QList<NewOperation>& operations = prepared->operations;
+        operations.reserve(restored.customers.size() + restored.powders.size() + restored.orders.size()
+                           + restored.applicators.size());
+        const auto upsert = [&operations](const char* table, Json row) {
+            Json payload = Json::object();
+            payload["table"] = table;
+            payload["data"] = std::move(row);
+            operations.append({QStringLiteral("upsert"), copyOperationPayload(std::move(payload)), nullptr, true});
+        };
+        for (const Customer& customer : std::as_const(restored.customers))
+            upsert("customers", customer.toRow(company));
+        for (const Powder& powder : std::as_const(restored.powders))
+            upsert("powders", powder.toRow(company));
+        for (const Order& order : std::as_const(restored.orders)) {
+            Json items = Json::array();
+            for (const OrderItem& item : order.items)
+                items.push_back(item.toRow(company, order.id));
+            Json payload = Json::object();
+            payload["order"] = orderRestoreRow(order, company);
+            payload["items"] = std::move(items);
+            operations.append({QStringLiteral("create_order"), copyOperationPayload(std::move(payload)),
+                               &sendRestoredOrderOnce, true});
+        }
+        for (const Applicator& applicator : std::as_const(restored.applicators))
+            upsert("applicators", applicator.toRow(company));
 
-    const auto apply = [this, contents] {
-        rules::upsertAllByKey(m_data.customers, contents.customers);
-        rules::upsertAllByKey(m_data.orders, contents.orders);
-        rules::upsertAllByKey(m_data.powders, contents.powders);
-        rules::upsertAllByKey(m_data.applicators, contents.applicators);
-        m_data.coatingRecords = contents.coatingRecords;
-        rules::sortCustomers(m_data.customers);
-        rules::sortPowdersByRal(m_data.powders);
+        prepared->merged = held;
+        mergeRestored(prepared->merged, restored);
+        return prepared;
+    });
+    const std::shared_ptr<Prepared> prepared = co_await preparing;
+    if (!self || isDisposed())
+        co_return;
+
+    const auto apply = [this, held, prepared, coatingRecords] {
+        // A list changed while the worker merged (by another change of the store) is merged again, here, from what
+        // it holds now; the others take the worker's lists.
+        RestoredLists now{m_data.customers, m_data.orders, m_data.powders, m_data.applicators};
+        if (!now.isSharedWith(held)) {
+            mergeRestored(now, prepared->restored);
+        } else {
+            now = prepared->merged;
+        }
+        m_data.customers = now.customers;
+        m_data.orders = now.orders;
+        m_data.powders = now.powders;
+        m_data.applicators = now.applicators;
+        m_data.coatingRecords = coatingRecords;
+    };
+    // Taken back when the one write of an unsent restore fails (the queue then writes the change only once).
+    const auto undo = [this, held, heldCoatingRecords] {
+        m_data.customers = held.customers;
+        m_data.orders = held.orders;
+        m_data.powders = held.powders;
+        m_data.applicators = held.applicators;
+        m_data.coatingRecords = heldCoatingRecords;
     };
     // Without a company there is nothing on the server to write into: rows without a company would be refused at
     // their first send and hold up every change queued after them. The backup then stays on this device.
-    if (operations.isEmpty() || !m_data.companyId) {
+    if (prepared->operations.isEmpty() || !m_data.companyId) {
         apply();
         QCoro::Task<void> save = saveLocalData();
         co_await std::move(save);
     } else {
-        QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), apply);
+        QCoro::Task<bool> queued = m_queue->queueChange(std::move(prepared->operations), apply, undo);
         co_await std::move(queued);
     }
     m_actionNotice = backup_texts::restored;

@@ -7,14 +7,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace tinctoria::rules {
 
 void sortCustomers(QList<Customer>& customers)
 {
-    std::stable_sort(customers.begin(), customers.end(), [](const Customer& a, const Customer& b) {
-        return QString::compare(a.name.toLower(), b.name.toLower(), Qt::CaseSensitive) < 0;
-    });
+    // Each name is lower-cased once, not twice per comparison: a large list was sorted by allocation.
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(std::size_t(customers.size()));
+    for (qsizetype i = 0; i < customers.size(); ++i)
+        keys.emplace_back(customers.at(i).name.toLower(), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<Customer> sorted;
+    sorted.reserve(customers.size());
+    for (const auto& key : keys)
+        sorted.append(std::move(customers[key.second]));
+    customers = std::move(sorted);
 }
 
 void sortByName(QList<Applicator>& applicators)

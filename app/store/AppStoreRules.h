@@ -12,6 +12,7 @@
 #include "records/Powder.h"
 #include "records/WorkshopSupplier.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -58,12 +59,27 @@ bool removeRecord(QList<Record>& list, const QString& id)
 }
 
 // Restored records merged into a held list: each replaces the first held record with its id in place, or is
-// appended when none has it. Held records the restored list lacks stay.
+// appended when none has it. Held records the restored list lacks stay. One pass over each list: a backup of a
+// hundred thousand records merged by searching the list for each took minutes.
 template<typename Record>
 void upsertAllByKey(QList<Record>& list, const QList<Record>& restored)
 {
-    for (const Record& record : restored)
-        replaceRecord(list, record);
+    QHash<QString, qsizetype> firstWithId;
+    firstWithId.reserve(list.size() + restored.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!firstWithId.contains(list.at(i).id))
+            firstWithId.insert(list.at(i).id, i);
+    }
+    list.reserve(list.size() + restored.size());
+    for (const Record& record : restored) {
+        const auto found = firstWithId.constFind(record.id);
+        if (found != firstWithId.cend()) {
+            list[*found] = record;
+        } else {
+            firstWithId.insert(record.id, list.size());
+            list.append(record);
+        }
+    }
 }
 
 QString duplicateTaxNumberMessage(); // "Klient o tym numerze NIP jest już zapisany."

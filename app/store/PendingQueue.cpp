@@ -10,6 +10,8 @@
 #include "base/Ids.h"
 #include "store/AppStore.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -133,17 +135,20 @@ void PendingQueue::remove(const QString& id)
     m_workshop.pendingOperations.removeIf([&id](const PendingOperation& entry) { return entry.id == id; });
 }
 
-QCoro::Task<bool> PendingQueue::queueChange(QList<NewOperation> operations, std::function<void()> applyLocally)
+QCoro::Task<bool> PendingQueue::queueChange(QList<NewOperation> operations, std::function<void()> applyLocally,
+                                            std::function<void()> undoLocally)
 {
     std::function<void(bool)> apply;
     if (applyLocally)
         apply = [applyLocally = std::move(applyLocally)](bool) { applyLocally(); };
-    QCoro::Task<bool> queued = queueChangeReportingSent(std::move(operations), std::move(apply));
+    QCoro::Task<bool> queued =
+        queueChangeReportingSent(std::move(operations), std::move(apply), std::move(undoLocally));
     co_return co_await std::move(queued);
 }
 
 QCoro::Task<bool> PendingQueue::queueChangeReportingSent(QList<NewOperation> operations,
-                                                         std::function<void(bool sent)> applyLocally)
+                                                         std::function<void(bool sent)> applyLocally,
+                                                         std::function<void()> undoLocally)
 {
     // The counter moves before anything is scheduled and again once the change has settled, so a refresh that read
     // while the change was in progress sees it moved and drops what it read.
@@ -157,17 +162,19 @@ QCoro::Task<bool> PendingQueue::queueChangeReportingSent(QList<NewOperation> ope
             QueuedEntry queued;
             queued.entry.id = generateUuid();
             queued.entry.type = std::move(operation.type);
-            queued.entry.payload = copyOperationPayload(operation.payload);
+            queued.entry.payload = operation.payloadCopied ? std::move(operation.payload)
+                                                           : copyOperationPayload(std::move(operation.payload));
             queued.entry.createdAt = Clock::nowUtc();
             queued.send = std::move(operation.send);
             entries.append(std::move(queued));
         }
-        QCoro::Task<bool> turn = m_chain.run([self, this, entries = std::move(entries),
-                                              applyLocally = std::move(applyLocally)]() mutable -> QCoro::Task<bool> {
-            if (!self)
-                return detail::failStoreClosedWith<bool>();
-            return writeChange(std::move(entries), std::move(applyLocally));
-        });
+        QCoro::Task<bool> turn =
+            m_chain.run([self, this, entries = std::move(entries), applyLocally = std::move(applyLocally),
+                         undoLocally = std::move(undoLocally)]() mutable -> QCoro::Task<bool> {
+                if (!self)
+                    return detail::failStoreClosedWith<bool>();
+                return writeChange(std::move(entries), std::move(applyLocally), std::move(undoLocally));
+            });
         sent = co_await std::move(turn);
     } catch (...) {
         failure = std::current_exception();
@@ -179,17 +186,29 @@ QCoro::Task<bool> PendingQueue::queueChangeReportingSent(QList<NewOperation> ope
     co_return sent;
 }
 
-QCoro::Task<bool> PendingQueue::writeChange(QList<QueuedEntry> entries, std::function<void(bool sent)> applyLocally)
+QCoro::Task<bool> PendingQueue::writeChange(QList<QueuedEntry> entries, std::function<void(bool sent)> applyLocally,
+                                            std::function<void()> undoLocally)
 {
     QPointer<AppStore> self(&m_store);
     // An older change must reach the server first; without a session nothing can be sent.
     const bool mustWait = !m_workshop.pendingOperations.isEmpty() || !m_store.hasSession();
-    for (const QueuedEntry& queued : std::as_const(entries))
+    // Nothing of it leaves before the write, so the change and its operations can go to the file in one write: a
+    // large change (a restored backup) is not written twice.
+    const bool writeOnce = mustWait && applyLocally && undoLocally;
+    QSet<QString> ids;
+    ids.reserve(entries.size());
+    for (const QueuedEntry& queued : std::as_const(entries)) {
         m_workshop.pendingOperations.append(queued.entry);
-    const auto dropEntries = [this, &entries] {
-        for (const QueuedEntry& queued : std::as_const(entries))
-            remove(queued.entry.id);
+        ids.insert(queued.entry.id);
+    }
+    // One pass over the queue, however many entries the change has.
+    const auto dropEntries = [this, &ids] {
+        m_workshop.pendingOperations.removeIf([&ids](const PendingOperation& entry) { return ids.contains(entry.id); });
     };
+    if (writeOnce) {
+        applyLocally(false);
+        ++m_localApplies;
+    }
 
     std::exception_ptr failure = (co_await m_store.saveLocalDataCatching()).failure;
     if (!self)
@@ -197,7 +216,13 @@ QCoro::Task<bool> PendingQueue::writeChange(QList<QueuedEntry> entries, std::fun
     if (failure) {
         // Not recorded anywhere: the file still holds the queue as it was.
         dropEntries();
+        if (writeOnce)
+            undoLocally();
         std::rethrow_exception(failure);
+    }
+    if (writeOnce) {
+        m_store.m_syncStatus = AppStore::queuedChangesNotice;
+        co_return false;
     }
 
     qsizetype sent = 0;

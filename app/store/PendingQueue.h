@@ -94,6 +94,8 @@ struct NewOperation {
     QString type;
     Json payload;
     SendOperation send = {};
+    // The payload is already the copy the queue keeps (copyOperationPayload), made off the UI thread.
+    bool payloadCopied = false;
 };
 
 class PendingQueue {
@@ -117,11 +119,15 @@ public:
     // keeps it. A refusal removes every operation of the change from the queue and leaves the store as it was.
     // True when the change reached the backend, false when it waits in the queue. Fails when the data file cannot
     // be written and when the server refused the immediate send.
-    QCoro::Task<bool> queueChange(QList<NewOperation> operations, std::function<void()> applyLocally);
+    // A change that can be taken back (`undoLocally`) and cannot be sent now (older ones wait, or no session) is
+    // made at once and written with its operations in one write; a failure of that write takes it back.
+    QCoro::Task<bool> queueChange(QList<NewOperation> operations, std::function<void()> applyLocally,
+                                  std::function<void()> undoLocally = {});
     // The same write for a change whose local part depends on whether the server took it at once (`sent`) or it
     // waits in the queue.
     QCoro::Task<bool> queueChangeReportingSent(QList<NewOperation> operations,
-                                               std::function<void(bool sent)> applyLocally);
+                                               std::function<void(bool sent)> applyLocally,
+                                               std::function<void()> undoLocally = {});
 
     // ---- replay --------------------------------------------------------------------------------------------------
     // Sends what waits, oldest first, in its turn among the queued writes; stops at the first failure, which stays
@@ -145,7 +151,8 @@ private:
         PendingOperation entry;
         SendOperation send;
     };
-    QCoro::Task<bool> writeChange(QList<QueuedEntry> entries, std::function<void(bool sent)> applyLocally);
+    QCoro::Task<bool> writeChange(QList<QueuedEntry> entries, std::function<void(bool sent)> applyLocally,
+                                  std::function<void()> undoLocally);
     // Runs the body in its turn on the exclusive-operation chain.
     QCoro::Task<void> inTurn(QCoro::Task<void> (PendingQueue::*body)());
     QCoro::Task<void> drainAndSave();

@@ -26,7 +26,7 @@ std::optional<QString> textMember(const Json& object, const char* name)
 
 std::optional<Json> parseObject(const QByteArray& utf8)
 {
-    Json parsed = Json::parse(utf8.constBegin(), utf8.constEnd(), nullptr, false);
+    Json parsed = json::parseOrDiscarded(utf8);
     if (parsed.is_discarded() || !parsed.is_object())
         return std::nullopt;
     return parsed;

@@ -27,7 +27,7 @@ AutoBackupState readAutoBackupState(const QString& folder, const QString& scopeK
         writeAutoBackupState(folder, scopeKey, fresh);
         return fresh;
     }
-    const Json file = Json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false);
+    const Json file = json::parseOrDiscarded(*bytes);
     const auto text = [&file](const char* key) -> std::optional<QString> {
         const auto it = file.find(key);
         if (it == file.end() || !it->is_string())

@@ -74,7 +74,7 @@ BackupContents check(const QString& text, const BackupCheckContext& context)
     if (text.size() > maxBackupTextLength)
         throw Refused{backup_texts::tooLarge};
     const QByteArray utf8 = text.toUtf8();
-    const Json document = Json::parse(utf8.constBegin(), utf8.constEnd(), nullptr, false);
+    const Json document = json::parseOrDiscarded(utf8);
     if (!document.is_object())
         throw Refused{backup_texts::damaged};
 

@@ -1,20 +1,49 @@
 #include "sync/PendingOperation.h"
 
+#include <QByteArrayView>
+
 #include <cmath>
 
 namespace tinctoria {
 
 namespace {
 
-// JSON has no spelling for NaN or infinity: the encoder would write null and the change would be replayed with a
-// different value than the one queued.
-void requireFiniteNumbers(const Json& value)
+bool isUtf8(const std::string& text) { return QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8(); }
+
+// What the data file can hold exactly as it is: JSON has no spelling for NaN or infinity (the encoder would write
+// null and the change would be replayed with a different value than the one queued), and a text that is not UTF-8
+// cannot be written at all.
+void requireWritable(const Json& value)
 {
-    if (value.is_number_float() && !std::isfinite(value.get<double>()))
-        throw FormatError(QStringLiteral("Dane operacji zawierają liczbę spoza zakresu JSON"));
-    if (value.is_structured()) {
-        for (const Json& element : value)
-            requireFiniteNumbers(element);
+    switch (value.type()) {
+    case Json::value_t::number_float:
+        if (!std::isfinite(value.get<double>()))
+            throw FormatError(QStringLiteral("Dane operacji zawierają liczbę spoza zakresu JSON"));
+        return;
+    case Json::value_t::string:
+        if (!isUtf8(value.get_ref<const std::string&>()))
+            throw FormatError(QStringLiteral("Dane operacji nie dają się zapisać jako JSON: tekst nie jest w UTF-8"));
+        return;
+    case Json::value_t::object:
+        for (const auto& [key, element] : value.get_ref<const Json::object_t&>()) {
+            if (!isUtf8(key))
+                throw FormatError(
+                    QStringLiteral("Dane operacji nie dają się zapisać jako JSON: klucz nie jest w UTF-8"));
+            requireWritable(element);
+        }
+        return;
+    case Json::value_t::array:
+        for (const Json& element : value.get_ref<const Json::array_t&>())
+            requireWritable(element);
+        return;
+    case Json::value_t::binary:
+    case Json::value_t::discarded:
+        throw FormatError(QStringLiteral("Dane operacji nie dają się zapisać jako JSON"));
+    case Json::value_t::null:
+    case Json::value_t::boolean:
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+        return;
     }
 }
 
@@ -44,18 +73,14 @@ PendingOperation PendingOperation::fromJson(const Json& map)
     return out;
 }
 
-Json copyOperationPayload(const Json& payload)
+Json copyOperationPayload(Json payload)
 {
     if (!payload.is_object())
         throw FormatError(QStringLiteral("Dane operacji muszą być obiektem JSON"));
-    requireFiniteNumbers(payload);
-    try {
-        // A round trip through text, as the file will hold it, so the copy cannot differ from what is saved.
-        return Json::parse(payload.dump());
-    } catch (const Json::exception& error) {
-        throw FormatError(QStringLiteral("Dane operacji nie dają się zapisać jako JSON: ")
-                          + QString::fromUtf8(error.what()));
-    }
+    // A Json is a value: the copy taken by this call already shares nothing with the caller's map. What remains is
+    // that the file can hold it as it is, checked in one pass instead of writing it to text and reading it back.
+    requireWritable(payload);
+    return payload;
 }
 
 } // namespace tinctoria

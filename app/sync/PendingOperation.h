@@ -22,9 +22,9 @@ struct PendingOperation {
     Json toJson() const;
 };
 
-// The payload as the queue keeps it: a copy that holds only JSON values and shares nothing with the caller's map.
-// Throws FormatError for a payload that is not an object or could not be written to the data file as it is
-// (a number that is not finite, a text that is not UTF-8).
-Json copyOperationPayload(const Json& payload);
+// The payload as the queue keeps it: a copy that holds only JSON values and shares nothing with the caller's map
+// (pass it moved when the caller has no more use for it). Throws FormatError for a payload that is not an object or
+// could not be written to the data file as it is (a number that is not finite, a text that is not UTF-8).
+Json copyOperationPayload(Json payload);
 
 } // namespace tinctoria

@@ -172,18 +172,19 @@ QByteArray nested(int levels, bool maps = false)
     return open.repeated(levels) + (maps ? QByteArray("1") : QByteArray()) + close.repeated(levels);
 }
 
-struct DepthCase {
+struct ReadableCase {
     const char* name;
     QByteArray text;
     bool readable;
 };
-void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadableCase& c, std::ostream* os) { *os << c.name; }
 
-class TestJsonDepth : public ::testing::TestWithParam<DepthCase> {};
+// Every way a text can fail to be read is one FormatError (or one discarded value), never another exception.
+class TestJsonReadable : public ::testing::TestWithParam<ReadableCase> {};
 
-TEST_P(TestJsonDepth, ParseAndCheckAgreeOnTheDepthLimit)
+TEST_P(TestJsonReadable, ParseAndCheckAgreeOnWhatCanBeRead)
 {
-    const DepthCase& c = GetParam();
+    const ReadableCase& c = GetParam();
     EXPECT_EQ(json::isReadable(c.text), c.readable);
     EXPECT_EQ(json::parseOrDiscarded(c.text).is_discarded(), !c.readable);
     if (c.readable) {
@@ -196,17 +197,22 @@ TEST_P(TestJsonDepth, ParseAndCheckAgreeOnTheDepthLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TestJsonDepth,
+    Cases, TestJsonReadable,
     ::testing::Values(
-        DepthCase{"DataFileShape", R"({"orders":[{"items":[{"coatingMeasurements":[{"a":[1]}]}]}]})", true},
-        DepthCase{"ListsAtTheLimit", nested(json::maxDepth), true},
-        DepthCase{"MapsAtTheLimit", nested(json::maxDepth, true), true},
-        DepthCase{"ListsOneBeyond", nested(json::maxDepth + 1), false},
-        DepthCase{"MapsOneBeyond", nested(json::maxDepth + 1, true), false},
-        DepthCase{"DeepInsideAMap", R"({"orders":)" + nested(70000) + "}", false},
+        ReadableCase{"DataFileShape", R"({"orders":[{"items":[{"coatingMeasurements":[{"a":[1]}]}]}]})", true},
+        ReadableCase{"ListsAtTheLimit", nested(json::maxDepth), true},
+        ReadableCase{"MapsAtTheLimit", nested(json::maxDepth, true), true},
+        ReadableCase{"ListsOneBeyond", nested(json::maxDepth + 1), false},
+        ReadableCase{"MapsOneBeyond", nested(json::maxDepth + 1, true), false},
+        ReadableCase{"DeepInsideAMap", R"({"orders":)" + nested(70000) + "}", false},
         // Brackets inside texts, escaped quotes included, are not nesting.
-        DepthCase{"BracketsInTexts", R"({"a":"\"[[[[)" + QByteArray(70000, '[') + R"(\\","b":["]]]{{{"]})", true},
-        DepthCase{"BrokenAndDeep", nested(70000).left(70000 + 10), false}),
+        ReadableCase{"BracketsInTexts", R"({"a":"\"[[[[)" + QByteArray(70000, '[') + R"(\\","b":["]]]{{{"]})", true},
+        ReadableCase{"BrokenAndDeep", nested(70000).left(70000 + 10), false},
+        ReadableCase{"LargestDouble", R"({"rate":1.7976931348623157e308,"tiny":4.9e-324})", true},
+        ReadableCase{"NumberPastADouble", R"({"customers":[{"defaultRateM2":1e400}]})", false},
+        ReadableCase{"NegativePastADouble", R"([-1e400])", false},
+        ReadableCase{"ExponentPastAnyRange", R"({"a":{"b":[2e99999]}})", false},
+        ReadableCase{"Syntax", R"({"a":})", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

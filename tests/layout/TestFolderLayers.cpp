@@ -1,5 +1,6 @@
 #include "FolderLayers.h"
 
+#include "FixtureTree.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -20,14 +21,6 @@ const QMap<QString, QSet<QString>> foundationLayers = {
     {QStringLiteral("store"),
      {QStringLiteral("base"), QStringLiteral("backend"), QStringLiteral("records"), QStringLiteral("sync")}},
 };
-
-void writeSource(const QTemporaryDir& dir, const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(dir.filePath(path)).absolutePath());
-    QFile file(dir.filePath(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
 
 QSet<QString> widgetHeaders() { return widgetHeaderNames(QStringLiteral(TINCTORIA_WIDGETS_HEADER_DIR)); }
 

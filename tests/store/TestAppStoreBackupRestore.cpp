@@ -6,6 +6,7 @@
 
 #include "base/Ids.h"
 #include "store/AppStore.h"
+#include "sync/AtomicJsonFile.h"
 #include "sync/BackupCheck.h"
 
 #include <functional>
@@ -47,6 +48,16 @@ void asIs(Json&) {}
 Json& firstCustomer(Json& backup) { return backup["customers"][0]; }
 Json& firstOrder(Json& backup) { return backup["orders"][0]; }
 
+// The text with the JSON text of `marker` (a string value put there by the row's backup step) replaced.
+std::function<QString(const QString&)> replacing(const char* marker, QByteArray with)
+{
+    return [marker = QString::fromUtf8(json::dump(Json(marker))), with = QString::fromUtf8(with)](const QString& text) {
+        return QString(text).replace(marker, with);
+    };
+}
+// A value nested as deep as a hostile file nests it, far past what any reader takes.
+QByteArray deepValue() { return QByteArray(60000, '[') + QByteArray(60000, ']'); }
+
 class TestAppStoreBackupCheck : public OrdersFixture, public ::testing::WithParamInterface<CheckRow> {};
 
 TEST_P(TestAppStoreBackupCheck, TheFirstFailingCheckGivesItsMessage)
@@ -61,11 +72,13 @@ TEST_P(TestAppStoreBackupCheck, TheFirstFailingCheckGivesItsMessage)
     if (row.text)
         text = row.text(text);
     const qsizetype queuedBefore = m_store->data().pendingOperations.size();
+    const QByteArray fileBefore = readFile(m_path);
 
     EXPECT_EQ(runTask(m_store->validateBackup(text)), row.expected);
     if (row.expected) {
         EXPECT_EQ(m_store->data().pendingOperations.size(), queuedBefore);
         EXPECT_FALSE(m_store->customerById(QStringLiteral("c-new")).has_value());
+        EXPECT_EQ(readFile(m_path), fileBefore);
     } else {
         EXPECT_EQ(m_store->actionNotice(), restoredText);
     }
@@ -129,6 +142,18 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  std::nullopt},
         CheckRow{"RecordUnreadable", asIs, [](Json& b) { firstCustomer(b).erase("name"); }, damagedText},
+        CheckRow{"DeepValueAsACustomersName", asIs, [](Json& b) { firstCustomer(b)["name"] = "DEEP"; }, damagedText,
+                 replacing("DEEP", deepValue())},
+        CheckRow{"DeepValueAsAnItemsName", asIs,
+                 [](Json& b) {
+                     firstOrder(b)["items"] =
+                         Json::array({{{"id", "i-1"}, {"name", "DEEP"}, {"quantity", 1}, {"areaM2", 1.0}}});
+                 },
+                 damagedText, replacing("DEEP", deepValue())},
+        CheckRow{"DeepValueUnderAnUnknownKey", asIs, [](Json& b) { firstOrder(b)["extra"] = "DEEP"; }, damagedText,
+                 replacing("DEEP", deepValue())},
+        CheckRow{"RateBeyondADouble", asIs, [](Json& b) { firstCustomer(b)["defaultRateM2"] = "RATE"; }, damagedText,
+                 replacing("RATE", "1e400")},
         CheckRow{"CoatingRecordsNotAList", asIs, [](Json& b) { b["coatingRecords"] = "x"; }, damagedText},
         CheckRow{"OrderOfAnUnknownCustomer", asIs, [](Json& b) { firstOrder(b)["customerId"] = "c-gone"; },
                  QStringLiteral("Kopia zawiera zlecenie bez odpowiadającego klienta.")},
@@ -228,6 +253,31 @@ TEST_F(TestAppStoreBackupRestore, OfflineRestoreQueuesEveryRecordInOrderAndMerge
     EXPECT_EQ(m_store->data().applicators, contents.applicators);
     EXPECT_EQ(m_store->actionNotice(), restoredText);
     EXPECT_EQ(readData()["pendingOperations"].size(), 6u);
+}
+
+// Offline, the restore's entries and merged lists go to the file in one write; when that write fails, neither the
+// queue nor any list keeps anything of the backup.
+TEST_F(TestAppStoreBackupRestore, AFailedWriteOfAnOfflineRestoreLeavesEverythingAsItWas)
+{
+    load();
+    const WorkshopData before = m_store->data();
+    const QByteArray fileBefore = readFile(m_path);
+    // A folder where the next version of the data file is written: the write cannot happen.
+    ASSERT_TRUE(QDir().mkpath(nextSiblingPath(m_path)));
+
+    BackupContents contents = sampleWorkshop();
+    Customer changed = *m_store->customerById(customerA);
+    changed.name = QStringLiteral("Jan Kowalski z kopii");
+    contents.customers.prepend(changed);
+    EXPECT_TRUE(runTask(m_store->restoreBackupData(contents)).has_value());
+
+    EXPECT_TRUE(m_store->data().pendingOperations.isEmpty());
+    EXPECT_EQ(m_store->data().customers, before.customers);
+    EXPECT_EQ(m_store->data().orders, before.orders);
+    EXPECT_EQ(m_store->data().powders, before.powders);
+    EXPECT_EQ(m_store->data().applicators, before.applicators);
+    EXPECT_EQ(readFile(m_path), fileBefore);
+    EXPECT_NE(m_store->actionNotice(), restoredText);
 }
 
 TEST_F(TestAppStoreBackupRestore, AMeasuredOrderCarriesItsMeasurementsAndTheDueDateAsHeld)

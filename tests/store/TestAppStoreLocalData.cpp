@@ -296,39 +296,48 @@ TEST_F(TestAppStoreLocalData, NoFileKeepsTheDefaults)
     EXPECT_FALSE(QFileInfo::exists(m_path));
 }
 
-TEST_F(TestAppStoreLocalData, BrokenMainFileFallsBackToPreviousAndIsKept)
+struct DamageRow {
+    const char* name;
+    QByteArray file;
+};
+void PrintTo(const DamageRow& row, std::ostream* os) { *os << row.name; }
+
+class TestAppStoreLocalDataDamage : public TestAppStoreLocalData, public ::testing::WithParamInterface<DamageRow> {};
+
+// Whatever makes the main file unreadable, the load takes ".previous", keeps the damaged file aside, leaves it as it
+// is until the next save, and that save keeps the good copy as ".previous".
+TEST_P(TestAppStoreLocalDataDamage, MainFileFallsBackToPreviousAndIsKept)
 {
-    const QByteArray broken = "{\"savedLoginEmail\": \"new@x.pl\", \"pendingOperations\": [";
+    const QByteArray damaged = GetParam().file;
     writeFile(previousSiblingPath(m_path), json::dump(Json{{"savedLoginEmail", "old@x.pl"}}));
-    writeFile(m_path, broken);
+    writeFile(m_path, damaged);
 
     runTask(m_store->loadLocalData());
     EXPECT_EQ(m_store->data().savedLoginEmail, QStringLiteral("old@x.pl"));
     ASSERT_TRUE(m_store->preservedDamagedFile().has_value());
-    EXPECT_EQ(readFile(*m_store->preservedDamagedFile()), broken);
+    EXPECT_EQ(readFile(*m_store->preservedDamagedFile()), damaged);
+    EXPECT_EQ(readFile(m_path), damaged);
 
     runTask(m_store->saveLocalData());
-    // The broken file was not copied over ".previous"; the new version replaced it.
+    // The damaged file was not copied over ".previous"; the new version replaced it.
     EXPECT_EQ(json::parse(readFile(previousSiblingPath(m_path)))["savedLoginEmail"], Json("old@x.pl"));
     EXPECT_EQ(readData()["savedLoginEmail"], Json("old@x.pl"));
-    EXPECT_EQ(readFile(damagedSiblingPath(m_path)), broken);
+    EXPECT_EQ(readFile(damagedSiblingPath(m_path)), damaged);
 }
 
-TEST_F(TestAppStoreLocalData, MainFileNestedTooDeepFallsBackToPrevious)
-{
-    const QByteArray deep =
-        R"({"savedLoginEmail":"new@x.pl","orders":)" + QByteArray(70000, '[') + QByteArray(70000, ']') + "}";
-    writeFile(previousSiblingPath(m_path), json::dump(Json{{"savedLoginEmail", "old@x.pl"}}));
-    writeFile(m_path, deep);
-
-    runTask(m_store->loadLocalData());
-    EXPECT_EQ(m_store->data().savedLoginEmail, QStringLiteral("old@x.pl"));
-    ASSERT_TRUE(m_store->preservedDamagedFile().has_value());
-    EXPECT_EQ(readFile(*m_store->preservedDamagedFile()), deep);
-
-    runTask(m_store->saveLocalData());
-    EXPECT_EQ(json::parse(readFile(previousSiblingPath(m_path)))["savedLoginEmail"], Json("old@x.pl"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TestAppStoreLocalDataDamage,
+    ::testing::Values(
+        DamageRow{"BrokenJson", "{\"savedLoginEmail\": \"new@x.pl\", \"pendingOperations\": ["},
+        DamageRow{"NestedTooDeep",
+                  R"({"savedLoginEmail":"new@x.pl","orders":)" + QByteArray(70000, '[') + QByteArray(70000, ']') + "}"},
+        DamageRow{"NumberPastADoubleAtTheTop", R"({"savedLoginEmail":"new@x.pl","powderKgPerM2":1e400})"},
+        DamageRow{"NumberPastADoubleInARecord",
+                  R"({"savedLoginEmail":"new@x.pl","customers":[{"id":"c1","name":"A","defaultRateM2":-1e400}]})"},
+        DamageRow{"NumberPastADoubleInAQueuedChange",
+                  R"({"savedLoginEmail":"new@x.pl","pendingOperations":[{"id":"op-1","type":"upsert",)"
+                  R"("payload":{"data":{"rate":2e99999}},"createdAt":"2026-01-01T00:00:00.000Z"}]})"}),
+    [](const ::testing::TestParamInfo<DamageRow>& info) { return std::string(info.param.name); });
 
 TEST_F(TestAppStoreLocalData, MainFileHoldingAnArrayIsTreatedAsUnreadable)
 {
