@@ -37,4 +37,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TestDivideRoundedErrors, ZeroDivisorThrows) { EXPECT_THROW(divideRounded(10, 0), std::domain_error); }
 
+// The one 64-bit quotient that does not fit: it used to wrap round to the minimum itself.
+TEST(TestDivideRoundedErrors, MinimumByMinusOneIsRefusedNotWrapped)
+{
+    EXPECT_THROW(divideRounded(std::numeric_limits<qint64>::min(), -1), std::overflow_error);
+    EXPECT_EQ(divideRounded(std::numeric_limits<qint64>::min(), 1), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(divideRounded(std::numeric_limits<qint64>::max(), -1), -std::numeric_limits<qint64>::max());
+}
+
+TEST(TestDivideRoundedErrors, WideDivisionKeepsProductsBeyond64Bits)
+{
+    const __int128 product = __int128(std::numeric_limits<qint64>::max()) * 10000;
+    EXPECT_TRUE(divideRoundedWide(product, 10000) == std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(divideRoundedWide(-product - 5000, 10000) == -__int128(std::numeric_limits<qint64>::max()) - 1);
+    const __int128 minimum = -(__int128(1) << 126) * 2;
+    EXPECT_THROW(divideRoundedWide(minimum, -1), std::overflow_error);
+    EXPECT_THROW(divideRoundedWide(1, 0), std::domain_error);
+}
+
 } // namespace
