@@ -33,6 +33,14 @@ QCoro::Task<std::optional<QString>> runDialog(QPointer<QFileDialog> dialog)
     co_return files.first();
 }
 
+// Qt's catalogue words the buttons of its own dialog as "Zachowaj" and "Otwórz"; the application says "Zapisz"
+// everywhere else, so the dialog says it too.
+void setPolishButtons(QFileDialog& dialog, const QString& accept)
+{
+    dialog.setLabelText(QFileDialog::Accept, accept);
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Anuluj"));
+}
+
 } // namespace
 
 FileDialogsPlugin::FileDialogsPlugin(QWidget* parent)
@@ -53,6 +61,7 @@ QCoro::Task<std::optional<QString>> FileDialogsPlugin::openFile(engine::OpenFile
     auto* dialog = new QFileDialog(m_parent ? m_parent->window() : nullptr, request.title, request.initialDirectory);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    setPolishButtons(*dialog, QStringLiteral("Otwórz"));
     if (!request.filters.empty())
         dialog->setNameFilters(nameFilters(request.filters));
     co_return co_await runDialog(dialog);
@@ -63,6 +72,7 @@ QCoro::Task<std::optional<QString>> FileDialogsPlugin::saveFile(engine::SaveFile
     auto* dialog = new QFileDialog(m_parent ? m_parent->window() : nullptr, request.title, request.initialDirectory);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    setPolishButtons(*dialog, QStringLiteral("Zapisz"));
     if (!request.filters.empty())
         dialog->setNameFilters(nameFilters(request.filters));
     if (!request.suggestedName.isEmpty())

@@ -56,15 +56,29 @@ TEST(TestServerLimits, EveryNumberOfTheOrderRowMustBeFinite)
     EXPECT_EQ(limits::orderRefusal(order), std::nullopt);
 
     // Each numeric column on its own: a value that is not finite would be sent as null.
-    double Order::*const columns[] = {
-        &Order::areaM2,          &Order::revenueGross,       &Order::paintingPricePerM2,
-        &Order::paintingPricePerItem, &Order::fuelUsed,      &Order::powderCost,
-        &Order::energyCost,      &Order::laborCost,          &Order::otherCost,
-        &Order::amountPaid,      &Order::sandblastingPricePerM2, &Order::sandblastingHourlyRate,
-        &Order::sandblastingHours, &Order::surfacePreparationPricePerM2, &Order::surfacePreparationHourlyRate,
-        &Order::surfacePreparationHours, &Order::primerPricePerM2, &Order::primerPricePerItem,
-        &Order::primerPowderKg,  &Order::clearcoatPricePerM2, &Order::clearcoatPricePerItem,
-        &Order::clearcoatPowderKg, &Order::reservedPowderKg};
+    double Order::*const columns[] = {&Order::areaM2,
+                                      &Order::revenueGross,
+                                      &Order::paintingPricePerM2,
+                                      &Order::paintingPricePerItem,
+                                      &Order::fuelUsed,
+                                      &Order::powderCost,
+                                      &Order::energyCost,
+                                      &Order::laborCost,
+                                      &Order::otherCost,
+                                      &Order::amountPaid,
+                                      &Order::sandblastingPricePerM2,
+                                      &Order::sandblastingHourlyRate,
+                                      &Order::sandblastingHours,
+                                      &Order::surfacePreparationPricePerM2,
+                                      &Order::surfacePreparationHourlyRate,
+                                      &Order::surfacePreparationHours,
+                                      &Order::primerPricePerM2,
+                                      &Order::primerPricePerItem,
+                                      &Order::primerPowderKg,
+                                      &Order::clearcoatPricePerM2,
+                                      &Order::clearcoatPricePerItem,
+                                      &Order::clearcoatPowderKg,
+                                      &Order::reservedPowderKg};
     for (double Order::*column : columns) {
         Order broken = order;
         broken.*column = std::numeric_limits<double>::quiet_NaN();
