@@ -52,10 +52,10 @@ TEST(TestFileDialogsPlugin, SaveDialogSpeaksPolish)
     EXPECT_EQ(labelText("fileTypeLabel"), QStringLiteral("Pliki rodzaju:"));
 
     // No English word is left on any caption, button or column heading.
-    const QStringList english = {QStringLiteral("Look in"),  QStringLiteral("File name"), QStringLiteral("Save"),
-                                 QStringLiteral("Cancel"),   QStringLiteral("Files of type"), QStringLiteral("Name"),
-                                 QStringLiteral("Size"),     QStringLiteral("Type"),      QStringLiteral("Date Modified"),
-                                 QStringLiteral("Options")};
+    const QStringList english = {
+        QStringLiteral("Look in"),       QStringLiteral("File name"), QStringLiteral("Save"), QStringLiteral("Cancel"),
+        QStringLiteral("Files of type"), QStringLiteral("Name"),      QStringLiteral("Size"), QStringLiteral("Type"),
+        QStringLiteral("Date Modified"), QStringLiteral("Options")};
     QStringList shown;
     for (QLabel* label : dialog->findChildren<QLabel*>())
         shown.append(label->text());

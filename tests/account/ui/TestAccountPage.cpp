@@ -210,6 +210,19 @@ TEST_F(TestAccountPage, OrderFormLayoutOpensOnlyForTheOwnerAtThePress)
     EXPECT_EQ(m_page->findChild<OrderFormLayoutDialog*>(), nullptr);
 }
 
+TEST_F(TestAccountPage, NarrowPageCutsNoButtonText)
+{
+    load(Json{{"memberRole", "owner"}});
+    m_page->resize(380, 1400);
+    processPendingEvents();
+    for (QPushButton* button : m_page->findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(m_page.get()) || button->text().isEmpty())
+            continue;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+    }
+}
+
 TEST_F(TestAccountPage, BackupFailuresShowTheErrorFormOfTheSnackBar)
 {
     load(Json{{"memberRole", "owner"}});
