@@ -67,9 +67,9 @@ QCoro::Task<std::optional<QString>> FileDialogsPlugin::openFile(engine::OpenFile
     co_return co_await runDialog(dialog);
 }
 
-QCoro::Task<std::optional<QString>> FileDialogsPlugin::saveFile(engine::SaveFileRequest request)
+QFileDialog* FileDialogsPlugin::newSaveDialog(QWidget* parent, const engine::SaveFileRequest& request)
 {
-    auto* dialog = new QFileDialog(m_parent ? m_parent->window() : nullptr, request.title, request.initialDirectory);
+    auto* dialog = new QFileDialog(parent, request.title, request.initialDirectory);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     setPolishButtons(*dialog, QStringLiteral("Zapisz"));
@@ -77,7 +77,12 @@ QCoro::Task<std::optional<QString>> FileDialogsPlugin::saveFile(engine::SaveFile
         dialog->setNameFilters(nameFilters(request.filters));
     if (!request.suggestedName.isEmpty())
         dialog->selectFile(request.suggestedName);
-    co_return co_await runDialog(dialog);
+    return dialog;
+}
+
+QCoro::Task<std::optional<QString>> FileDialogsPlugin::saveFile(engine::SaveFileRequest request)
+{
+    co_return co_await runDialog(newSaveDialog(m_parent ? m_parent->window() : nullptr, request));
 }
 
 void registerFileDialogsPlugin(engine::PluginRegistrar& registrar)
