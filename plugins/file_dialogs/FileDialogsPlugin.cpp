@@ -4,7 +4,12 @@
 
 #include <QCoro/QCoroSignal>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
+#include <QStyle>
+#include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 namespace tinctoria::plugins {
@@ -41,6 +46,24 @@ void setPolishButtons(QFileDialog& dialog, const QString& accept)
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Anuluj"));
 }
 
+// Qt sizes the detail columns and the list of places for English samples ("Date Modified", "Computer"); the Polish
+// headings and names are longer and would be cut. Qt's own dialog only: a desktop's native one has neither view.
+void fitPolishTexts(QFileDialog& dialog)
+{
+    dialog.ensurePolished();
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        for (int section = 0; section < header->count(); ++section)
+            header->resizeSection(section, std::max(header->sectionSize(section), header->sectionSizeHint(section)));
+    }
+    if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+        // The widest name with its icon, the frame and a scroll bar that may appear beside the names.
+        const int needed = places->sizeHintForColumn(0) + 2 * places->frameWidth()
+                           + places->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        places->setMinimumWidth(std::max(places->minimumWidth(), needed));
+    }
+}
+
 } // namespace
 
 FileDialogsPlugin::FileDialogsPlugin(QWidget* parent)
@@ -64,6 +87,7 @@ QCoro::Task<std::optional<QString>> FileDialogsPlugin::openFile(engine::OpenFile
     setPolishButtons(*dialog, QStringLiteral("Otwórz"));
     if (!request.filters.empty())
         dialog->setNameFilters(nameFilters(request.filters));
+    fitPolishTexts(*dialog);
     co_return co_await runDialog(dialog);
 }
 
@@ -77,6 +101,7 @@ QFileDialog* FileDialogsPlugin::newSaveDialog(QWidget* parent, const engine::Sav
         dialog->setNameFilters(nameFilters(request.filters));
     if (!request.suggestedName.isEmpty())
         dialog->selectFile(request.suggestedName);
+    fitPolishTexts(*dialog);
     return dialog;
 }
 

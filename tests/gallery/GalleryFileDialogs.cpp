@@ -20,7 +20,8 @@ TEST_F(GalleryFileDialogs, SaveDialog)
     request.initialDirectory = folder.path();
     request.suggestedName = QStringLiteral("kopia_lakiernia.json");
     request.filters = {engine::FileFilter{QStringLiteral("Kopie Tinctoria"), {QStringLiteral("*.json")}}};
-    render(QStringLiteral("save-dialog"), [&request] { return plugins::FileDialogsPlugin::newSaveDialog(nullptr, request); });
+    render(QStringLiteral("save-dialog"),
+           [&request] { return plugins::FileDialogsPlugin::newSaveDialog(nullptr, request); });
 }
 
 } // namespace

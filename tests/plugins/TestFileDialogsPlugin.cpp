@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -71,6 +72,17 @@ TEST(TestFileDialogsPlugin, SaveDialogSpeaksPolish)
         for (const QString& word : english)
             EXPECT_FALSE(plain.startsWith(word)) << plain.toStdString();
     }
+    // The Polish headings and names of places are longer than the English samples Qt sizes them for: none is cut.
+    auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    QHeaderView* header = details->header();
+    for (int section = 0; section < header->count(); ++section)
+        EXPECT_GE(header->sectionSize(section), header->sectionSizeHint(section))
+            << header->model()->headerData(section, Qt::Horizontal).toString().toStdString();
+    auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+    ASSERT_NE(places, nullptr);
+    EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0));
+
     EXPECT_TRUE(shown.contains(QStringLiteral("Zapisz"))) << shown.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Anuluj"))) << shown.join(QStringLiteral(" | ")).toStdString();
 

@@ -104,9 +104,16 @@ TEST_F(TestMainShell, SideBarTilesSwitchThePageAndOnlyTheSelectedPageLives)
 // The tile is inside the part of the side bar's list that shows.
 bool tileInView(const QWidget& shell, int pageId)
 {
-    auto* tile = shell.findChild<QPushButton*>(QStringLiteral("menu-page-%1").arg(pageId));
     auto* scroll = shell.findChild<SideBar*>()->findChild<QScrollArea*>();
-    if (!tile || !scroll)
+    if (!scroll)
+        return false;
+    // The list of the previous rebuild may still wait for its deletion, hidden: only the shown tile counts.
+    QPushButton* tile = nullptr;
+    for (QPushButton* candidate : scroll->findChildren<QPushButton*>(QStringLiteral("menu-page-%1").arg(pageId))) {
+        if (candidate->isVisibleTo(scroll))
+            tile = candidate;
+    }
+    if (!tile)
         return false;
     const QRect shown = scroll->viewport()->rect();
     const QRect placed(tile->mapTo(scroll->viewport(), QPoint(0, 0)), tile->size());
@@ -116,7 +123,10 @@ bool tileInView(const QWidget& shell, int pageId)
 // Every label of the side bar shows its whole text in the space it has.
 void expectSideBarLabelsWhole(const QWidget& shell)
 {
-    for (QLabel* label : shell.findChild<SideBar*>()->findChildren<QLabel*>(QStringLiteral("menu-page-label"))) {
+    auto* bar = shell.findChild<SideBar*>();
+    for (QLabel* label : bar->findChildren<QLabel*>(QStringLiteral("menu-page-label"))) {
+        if (!label->isVisibleTo(bar))
+            continue;
         const QRect room = label->contentsRect();
         const QRect needed =
             QFontMetrics(label->font())

@@ -177,8 +177,9 @@ TEST_F(TestBackendServerLimits, ExtremeAcceptedValuesArriveThroughTheQueue)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.field);
         EXPECT_EQ(serverValue(row.statement, row.id), row.expected);
-        if (row.held)
+        if (row.held) {
             EXPECT_EQ(row.held(*online), row.expected);
+        }
     }
     ASSERT_EQ(heldOrder->coatingMeasurements.size(), 1);
     EXPECT_EQ(heldOrder->coatingMeasurements.first().points, measurement.points);

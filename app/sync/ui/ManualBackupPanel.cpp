@@ -57,7 +57,7 @@ ManualBackupPanel::ManualBackupPanel(AppStore& store, engine::FileDialogs* fileD
 QSize ManualBackupPanel::sizeHint() const
 {
     // Both buttons on one line; the row the panel sits in asks for the wrapped height when the line is shorter.
-    QSize size;
+    QSize size(0, 0);
     for (const QPushButton* button : {m_export, m_restore}) {
         if (button->isHidden())
             continue;

@@ -210,16 +210,21 @@ TEST_F(TestAccountPage, OrderFormLayoutOpensOnlyForTheOwnerAtThePress)
     EXPECT_EQ(m_page->findChild<OrderFormLayoutDialog*>(), nullptr);
 }
 
-TEST_F(TestAccountPage, NarrowPageCutsNoButtonText)
+TEST_F(TestAccountPage, PageCutsNoButtonTextAtAnyWidth)
 {
     load(Json{{"memberRole", "owner"}});
-    m_page->resize(380, 1400);
-    processPendingEvents();
-    for (QPushButton* button : m_page->findChildren<QPushButton*>()) {
-        if (!button->isVisibleTo(m_page.get()) || button->text().isEmpty())
-            continue;
-        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
-        EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+    for (const int width : {380, 1280}) {
+        SCOPED_TRACE(width);
+        m_page->resize(width, 1400);
+        processPendingEvents();
+        for (QPushButton* button : m_page->findChildren<QPushButton*>()) {
+            if (!button->isVisibleTo(m_page.get()) || button->text().isEmpty())
+                continue;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+            // Inside what its parent shows: a button placed past the parent's edge is cut off or not seen at all.
+            EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << button->text().toStdString();
+        }
     }
 }
 
