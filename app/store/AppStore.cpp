@@ -106,6 +106,11 @@ bool AppStore::canAccessInternalProduction() const
     return m_data.companyId.has_value() && (isOwner() || m_data.canManageInternalProduction);
 }
 
+bool AppStore::canManageInventory() const
+{
+    return m_data.companyId.has_value() && (isOwner() || m_data.canManageInventory);
+}
+
 bool AppStore::canEditInternalProduction() const
 {
     return canAccessInternalProduction() && (isOwner() || m_data.canEditOrders);

@@ -43,6 +43,7 @@ class ProductionStore;
 class RealtimeChannel;
 class SecureStore;
 struct LocalDataSnapshot;
+struct PaintDemandReport;
 struct OrderEdits;
 struct PickedPhoto;
 struct QualityIssue;
@@ -78,6 +79,8 @@ public:
     bool canAccessInternalProduction() const;
     bool canEditInternalProduction() const;
     bool mayManageEmployees() const;
+    // A company is selected and the member is its owner or holds the inventory right.
+    bool canManageInventory() const;
 
     // ---- lookups ---------------------------------------------------------------------------------------------
     std::optional<Customer> customerById(const QString& id) const;
@@ -303,6 +306,13 @@ public:
     // A change of some editable workspace fields (work_status, hold_reason, location, color_ok, quantity_ok,
     // packing_ok, quality_note) against the revision the caller's view started from; one at a time, in call order.
     QCoro::Task<std::optional<QString>> saveOrderWorkspace(Order order, Json changes, qint64 expectedRevision);
+
+    // The backend's company-wide paint demand, after sending what waits on this device. Throws StateError without
+    // the inventory right ("Brak dostępu do zestawienia farb."), while changes still wait ("Zmiany czekają na
+    // synchronizację."), when the member, company or right changed meanwhile ("Dostęp do lakierni uległ zmianie.")
+    // and for a report of another company ("Nieprawidłowe zestawienie lakierni."); FormatError for a malformed
+    // answer; the backend's failure as it came. Defined with the stock (app/stock/WorkshopPaintDemand.cpp).
+    QCoro::Task<PaintDemandReport> fetchPaintDemand();
 
     // ---- backups ---------------------------------------------------------------------------------------------
     // Checks a backup text and, when it passes, writes its records to the backend and merges them into the lists.

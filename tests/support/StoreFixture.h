@@ -25,6 +25,14 @@ protected:
         m_store = makeStore();
     }
 
+    // A screen action that outlives its test (a save still on its worker thread under a loaded machine) would
+    // resume into a destroyed store; the store ends only after its running action has settled.
+    void TearDown() override
+    {
+        if (m_store)
+            waitUntil([this] { return !m_store->actionBusy(); });
+    }
+
     std::unique_ptr<AppStore> makeStore() const
     {
         auto* backend =
