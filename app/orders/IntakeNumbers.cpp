@@ -1,6 +1,7 @@
 #include "orders/IntakeNumbers.h"
 
 #include "base/Validation.h"
+#include "records/ServerLimits.h"
 
 #include <QRegularExpression>
 
@@ -19,7 +20,7 @@ qint64 wholeNumberOrZero(const QString& text)
     return ok ? value : 0;
 }
 
-bool isPositiveWholeNumber(const QString& text) { return wholeNumberOrZero(text) > 0; }
+bool isPieceCountText(const QString& text) { return limits::isPieceCount(wholeNumberOrZero(text)); }
 
 double amountOrZero(const QString& text)
 {

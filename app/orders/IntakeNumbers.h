@@ -8,8 +8,8 @@ namespace tinctoria {
 // The whole number in the trimmed text, 0 when the text is not one (a sign is read, a fraction or exponent is not).
 qint64 wholeNumberOrZero(const QString& text);
 
-// The text is a whole number above 0.
-bool isPositiveWholeNumber(const QString& text);
+// The text is a whole number of pieces the server keeps: from 1 to limits::maxPieces.
+bool isPieceCountText(const QString& text);
 
 // The amount in the text with a comma read as a point; 0 when the text is empty or not a finite number.
 double amountOrZero(const QString& text);

@@ -4,6 +4,7 @@
 
 #include "base/Validation.h"
 #include "orders/IntakeNumbers.h"
+#include "records/ServerLimits.h"
 #include "store/WorkshopData.h"
 
 #include <QDateTime>
@@ -113,7 +114,9 @@ std::optional<QString> NewOrderForm::itemNameError() const
 
 std::optional<QString> NewOrderForm::quantityError() const
 {
-    if (showErrors && !isPositiveWholeNumber(quantity))
+    if (showErrors && wholeNumberOrZero(quantity) > limits::maxPieces)
+        return QStringLiteral("Maksymalnie %1").arg(limits::maxPieces);
+    if (showErrors && !isPieceCountText(quantity))
         return QStringLiteral("Minimum 1");
     return std::nullopt;
 }

@@ -41,8 +41,8 @@ bool checkNewOrderForm(NewOrderForm& form, const QList<Powder>& powders)
         form.errorText = QStringLiteral("Sprawdź pole „Waga zlecenia”. Możesz też pozostawić je puste.");
         return false;
     }
-    if (form.itemName.trimmed().isEmpty() || !isPositiveWholeNumber(form.quantity)
-        || !isValidNonNegativeDecimal(form.area) || isCustomerMissing(form)) {
+    if (form.itemName.trimmed().isEmpty() || !isPieceCountText(form.quantity) || !isValidNonNegativeDecimal(form.area)
+        || isCustomerMissing(form)) {
         form.errorText = QStringLiteral("Uzupełnij wymagane dane zlecenia. Wpisane dane pozostają w formularzu.");
         return false;
     }
@@ -73,8 +73,9 @@ Order buildNewOrder(const NewOrderForm& form, const NewOrderContext& context)
     } else {
         order.customerId = form.customerId;
     }
-    order.itemName =
-        form.extraItems.isEmpty() ? name : QStringLiteral("%1 i %2 więcej").arg(name).arg(form.extraItems.size());
+    order.itemName = form.extraItems.isEmpty()
+                         ? name
+                         : QStringLiteral("%1 i %2 więcej").arg(name, QString::number(form.extraItems.size()));
     order.quantity = form.totalQuantity();
     order.areaM2 = form.totalArea();
     order.receivedAt = context.now;

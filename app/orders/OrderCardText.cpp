@@ -1,6 +1,7 @@
 #include "orders/OrderCardText.h"
 
 #include "orders/DeadlineDistance.h"
+#include "orders/PricingPaintPlan.h"
 #include "orders/TrimmedDecimal.h"
 #include "records/OrderPricing.h"
 #include "tracking/OrderOverdue.h"
@@ -10,22 +11,6 @@ namespace tinctoria {
 namespace {
 
 QString dayText(QDate day) { return day.toString(QStringLiteral("dd.MM.yyyy")); }
-
-QString paintWarning(const PaintPlanRow& row)
-{
-    const QString layer = row.isClearcoat ? QStringLiteral("Lakier (klar)")
-                          : row.isPrimer  ? QStringLiteral("Podkład")
-                                          : QStringLiteral("Farba nawierzchniowa");
-    if (!row.powder)
-        return layer + QStringLiteral(": nie przypisano farby z magazynu.");
-    const Powder& powder = *row.powder;
-    const QString head = layer + QStringLiteral(" • ") + powder.ralColor + QStringLiteral(" • ") + powder.name;
-    if (row.plannedKg <= powder.quantityKg + 0.000001)
-        return head + QStringLiteral(": stan ") + formatTrimmedDecimal(powder.quantityKg)
-               + QStringLiteral(" kg, minimum ") + formatTrimmedDecimal(powder.minimumKg) + QStringLiteral(" kg.");
-    return head + QStringLiteral(": potrzeba ") + formatTrimmedDecimal(row.plannedKg)
-           + QStringLiteral(" kg, w magazynie ") + formatTrimmedDecimal(powder.quantityKg) + QStringLiteral(" kg.");
-}
 
 } // namespace
 
@@ -81,7 +66,7 @@ OrderCardText describeOrderCard(const Order& order, const OrderCardFacts& facts,
     const QList<PaintPlanRow> plan =
         plannedPaintUsage(order, facts.powders, facts.coatingRecords, facts.powderKgPerM2, facts.powderKgPerWheel);
     for (const PaintPlanRow& row : plan)
-        text.paintWarnings.append(paintWarning(row));
+        text.paintWarnings.append(describePaintAvailability(row));
 
     if (!order.isWheelRenovation && prices) {
         if (order.requiresSurfacePreparation)

@@ -2,6 +2,7 @@
 
 #include "base/Validation.h"
 #include "orders/IntakeNumbers.h"
+#include "records/ServerLimits.h"
 
 namespace tinctoria {
 
@@ -26,7 +27,9 @@ std::optional<QString> OrderItemInput::nameError() const
 
 std::optional<QString> OrderItemInput::quantityError() const
 {
-    if (submitted && !isPositiveWholeNumber(quantity))
+    if (submitted && wholeNumberOrZero(quantity) > limits::maxPieces)
+        return limits::piecesText();
+    if (submitted && !isPieceCountText(quantity))
         return QStringLiteral("Podaj co najmniej 1 sztukę");
     return std::nullopt;
 }
@@ -41,7 +44,7 @@ std::optional<QString> OrderItemInput::areaError() const
 std::optional<OrderItem> OrderItemInput::result(const std::optional<OrderItem>& edited) const
 {
     const qint64 pieces = wholeNumberOrZero(quantity);
-    if (name.trimmed().isEmpty() || pieces <= 0 || !isValidNonNegativeDecimal(area))
+    if (name.trimmed().isEmpty() || !limits::isPieceCount(pieces) || !isValidNonNegativeDecimal(area))
         return std::nullopt;
     OrderItem item;
     item.id = edited ? edited->id : QString();

@@ -442,7 +442,7 @@ private:
     QCoro::Task<T> runInTurn(TaskChain& chain, QCoro::Task<T> (AppStore::*operation)(Params...), Args... args);
 
     // ---- operation bodies ------------------------------------------------------------------------------------------
-    QCoro::Task<void> saveCustomerNow(Customer customer);
+    QCoro::Task<void> saveCustomerNow(Customer customer, bool added);
     QCoro::Task<void> deleteCustomerNow(QString customerId);
     QCoro::Task<void> saveOrderEditsNow(Order order, OrderEdits edits);
     QCoro::Task<void> saveOrderSettlementNow(QString orderId, double revenueGross, double powderCost, double laborCost,

@@ -19,6 +19,14 @@ namespace {
 const QString noCompanyText = QStringLiteral("Brak połączenia z lakiernią.");
 const QString profileOwnerOnly = QStringLiteral("Tylko właściciel może zmieniać ustawienia lakierni.");
 const QString statisticsOwnerOnly = QStringLiteral("Tylko właściciel może zmieniać wygląd statystyk.");
+// The server's rules let a change of a member it refuses match no row instead of failing: the owner's row, the
+// member's own row, a member of another workshop or one already removed.
+const QString memberAccessNotChanged =
+    QStringLiteral("Nie zmieniono dostępu: nie możesz zmieniać tego konta albo ta osoba nie należy już do lakierni.");
+const QString memberNotRemoved =
+    QStringLiteral("Nie usunięto pracownika: nie możesz usunąć tego konta albo ta osoba nie należy już do lakierni.");
+
+bool wroteAnyRow(const Json& written) { return written.is_array() && !written.empty(); }
 
 QString digitsOnly(const QString& text)
 {
@@ -112,7 +120,7 @@ QCoro::Task<void> AppStore::saveCompanyProfileNow(CompanyProfileEdit profile)
     const Json written = co_await std::move(update);
     if (!self)
         co_return;
-    if (!written.is_array() || written.empty())
+    if (!wroteAnyRow(written))
         throw StateError(profileOwnerOnly);
     // The held company fields change only through the refresh, which reads them back as the backend keeps them.
     QCoro::Task<void> refresh = refreshAll();
@@ -153,8 +161,11 @@ QCoro::Task<void> AppStore::removeCompanyMemberNow(QString userId)
                                     .remove()
                                     .eq(QStringLiteral("company_id"), *m_data.companyId)
                                     .eq(QStringLiteral("user_id"), userId)
+                                    .select(QStringLiteral("user_id"))
                                     .execute();
-    co_await std::move(removal);
+    const Json removed = co_await std::move(removal);
+    if (!wroteAnyRow(removed))
+        throw StateError(memberNotRemoved);
 }
 
 QCoro::Task<std::optional<QString>> AppStore::updateCompanyMember(QString userId, QString role, MemberRights rights)
@@ -179,8 +190,11 @@ QCoro::Task<void> AppStore::updateCompanyMemberNow(QString userId, QString role,
                                    .update(std::move(values))
                                    .eq(QStringLiteral("company_id"), *m_data.companyId)
                                    .eq(QStringLiteral("user_id"), userId)
+                                   .select(QStringLiteral("user_id"))
                                    .execute();
-    co_await std::move(update);
+    const Json written = co_await std::move(update);
+    if (!wroteAnyRow(written))
+        throw StateError(memberAccessNotChanged);
 }
 
 // ---- consents

@@ -10,12 +10,19 @@
 #include "backend/FunctionsClient.h"
 #include "base/Errors.h"
 #include "base/Validation.h"
+#include "records/ServerLimits.h"
+
+#include <algorithm>
 
 namespace tinctoria {
 
 namespace {
 
 QString manageCustomersDenied() { return QStringLiteral("Brak uprawnień do zarządzania klientami."); }
+QString customerGoneText()
+{
+    return QStringLiteral("Ten klient został usunięty na innym urządzeniu. Zamknij okno i odśwież listę klientów.");
+}
 
 } // namespace
 
@@ -27,24 +34,41 @@ QCoro::Task<std::optional<QString>> AppStore::addCustomer(Customer customer)
         co_return manageCustomersDenied();
     if (rules::hasDuplicateTaxNumber(m_data.customers, customer))
         co_return rules::duplicateTaxNumberMessage();
-    QCoro::Task<std::optional<QString>> action = runAsAction(&AppStore::saveCustomerNow, std::move(customer));
+    QCoro::Task<std::optional<QString>> action = runAsAction(&AppStore::saveCustomerNow, std::move(customer), true);
     co_return co_await std::move(action);
 }
 
 QCoro::Task<std::optional<QString>> AppStore::updateCustomer(Customer customer)
 {
-    // The same write: the record replaces the one with its id, or joins the list when another device removed it.
-    return addCustomer(std::move(customer));
+    if (!mayManageCustomers())
+        co_return manageCustomersDenied();
+    // An edit replaces only: a customer another device deleted meanwhile must not come back through an edit.
+    if (!std::any_of(m_data.customers.cbegin(), m_data.customers.cend(),
+                     [&customer](const Customer& held) { return held.id == customer.id; }))
+        co_return customerGoneText();
+    if (rules::hasDuplicateTaxNumber(m_data.customers, customer))
+        co_return rules::duplicateTaxNumberMessage();
+    QCoro::Task<std::optional<QString>> action = runAsAction(&AppStore::saveCustomerNow, std::move(customer), false);
+    co_return co_await std::move(action);
 }
 
-QCoro::Task<void> AppStore::saveCustomerNow(Customer customer)
+QCoro::Task<void> AppStore::saveCustomerNow(Customer customer, bool added)
 {
+    limits::checkCustomer(customer);
     Json payload = Json::object();
     payload["table"] = "customers";
     payload["data"] = customer.toRow(m_data.companyId.value_or(QString()));
     QList<NewOperation> operations{{QStringLiteral("upsert"), std::move(payload)}};
-    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, customer] {
-        rules::replaceRecord(m_data.customers, customer);
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, customer, added] {
+        if (added) {
+            rules::replaceRecord(m_data.customers, customer);
+        } else {
+            // Removed by a refresh while the change was being sent: it stays removed here.
+            for (Customer& held : m_data.customers) {
+                if (held.id == customer.id)
+                    held = customer;
+            }
+        }
         rules::sortCustomers(m_data.customers);
     });
     co_await std::move(queued);
@@ -95,6 +119,7 @@ QCoro::Task<CompanyLookupResult> AppStore::lookupCompanyByNip(QString nip)
     body["nip"] = json::utf8(digits);
     FunctionReply reply;
     std::optional<int> failedStatus;
+    std::optional<QString> refusal;
     try {
         QCoro::Task<FunctionReply> call = m_backend->functions().invoke(QStringLiteral("lookup-company"), body);
         reply = co_await std::move(call);
@@ -102,7 +127,14 @@ QCoro::Task<CompanyLookupResult> AppStore::lookupCompanyByNip(QString nip)
         if (error.kind() != BackendErrorKind::Function)
             throw;
         failedStatus = error.httpStatus();
+        // A refusal the function words itself ({"error": text}) reaches the user as it is, whatever the status.
+        const Json& answer = error.detailsJson();
+        const auto said = answer.is_object() ? answer.find("error") : answer.end();
+        if (failedStatus != 0 && said != answer.end() && said->is_string() && !said->get<std::string>().empty())
+            refusal = json::qstr(said->get<std::string>());
     }
+    if (refusal)
+        throw StateError(*refusal);
     // The transport's and the server's own failure texts are English and technical; the user gets a Polish one.
     if (failedStatus) {
         if (*failedStatus == 0)

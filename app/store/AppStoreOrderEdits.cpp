@@ -14,6 +14,7 @@
 #include "records/OrderPricing.h"
 #include "records/OrderRequestRows.h"
 #include "records/PowderValidation.h"
+#include "records/ServerLimits.h"
 #include "store/AppStoreRules.h"
 #include "store/OrderChangeRights.h"
 #include "store/Texts.h"
@@ -187,6 +188,7 @@ QCoro::Task<void> AppStore::saveOrderEditsNow(Order order, OrderEdits edits)
     if (!edited.isInternal && edited.customerId.isEmpty()
         && (edited.walkInName.trimmed().isEmpty() || edited.walkInPhone.trimmed().isEmpty()))
         throw StateError(texts::walkInMissing);
+    limits::checkOrder(edited);
 
     Json patch = Json::object();
     patch["customer_id"] = customerIdColumn(edited);
@@ -221,6 +223,9 @@ QCoro::Task<void> AppStore::saveOrderEditsNow(Order order, OrderEdits edits)
 QCoro::Task<void> AppStore::reserveOrderPowder(ReservationLayer layer, std::optional<QString> powderId, QString orderId,
                                                double kg)
 {
+    limits::checkFinite({kg});
+    if (kg < 0.0)
+        throw StateError(limits::numbersText());
     QCoro::Task<bool> queued = queueOperation(QString::fromLatin1(reservationType(layer)),
                                               reservationPayload(m_data.companyId, powderId, orderId, kg));
     co_await std::move(queued);

@@ -11,6 +11,7 @@
 #include "records/PaintConsumption.h"
 #include "records/PickedPhoto.h"
 #include "records/PowderValidation.h"
+#include "records/ServerLimits.h"
 #include "store/AppStoreRules.h"
 #include "store/PendingQueue.h"
 #include "store/Texts.h"
@@ -58,6 +59,7 @@ QCoro::Task<void> AppStore::submitNewOrder(Order order)
                                });
     if (!itemsValid)
         throw StateError(itemsText);
+    limits::checkOrder(order);
     if (!order.requiresTopcoat) {
         Order::Changes changes;
         changes.clearReservedPowder = true;

@@ -8,6 +8,7 @@
 #include "base/Ids.h"
 #include "records/OrderPricing.h"
 #include "records/QualityIssue.h"
+#include "records/ServerLimits.h"
 #include "store/AppStoreRules.h"
 #include "store/Texts.h"
 
@@ -114,6 +115,7 @@ QCoro::Task<void> AppStore::saveOrderItem(Order order, OrderItem item)
     if (item.id.isEmpty())
         co_return;
     requireOrderItemRights(order);
+    limits::checkItem(item);
     QCoro::Task<void> saved = saveOrderItemNow(std::move(order), std::move(item), false);
     co_await std::move(saved);
 }
@@ -121,6 +123,7 @@ QCoro::Task<void> AppStore::saveOrderItem(Order order, OrderItem item)
 QCoro::Task<void> AppStore::addOrderItem(Order order, OrderItem item)
 {
     requireOrderItemRights(order);
+    limits::checkItem(item);
     QCoro::Task<void> added = saveOrderItemNow(std::move(order), rules::withItemId(std::move(item)), true);
     co_await std::move(added);
 }
@@ -150,6 +153,7 @@ QCoro::Task<void> AppStore::saveOrderItemNow(Order order, OrderItem item, bool a
         const bool areaCompleted = held->isAreaIncomplete() && !updated.isAreaIncomplete();
         if (!held->isInternal && areaCompleted && (isOwner() || m_data.canViewPrices)) {
             pricedRevenue = roundToGrosze(netTotal(updated) + vatTotal(updated));
+            limits::checkFinite({*pricedRevenue});
             Json revenue = Json::object();
             revenue["revenue_gross"] = *pricedRevenue;
             operations.append({QStringLiteral("patch_order"), patchPayload(order.id, std::move(revenue))});
@@ -211,6 +215,7 @@ QCoro::Task<void> AppStore::saveQualityIssueNow(QualityIssue issue)
     // Without a workshop there is nowhere to record the issue; saying so beats reporting a save that did not happen.
     if (!m_data.companyId)
         throw StateError(QStringLiteral("Wybierz lakiernię."));
+    limits::checkFinite({issue.extraCost, issue.extraPowderKg});
     issue.id = generateUuid();
     Json payload = Json::object();
     payload["table"] = "quality_issues";

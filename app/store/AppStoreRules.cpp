@@ -113,6 +113,9 @@ bool isMoneyAmount(double amount)
     if (!std::isfinite(amount) || amount < 0)
         return false;
     const double cents = amount * 100.0;
+    // Beyond 2^53 grosze a double no longer holds every grosz, and the count of grosze no longer fits its integer.
+    if (cents > 9007199254740991.0)
+        return false;
     return std::abs(cents - std::round(cents)) < 0.000001;
 }
 

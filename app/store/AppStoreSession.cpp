@@ -128,8 +128,18 @@ QCoro::Task<void> AppStore::restoreSession()
         // Never the value itself: it is a bearer credential.
         const QString reason = errorText(failure);
         qCInfo(lcSession).noquote() << "Saved session discarded:" << m_backend->redact(reason);
-        QCoro::Task<void> removed = storage->remove(key);
-        co_await std::move(removed);
+        // A keyring that refuses the deletion too must not stop the start: the member starts signed out either way,
+        // and the next sign-in overwrites the entry.
+        std::exception_ptr removalFailure;
+        try {
+            QCoro::Task<void> removed = storage->remove(key);
+            co_await std::move(removed);
+        } catch (...) {
+            removalFailure = std::current_exception();
+        }
+        if (removalFailure)
+            qCWarning(lcSession).noquote()
+                << "Deleting the saved session failed:" << m_backend->redact(errorText(removalFailure));
         if (legacyFile)
             QFile::remove(*legacyFile);
         co_return;
@@ -230,6 +240,12 @@ bool AppStore::isStaffAccount() const
 
 QCoro::Task<std::optional<QString>> AppStore::signInWithPassword(QString email, QString password, bool remember)
 {
+    // Busy from the press on, before the choice is saved, so a second press cannot start a second sign-in.
+    return runAsAction(&AppStore::signInWithPasswordNow, std::move(email), std::move(password), remember);
+}
+
+QCoro::Task<void> AppStore::signInWithPasswordNow(QString email, QString password, bool remember)
+{
     m_data.rememberLogin = remember;
     m_data.savedLoginEmail = remember ? email.trimmed() : QString();
     QPointer<AppStore> self(this);
@@ -237,17 +253,9 @@ QCoro::Task<std::optional<QString>> AppStore::signInWithPassword(QString email, 
     QCoro::Task<SaveResult> save = saveLocalDataCatching();
     const SaveResult saved = co_await std::move(save);
     if (!self)
-        co_return storeClosedText;
+        co_return;
     if (saved.failure)
         qCWarning(lcSession).noquote() << "Saving the sign-in choice failed:" << errorText(saved.failure);
-    QCoro::Task<std::optional<QString>> action =
-        runAsAction(&AppStore::signInWithPasswordNow, std::move(email), std::move(password), remember);
-    co_return co_await std::move(action);
-}
-
-QCoro::Task<void> AppStore::signInWithPasswordNow(QString email, QString password, bool remember)
-{
-    QPointer<AppStore> self(this);
     QCoro::Task<AuthSession> signIn = m_backend->auth().signInWithPassword(email.trimmed(), password);
     co_await std::move(signIn);
     if (!self)

@@ -6,6 +6,7 @@
 #include "store/PendingQueue.h"
 
 #include "base/Ids.h"
+#include "records/ServerLimits.h"
 #include "store/AppStoreRules.h"
 
 #include <cmath>
@@ -126,6 +127,7 @@ QCoro::Task<std::optional<QString>> AppStore::savePowderPurchaseOrder(PowderPurc
 
 QCoro::Task<void> AppStore::savePowderPurchaseOrderNow(PowderPurchaseOrder order)
 {
+    limits::checkFinite({order.quantityKg});
     PowderPurchaseOrder sent = order;
     sent.notes = sent.notes.trimmed();
     QCoro::Task<void> queued = queueRecordUpsert(QStringLiteral("powder_purchase_orders"),
@@ -145,6 +147,7 @@ QCoro::Task<std::optional<QString>> AppStore::addPowder(Powder powder)
 
 QCoro::Task<void> AppStore::addPowderNow(Powder powder)
 {
+    limits::checkPowder(powder);
     QCoro::Task<void> queued = queueRecordUpsert(QStringLiteral("powders"), powderToRow(powder), [this, powder] {
         rules::removeRecord(m_data.powders, powder.id);
         m_data.powders.append(powder);
@@ -161,6 +164,7 @@ QCoro::Task<std::optional<QString>> AppStore::updatePowder(Powder powder)
 
 QCoro::Task<void> AppStore::updatePowderNow(Powder powder)
 {
+    limits::checkPowder(powder);
     QCoro::Task<void> queued = queueRecordUpsert(QStringLiteral("powders"), powderToRow(powder), [this, powder] {
         // A card another device deleted stays deleted here; the next refresh shows what the server kept.
         for (Powder& held : m_data.powders) {
@@ -205,6 +209,8 @@ QCoro::Task<void> AppStore::adjustPowderStockNow(Powder powder, double deltaKg, 
     if (!std::isfinite(deltaKg) || deltaKg == 0 || !isMovementKind(kind) || !directionFits || !lossFits
         || held->quantityKg + deltaKg < 0)
         throw StateError(movementInvalid);
+    // The stock the server ends with must still be a number the device can read back.
+    limits::checkFinite({held->quantityKg + deltaKg});
 
     Json payload = Json::object();
     payload["operation_id"] = json::utf8(generateUuid());
@@ -240,6 +246,11 @@ QCoro::Task<void> AppStore::recordPowderPurchaseNow(Powder powder, double quanti
     // A value that is not a finite number cannot be written to the server (JSON has no form for it).
     if (!std::isfinite(quantityKg) || quantityKg <= 0 || !std::isfinite(unitCost) || unitCost < 0)
         throw StateError(QStringLiteral("Ilość musi być dodatnia, a cena nie może być ujemna."));
+    // The stock and the average cost the server ends with must still be numbers the device can read back.
+    if (const std::optional<Powder> held = powderById(powder.id)) {
+        const double newQuantity = held->quantityKg + quantityKg;
+        limits::checkFinite({newQuantity, held->quantityKg * held->unitCost + quantityKg * unitCost});
+    }
 
     Json payload = Json::object();
     payload["operation_id"] = json::utf8(generateUuid());

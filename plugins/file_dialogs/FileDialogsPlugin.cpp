@@ -4,7 +4,12 @@
 
 #include <QCoro/QCoroSignal>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
+#include <QStyle>
+#include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 namespace tinctoria::plugins {
@@ -33,6 +38,32 @@ QCoro::Task<std::optional<QString>> runDialog(QPointer<QFileDialog> dialog)
     co_return files.first();
 }
 
+// Qt's catalogue words the buttons of its own dialog as "Zachowaj" and "Otwórz"; the application says "Zapisz"
+// everywhere else, so the dialog says it too.
+void setPolishButtons(QFileDialog& dialog, const QString& accept)
+{
+    dialog.setLabelText(QFileDialog::Accept, accept);
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Anuluj"));
+}
+
+// Qt sizes the detail columns and the list of places for English samples ("Date Modified", "Computer"); the Polish
+// headings and names are longer and would be cut. Qt's own dialog only: a desktop's native one has neither view.
+void fitPolishTexts(QFileDialog& dialog)
+{
+    dialog.ensurePolished();
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        for (int section = 0; section < header->count(); ++section)
+            header->resizeSection(section, std::max(header->sectionSize(section), header->sectionSizeHint(section)));
+    }
+    if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+        // The widest name with its icon, the frame and a scroll bar that may appear beside the names.
+        const int needed = places->sizeHintForColumn(0) + 2 * places->frameWidth()
+                           + places->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        places->setMinimumWidth(std::max(places->minimumWidth(), needed));
+    }
+}
+
 } // namespace
 
 FileDialogsPlugin::FileDialogsPlugin(QWidget* parent)
@@ -53,21 +84,30 @@ QCoro::Task<std::optional<QString>> FileDialogsPlugin::openFile(engine::OpenFile
     auto* dialog = new QFileDialog(m_parent ? m_parent->window() : nullptr, request.title, request.initialDirectory);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    setPolishButtons(*dialog, QStringLiteral("Otwórz"));
     if (!request.filters.empty())
         dialog->setNameFilters(nameFilters(request.filters));
+    fitPolishTexts(*dialog);
     co_return co_await runDialog(dialog);
 }
 
-QCoro::Task<std::optional<QString>> FileDialogsPlugin::saveFile(engine::SaveFileRequest request)
+QFileDialog* FileDialogsPlugin::newSaveDialog(QWidget* parent, const engine::SaveFileRequest& request)
 {
-    auto* dialog = new QFileDialog(m_parent ? m_parent->window() : nullptr, request.title, request.initialDirectory);
+    auto* dialog = new QFileDialog(parent, request.title, request.initialDirectory);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    setPolishButtons(*dialog, QStringLiteral("Zapisz"));
     if (!request.filters.empty())
         dialog->setNameFilters(nameFilters(request.filters));
     if (!request.suggestedName.isEmpty())
         dialog->selectFile(request.suggestedName);
-    co_return co_await runDialog(dialog);
+    fitPolishTexts(*dialog);
+    return dialog;
+}
+
+QCoro::Task<std::optional<QString>> FileDialogsPlugin::saveFile(engine::SaveFileRequest request)
+{
+    co_return co_await runDialog(newSaveDialog(m_parent ? m_parent->window() : nullptr, request));
 }
 
 void registerFileDialogsPlugin(engine::PluginRegistrar& registrar)

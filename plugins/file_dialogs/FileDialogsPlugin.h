@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QFileDialog;
+
 namespace tinctoria::engine {
 class PluginRegistrar;
 }
@@ -24,6 +26,8 @@ public:
 
     // "Arkusze (*.csv *.xlsx)" for each filter, as QFileDialog expects them.
     static QStringList nameFilters(const std::vector<engine::FileFilter>& filters);
+    // The save dialog as saveFile shows it, not yet open (the screens gallery draws it).
+    static QFileDialog* newSaveDialog(QWidget* parent, const engine::SaveFileRequest& request);
 
 private:
     QPointer<QWidget> m_parent;

@@ -5,6 +5,7 @@
 #include "support/RunTask.h"
 #include "support/StoreFixture.h"
 
+#include "shell/QtTranslations.h"
 #include "shell/ui/AppTheme.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ protected:
     static void SetUpTestSuite()
     {
         registerApplicationFonts();
+        installQtTranslations(*qApp);
         applyAppTheme(*qApp);
         QDir().mkpath(QStringLiteral(TINCTORIA_GALLERY_DIR));
     }

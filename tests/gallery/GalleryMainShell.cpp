@@ -59,6 +59,27 @@ TEST_F(GalleryMainShell, OwnerWithOpenDrawer)
     });
 }
 
+TEST_F(GalleryMainShell, SelectedEntryStaysInView)
+{
+    loadOwner();
+    // "Konto" is the last entry: chosen, the side bar scrolls to it; wide and, in the drawer, narrow.
+    render(QStringLiteral("main-shell-selected-account"), [this] {
+        auto* shell = new MainShell(*m_store);
+        shell->openMenuPage(6);
+        return shell;
+    });
+    render(QStringLiteral("main-shell-drawer-selected-production"), [this] {
+        auto* shell = new MainShell(*m_store);
+        shell->resize(narrow);
+        shell->show();
+        processPendingEvents();
+        shell->openMenuPage(13);
+        processPendingEvents();
+        shell->findChild<QPushButton*>(QStringLiteral("bottom-nav-more"))->click();
+        return shell;
+    });
+}
+
 TEST_F(GalleryMainShell, IconSheet)
 {
     render(QStringLiteral("module-icons"), [] {

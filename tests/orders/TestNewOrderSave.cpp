@@ -323,6 +323,9 @@ TEST(TestNewOrderSave, BuiltOrderSumsTheElementsAndKeepsOnlyWhatIsSwitchedOn)
     EXPECT_EQ(order.customerId, QStringLiteral("c-1"));
     EXPECT_EQ(order.itemName, QStringLiteral("Brama i 2 więcej"));
     EXPECT_EQ(order.quantity, 6);
+    // The typed name is never read as a pattern.
+    form.itemName = QStringLiteral("Felga %1");
+    EXPECT_EQ(buildNewOrder(form, context()).itemName, QStringLiteral("Felga %1 i 2 więcej"));
     EXPECT_DOUBLE_EQ(order.areaM2, 6.0);
     EXPECT_EQ(order.ralColor, QStringLiteral("Kolor do ustalenia"));
     EXPECT_EQ(order.weightKg, 12.5);

@@ -74,6 +74,29 @@ TEST(TestOrderCardText, LinesOfACustomerOrder)
     EXPECT_FALSE(text.deadlineOverdue);
 }
 
+TEST(TestOrderCardText, LowStockLineReadsAsTheEditorsAndTheIntakes)
+{
+    LocalZone zone;
+    const LocalDays days(localAt(2026, 5, 12, 10));
+    Order order = gate();
+    Powder black;
+    black.id = QStringLiteral("p-1");
+    black.name = QStringLiteral("Czarny mat");
+    black.ralColor = QStringLiteral("RAL 9005");
+    black.quantityKg = 4.0;
+    black.minimumKg = 5.0;
+    order.reservedPowderId = black.id;
+    order.reservedPowderKg = 1.0;
+    OrderCardFacts facts;
+    facts.customer = stalbud();
+    facts.powders = {black};
+
+    const OrderCardText text = describeOrderCard(order, facts, withPrices(true), days);
+    ASSERT_FALSE(text.paintWarnings.isEmpty());
+    EXPECT_EQ(text.paintWarnings.first(),
+              QStringLiteral("Farba nawierzchniowa • RAL 9005 • Czarny mat: stan 4.000 kg, minimum 5.000 kg."));
+}
+
 TEST(TestOrderCardText, DeadlinesOverdueUnlessCollected)
 {
     LocalZone zone;

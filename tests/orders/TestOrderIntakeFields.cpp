@@ -73,11 +73,14 @@ TEST(TestOrderIntakeFields, QuantityIsAWholeNumberAboveZero)
         {"2.0", 0},
         {"", 0},
         {"99999999999999999999", 0},
+        {"2147483647", 2147483647},
+        {"3000000000", 3000000000},
     };
     for (const auto& [text, pieces] : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(wholeNumberOrZero(QString::fromUtf8(text)), pieces);
-        EXPECT_EQ(isPositiveWholeNumber(QString::fromUtf8(text)), pieces > 0);
+        // The server keeps a piece count in a 4-byte integer.
+        EXPECT_EQ(isPieceCountText(QString::fromUtf8(text)), pieces > 0 && pieces <= 2147483647);
     }
 
     // The form shows "Minimum 1" for every one of them once the save was pressed, and nothing before.
@@ -89,6 +92,8 @@ TEST(TestOrderIntakeFields, QuantityIsAWholeNumberAboveZero)
         form.showErrors = true;
         EXPECT_EQ(form.quantityError(), QStringLiteral("Minimum 1")) << text;
     }
+    form.quantity = QStringLiteral("3000000000");
+    EXPECT_EQ(form.quantityError(), QStringLiteral("Maksymalnie 2147483647"));
     form.quantity = QStringLiteral("3");
     EXPECT_EQ(form.quantityError(), std::nullopt);
 }
@@ -136,6 +141,8 @@ TEST(TestOrderIntakeFields, ElementDialogFieldsAndTheElementTheyGive)
         {"  ", "2", "", false, 0.0, "Podaj nazwę"},
         {"Furtka", "0", "", false, 0.0, "Podaj co najmniej 1 sztukę"},
         {"Furtka", "abc", "", false, 0.0, "Podaj co najmniej 1 sztukę"},
+        {"Furtka", "2147483647", "", true, 0.0, nullptr},
+        {"Furtka", "3000000000", "", false, 0.0, "Liczba sztuk musi wynosić od 1 do 2147483647."},
         {"Furtka", "2", "-1", false, 0.0, "Podaj poprawną powierzchnię lub pozostaw puste"},
     };
     for (const Row& row : rows) {

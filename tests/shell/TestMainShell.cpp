@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace tinctoria::test {
 namespace {
@@ -100,6 +101,70 @@ TEST_F(TestMainShell, SideBarTilesSwitchThePageAndOnlyTheSelectedPageLives)
     EXPECT_EQ(shell->currentPage(), statistics.data());
 }
 
+// The tile is inside the part of the side bar's list that shows.
+bool tileInView(const QWidget& shell, int pageId)
+{
+    auto* scroll = shell.findChild<SideBar*>()->findChild<QScrollArea*>();
+    if (!scroll)
+        return false;
+    // The list of the previous rebuild may still wait for its deletion, hidden: only the shown tile counts.
+    QPushButton* tile = nullptr;
+    for (QPushButton* candidate : scroll->findChildren<QPushButton*>(QStringLiteral("menu-page-%1").arg(pageId))) {
+        if (candidate->isVisibleTo(scroll))
+            tile = candidate;
+    }
+    if (!tile)
+        return false;
+    const QRect shown = scroll->viewport()->rect();
+    const QRect placed(tile->mapTo(scroll->viewport(), QPoint(0, 0)), tile->size());
+    return shown.contains(placed);
+}
+
+// Every label of the side bar shows its whole text in the space it has.
+void expectSideBarLabelsWhole(const QWidget& shell)
+{
+    auto* bar = shell.findChild<SideBar*>();
+    for (QLabel* label : bar->findChildren<QLabel*>(QStringLiteral("menu-page-label"))) {
+        if (!label->isVisibleTo(bar))
+            continue;
+        const QRect room = label->contentsRect();
+        const QRect needed =
+            QFontMetrics(label->font())
+                .boundingRect(QRect(room.topLeft(), QSize(room.width(), 10000)), Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.width(), room.width()) << label->text().toStdString();
+        EXPECT_LE(needed.height(), room.height()) << label->text().toStdString();
+    }
+}
+
+TEST_F(TestMainShell, ChosenPageStaysInViewAndNoLabelIsCut)
+{
+    loadOwner();
+    auto shell = openShell(1280);
+    shell->resize(1280, 520);
+    processPendingEvents();
+    for (const int id : {6, 13, 0}) {
+        SCOPED_TRACE(id);
+        button(*shell, QStringLiteral("menu-page-%1").arg(id))->click();
+        processPendingEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        processPendingEvents();
+        EXPECT_EQ(shell->currentPageId(), id);
+        EXPECT_TRUE(tileInView(*shell, id));
+        expectSideBarLabelsWhole(*shell);
+    }
+
+    // The narrow drawer shows the chosen page too.
+    auto narrow = openShell(600);
+    narrow->resize(600, 520);
+    narrow->openMenuPage(7);
+    processPendingEvents();
+    button(*narrow, QStringLiteral("bottom-nav-more"))->click();
+    processPendingEvents();
+    ASSERT_TRUE(narrow->isDrawerOpen());
+    EXPECT_TRUE(tileInView(*narrow, 7));
+    expectSideBarLabelsWhole(*narrow);
+}
+
 TEST_F(TestMainShell, NarrowShellMovesThroughTheBottomBarAndTheDrawer)
 {
     loadOwner({1, 3});
@@ -144,7 +209,9 @@ TEST_F(TestMainShell, InvoicesPageShowsTheModuleTiles)
 {
     loadOwner();
     auto shell = openShell(1280);
-    EXPECT_NE(shell->findChild<QLabel*>(QStringLiteral("shell-tagline")), nullptr);
+    ASSERT_NE(shell->findChild<QLabel*>(QStringLiteral("shell-tagline")), nullptr);
+    EXPECT_EQ(shell->findChild<QLabel*>(QStringLiteral("shell-tagline"))->text(),
+              QStringLiteral("LAKIEROWANIE PROSZKOWE POD KONTROLĄ"));
     shell->openMenuPage(9);
     processPendingEvents();
     for (const int id : {2, 9, 3, 10, 1, 5})

@@ -43,5 +43,20 @@ TEST(TestSendTestNotification, ShownOnlyOnceTheServiceIsReady)
     EXPECT_THROW(runTask(sendTestNotification(&service, true)), engine::PluginError);
 }
 
+TEST(TestSendTestNotification, OfferedOnlyWithARegisteredPlugIn)
+{
+    EXPECT_FALSE(testNotificationAction(nullptr, [] { return true; })) << "no plug-in: the page leaves the button off";
+
+    RecordingNotifications service;
+    bool ready = false;
+    const std::function<QCoro::Task<void>()> action = testNotificationAction(&service, [&ready] { return ready; });
+    ASSERT_TRUE(action);
+    runTask(action());
+    EXPECT_TRUE(service.shown.empty());
+    ready = true;
+    runTask(action());
+    EXPECT_EQ(service.shown.size(), 1u);
+}
+
 } // namespace
 } // namespace tinctoria::test

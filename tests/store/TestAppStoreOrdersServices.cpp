@@ -1,10 +1,16 @@
 #include "support/OrdersFixture.h"
+#include "support/ScriptedHttpServer.h"
+
+#include "backend/BackendClient.h"
+#include "base/Errors.h"
 
 #include "base/Clock.h"
 #include "records/BuiltInTemplates.h"
 #include "records/PaintConsumption.h"
 #include "store/AppStore.h"
 #include "store/SmsTemplate.h"
+
+#include <limits>
 
 namespace tinctoria::test {
 namespace {
@@ -43,6 +49,44 @@ TEST_F(TestAppStoreCustomers, AddAndUpdateQueueTheRowAndKeepTheListSorted)
     EXPECT_EQ(readData()["customers"].size(), 2u);
 }
 
+TEST_F(TestAppStoreCustomers, EditOfACustomerDeletedElsewhereDoesNotBringItBack)
+{
+    load();
+    // Another device deleted it and a refresh took it away while its editor stayed open.
+    const Customer added = customerNamed(QStringLiteral("c-2"), QStringLiteral("Anna Nowak"));
+    ASSERT_FALSE(m_store->customerById(added.id).has_value());
+
+    Customer renamed = added;
+    renamed.name = QStringLiteral("Anna Nowak-Kowalska");
+    EXPECT_EQ(runTask(m_store->updateCustomer(renamed)),
+              QStringLiteral("Ten klient został usunięty na innym urządzeniu. Zamknij okno i odśwież listę klientów."));
+    EXPECT_FALSE(m_store->customerById(added.id).has_value());
+    EXPECT_TRUE(m_store->data().pendingOperations.isEmpty()) << "nothing would upsert it back on the server";
+}
+
+TEST_F(TestAppStoreCustomers, LookupRefusedWithAnErrorStatusKeepsTheServersText)
+{
+    ScriptedHttpServer server;
+    server.enqueue({404, R"({"error":"Nie znaleziono firmy o numerze NIP 9512345675 w rejestrze."})"});
+    server.enqueue({502, "Bad gateway", "text/plain"});
+    m_store = std::make_unique<AppStore>(
+        m_path, new BackendClient(BackendSettings{server.baseUrl(), QStringLiteral("test-key")}));
+    load();
+    signIn(*m_store);
+    const auto failureText = [this] {
+        try {
+            runTask(m_store->lookupCompanyByNip(QStringLiteral("9512345675")));
+        } catch (const AppError& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(failureText(), QStringLiteral("Nie znaleziono firmy o numerze NIP 9512345675 w rejestrze."));
+    // Without a text of its own the refusal keeps the general one.
+    EXPECT_EQ(failureText(),
+              QStringLiteral("Nie udało się pobrać danych firmy (błąd serwera 502). Spróbuj ponownie później."));
+}
+
 TEST_F(TestAppStoreCustomers, DuplicateTaxNumberAndCustomerInUseAreRefused)
 {
     loadWithOrders({gateOrder()});
@@ -60,6 +104,47 @@ TEST_F(TestAppStoreCustomers, DuplicateTaxNumberAndCustomerInUseAreRefused)
     EXPECT_EQ(runTask(m_store->deleteCustomer(unused)), std::nullopt);
     EXPECT_FALSE(m_store->customerById(unused.id).has_value());
     EXPECT_EQ(lastPayload(), (Json{{"table", "customers"}, {"id", "c-3"}}));
+}
+
+TEST_F(TestAppStoreOrderServices, ValuesTheServerRefusesNeverEnterTheQueue)
+{
+    loadWithOrders({gateOrder()});
+    const QString pieces = QStringLiteral("Liczba sztuk musi wynosić od 1 do 2147483647.");
+    const QString tooLarge =
+        QStringLiteral("Wpisane kwoty lub ilości są za duże, aby je zapisać. Sprawdź wpisane wartości.");
+    const auto refusal = [](QCoro::Task<void> task) {
+        try {
+            runTask(std::move(task));
+        } catch (const StateError& error) {
+            return error.message();
+        }
+        return QString();
+    };
+
+    Order huge = gateOrder(QStringLiteral("44444444-4444-4444-8444-444444444442"));
+    huge.quantity = 3000000000LL;
+    EXPECT_EQ(refusal(m_store->createOrder(huge)), pieces);
+    huge.quantity = 1;
+    huge.revenueGross = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(refusal(m_store->createOrder(huge)), tooLarge);
+
+    OrderItem element;
+    element.name = QStringLiteral("Wkręty");
+    element.quantity = 3000000000LL;
+    EXPECT_EQ(refusal(m_store->addOrderItem(gateOrder(), element)), pieces);
+    element.id = QStringLiteral("item-1");
+    EXPECT_EQ(refusal(m_store->saveOrderItem(gateOrder(), element)), pieces);
+
+    Customer customer;
+    customer.id = QStringLiteral("c-9");
+    customer.name = QStringLiteral("Nowy");
+    customer.defaultRateM2 = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(runTask(m_store->addCustomer(customer)), tooLarge);
+    EXPECT_EQ(runTask(m_store->saveOrderPayment(gateOrder(), 1e300, std::nullopt)),
+              QStringLiteral("Podaj nieujemną kwotę płatności, maksymalnie z dwoma miejscami po przecinku."));
+
+    EXPECT_EQ(m_store->data().orders.size(), 1);
+    EXPECT_TRUE(m_store->data().pendingOperations.isEmpty());
 }
 
 TEST_F(TestAppStoreOrderServices, EstimateUsesTheNormOfTheOrderKindInWholeGrams)

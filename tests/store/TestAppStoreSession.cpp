@@ -9,6 +9,7 @@
 #include "backend/BackendClient.h"
 #include "backend/RealtimeChannel.h"
 #include "backend/RealtimeClient.h"
+#include "shell/BuildAppStore.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -103,6 +104,36 @@ TEST_F(TestAppStoreSession, UnreadableStorageStartsSignedOut)
     runTask(m_store->restoreSession());
     EXPECT_FALSE(m_store->hasSession());
     EXPECT_FALSE(m_secure->values.contains(key()));
+}
+
+TEST_F(TestAppStoreSession, KeyringRefusingReadAndDeletionStillStartsSignedOut)
+{
+    // A keyring that denies access: neither the read nor the deletion of the failure path goes through.
+    m_secure->values.insert(key(), savedSession(ownIssuer));
+    m_secure->failReads = true;
+    m_secure->failRemovals = true;
+    writeData(Json{{"rememberLogin", true}, {"savedLoginEmail", "owner@example.com"}});
+    std::unique_ptr<AppStore> started;
+    EXPECT_NO_THROW(
+        started = runTask(buildAppStore(
+            m_secure, BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("test-key")}, m_path)));
+    ASSERT_NE(started, nullptr);
+    EXPECT_FALSE(started->hasSession());
+    EXPECT_EQ(started->data().savedLoginEmail, QStringLiteral("owner@example.com")) << "the data file was loaded";
+    EXPECT_EQ(m_secure->removals, 1);
+    started->dispose();
+}
+
+TEST_F(TestAppStoreSession, PasswordSignInIsBusyFromThePressOn)
+{
+    QCoro::Task<std::optional<QString>> signIn =
+        m_store->signInWithPassword(QStringLiteral(" owner@example.com "), QStringLiteral("secret-pw"), true);
+    // Before the remembered choice has been saved, a second press already finds the store busy.
+    EXPECT_TRUE(m_store->actionBusy());
+    EXPECT_NE(runTask(std::move(signIn)), std::nullopt) << "the backend cannot be reached here";
+    EXPECT_FALSE(m_store->actionBusy());
+    EXPECT_EQ(m_store->data().savedLoginEmail, QStringLiteral("owner@example.com"));
+    EXPECT_TRUE(readFile(m_path).contains("owner@example.com")) << "the choice is saved even though the sign-in failed";
 }
 
 TEST_F(TestAppStoreSession, LegacySessionFileMovesIntoSecureStorageOnce)

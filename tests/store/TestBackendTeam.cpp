@@ -98,6 +98,38 @@ TEST_F(TestBackendTeam, ManagerCannotRaiseOwnRightsNorGiveMoreThanTheirOwn)
     EXPECT_EQ(runTask(store.updateCompanyMember(worker.id, QStringLiteral("worker"), rights)), std::nullopt);
 }
 
+TEST_F(TestBackendTeam, ChangesTheServerMatchesToNoRowAreRefusedInPolish)
+{
+    const Person manager = createPerson(QStringLiteral("manager"));
+    const Person worker = createPerson(QStringLiteral("worker"));
+    addMember(m_companyId, worker, QStringLiteral("worker"), Json::object());
+    AppStore& store = signedInManager(manager);
+    MemberRights rights;
+    rights.canManageInventory = true;
+    rights.canManageEmployees = true;
+
+    // "Zmień dostęp" on the manager's own row, and on the owner's: the rules match no row, nothing changes.
+    const QString notChanged = QStringLiteral(
+        "Nie zmieniono dostępu: nie możesz zmieniać tego konta albo ta osoba nie należy już do lakierni.");
+    EXPECT_EQ(runTask(store.updateCompanyMember(manager.id, QStringLiteral("manager"), MemberRights{})), notChanged);
+    EXPECT_EQ(runTask(store.updateCompanyMember(m_ownerId, QStringLiteral("owner"), rights)), notChanged);
+    EXPECT_EQ(store.actionError(), notChanged);
+    // Removing the owner matches no row either.
+    EXPECT_EQ(runTask(store.removeCompanyMember(m_ownerId)),
+              QStringLiteral(
+                  "Nie usunięto pracownika: nie możesz usunąć tego konta albo ta osoba nie należy już do lakierni."));
+    EXPECT_EQ(memberRow(m_owner).at("role"), "owner");
+
+    // A member the rules do reach: changed and removed as asked.
+    EXPECT_EQ(runTask(store.updateCompanyMember(worker.id, QStringLiteral("worker"), rights)), std::nullopt);
+    EXPECT_EQ(runTask(store.removeCompanyMember(worker.id)), std::nullopt);
+    EXPECT_EQ(server()
+                  .sql(QStringLiteral("select count(*)::int as n from company_members where user_id = $1::uuid"),
+                       {utf8(worker.id)})[0]
+                  .at("n"),
+              0);
+}
+
 TEST_F(TestBackendTeam, InvitationsCannotCarryTheOwnerRoleNorRightsBeyondTheInviters)
 {
     const Person manager = createPerson(QStringLiteral("manager"));

@@ -205,7 +205,7 @@ QWidget* AccountPage::buildCompanyCard()
         if (action == AccountAction::ExportJson) {
             auto* panel = new ManualBackupPanel(m_store, m_services.fileDialogs, buttonsHost);
             connect(panel, &ManualBackupPanel::message, this,
-                    [this](const QString& text, bool) { showSnackBar(this, text); });
+                    [this](const QString& text, bool failed) { showSnackBar(this, text, failed); });
             m_backupPanel = panel;
             row->addWidget(panel);
             continue;
@@ -390,6 +390,9 @@ void AccountPage::trigger(AccountAction action)
         startDetached(openStaffManagement(this, m_store), this);
         return;
     case AccountAction::OrderFormLayout:
+        // The role may have changed since the page was drawn.
+        if (!m_store.isOwner())
+            return;
         startDetached(showOrderFormLayoutDialog(this, m_store), this);
         return;
     case AccountAction::ExportJson:

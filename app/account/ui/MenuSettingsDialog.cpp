@@ -1,6 +1,8 @@
 #include "account/ui/MenuSettingsDialog.h"
 
 #include "base/StartDetached.h"
+#include "shell/ModuleIconKeys.h"
+#include "shell/ui/ModuleIcon.h"
 #include "store/AppStore.h"
 
 #include <QCheckBox>
@@ -38,9 +40,17 @@ MenuSettingsDialog::MenuSettingsDialog(AppStore& store, QWidget* parent)
     column->addWidget(intro);
     column->addWidget(keeps);
     for (const HideableMenuPage& page : hideableMenuPages()) {
-        auto* box = new QCheckBox(page.title, body);
+        // One row per page: its module icon, as the menu shows it, and the switch with its title.
+        auto* row = new QWidget(body);
+        row->setObjectName(QStringLiteral("menu-row-%1").arg(page.id));
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(12);
+        rowLayout->addWidget(new ModuleIcon(moduleIconKeyForPage(page.id), 28, true, row));
+        auto* box = new QCheckBox(page.title, row);
         box->setObjectName(QStringLiteral("menu-%1").arg(page.id));
-        column->addWidget(box);
+        rowLayout->addWidget(box, 1);
+        column->addWidget(row);
         m_switches.insert(page.id, box);
         connect(box, &QCheckBox::clicked, this, [this, id = page.id](bool on) {
             m_edited = m_edited.withPageVisible(id, on);

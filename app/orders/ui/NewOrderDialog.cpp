@@ -436,11 +436,11 @@ QCoro::Task<void> NewOrderDialog::editItem(int index)
     const std::optional<OrderItem> item = co_await std::move(asking);
     if (!self || !item)
         co_return;
-    // The element may have been removed meanwhile: the answer goes where that element still is, if anywhere.
-    const qsizetype at = m_form.extraItems.indexOf(edited);
-    if (at < 0)
+    // The answer goes to the position the element was opened from: looking it up by value would find the first of
+    // two identical elements. The dialog is modal, so the list cannot change while it is open.
+    if (index >= m_form.extraItems.size())
         co_return;
-    m_form.extraItems[at] = *item;
+    m_form.extraItems[index] = *item;
     render();
 }
 

@@ -356,7 +356,8 @@ void LoginScreen::render()
 
 void LoginScreen::submit()
 {
-    if (!m_submit->isEnabled())
+    // The button is disabled at the next render; a second press before it must not start a second action.
+    if (!m_submit->isEnabled() || m_store.actionBusy())
         return;
     // The screen reads the outcome from the store; the returned text is the one it already shows.
     switch (mode()) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -32,11 +33,13 @@ QPushButton* pageTile(const MenuPage& page, bool selected, QWidget* parent)
                                              "8px; min-height: 52px; text-align: left; } QPushButton:hover { "
                                              "background: rgba(255, 255, 255, 30); }"));
     auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(12, 0, 0, 0);
-    row->setSpacing(12);
+    row->setContentsMargins(10, 4, 0, 4);
+    row->setSpacing(10);
     row->addWidget(new ModuleIcon(moduleIconKeyForPage(page.id), 28, true, tile));
     auto* label = new QLabel(page.label, tile);
     label->setObjectName(QStringLiteral("menu-page-label"));
+    // A label longer than the tile (the bold selected one above all) goes on to a second line instead of being cut.
+    label->setWordWrap(true);
     QFont font(QString::fromLatin1(selected ? uiBoldFontFamily : uiFontFamily));
     font.setPixelSize(15);
     font.setWeight(selected ? QFont::ExtraBold : QFont::Medium);
@@ -85,6 +88,7 @@ SideBar::SideBar(QWidget* parent)
     layout->addSpacing(18);
 
     auto* scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -128,13 +132,36 @@ void SideBar::setPages(const QList<MenuPage>& pages, int selectedIndex)
         }
         delete item;
     }
+    m_selectedTile = nullptr;
     for (qsizetype i = 0; i < pages.size(); ++i) {
         QPushButton* tile = pageTile(pages[i], i == selectedIndex, m_tiles->parentWidget());
         const int index = int(i);
         connect(tile, &QPushButton::clicked, this, [this, index] { Q_EMIT pageChosen(index); });
         m_tiles->addWidget(tile);
+        if (i == selectedIndex)
+            m_selectedTile = tile;
     }
     m_tiles->addStretch(1);
+    keepSelectedInView();
+}
+
+void SideBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The drawer shows the same list again: the chosen page must be in sight there too.
+    keepSelectedInView();
+}
+
+void SideBar::keepSelectedInView()
+{
+    // The new tiles get their places at the next layout pass; until then their geometry says nothing.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_selectedTile || !isVisible())
+            return;
+        if (QLayout* layout = m_scroll->widget()->layout())
+            layout->activate();
+        m_scroll->ensureWidgetVisible(m_selectedTile, 0, 8);
+    });
 }
 
 } // namespace tinctoria

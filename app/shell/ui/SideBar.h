@@ -3,8 +3,11 @@
 #include "store/MenuPageTable.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
+class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tinctoria {
@@ -24,8 +27,16 @@ Q_SIGNALS:
     void pageChosen(int index);
     void signOutRequested();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Scrolls the list, once its tiles have their places, so that the selected tile is in sight.
+    void keepSelectedInView();
+
+    QScrollArea* m_scroll;
     QVBoxLayout* m_tiles;
+    QPointer<QPushButton> m_selectedTile;
     QList<MenuPage> m_pages;
     int m_selectedIndex = -1;
 };

@@ -1,12 +1,13 @@
 #include "shell/ui/SnackBar.h"
 
 #include <QLabel>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
 namespace tinctoria {
 
-void showSnackBar(QWidget* anchor, const QString& text)
+void showSnackBar(QWidget* anchor, const QString& text, bool failure)
 {
     if (!anchor)
         return;
@@ -23,6 +24,13 @@ void showSnackBar(QWidget* anchor, const QString& text)
         QObject::connect(timer, &QTimer::timeout, bar, &QWidget::hide);
     }
     bar->setText(text);
+    const QString tone = failure ? QStringLiteral("error") : QStringLiteral("info");
+    if (bar->property("tone").toString() != tone) {
+        bar->setProperty("tone", tone);
+        // The style sheet picks the colour by the property; a changed property needs the style applied again.
+        bar->style()->unpolish(bar);
+        bar->style()->polish(bar);
+    }
     const int width = std::min(560, std::max(200, window->width() - 32));
     bar->setFixedWidth(width);
     bar->adjustSize();

@@ -68,10 +68,14 @@ int WrapRow::arrange(const QRect& rect, bool apply) const
             y += lineHeight + m_lineGap;
             lineHeight = 0;
         }
+        const int width = std::min(hint.width(), rect.width());
+        const int height = width < hint.width() && item->hasHeightForWidth()
+                               ? std::max(hint.height(), item->heightForWidth(width))
+                               : hint.height();
         if (apply)
-            item->setGeometry(QRect(QPoint(x, y), QSize(std::min(hint.width(), rect.width()), hint.height())));
+            item->setGeometry(QRect(QPoint(x, y), QSize(width, height)));
         x += hint.width() + m_gap;
-        lineHeight = std::max(lineHeight, hint.height());
+        lineHeight = std::max(lineHeight, height);
     }
     return y + lineHeight - rect.y();
 }

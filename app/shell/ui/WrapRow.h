@@ -6,10 +6,13 @@
 namespace tinctoria {
 
 // Lays its widgets left to right at their size hints and starts a new line when the next one would not fit. Lines
-// are `lineSpacing` apart, or `spacing` when it is not given.
+// are `lineSpacing` apart, or `spacing` when it is not given. An item wider than a whole line gets the line's width
+// and, when it can wrap itself (a widget holding a WrapRow), the height it needs at that width.
 class WrapRow : public QLayout {
 public:
-    explicit WrapRow(QWidget* parent = nullptr, int spacing = 8, int lineSpacing = -1);
+    static constexpr int defaultSpacing = 8;
+
+    explicit WrapRow(QWidget* parent = nullptr, int spacing = defaultSpacing, int lineSpacing = -1);
     ~WrapRow() override;
 
     void addItem(QLayoutItem* item) override;

@@ -3,6 +3,7 @@
 #include "base/ActionErrorMessage.h"
 #include "base/Clock.h"
 #include "base/StartDetached.h"
+#include "shell/ui/WrapRow.h"
 #include "store/AppStore.h"
 #include "sync/ManualBackup.h"
 #include "sync/WorkerTask.h"
@@ -10,11 +11,11 @@
 
 #include <QCoroFuture>
 #include <QFuture>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
 #include <exception>
 
 namespace tinctoria {
@@ -33,11 +34,10 @@ ManualBackupPanel::ManualBackupPanel(AppStore& store, engine::FileDialogs* fileD
     m_restore =
         new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Przywróć kopię"), this);
     m_restore->setObjectName(QStringLiteral("restoreBackupButton"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // On a narrow page the two buttons go on two lines rather than being squeezed until their texts are cut.
+    auto* layout = new WrapRow(this);
     layout->addWidget(m_export);
     layout->addWidget(m_restore);
-    layout->addStretch(1);
 
     connect(m_export, &QPushButton::clicked, this, [this] {
         startDetached(exportBackup(), this,
@@ -52,6 +52,20 @@ ManualBackupPanel::ManualBackupPanel(AppStore& store, engine::FileDialogs* fileD
     });
     connect(&m_store, &AppStore::changed, this, &ManualBackupPanel::render);
     render();
+}
+
+QSize ManualBackupPanel::sizeHint() const
+{
+    // Both buttons on one line; the row the panel sits in asks for the wrapped height when the line is shorter.
+    QSize size(0, 0);
+    for (const QPushButton* button : {m_export, m_restore}) {
+        if (button->isHidden())
+            continue;
+        const QSize hint = button->sizeHint();
+        size.setWidth(size.width() + (size.width() > 0 ? WrapRow::defaultSpacing : 0) + hint.width());
+        size.setHeight(std::max(size.height(), hint.height()));
+    }
+    return size;
 }
 
 void ManualBackupPanel::render()

@@ -21,6 +21,8 @@ public:
     // Without file dialogs (no plug-in registered) the restore button stays disabled.
     ManualBackupPanel(AppStore& store, engine::FileDialogs* fileDialogs, QWidget* parent = nullptr);
 
+    QSize sizeHint() const override;
+
     // The last message given, for the page that opened late and for tests.
     const QString& lastMessage() const noexcept { return m_lastMessage; }
 

@@ -195,5 +195,53 @@ TEST_F(TestAccountPage, OwnerButtonsOpenTheirDialogs)
     processPendingEvents();
 }
 
+TEST_F(TestAccountPage, OrderFormLayoutOpensOnlyForTheOwnerAtThePress)
+{
+    load(Json{{"memberRole", "owner"}});
+    QPushButton* layoutButton = button(QStringLiteral("Wygląd zleceń"));
+    ASSERT_NE(layoutButton, nullptr);
+    // The role changes on another device; the press may come before the page has been drawn again.
+    Json data = json::parse(readFile(m_path));
+    data["memberRole"] = "worker";
+    writeData(data);
+    runTask(m_store->loadLocalData());
+    layoutButton->click();
+    processPendingEvents();
+    EXPECT_EQ(m_page->findChild<OrderFormLayoutDialog*>(), nullptr);
+}
+
+TEST_F(TestAccountPage, PageCutsNoButtonTextAtAnyWidth)
+{
+    load(Json{{"memberRole", "owner"}});
+    for (const int width : {380, 1280}) {
+        SCOPED_TRACE(width);
+        m_page->resize(width, 1400);
+        processPendingEvents();
+        for (QPushButton* button : m_page->findChildren<QPushButton*>()) {
+            if (!button->isVisibleTo(m_page.get()) || button->text().isEmpty())
+                continue;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+            // Inside what its parent shows: a button placed past the parent's edge is cut off or not seen at all.
+            EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << button->text().toStdString();
+        }
+    }
+}
+
+TEST_F(TestAccountPage, BackupFailuresShowTheErrorFormOfTheSnackBar)
+{
+    load(Json{{"memberRole", "owner"}});
+    auto* panel = m_page->findChild<ManualBackupPanel*>();
+    ASSERT_NE(panel, nullptr);
+    Q_EMIT panel->message(QStringLiteral("Kopia pochodzi z innej lakierni."), true);
+    auto* snack = m_page->window()->findChild<QLabel*>(QStringLiteral("snack-bar"));
+    ASSERT_NE(snack, nullptr);
+    EXPECT_EQ(snack->text(), QStringLiteral("Kopia pochodzi z innej lakierni."));
+    EXPECT_EQ(snack->property("tone").toString(), QStringLiteral("error"));
+
+    Q_EMIT panel->message(QStringLiteral("Kopia zapisana: /tmp/kopia.json"), false);
+    EXPECT_EQ(snack->property("tone").toString(), QStringLiteral("info"));
+}
+
 } // namespace
 } // namespace tinctoria::test

@@ -4,6 +4,8 @@
 #include "support/StoreFixture.h"
 
 #include "account/ui/MenuSettingsDialog.h"
+#include "shell/ModuleIconKeys.h"
+#include "shell/ui/ModuleIcon.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -46,6 +48,17 @@ TEST_F(TestMenuSettingsDialog, ListsThePagesInOrder)
                            QStringLiteral("Aplikatory"), QStringLiteral("Błędy malowania"),
                            QStringLiteral("Statystyki"), QStringLiteral("Faktury"), QStringLiteral("Asystent AI")}));
     EXPECT_FALSE(dialog.findChild<QCheckBox*>(QStringLiteral("menu-4"))->isChecked());
+
+    // Every row carries the page's module icon, 28 px, beside its switch.
+    for (const int id : {16, 11, 15, 13, 2, 1, 3, 10, 4, 12, 5, 9, 14}) {
+        auto* row = dialog.findChild<QWidget*>(QStringLiteral("menu-row-%1").arg(id));
+        ASSERT_NE(row, nullptr) << id;
+        auto* icon = row->findChild<ModuleIcon*>();
+        ASSERT_NE(icon, nullptr) << id;
+        EXPECT_EQ(icon->key(), moduleIconKeyForPage(id)) << id;
+        EXPECT_EQ(icon->minimumSize(), QSize(28, 28)) << id;
+        EXPECT_NE(row->findChild<QCheckBox*>(QStringLiteral("menu-%1").arg(id)), nullptr) << id;
+    }
 }
 
 TEST_F(TestMenuSettingsDialog, OnlyTheOwnerMayEdit)

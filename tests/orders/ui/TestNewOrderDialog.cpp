@@ -137,6 +137,26 @@ TEST_F(TestNewOrderDialog, ElementsAreAddedEditedAndRemovedWithTheirTotals)
     EXPECT_TRUE(m_store->data().orders.isEmpty());
 }
 
+TEST_F(TestNewOrderDialog, IdenticalElementsAreEditedByTheirPosition)
+{
+    load();
+    OpenedEditor editor = openEditor(*m_store);
+    NewOrderDialog* dialog = visibleWindow<NewOrderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    addElement(dialog, QStringLiteral("Felga"), QStringLiteral("1"), QString());
+    addElement(dialog, QStringLiteral("Felga"), QStringLiteral("1"), QString());
+    ASSERT_EQ(dialog->form().extraItems.size(), 2);
+
+    // The third element of the order (the second further one) is edited; the first further one stays.
+    press(dialog, "intake-item-edit-3");
+    auto* itemDialog = visibleWindow<OrderItemDialog>();
+    ASSERT_NE(itemDialog, nullptr);
+    typeInto(control<QLineEdit>(itemDialog, "intake-item-quantity"), QStringLiteral("4"));
+    press(itemDialog, "intake-item-save");
+    EXPECT_EQ(dialog->form().extraItems.at(0).quantity, 1);
+    EXPECT_EQ(dialog->form().extraItems.at(1).quantity, 4);
+}
+
 TEST_F(TestNewOrderDialog, WalkInOrderIsSavedOnTheDeviceAndWaits)
 {
     load();

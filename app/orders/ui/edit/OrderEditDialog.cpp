@@ -5,6 +5,7 @@
 #include "base/Validation.h"
 #include "invoices/ui/DatePickerDialog.h"
 #include "orders/OrderWeight.h"
+#include "orders/PricingPaintPlan.h"
 #include "records/PaintConsumption.h"
 #include "records/Powder.h"
 #include "shell/ui/FormField.h"
@@ -126,28 +127,6 @@ std::optional<QString> chosenPaint(const QComboBox* box)
 }
 
 QString kgText(double kg) { return QString::number(kg, 'f', 3); }
-
-QString layerName(const PaintPlanRow& row)
-{
-    if (row.isClearcoat)
-        return QStringLiteral("Lakier (klar)");
-    if (row.isPrimer)
-        return QStringLiteral("Podkład");
-    return QStringLiteral("Farba nawierzchniowa");
-}
-
-QString availabilityText(const PaintPlanRow& row)
-{
-    if (!row.powder)
-        return layerName(row) + QStringLiteral(": nie przypisano farby z magazynu.");
-    const Powder& powder = *row.powder;
-    const QString head = QStringList{layerName(row), powder.ralColor, powder.name}.join(QStringLiteral(" • "));
-    if (row.plannedKg <= powder.quantityKg + 0.000001)
-        return QStringLiteral("%1: stan %2 kg, minimum %3 kg.")
-            .arg(head, kgText(powder.quantityKg), kgText(powder.minimumKg));
-    return QStringLiteral("%1: potrzeba %2 kg, w magazynie %3 kg.")
-        .arg(head, kgText(row.plannedKg), kgText(powder.quantityKg));
-}
 
 } // namespace
 
@@ -719,7 +698,7 @@ void OrderEditDialog::refresh()
     const QList<PaintPlanRow> rows = warningsShown ? planPaintConsumption(plan, powders) : QList<PaintPlanRow>{};
     QStringList lines{QStringLiteral("<b>Niski stan farby</b>")};
     for (const PaintPlanRow& row : rows)
-        lines.append(availabilityText(row).toHtmlEscaped());
+        lines.append(describePaintAvailability(row).toHtmlEscaped());
     lines.append(QStringLiteral("Możesz zapisać zlecenie. Przypisz farbę lub uzupełnij magazyn przed malowaniem."));
     m_paintWarnings->setText(lines.join(QStringLiteral("<br>")));
     m_paintWarnings->setVisible(!rows.isEmpty());

@@ -13,6 +13,7 @@
 #include "engine/VersionInfo.h"
 #include "root/BuildAppStore.h"
 #include "shell/NotificationStartup.h"
+#include "shell/QtTranslations.h"
 #include "shell/ui/AppTheme.h"
 #include "shell/ui/root/EngineSecureStore.h"
 #include "shell/ui/root/MainApp.h"
@@ -73,8 +74,10 @@ UpdateChecker* createUpdateChecker(engine::AppBinding* binding, QObject* parent)
 QCoro::Task<void> runStartup(QPointer<engine::AppBinding> binding)
 {
     registerApplicationFonts();
-    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        installQtTranslations(*application);
         applyAppTheme(*application);
+    }
     // The PDF engine starts itself with the first document it opens; there is nothing to start ahead of it.
 
     std::shared_ptr<SecureStore> secureStore;
@@ -116,13 +119,10 @@ QCoro::Task<void> runStartup(QPointer<engine::AppBinding> binding)
     // Made now so the page can ask whether the service is ready; started only once the root views are handed over.
     auto* notifications = new NotificationStartup(
         *store, NotificationStartup::Steps{std::bind(&initialiseDesktopNotifications, binding), {}}, binding);
-    services.testNotification = [host = QPointer<engine::AppBinding>(binding),
-                                 startup = QPointer<NotificationStartup>(notifications)]() {
-        engine::DesktopNotifications* service = host ? host->plugin<engine::DesktopNotifications>(
-                                                    QString::fromLatin1(engine::plugin_names::desktopNotifications))
-                                                     : nullptr;
-        return sendTestNotification(service, startup && startup->isInitialised());
-    };
+    // The plug-ins are registered before the application starts: one look now tells whether the test is offered.
+    services.testNotification = testNotificationAction(
+        binding->plugin<engine::DesktopNotifications>(QString::fromLatin1(engine::plugin_names::desktopNotifications)),
+        [startup = QPointer<NotificationStartup>(notifications)] { return startup && startup->isInitialised(); });
     auto* mainApp = new MainApp(*store, nullptr, services);
     auto* root = new RootHost(*store, mainApp, nullptr, services.updates);
     binding->setRootWidget(root);

@@ -19,4 +19,12 @@ QCoro::Task<void> sendTestNotification(engine::DesktopNotifications* service, bo
     co_await std::move(showing);
 }
 
+std::function<QCoro::Task<void>()> testNotificationAction(engine::DesktopNotifications* service,
+                                                          std::function<bool()> ready)
+{
+    if (!service)
+        return {};
+    return [service, ready = std::move(ready)]() { return sendTestNotification(service, ready && ready()); };
+}
+
 } // namespace tinctoria

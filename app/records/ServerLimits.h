@@ -1,0 +1,48 @@
+#pragma once
+// What the backend's columns and checks take, asked where a value is entered. The queue replays strictly in order,
+// so a change the server keeps refusing would hold back every change after it: such a value never enters the queue.
+
+#include "records/Customer.h"
+#include "records/Order.h"
+#include "records/OrderItem.h"
+#include "records/Powder.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <optional>
+
+namespace tinctoria::limits {
+
+// An element's piece count is a 4-byte integer above 0 on the server.
+inline constexpr qint64 maxPieces = 2147483647;
+bool isPieceCount(qint64 pieces);
+// "Liczba sztuk musi wynosić od 1 do 2147483647."
+QString piecesText();
+
+// Amounts, kilograms, areas and hours are kept as numbers of any size; only a value that is not a finite number
+// (written as null) is refused.
+bool allFinite(std::initializer_list<double> values);
+// "Wpisane kwoty lub ilości są za duże, aby je zapisać. Sprawdź wpisane wartości."
+QString numbersText();
+
+// An element the server takes: a name, a piece count in range, a finite area of at least 0. The refusal, or none.
+std::optional<QString> itemRefusal(const OrderItem& item);
+// Every element of the order and every number its row carries.
+std::optional<QString> orderRefusal(const Order& order);
+
+// A paint card: finite amounts and a sample picture of at most maxSampleImageChars characters of Base64.
+inline constexpr qsizetype maxSampleImageChars = 65536;
+std::optional<QString> powderRefusal(const Powder& powder);
+// A customer: a finite default rate.
+std::optional<QString> customerRefusal(const Customer& customer);
+
+// The two above, thrown as a StateError with the refusal.
+void checkItem(const OrderItem& item);
+void checkOrder(const Order& order);
+void checkPowder(const Powder& powder);
+void checkCustomer(const Customer& customer);
+// A StateError with numbersText() unless all the values are finite.
+void checkFinite(std::initializer_list<double> values);
+
+} // namespace tinctoria::limits
