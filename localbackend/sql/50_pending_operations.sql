@@ -175,8 +175,10 @@ begin
         end if;
     end if;
 
-    if resource = 'orders' then
-        perform public.guard_order_money_change(company, record_id, record_data, false);
+    -- The owner's restore puts an order's money back as the backup holds it, even where invoices settle it now
+    -- (the table's guard holds every other writer).
+    if resource = 'orders' and public.is_company_owner(company) then
+        perform public.allow_order_money_change('restore');
     end if;
 
     cols := public.record_columns(resource, record_data);
@@ -187,6 +189,7 @@ begin
                    resource, array_to_string(cols, ', '), coalesce(updates, 'id = excluded.id'))
         using record_data, company;
     get diagnostics written = row_count;
+    perform public.allow_order_money_change('');
     if written <> 1 then
         raise exception 'company_access_denied' using errcode = '42501';
     end if;
@@ -354,8 +357,6 @@ begin
        and not public.powder_fits_layer(target_company_id, (changes ->> 'clearcoat_powder_id')::uuid, 'clearcoat') then
         raise exception 'invalid_clearcoat_powder' using errcode = '22023';
     end if;
-
-    perform public.guard_order_money_change(target_company_id, target_order_id, changes, true);
 
     cols := public.record_columns('orders', changes);
     if cardinality(cols) = 0 then

@@ -208,7 +208,9 @@ as $$
 declare
     point jsonb;
 begin
-    if jsonb_typeof(m) <> 'object'
+    -- A missing member makes a test unknown (null), which is as much a refusal as a false one: a map without an id
+    -- or points used to pass.
+    if coalesce(jsonb_typeof(m) <> 'object'
        or jsonb_typeof(m -> 'id') <> 'string' or btrim(m ->> 'id') = ''
        or jsonb_typeof(m -> 'measuredAt') <> 'string'
        or jsonb_typeof(m -> 'inspector') <> 'string' or btrim(m ->> 'inspector') = ''
@@ -219,8 +221,10 @@ begin
        or char_length(coalesce(m ->> 'notes', '')) > 2000
        or coalesce(jsonb_typeof(m -> 'minimum'), 'null') not in ('number', 'null')
        or coalesce(jsonb_typeof(m -> 'maximum'), 'null') not in ('number', 'null')
+       or coalesce((m ->> 'minimum')::numeric, 0) not between -1e308 and 1e308
+       or coalesce((m ->> 'maximum')::numeric, 0) not between -1e308 and 1e308
        or jsonb_typeof(m -> 'points') <> 'array'
-       or jsonb_array_length(m -> 'points') not between 1 and 50 then
+       or jsonb_array_length(m -> 'points') not between 1 and 50, true) then
         return false;
     end if;
     if (m ->> 'minimum') is not null and (m ->> 'maximum') is not null
@@ -229,10 +233,10 @@ begin
     end if;
     perform (m ->> 'measuredAt')::timestamptz;
     for point in select * from jsonb_array_elements(m -> 'points') loop
-        if jsonb_typeof(point) <> 'object'
+        if coalesce(jsonb_typeof(point) <> 'object'
            or jsonb_typeof(point -> 'place') <> 'string' or char_length(point ->> 'place') > 200
            or jsonb_typeof(point -> 'microns') <> 'number'
-           or (point ->> 'microns')::numeric not between 0 and 100000 then
+           or (point ->> 'microns')::numeric not between 0 and 100000, true) then
             return false;
         end if;
     end loop;

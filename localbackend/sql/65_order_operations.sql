@@ -117,10 +117,13 @@ begin
     insert into public.coating_runs (company_id, order_id, area_m2, powder_used_kg, operation_id)
     values (target_company_id, target_order_id, total_area, total_kg, complete_order_painting.operation_id);
 
+    -- The paint's cost is the server's own figure, booked for any member who may complete the painting.
+    perform public.allow_order_money_change('server');
     update public.orders o
     set status = 'painted', collected_at = null, powder_cost = round(cost, 2), energy_cost = 0, labor_cost = 0,
         reserved_powder_kg = 0, primer_powder_kg = 0, clearcoat_powder_kg = 0, updated_at = now()
     where o.id = target_order_id;
+    perform public.allow_order_money_change('');
     if target.status is distinct from 'painted' then
         perform public.add_order_history(target_company_id, target_order_id, 'status_changed',
                                          target.status || ' → painted',

@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QUuid>
 
 #include <variant>
 
@@ -57,6 +59,15 @@ QString waitText(const QDateTime& now, const QDateTime& until)
     return QStringLiteral("%1 min").arg((seconds + 59) / 60);
 }
 
+// The refusal of an attempt that must wait, saying how long (`text` takes the wait as %1).
+HttpResponse mustWait(const QString& text, const QDateTime& now, const QDateTime& until)
+{
+    HttpResponse refusal =
+        AuthService::error(429, QStringLiteral("over_request_rate_limit"), text.arg(waitText(now, until)));
+    refusal.setHeader("retry-after", QByteArray::number(std::max<qint64>(1, now.secsTo(until))));
+    return refusal;
+}
+
 bool plausibleEmail(const QString& email)
 {
     static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
@@ -65,10 +76,12 @@ bool plausibleEmail(const QString& email)
 
 } // namespace
 
-AuthService::AuthService(Database& database, const ServerSettings& settings, SignInGuard& signIns)
+AuthService::AuthService(Database& database, const ServerSettings& settings, SignInGuard& signIns,
+                         AttemptThrottle& signUps)
     : m_database(database)
     , m_settings(settings)
     , m_signIns(signIns)
+    , m_signUps(signUps)
 {
 }
 
@@ -111,7 +124,22 @@ AuthService::CallerResult AuthService::callerOf(const HttpRequest& request) cons
     result.caller.claims = verified.claims;
     result.caller.userId = QString::fromStdString(verified.claims.value("sub", std::string()));
     result.caller.sessionId = QString::fromStdString(verified.claims.value("session_id", std::string()));
+    // An access token outlives the session it was issued for by up to its lifetime; the session decides.
+    if (verified.claims.contains("session_id") && !sessionIsLive(result.caller.userId, result.caller.sessionId)) {
+        result.caller = Caller();
+        result.sessionEnded = true;
+    }
     return result;
+}
+
+bool AuthService::sessionIsLive(const QString& userId, const QString& sessionId) const
+{
+    if (QUuid::fromString(sessionId).isNull() || QUuid::fromString(userId).isNull())
+        return false;
+    return m_database
+        .scalar(QStringLiteral("select 1 from auth.sessions where id = ?::uuid and user_id = ?::uuid"),
+                {sessionId, userId})
+        .has_value();
 }
 
 HttpResponse AuthService::handle(const HttpRequest& request)
@@ -223,6 +251,12 @@ HttpResponse AuthService::signUp(const HttpRequest& request)
     const auto data = body.find("data");
     const nlohmann::ordered_json metadata =
         data != body.end() && data->is_object() ? *data : nlohmann::ordered_json::object();
+    // Each sign-up that reaches the database costs a password hash and may leave an account: counted per address.
+    const QString client = request.peer.toString();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (const auto until = m_signUps.begin(client, now))
+        return mustWait(QStringLiteral("Zbyt wiele nowych kont z tego adresu. Spróbuj ponownie za %1."), now, *until);
+    const auto counted = qScopeGuard([&] { m_signUps.end(client, false, QDateTime::currentDateTimeUtc()); });
     Database::Transaction transaction(m_database);
     const std::optional<QString> userId = m_database.scalar(
         QStringLiteral("insert into auth.users (email, encrypted_password, raw_user_meta_data, email_confirmed_at) "
@@ -259,13 +293,8 @@ HttpResponse AuthService::passwordGrant(const HttpRequest& request)
         return *refusal;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const auto begun = m_signIns.begin(request.peer.toString(), email, now);
-    if (const auto* until = std::get_if<QDateTime>(&begun)) {
-        HttpResponse refusal = error(
-            429, QStringLiteral("over_request_rate_limit"),
-            QStringLiteral("Zbyt wiele nieudanych prób logowania. Spróbuj ponownie za %1.").arg(waitText(now, *until)));
-        refusal.setHeader("retry-after", QByteArray::number(std::max<qint64>(1, now.secsTo(*until))));
-        return refusal;
-    }
+    if (const auto* until = std::get_if<QDateTime>(&begun))
+        return mustWait(QStringLiteral("Zbyt wiele nieudanych prób logowania. Spróbuj ponownie za %1."), now, *until);
     const SignInGuard::Attempt attempt = std::get<SignInGuard::Attempt>(begun);
     QString userId;
     bool confirmed = false;
@@ -315,9 +344,8 @@ HttpResponse AuthService::refreshGrant(const HttpRequest& request)
                 .has_value();
         if (known) {
             // A spent token coming back means two holders of one session: the session can no longer be trusted to
-            // either, so none of its refresh tokens works any more.
-            m_database.exec(QStringLiteral("update auth.refresh_tokens set revoked = true, updated_at = now() "
-                                           "where not revoked and session_id = (select session_id from "
+            // either, so it ends, and with it its refresh tokens and the access tokens issued for it.
+            m_database.exec(QStringLiteral("delete from auth.sessions where id = (select session_id from "
                                            "auth.refresh_tokens where token_digest = ?)"),
                             {digestOf(token)});
             transaction.commit();
@@ -338,6 +366,10 @@ HttpResponse AuthService::refreshGrant(const HttpRequest& request)
 std::variant<Caller, HttpResponse> AuthService::requireSession(const HttpRequest& request)
 {
     const CallerResult result = callerOf(request);
+    if (result.sessionEnded) {
+        return error(403, QStringLiteral("session_not_found"),
+                     QStringLiteral("Session from session_id claim in JWT does not exist"));
+    }
     if (result.problem == Jwt::Problem::Expired) {
         return error(403, QStringLiteral("bad_jwt"),
                      QStringLiteral("invalid JWT: unable to parse or verify signature, token has invalid claims: "
@@ -428,6 +460,9 @@ HttpResponse AuthService::updateUser(const HttpRequest& request)
         m_database.exec(QStringLiteral("update auth.users set encrypted_password = crypt(?, gen_salt('bf')), "
                                        "updated_at = now() where id = ?::uuid"),
                         {password, caller.userId});
+        // Whoever signed in with the old password elsewhere is signed out: only this device keeps its session.
+        m_database.exec(QStringLiteral("delete from auth.sessions where user_id = ?::uuid and id <> ?::uuid"),
+                        {caller.userId, caller.sessionId});
     }
     const auto data = body.find("data");
     if (data != body.end() && data->is_object()) {

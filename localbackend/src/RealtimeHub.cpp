@@ -458,7 +458,18 @@ std::set<qint64> RealtimeHub::visibleTo(const QByteArray& claimsJson, const std:
     }
     setup.prepare(QStringLiteral("select set_config('request.jwt.claims', ?, true)"));
     setup.addBindValue(QString::fromUtf8(claimsJson));
-    bool ok = setup.exec() && setup.exec(QStringLiteral("set local role authenticated"));
+    bool ok = setup.exec();
+    // A subscriber whose session has ended (signed out, a reused refresh token, a password change) hears nothing
+    // more, as its requests are refused. Asked before the role changes: the sessions are the server's own.
+    bool ended = false;
+    if (ok) {
+        ok = setup.exec(
+                 QStringLiteral("select auth.jwt() ->> 'session_id' is null or exists (select 1 from auth.sessions s "
+                                "where s.id::text = auth.jwt() ->> 'session_id' and s.user_id = auth.uid())"))
+             && setup.next();
+        ended = ok && !setup.value(0).toBool();
+    }
+    ok = ok && !ended && setup.exec(QStringLiteral("set local role authenticated"));
     if (ok) {
         check.prepare(QStringLiteral("select (e ->> 'id')::bigint from json_array_elements(cast(? as json)) e "
                                      "where realtime.change_visible(e ->> 'schema', e ->> 'table', e ->> 'type', "
@@ -469,7 +480,7 @@ std::set<qint64> RealtimeHub::visibleTo(const QByteArray& claimsJson, const std:
             visible.insert(check.value(0).toLongLong());
         }
     }
-    if (!ok) {
+    if (!ok && !ended) {
         qCWarning(lcRealtime) << "visibility check failed:" << setup.lastError().text() << check.lastError().text();
     }
     db.rollback();

@@ -7,7 +7,7 @@ namespace tinctoria::localbackend {
 RequestRouter::RequestRouter(SharedState& shared, Database& database)
     : m_shared(shared)
     , m_database(database)
-    , m_auth(database, shared.settings, shared.signIns)
+    , m_auth(database, shared.settings, shared.signIns, shared.signUps)
     , m_rest(database, shared.catalogues)
     , m_storage(database, shared.settings)
     , m_control(database, shared.faults, shared.catalogues)
@@ -57,10 +57,13 @@ HttpResponse RequestRouter::route(const HttpRequest& request)
     if (path.startsWith(QLatin1String("/auth/v1/")))
         return m_auth.handle(request);
 
-    const AuthService::CallerResult caller = m_auth.callerOf(request);
+    // A signed storage link carries its own token; the bearer does not matter for it.
+    const AuthService::CallerResult caller = signedLink ? AuthService::CallerResult() : m_auth.callerOf(request);
     if (path.startsWith(QLatin1String("/rest/v1/"))) {
         if (caller.problem == Jwt::Problem::Expired)
             return RestError(401, QStringLiteral("PGRST301"), QStringLiteral("JWT expired")).response();
+        if (caller.sessionEnded)
+            return RestError(401, QStringLiteral("PGRST301"), QStringLiteral("JWT session has ended")).response();
         if (caller.problem != Jwt::Problem::None) {
             return RestError(401, QStringLiteral("PGRST301"), QStringLiteral("JWT could not be decoded or is invalid"))
                 .response();
@@ -68,7 +71,9 @@ HttpResponse RequestRouter::route(const HttpRequest& request)
         return m_rest.handle(request, caller.caller);
     }
     if (path.startsWith(QLatin1String("/storage/v1/"))) {
-        if (!signedLink && caller.problem != Jwt::Problem::None) {
+        if (caller.sessionEnded)
+            return StorageService::error(400, QStringLiteral("InvalidJWT"), QStringLiteral("jwt session has ended"));
+        if (caller.problem != Jwt::Problem::None) {
             return StorageService::error(400, QStringLiteral("InvalidJWT"),
                                          caller.problem == Jwt::Problem::Expired ? QStringLiteral("jwt expired")
                                                                                  : QStringLiteral("invalid signature"));
@@ -76,9 +81,9 @@ HttpResponse RequestRouter::route(const HttpRequest& request)
         return m_storage.handle(request, caller.caller);
     }
     if (path.startsWith(QLatin1String("/functions/v1/"))) {
-        if (caller.problem != Jwt::Problem::None)
+        if (caller.problem != Jwt::Problem::None || caller.sessionEnded)
             return HttpResponse::json(401, {{"error", "invalid_jwt"}, {"message", "Invalid JWT"}});
-        FunctionContext context{m_database, m_shared.settings, caller.caller, request, m_shared.inviteGuesses};
+        FunctionContext context{m_database, m_shared.settings, caller.caller, request, m_shared.inviteCodes};
         return m_functions.handle(context);
     }
     return HttpResponse::json(404, {{"message", "Not found"}});

@@ -38,6 +38,9 @@ int RestError::statusForSqlState(const QString& sqlState, bool signedIn)
         return 405;
     if (sqlState == u"42P17")
         return 500;
+    // A statement stopped at the server's time limit asked for more than one request may take.
+    if (sqlState == u"57014")
+        return 408;
     const QString group = sqlState.left(2);
     if (group == u"08" || group == u"53")
         return 503;
@@ -55,8 +58,12 @@ int RestError::statusForSqlState(const QString& sqlState, bool signedIn)
 
 RestError RestError::fromFailure(const SqlFailure& failure, bool signedIn)
 {
-    return RestError(statusForSqlState(failure.code, signedIn), failure.code, failure.message, failure.details,
-                     failure.hint);
+    std::optional<QString> hint = failure.hint;
+    if (failure.code == u"57014" && !hint) {
+        hint = QStringLiteral("The request ran past the time the server gives one request. Ask for less at a time "
+                              "(fewer rows, a narrower filter).");
+    }
+    return RestError(statusForSqlState(failure.code, signedIn), failure.code, failure.message, failure.details, hint);
 }
 
 RestError RestError::badRequest(const QString& message, const std::optional<QString>& details)

@@ -422,10 +422,14 @@ RestService::Statement RestService::rpcStatement(StatementBuilder& builder, cons
                     .arg(bodyExpression, from.isEmpty() ? QString() : from + QLatin1String(", lateral "), call),
                 200, true};
     }
+    // A function without a result answers JSON null. It is called in the from list, where a call always runs: in a
+    // select list whose value nothing reads, the planner may leave out a STABLE function, and its refusals with it.
+    if (chosen->returnType == u"void") {
+        return {QStringLiteral("select 1::bigint, null::json from %1 _v")
+                    .arg(from.isEmpty() ? call : from + QLatin1String(", lateral ") + call),
+                200, true};
+    }
     const QString fromClause = from.isEmpty() ? QString() : QLatin1String(" from ") + from;
-    // A function without a result answers JSON null.
-    if (chosen->returnType == u"void")
-        return {QStringLiteral("select 1::bigint, null::json from (select %1%2) _v").arg(call, fromClause), 200, true};
     return {QStringLiteral("select 1::bigint, to_json(%1)%2").arg(call, fromClause), 200, true};
 }
 

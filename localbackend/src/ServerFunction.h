@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AttemptThrottle.h"
 #include "Caller.h"
 #include "Database.h"
 #include "HttpRequest.h"
 #include "HttpResponse.h"
+#include "InviteCodeGuard.h"
 #include "ServerSettings.h"
 
 namespace tinctoria::localbackend {
@@ -15,8 +15,8 @@ struct FunctionContext {
     const ServerSettings& settings;
     const Caller& caller;
     const HttpRequest& request;
-    // Failed guesses of secrets a function checks (invitation codes), per client.
-    AttemptThrottle& guesses;
+    // Failed guesses of invitation codes.
+    InviteCodeGuard& inviteCodes;
 };
 
 // One handler under "/functions/v1/<name>". Handlers run with the server's own database rights; each checks its

@@ -25,6 +25,8 @@ struct ServerSettings {
     QString dataDir;
     bool signUpNeedsConfirmation = false;
     bool control = false;
+    // Requests one caller may have waiting for a connection beyond those it runs; more are refused.
+    int waitingPerCaller = 256;
 
     bool operator==(const ServerSettings&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "AttemptThrottle.h"
 #include "Catalogue.h"
 #include "FaultInjector.h"
+#include "InviteCodeGuard.h"
 #include "ServerSettings.h"
 #include "SignInGuard.h"
 
@@ -13,7 +14,9 @@ namespace tinctoria::localbackend {
 struct SharedState {
     explicit SharedState(const ServerSettings& serverSettings)
         : settings(serverSettings)
-        , inviteGuesses({10, std::chrono::seconds(5), std::chrono::seconds(3600), false, std::chrono::hours(24)})
+        // Every sign-up that reaches the database counts: 20 from one address are free, then 10 s, 20 s, … up to
+        // an hour between them, forgotten after an hour without one.
+        , signUps({20, std::chrono::seconds(10), std::chrono::seconds(3600), false, std::chrono::hours(1)})
     {
     }
 
@@ -21,7 +24,8 @@ struct SharedState {
     FaultInjector faults;
     CatalogueCache catalogues;
     SignInGuard signIns;
-    AttemptThrottle inviteGuesses;
+    AttemptThrottle signUps;
+    InviteCodeGuard inviteCodes;
 };
 
 } // namespace tinctoria::localbackend

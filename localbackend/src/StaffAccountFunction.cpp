@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <variant>
 
 namespace tinctoria::localbackend {
 
@@ -48,22 +49,24 @@ HttpResponse StaffAccountFunction::handle(FunctionContext& context)
     if (!isTrue(body, "accepted_terms") || !isTrue(body, "accepted_privacy"))
         return refusal(400, "terms_not_accepted");
 
-    // Every code that does not activate counts as a guess of its client, so codes cannot be tried at speed.
-    const QString client = context.request.peer.toString();
+    // Every code that does not activate counts as a guess, of that code and of codes at all, so codes cannot be
+    // tried at speed from any number of addresses.
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (const auto until = context.guesses.begin(client, now)) {
+    const auto begun = context.inviteCodes.begin(code, now);
+    if (const auto* until = std::get_if<QDateTime>(&begun)) {
         HttpResponse refused = refusal(429, "over_request_rate_limit");
         refused.setHeader("retry-after", QByteArray::number(std::max<qint64>(1, now.secsTo(*until))));
         return refused;
     }
+    const InviteCodeGuard::Attempt attempt = std::get<InviteCodeGuard::Attempt>(begun);
     bool guessEnded = false;
     const auto endGuess = [&](bool success) {
         guessEnded = true;
-        context.guesses.end(client, success, QDateTime::currentDateTimeUtc());
+        context.inviteCodes.end(attempt, success, QDateTime::currentDateTimeUtc());
     };
     const auto abandonGuess = qScopeGuard([&] {
         if (!guessEnded)
-            context.guesses.abandon(client);
+            context.inviteCodes.abandon(attempt);
     });
 
     const QString email = QLatin1String("staff-") + code.toLower() + u'@' + context.settings.staffDomain.toLower();

@@ -15,6 +15,9 @@ namespace {
 // Seven days.
 constexpr qint64 maxLinkSeconds = 7 * 24 * 3600;
 
+// Bytes of no type the bucket names: never shown as anything by a browser.
+constexpr const char* fallbackContentType = "application/octet-stream";
+
 bool safeSegment(const QString& segment)
 {
     if (segment.isEmpty() || segment == u"." || segment == u".." || segment.size() > 255)
@@ -130,9 +133,10 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Caller& ca
     if (refusal && *refusal == u"type")
         return error(415, QStringLiteral("invalid_mime_type"), QStringLiteral("The object type is not supported"));
     const bool upsert = request.method == "PUT" || request.header("x-upsert").trimmed().toLower() == "true";
-    QByteArray contentType = request.header("content-type");
-    if (contentType.isEmpty())
-        contentType = "application/octet-stream";
+    // The type comes from the checked name, whatever the client sent: the object is served back with it.
+    const QString contentType =
+        m_database.scalar(QStringLiteral("select storage.object_content_type(?, ?)"), {path.bucket, path.name})
+            .value_or(QString::fromLatin1(fallbackContentType));
     const QString cacheControl = QString::fromLatin1(request.header("cache-control"));
     Database::Transaction transaction(m_database);
     const QString statement =
@@ -145,11 +149,10 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Caller& ca
             : QStringLiteral("insert into storage.objects (bucket_id, name, owner, content_type, cache_control, size) "
                              "values (?, ?, ?::uuid, ?, ?, ?::bigint) on conflict (bucket_id, name) do nothing "
                              "returning 1");
-    const bool written =
-        m_database
-            .scalar(statement, {path.bucket, path.name, caller.userId, QString::fromLatin1(contentType), cacheControl,
-                                QString::number(request.body.size())})
-            .has_value();
+    const bool written = m_database
+                             .scalar(statement, {path.bucket, path.name, caller.userId, contentType, cacheControl,
+                                                 QString::number(request.body.size())})
+                             .has_value();
     if (!written)
         return error(409, QStringLiteral("Duplicate"), QStringLiteral("The resource already exists"));
     QDir().mkpath(QFileInfo(path.file).absolutePath());
@@ -164,16 +167,21 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Caller& ca
 
 HttpResponse StorageService::serveFile(const ObjectPath& path)
 {
-    QSqlQuery& meta = m_database.exec(
-        QStringLiteral("select content_type, cache_control from storage.objects where bucket_id = ? and name = ?"),
-        {path.bucket, path.name});
+    // The type is the one the bucket allows for the object's name, not whatever was stored with it, and the browser
+    // is told not to guess another from the bytes.
+    QSqlQuery& meta =
+        m_database.exec(QStringLiteral("select storage.object_content_type(bucket_id, name), cache_control "
+                                       "from storage.objects where bucket_id = ? and name = ?"),
+                        {path.bucket, path.name});
     QFile file(path.file);
     if (!meta.next() || !file.open(QIODevice::ReadOnly))
         return error(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
     HttpResponse response;
     response.status = 200;
     response.body = file.readAll();
-    response.setHeader("content-type", meta.value(0).toString().toLatin1());
+    response.setHeader("content-type",
+                       meta.isNull(0) ? QByteArray(fallbackContentType) : meta.value(0).toString().toLatin1());
+    response.setHeader("x-content-type-options", "nosniff");
     const QString cacheControl = meta.value(1).toString();
     if (!cacheControl.isEmpty()) {
         bool numeric = false;

@@ -1,14 +1,20 @@
 #include "WorkerPool.h"
 
 #include "InputGuard.h"
+#include "Jwt.h"
 #include "RequestRouter.h"
 
+#include <QDateTime>
 #include <QThread>
+
+#include <algorithm>
 
 namespace tinctoria::localbackend {
 
 struct WorkerPool::Worker {
     int index = 0;
+    // The caller of the job it runs (used on the pool's thread only).
+    QString caller;
     QThread thread;
     // Lives in `thread`; jobs are queued to it.
     std::unique_ptr<QObject> context;
@@ -54,6 +60,7 @@ WorkerPool::WorkerPool(SharedState& shared, Database::Location location, Databas
     // The last in the list is taken first.
     for (auto it = m_workers.rbegin(); it != m_workers.rend(); ++it)
         m_idle.append(it->get());
+    m_share = std::max(1, int(m_workers.size()) / 2);
 }
 
 WorkerPool::~WorkerPool()
@@ -74,10 +81,38 @@ WorkerPool::~WorkerPool()
     }
 }
 
+QString WorkerPool::callerOf(const HttpRequest& request) const
+{
+    const QByteArray authorization = request.header("authorization");
+    if (authorization.size() > 7 && authorization.left(7).toLower() == "bearer ") {
+        // Only a token this server signed names a user: a forged one must not draw on someone else's share.
+        const Jwt::Verified verified =
+            Jwt::verify(authorization.mid(7).trimmed(), m_shared.settings.jwtSecret, QDateTime::currentDateTimeUtc());
+        const auto subject = verified.claims.is_object() ? verified.claims.find("sub") : verified.claims.end();
+        if (verified.problem == Jwt::Problem::None && subject != verified.claims.end() && subject->is_string())
+            return QStringLiteral("user:") + QString::fromStdString(subject->get<std::string>());
+    }
+    return QStringLiteral("client:") + request.peer.toString();
+}
+
 void WorkerPool::submit(HttpRequest request, Done done)
 {
-    Job job{std::move(request), std::move(done)};
-    if (m_idle.isEmpty()) {
+    const QString caller = callerOf(request);
+    const int waitingLimit = m_shared.settings.waitingPerCaller;
+    if (m_waitingPerCaller.value(caller) >= waitingLimit) {
+        HttpResponse refusal = InputGuard::serviceError(
+            request.path, 429, QStringLiteral("over_request_rate_limit"),
+            QStringLiteral("Too many requests at once from one caller: at most %1 wait their turn").arg(waitingLimit));
+        refusal.setHeader("retry-after", "1");
+        // Answered in a later turn, like every other answer, never from inside the submit.
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done), refusal = std::move(refusal)]() mutable { done(std::move(refusal)); },
+            Qt::QueuedConnection);
+        return;
+    }
+    Job job{std::move(request), std::move(done), caller};
+    if (m_idle.isEmpty() || m_runningPerCaller.value(caller) >= m_share) {
+        ++m_waitingPerCaller[caller];
         m_waiting.push_back(std::move(job));
         return;
     }
@@ -86,6 +121,8 @@ void WorkerPool::submit(HttpRequest request, Done done)
 
 void WorkerPool::start(Worker* worker, Job job)
 {
+    worker->caller = job.caller;
+    ++m_runningPerCaller[job.caller];
     auto shared = std::make_shared<Job>(std::move(job));
     QMetaObject::invokeMethod(
         worker->context.get(),
@@ -106,13 +143,20 @@ void WorkerPool::start(Worker* worker, Job job)
 
 void WorkerPool::finished(Worker* worker)
 {
-    if (!m_waiting.empty()) {
-        Job next = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        start(worker, std::move(next));
+    if (--m_runningPerCaller[worker->caller] <= 0)
+        m_runningPerCaller.remove(worker->caller);
+    // The oldest waiting job whose caller is under its share.
+    const auto next = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                   [this](const Job& job) { return m_runningPerCaller.value(job.caller) < m_share; });
+    if (next == m_waiting.end()) {
+        m_idle.append(worker);
         return;
     }
-    m_idle.append(worker);
+    Job job = std::move(*next);
+    m_waiting.erase(next);
+    if (--m_waitingPerCaller[job.caller] <= 0)
+        m_waitingPerCaller.remove(job.caller);
+    start(worker, std::move(job));
 }
 
 } // namespace tinctoria::localbackend

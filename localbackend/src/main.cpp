@@ -113,9 +113,13 @@ int main(int argc, char** argv)
     const QCommandLineOption statementTimeout(QStringLiteral("statement-timeout-ms"),
                                               QStringLiteral("Longest a request's statement may run (0: no limit)."),
                                               QStringLiteral("milliseconds"), QStringLiteral("15000"));
+    const QCommandLineOption waitingPerCaller(
+        QStringLiteral("waiting-per-caller"),
+        QStringLiteral("Requests one caller may have waiting for a connection; more are refused."),
+        QStringLiteral("count"), QStringLiteral("256"));
     parser.addOptions({port, publicUrl, dbHost, dbPort, dbUser, database, templateName, dropOnExit, apiKey, secretFile,
                        tokenSeconds, staffDomain, passwordPrefix, dataDir, confirmation, control, connections,
-                       statementTimeout});
+                       statementTimeout, waitingPerCaller});
     parser.process(app);
 
     ServerSettings settings;
@@ -133,6 +137,7 @@ int main(int argc, char** argv)
     settings.dataDir = parser.isSet(dataDir) ? parser.value(dataDir) : QDir::currentPath() + "/localbackend-data";
     settings.signUpNeedsConfirmation = parser.isSet(confirmation);
     settings.control = parser.isSet(control);
+    settings.waitingPerCaller = parser.value(waitingPerCaller).toInt();
 
     if (!isPlainName(settings.databaseName))
         return fail(QStringLiteral("--database must be a plain name"));
@@ -149,8 +154,9 @@ int main(int argc, char** argv)
     const int poolSize = parser.value(connections).toInt();
     Database::SessionSettings session;
     session.statementTimeoutMs = parser.value(statementTimeout).toInt();
-    if (poolSize < 1 || poolSize > 64 || session.statementTimeoutMs < 0)
-        return fail(QStringLiteral("--connections must be 1 to 64 and --statement-timeout-ms not negative"));
+    if (poolSize < 1 || poolSize > 64 || session.statementTimeoutMs < 0 || settings.waitingPerCaller < 0)
+        return fail(QStringLiteral("--connections must be 1 to 64, --statement-timeout-ms and --waiting-per-caller "
+                                   "not negative"));
     if (!QDir().mkpath(settings.dataDir))
         return fail(QStringLiteral("cannot create the data folder %1").arg(settings.dataDir));
 

@@ -81,11 +81,6 @@ TEST(TestAuthService, SignUpSignInRefreshAndSignOutFollowTheSessionLifecycle)
     EXPECT_NE(next["refresh_token"], session["refresh_token"]);
     EXPECT_EQ(text(jwtPayload(text(next["access_token"]))["session_id"]),
               text(jwtPayload(text(session["access_token"]))["session_id"]));
-    // Refresh tokens rotate: the old one is spent.
-    const auto reused = http.sendJson("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
-                                      {{"refresh_token", session["refresh_token"]}});
-    EXPECT_EQ(reused.status, 400);
-    EXPECT_EQ(text(reused.json()["error_code"]), QStringLiteral("refresh_token_already_used"));
 
     http.setBearer(text(next["access_token"]));
     const auto user = http.send("GET", QStringLiteral("/auth/v1/user"));
@@ -103,6 +98,17 @@ TEST(TestAuthService, SignUpSignInRefreshAndSignOutFollowTheSessionLifecycle)
     const auto afterSignOut = http.sendJson("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
                                             {{"refresh_token", next["refresh_token"]}});
     EXPECT_EQ(afterSignOut.status, 400);
+
+    // Refresh tokens rotate: the old one is spent, and coming back it ends its session (see TestSessionGuard).
+    const auto rotating = passwordSignIn(http, email, QStringLiteral("sekret-123")).json();
+    ASSERT_EQ(http.sendJson("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
+                            {{"refresh_token", rotating["refresh_token"]}})
+                  .status,
+              200);
+    const auto reused = http.sendJson("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
+                                      {{"refresh_token", rotating["refresh_token"]}});
+    EXPECT_EQ(reused.status, 400);
+    EXPECT_EQ(text(reused.json()["error_code"]), QStringLiteral("refresh_token_already_used"));
     // The other device's session is untouched by a local sign-out.
     const auto otherDevice = http.sendJson("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
                                            {{"refresh_token", signUp.json()["refresh_token"]}});

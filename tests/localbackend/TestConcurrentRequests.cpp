@@ -9,9 +9,11 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 using tinctoria::test::BlockingHttp;
@@ -197,7 +199,7 @@ TEST(TestConcurrentRequests, ABulkInsertLeavesItsTableAnalysed)
     EXPECT_GE(tuples.at(0).at("n").get<qint64>(), 1500);
 }
 
-// A statement past the server's time-out is cancelled and answered as a failure instead of holding a connection.
+// A statement past the server's time-out is cancelled and answered as a refusal instead of holding a connection.
 TEST(TestConcurrentRequests, AStatementPastTheTimeOutIsCancelled)
 {
     auto& backend = LocalBackend::instance();
@@ -213,9 +215,127 @@ TEST(TestConcurrentRequests, AStatementPastTheTimeOutIsCancelled)
     BlockingHttp http(QStringLiteral("http://127.0.0.1:%1").arg(port), backend.apiKey());
     const auto answer = http.sendJson("POST", QStringLiteral("/rest/v1/rpc/lb_slow_probe"), Json::object());
     EXPECT_EQ(answer.json().value("code", ""), "57014") << answer.body.toStdString();
-    EXPECT_GE(answer.status, 500);
+    // Asking for more than one request may take is the caller's to change: a refusal that says so, not a failure.
+    EXPECT_EQ(answer.status, 408);
+    EXPECT_NE(answer.json().value("hint", "").find("Ask for less"), std::string::npos) << answer.body.toStdString();
     // The same server goes on answering.
     EXPECT_EQ(http.send("GET", QStringLiteral("/auth/v1/health")).status, 200);
+    server.terminate();
+    server.waitForFinished(10000);
+}
+
+namespace {
+
+// A function that holds its connection for a while, callable by signed-in users.
+void createSleepyFunction(const char* seconds)
+{
+    auto& backend = LocalBackend::instance();
+    backend.sql(QStringLiteral("create or replace function public.lb_sleepy() returns integer language sql volatile "
+                               "as 'select 1 from pg_sleep(%1)'")
+                    .arg(QLatin1String(seconds)));
+    backend.sql(QStringLiteral("grant execute on function public.lb_sleepy() to authenticated"));
+}
+
+// How many statements of the test's database sleep in pg_sleep now.
+int sleepingStatements()
+{
+    auto& backend = LocalBackend::instance();
+    const Json rows = backend.sql(QStringLiteral("select count(*)::int as n from pg_stat_activity "
+                                                 "where datname = current_database() and wait_event = 'PgSleep'"));
+    return rows.at(0).at("n").get<int>();
+}
+
+} // namespace
+
+// One member's slow requests take at most half of the server's connections: another member's read and a health
+// check are answered while they run, not after them.
+TEST(TestConcurrentRequests, OneMembersSlowRequestsLeaveRoomForEverybodyElse)
+{
+    createSleepyFunction("3");
+    const Owner heavy = newOwner(QStringLiteral("Ciezka lakiernia"));
+    const Owner other = newOwner(QStringLiteral("Inna lakiernia"));
+    ParallelClients clients(10);
+    QList<QNetworkReply*> slow;
+    for (int i = 0; i < 8; ++i)
+        slow.append(clients.start(i, "POST", QStringLiteral("/rest/v1/rpc/lb_sleepy"), heavy.token, "{}"));
+    // The slow ones are under way before the others are sent.
+    for (int poll = 0; poll < 100 && sleepingStatements() < 4; ++poll)
+        QThread::msleep(20);
+
+    const auto anySlowDone = [&slow] {
+        return std::any_of(slow.cbegin(), slow.cend(), [](QNetworkReply* reply) { return reply->isFinished(); });
+    };
+    QNetworkReply* read = clients.start(8, "GET", QStringLiteral("/rest/v1/companies?select=id"), other.token);
+    QNetworkReply* health =
+        clients.start(9, "GET", QStringLiteral("/auth/v1/health"), LocalBackend::instance().apiKey());
+    bool slowDoneBeforeRead = true;
+    bool slowDoneBeforeHealth = true;
+    QObject::connect(read, &QNetworkReply::finished, read, [&] { slowDoneBeforeRead = anySlowDone(); });
+    QObject::connect(health, &QNetworkReply::finished, health, [&] { slowDoneBeforeHealth = anySlowDone(); });
+    ASSERT_TRUE(clients.waitForAll());
+
+    EXPECT_EQ(statusOf(read), 200);
+    EXPECT_EQ(statusOf(health), 200);
+    for (QNetworkReply* reply : slow)
+        EXPECT_EQ(statusOf(reply), 200) << reply->readAll().toStdString();
+    EXPECT_FALSE(slowDoneBeforeRead);
+    EXPECT_FALSE(slowDoneBeforeHealth);
+}
+
+// Past its share and the requests a caller may have waiting, the next one is refused at once with a 429 that says
+// why, instead of piling up behind the others (a server of two connections, one caller's share being one).
+TEST(TestConcurrentRequests, ACallerPastItsWaitingRequestsIsRefused)
+{
+    createSleepyFunction("1");
+    const Owner heavy = newOwner(QStringLiteral("Kolejka"));
+    QTemporaryDir data;
+    QProcess server;
+    const quint16 port = LocalBackend::startServer(
+        server, {QStringLiteral("--database"), LocalBackend::instance().databaseName(), QStringLiteral("--data-dir"),
+                 data.path(), QStringLiteral("--connections"), QStringLiteral("2"),
+                 QStringLiteral("--waiting-per-caller"), QStringLiteral("2")});
+    ASSERT_NE(port, 0);
+
+    std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
+    QList<QNetworkReply*> replies;
+    for (int i = 0; i < 5; ++i) {
+        managers.push_back(std::make_unique<QNetworkAccessManager>());
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/rest/v1/rpc/lb_sleepy").arg(port)));
+        request.setRawHeader("apikey", LocalBackend::instance().apiKey().toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + heavy.token.toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        replies.append(managers.back()->post(request, QByteArrayLiteral("{}")));
+    }
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    for (QNetworkReply* reply : replies) {
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&] {
+            if (std::all_of(replies.cbegin(), replies.cend(), [](QNetworkReply* r) { return r->isFinished(); }))
+                loop.quit();
+        });
+    }
+    limit.start(60000);
+    loop.exec();
+
+    int answered = 0;
+    int refused = 0;
+    for (QNetworkReply* reply : replies) {
+        const int status = statusOf(reply);
+        const Json body = Json::parse(reply->readAll().toStdString(), nullptr, false);
+        if (status == 429) {
+            ++refused;
+            EXPECT_EQ(body.value("code", ""), "over_request_rate_limit");
+            EXPECT_NE(body.value("message", "").find("at most 2 wait their turn"), std::string::npos) << body.dump();
+        } else {
+            EXPECT_EQ(status, 200) << body.dump();
+            ++answered;
+        }
+    }
+    // One runs, two wait, two are refused.
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(refused, 2);
     server.terminate();
     server.waitForFinished(10000);
 }

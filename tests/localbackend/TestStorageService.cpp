@@ -87,11 +87,11 @@ protected:
     }
 
     static tinctoria::test::HttpResult upload(BlockingHttp& http, const QString& object, const QByteArray& bytes,
-                                              bool overwrite)
+                                              bool overwrite, const QByteArray& contentType = "image/png")
     {
         return http.send(
             "POST", QStringLiteral("/storage/v1/object/") + object, bytes,
-            {{"cache-control", "3600"}, {"x-upsert", overwrite ? "true" : "false"}, {"Content-Type", "image/png"}});
+            {{"cache-control", "3600"}, {"x-upsert", overwrite ? "true" : "false"}, {"Content-Type", contentType}});
     }
 
     Account m_owner;
@@ -162,12 +162,62 @@ TEST_F(TestStorageService, OrderPhotosBucketTakesOnlyPicturesUpTo10MB)
                        "$1 || '/order-1/%'"),
         {m_company.toStdString()});
     EXPECT_EQ(stored[0]["n"], 4);
-    // Other buckets keep their own rules.
-    BlockingHttp owner = as(m_owner);
-    EXPECT_EQ(
-        upload(owner, QStringLiteral("company-assets/") + m_company + QStringLiteral("/logo.gif"), "x", true).status,
-        200);
 }
+
+struct ContentTypeRow {
+    const char* name;
+    // Bucket and name under the folder of the company (or of the uploading user for support attachments).
+    const char* bucket;
+    const char* object;
+    QByteArray sentType;
+    int status;
+    // The type the object comes back with; none when it was refused.
+    QByteArray servedType;
+};
+void PrintTo(const ContentTypeRow& row, std::ostream* os) { *os << row.name; }
+
+class TestStorageContentTypes : public TestStorageService, public ::testing::WithParamInterface<ContentTypeRow> {};
+
+// An object is stored and served as the picture its checked name says, whatever type the client sent, and the
+// browser is told not to guess another: a ".jpg" sent as "text/html" never comes back as a page.
+TEST_P(TestStorageContentTypes, ObjectsAreServedAsTheTypeTheirNameAllows)
+{
+    const ContentTypeRow& row = GetParam();
+    const bool support = QLatin1String(row.bucket) == QLatin1String("support-attachments");
+    const QString object =
+        QLatin1String(row.bucket) + u'/' + (support ? m_owner.id : m_company) + u'/' + QLatin1String(row.object);
+    BlockingHttp owner = as(m_owner);
+    const auto uploaded = upload(owner, object, "<html><script>alert(1)</script></html>", true, row.sentType);
+    ASSERT_EQ(uploaded.status, row.status) << uploaded.body.toStdString();
+    if (row.servedType.isEmpty())
+        return;
+
+    const auto read = owner.send("GET", QStringLiteral("/storage/v1/object/authenticated/") + object);
+    EXPECT_EQ(read.header("content-type"), row.servedType);
+    EXPECT_EQ(read.header("x-content-type-options"), QByteArray("nosniff"));
+    const auto link = owner.sendJson("POST", QStringLiteral("/storage/v1/object/sign/") + object, {{"expiresIn", 60}});
+    ASSERT_EQ(link.status, 200) << link.body.toStdString();
+    BlockingHttp plain(LocalBackend::instance().baseUrl(), QString());
+    const auto fetched = plain.send("GET", QStringLiteral("/storage/v1") + storageText(link.json()["signedURL"]));
+    EXPECT_EQ(fetched.status, 200);
+    EXPECT_EQ(fetched.header("content-type"), row.servedType);
+    EXPECT_EQ(fetched.header("x-content-type-options"), QByteArray("nosniff"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TestStorageContentTypes,
+    ::testing::Values(
+        ContentTypeRow{"PhotoSentAsAPage", "order-photos", "o1/p.jpg", "text/html", 200, "image/jpeg"},
+        ContentTypeRow{"PngSentAsBytes", "order-photos", "o1/p.png", "application/octet-stream", 200, "image/png"},
+        ContentTypeRow{"WebpSentAsJpeg", "order-photos", "o1/p.webp", "image/jpeg", 200, "image/webp"},
+        ContentTypeRow{"LogoInCapitals", "company-assets", "logo.JPEG", "text/html", 200, "image/jpeg"},
+        ContentTypeRow{"LogoAsSvg", "company-assets", "logo.svg", "image/svg+xml", 415, ""},
+        ContentTypeRow{"LogoAsGif", "company-assets", "logo.gif", "image/gif", 415, ""},
+        ContentTypeRow{"QualityPhotoAsWebp", "production-quality", "q.webp", "image/webp", 415, ""},
+        ContentTypeRow{"QualityPhotoAsPng", "production-quality", "q.png", "text/html", 200, "image/png"},
+        ContentTypeRow{"SupportAttachmentAsAPage", "support-attachments", "1.html", "text/html", 415, ""},
+        ContentTypeRow{"SupportAttachmentAsJpeg", "support-attachments", "2.jpg", "text/html", 200, "image/jpeg"}),
+    [](const ::testing::TestParamInfo<ContentTypeRow>& info) { return std::string(info.param.name); });
 
 TEST_F(TestStorageService, PathsCannotLeaveTheBucket)
 {
