@@ -9,6 +9,7 @@
 #include "backend/RestQuery.h"
 #include "backend/StorageClient.h"
 #include "base/Clock.h"
+#include "store/QueuedRecordTables.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -162,6 +163,7 @@ QCoro::Task<void> AppStore::callRpc(QString name, Json params)
 QCoro::Task<void> AppStore::sendUpsert(Json payload)
 {
     const QString table = json::requireString(payload, "table");
+    requireQueuedUpsertTable(table);
     QCoro::Task<void> save = saveCompanyRecord(table, json::requireMap(requireMember(payload, "data"), "data"));
     co_await std::move(save);
 }
@@ -240,6 +242,7 @@ QCoro::Task<void> AppStore::saveCompanyRecord(QString table, Json row)
 QCoro::Task<void> AppStore::sendDelete(Json payload)
 {
     const QString table = json::requireString(payload, "table");
+    requireQueuedDeleteTable(table);
     const QString id = json::requireString(payload, "id");
     if (table == QLatin1String("orders")) {
         Json params = Json::object();

@@ -8,6 +8,7 @@ static void initCompiledResources()
     Q_INIT_RESOURCE(app);
     Q_INIT_RESOURCE(fonts);
     Q_INIT_RESOURCE(orders);
+    Q_INIT_RESOURCE(stock);
 }
 
 namespace tinctoria {
