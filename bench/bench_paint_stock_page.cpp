@@ -7,6 +7,7 @@
 #include "backend/BackendSettings.h"
 #include "records/PaintSupplier.h"
 #include "records/Powder.h"
+#include "root/BuildAppStore.h"
 #include "shell/ui/AppTheme.h"
 #include "stock/ui/PaintStockScreen.h"
 #include "stock/ui/PaintTileGrid.h"
@@ -80,7 +81,7 @@ struct Fixture {
         file.write(json::dump(workshop()));
         file.close();
         auto* backend = new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
-        store = std::make_unique<AppStore>(path, backend);
+        store = makeAppStore(path, backend);
         test::runTask(store->loadLocalData());
     }
     ~Fixture() { store->dispose(); }

@@ -51,10 +51,7 @@ std::optional<double> readEditorNumber(const QString& text)
     return value;
 }
 
-QString correctionKind(double deltaKg)
-{
-    return deltaKg > 0 ? QStringLiteral("correction") : QStringLiteral("loss");
-}
+QString correctionKind(double deltaKg) { return deltaKg > 0 ? QStringLiteral("correction") : QStringLiteral("loss"); }
 
 PaintEditorSave readPaintEditor(const PaintEditorFields& fields, const std::optional<Powder>& edited,
                                 const QString& newId)

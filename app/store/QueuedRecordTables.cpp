@@ -26,14 +26,15 @@ void requireTableAllowed(bool allowed, const QString& table)
 
 bool isQueuedUpsertTable(const QString& table)
 {
-    return isOneOfQueuedTables(table, {u"customers", u"powders", u"orders", u"order_items", u"quality_issues", u"paint_suppliers",
-                           u"workshop_suppliers", u"powder_purchase_orders", u"applicators"});
+    return isOneOfQueuedTables(table,
+                               {u"customers", u"powders", u"orders", u"order_items", u"quality_issues",
+                                u"paint_suppliers", u"workshop_suppliers", u"powder_purchase_orders", u"applicators"});
 }
 
 bool isQueuedDeleteTable(const QString& table)
 {
     return isOneOfQueuedTables(table, {u"customers", u"powders", u"orders", u"order_items", u"paint_suppliers",
-                           u"workshop_suppliers", u"applicators"});
+                                       u"workshop_suppliers", u"applicators"});
 }
 
 void requireQueuedUpsertTable(const QString& table) { requireTableAllowed(isQueuedUpsertTable(table), table); }

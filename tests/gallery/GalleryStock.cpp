@@ -17,8 +17,8 @@
 #include "stock/ui/StockMovementDialog.h"
 
 #include <QBuffer>
-#include <QLinearGradient>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>

@@ -30,18 +30,18 @@ protected:
         m_card.quantityKg = 10.0;
         m_card.minimumKg = 1.0;
         m_card.unitCost = 30.0;
-        server().sql(QStringLiteral("insert into public.powders (id, company_id, product_name, ral_color, finish, "
-                                    "quantity_kg, minimum_kg, unit_cost) values ($1::uuid, $2::uuid, $3, $4, $5, 10, 1, "
-                                    "30)"),
-                     {utf8(m_card.id), utf8(m_companyId), utf8(m_card.name), utf8(m_card.ralColor),
-                      utf8(m_card.finish)});
+        server().sql(
+            QStringLiteral("insert into public.powders (id, company_id, product_name, ral_color, finish, "
+                           "quantity_kg, minimum_kg, unit_cost) values ($1::uuid, $2::uuid, $3, $4, $5, 10, 1, "
+                           "30)"),
+            {utf8(m_card.id), utf8(m_companyId), utf8(m_card.name), utf8(m_card.ralColor), utf8(m_card.finish)});
     }
 
     // A signed-in device of the person with its own data file holding the card, as a refresh left it.
     AppStore& device(const QString& fileName, const Person& person, Json membership = Json::object())
     {
         auto* client = new BackendClient(BackendSettings{server().baseUrl(), server().apiKey()});
-        AppStore& store = keep(std::make_unique<AppStore>(m_folder.filePath(fileName), client));
+        AppStore& store = keep(makeAppStore(m_folder.filePath(fileName), client));
         Json data = Json::object();
         data["companyId"] = utf8(m_companyId);
         data["memberUserId"] = utf8(person.id);
@@ -115,13 +115,14 @@ TEST_F(TestBackendPaintStock, AStockMemberWorksThePage)
     ASSERT_NE(added, store.data().powders.cend());
     const QString paintId = added->id;
     EXPECT_EQ(serverCard(paintId), std::make_tuple(10.0, 5.0, QStringLiteral("Zieleń mchu")));
-    EXPECT_GT(server()
-                  .sql(QStringLiteral("select length(sample_image_base64) as n from public.powders where id = $1::uuid"),
-                       {utf8(paintId)})
-                  .at(0)
-                  .at("n")
-                  .get<int>(),
-              100);
+    EXPECT_GT(
+        server()
+            .sql(QStringLiteral("select length(sample_image_base64) as n from public.powders where id = $1::uuid"),
+                 {utf8(paintId)})
+            .at(0)
+            .at("n")
+            .get<int>(),
+        100);
 
     // A delivery and a correction.
     const std::pair<const char*, const char*> movements[] = {{"delivery", "3"}, {"correction", "-0,5"}};
@@ -158,7 +159,8 @@ TEST_F(TestBackendPaintStock, AStockMemberWorksThePage)
     typeInto(control<QLineEdit>(supplier, "supplier-tax-id"), QStringLiteral("526-104-17-27"));
     press(supplier, "supplier-lookup");
     ASSERT_TRUE(waitUntil([&] { return !supplier->lookupBusy() && !supplier->message().isEmpty(); }));
-    EXPECT_TRUE(supplier->message().startsWith(QStringLiteral("Dane pobrane: rejestr REGON."))) << supplier->message().toStdString();
+    EXPECT_TRUE(supplier->message().startsWith(QStringLiteral("Dane pobrane: rejestr REGON.")))
+        << supplier->message().toStdString();
     EXPECT_EQ(supplier->fields().name, QStringLiteral("Ferrum Konstrukcje Stalowe Sp. z o.o."));
     EXPECT_EQ(supplier->fields().address, QStringLiteral("ul. Przemysłowa 14, 02-232 Warszawa"));
     press(supplier, "supplier-save");
@@ -230,8 +232,8 @@ TEST_F(TestBackendPaintStock, MembersWithoutTheRightAndOtherWorkshopsAreRefusedB
     const Person stranger = createPerson(QStringLiteral("obcy"));
     createCompany(stranger, QStringLiteral("Inna lakiernia"));
     // Both devices believe they may keep this workshop's stock.
-    AppStore& workerDevice = device(QStringLiteral("worker.json"), worker,
-                                    Json{{"memberRole", "worker"}, {"canManageInventory", true}});
+    AppStore& workerDevice =
+        device(QStringLiteral("worker.json"), worker, Json{{"memberRole", "worker"}, {"canManageInventory", true}});
     AppStore& strangerDevice = device(QStringLiteral("stranger.json"), stranger);
 
     for (AppStore* store : {&workerDevice, &strangerDevice}) {

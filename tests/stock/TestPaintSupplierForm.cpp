@@ -79,11 +79,11 @@ TEST(TestPaintSupplierForm, ManufacturerCatalogue)
 {
     const QList<PaintManufacturer>& catalogue = paintManufacturers();
     ASSERT_EQ(catalogue.size(), 12);
-    EXPECT_EQ(catalogue.first(),
-              (PaintManufacturer{QStringLiteral("alesta"), QStringLiteral("Alesta / Axalta"),
-                                 QStringLiteral("assets/suppliers/alesta.jpg")}));
+    EXPECT_EQ(catalogue.first(), (PaintManufacturer{QStringLiteral("alesta"), QStringLiteral("Alesta / Axalta"),
+                                                    QStringLiteral("assets/suppliers/alesta.jpg")}));
     EXPECT_EQ(catalogue.last().assetPath, QStringLiteral("assets/suppliers/jotun.svg"));
-    EXPECT_EQ(findPaintManufacturer(QStringLiteral("neokem"))->assetPath, QStringLiteral("assets/suppliers/neokem.webp"));
+    EXPECT_EQ(findPaintManufacturer(QStringLiteral("neokem"))->assetPath,
+              QStringLiteral("assets/suppliers/neokem.webp"));
     EXPECT_EQ(findPaintManufacturer(QString()), std::nullopt);
     EXPECT_EQ(findPaintManufacturer(QStringLiteral("Tiger")), std::nullopt);
 }

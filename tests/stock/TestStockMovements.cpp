@@ -20,9 +20,15 @@ TEST(TestStockMovements, TheAmountBecomesAMovementOrARefusal)
         const char* kind; // empty: refused
         double delta;
     } cases[] = {
-        {"-3", true, 0, "delivery", 3},      {"2,5", true, 1, "delivery", 2.5},  {"+2", false, 10, "correction", 2},
-        {"-2", false, 10, "loss", -2},       {"-0,4", false, 0.4, "loss", -0.4}, {"-0,5", false, 0.4, "", 0},
-        {"0", true, 10, "", 0},              {"abc", false, 10, "", 0},          {"", true, 10, "", 0},
+        {"-3", true, 0, "delivery", 3},
+        {"2,5", true, 1, "delivery", 2.5},
+        {"+2", false, 10, "correction", 2},
+        {"-2", false, 10, "loss", -2},
+        {"-0,4", false, 0.4, "loss", -0.4},
+        {"-0,5", false, 0.4, "", 0},
+        {"0", true, 10, "", 0},
+        {"abc", false, 10, "", 0},
+        {"", true, 10, "", 0},
         {" 1.5 ", false, 0, "correction", 1.5},
     };
     for (const auto& c : cases) {
@@ -46,8 +52,8 @@ TEST(TestStockMovements, HistoryRows)
         double delta;
         const char* title;
     } cases[] = {
-        {"usage", -1.25, "Zużycie • -1.250 kg"},  {"delivery", 3, "Dostawa • +3.000 kg"},
-        {"return", 0.5, "Zwrot • +0.500 kg"},     {"loss", -0.4, "Strata • -0.400 kg"},
+        {"usage", -1.25, "Zużycie • -1.250 kg"}, {"delivery", 3, "Dostawa • +3.000 kg"},
+        {"return", 0.5, "Zwrot • +0.500 kg"},    {"loss", -0.4, "Strata • -0.400 kg"},
         {"correction", 0, "Korekta • 0.000 kg"}, {"import", 2, "Korekta • +2.000 kg"},
     };
     for (const auto& c : cases) {
@@ -61,9 +67,10 @@ TEST(TestStockMovements, HistoryRows)
 TEST(TestStockMovements, RowsReadFromTheBackend)
 {
     test::LocalZone warsaw("Europe/Warsaw");
-    const StockMovementEntry entry = StockMovementEntry::fromRow(
-        Json{{"movement_type", "delivery"}, {"quantity_delta_kg", "2.500"}, {"note", "WZ 12/2026"},
-             {"created_at", "2026-03-02T14:05:00.000+00:00"}});
+    const StockMovementEntry entry = StockMovementEntry::fromRow(Json{{"movement_type", "delivery"},
+                                                                      {"quantity_delta_kg", "2.500"},
+                                                                      {"note", "WZ 12/2026"},
+                                                                      {"created_at", "2026-03-02T14:05:00.000+00:00"}});
     EXPECT_EQ(entry.type, QStringLiteral("delivery"));
     EXPECT_EQ(entry.deltaKg, 2.5);
     EXPECT_EQ(entry.note, QStringLiteral("WZ 12/2026"));

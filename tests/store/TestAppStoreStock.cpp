@@ -209,7 +209,6 @@ TEST_F(TestAppStoreStock, PurchaseOrderSavedTwiceIsHeldOnceAtTheTop)
     EXPECT_TRUE(row["powder_id"].is_null());
 }
 
-
 // The card's other columns are written without its quantity, which only stock movements change: a delivery booked on
 // another device meanwhile stays on the server, and the held card keeps the quantity the store knows.
 TEST_F(TestAppStoreStock, AnUpdatedCardIsWrittenWithoutItsQuantity)
@@ -263,8 +262,8 @@ TEST(TestQueuedRecordTables, OnlyTheTablesTheStoreQueues)
     for (const char* table : {"customers", "powders", "orders", "order_items", "quality_issues", "paint_suppliers",
                               "workshop_suppliers", "powder_purchase_orders", "applicators"})
         EXPECT_TRUE(isQueuedUpsertTable(QString::fromLatin1(table))) << table;
-    for (const char* table : {"customers", "powders", "orders", "order_items", "paint_suppliers", "workshop_suppliers",
-                              "applicators"})
+    for (const char* table :
+         {"customers", "powders", "orders", "order_items", "paint_suppliers", "workshop_suppliers", "applicators"})
         EXPECT_TRUE(isQueuedDeleteTable(QString::fromLatin1(table))) << table;
     for (const char* table : {"company_members", "companies", "inventory_movements", "Powders", "powders ", ""}) {
         EXPECT_FALSE(isQueuedUpsertTable(QString::fromLatin1(table))) << table;
@@ -292,8 +291,8 @@ TEST_F(TestAppStoreStock, AQueuedWriteToAnotherTableIsNotReplayed)
         m_store->dispose();
         m_store = makeStore();
         Json data = baseData();
-        data["pendingOperations"] = Json::array(
-            {Json{{"id", "op-1"}, {"type", c.type}, {"payload", c.payload}, {"createdAt", "2026-03-01T10:00:00.000Z"}}});
+        data["pendingOperations"] = Json::array({Json{
+            {"id", "op-1"}, {"type", c.type}, {"payload", c.payload}, {"createdAt", "2026-03-01T10:00:00.000Z"}}});
         load(data);
         signIn(*m_store);
         ASSERT_EQ(m_store->data().pendingOperations.size(), 1);
@@ -303,7 +302,8 @@ TEST_F(TestAppStoreStock, AQueuedWriteToAnotherTableIsNotReplayed)
             ADD_FAILURE() << table << ": the replay went through";
         } catch (const StateError& error) {
             EXPECT_FALSE(c.sent) << table;
-            EXPECT_EQ(error.message(), QStringLiteral("Nieznana tabela operacji offline: ") + QString::fromStdString(table));
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Nieznana tabela operacji offline: ") + QString::fromStdString(table));
         } catch (const std::exception&) {
             EXPECT_TRUE(c.sent) << table;
         }

@@ -47,24 +47,24 @@ inline Powder samplePaint(const QString& idSuffix, const QString& ral, const QSt
 inline QList<Powder> samplePaints()
 {
     const QList<PaintSupplier> suppliers = samplePaintSuppliers();
-    Powder grey = samplePaint(QStringLiteral("01"), QStringLiteral("RAL 7016"), QStringLiteral("Interpon D1036"), 2.5,
-                              1, 52);
+    Powder grey =
+        samplePaint(QStringLiteral("01"), QStringLiteral("RAL 7016"), QStringLiteral("Interpon D1036"), 2.5, 1, 52);
     grey.finish = QStringLiteral("Drobna struktura");
     grey.supplierId = suppliers[1].id;
-    Powder primer = samplePaint(QStringLiteral("02"), QStringLiteral("RAL 7035"), QStringLiteral("Podkład epoksydowy"),
-                                12, 2, 30);
+    Powder primer =
+        samplePaint(QStringLiteral("02"), QStringLiteral("RAL 7035"), QStringLiteral("Podkład epoksydowy"), 12, 2, 30);
     primer.isPrimer = true;
     primer.category = PaintCategory::liquid;
     primer.supplierId = suppliers[0].id;
-    Powder black = samplePaint(QStringLiteral("03"), QStringLiteral("RAL 9005"), QStringLiteral("Tiger Drylac"), 25, 5,
-                               45.5);
+    Powder black =
+        samplePaint(QStringLiteral("03"), QStringLiteral("RAL 9005"), QStringLiteral("Tiger Drylac"), 25, 5, 45.5);
     black.supplierId = suppliers[1].id;
-    Powder silver = samplePaint(QStringLiteral("04"), QStringLiteral("RAL 9006"), QStringLiteral("Srebro felgowe"), 0.4,
-                                0, 88);
+    Powder silver =
+        samplePaint(QStringLiteral("04"), QStringLiteral("RAL 9006"), QStringLiteral("Srebro felgowe"), 0.4, 0, 88);
     silver.category = PaintCategory::wheels;
     silver.finish = QStringLiteral("Gładka połysk");
-    Powder white = samplePaint(QStringLiteral("05"), QStringLiteral("RAL 9010"), QStringLiteral("Biel połysk"), 5, 5,
-                               41.2);
+    Powder white =
+        samplePaint(QStringLiteral("05"), QStringLiteral("RAL 9010"), QStringLiteral("Biel połysk"), 5, 5, 41.2);
     white.supplierId = suppliers[1].id;
     return {grey, primer, black, silver, white};
 }

@@ -20,10 +20,7 @@
 
 namespace tinctoria::test {
 
-inline QCoro::Task<std::optional<PickedPhoto>> handOverPicture(std::optional<PickedPhoto> photo)
-{
-    co_return photo;
-}
+inline QCoro::Task<std::optional<PickedPhoto>> handOverPicture(std::optional<PickedPhoto> photo) { co_return photo; }
 
 // The RALs of the tiles in view, in list order.
 inline QStringList shownRals(PaintStockScreen& screen)

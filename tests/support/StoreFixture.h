@@ -6,6 +6,7 @@
 #include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
 #include "base/Json.h"
+#include "root/BuildAppStore.h"
 #include "store/AppStore.h"
 
 #include <QDir>
@@ -37,7 +38,7 @@ protected:
     {
         auto* backend =
             new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("test-key")});
-        return std::make_unique<AppStore>(m_path, backend);
+        return makeAppStore(m_path, backend);
     }
 
     // Gives the store's client a session that needs no server (it expires in the far future).

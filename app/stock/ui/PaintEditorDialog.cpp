@@ -102,8 +102,8 @@ PaintEditorDialog::PaintEditorDialog(AppStore& store, std::optional<Powder> edit
     sampleRow->addWidget(m_removeSample);
     sampleRow->addStretch(1);
     column->addLayout(sampleRow);
-    auto* hint = new QLabel(QStringLiteral("Własne zdjęcie koloru, np. metalicznego. Próbka zostanie pomniejszona."),
-                            content);
+    auto* hint =
+        new QLabel(QStringLiteral("Własne zdjęcie koloru, np. metalicznego. Próbka zostanie pomniejszona."), content);
     hint->setProperty("textRole", QStringLiteral("secondary"));
     hint->setWordWrap(true);
     column->addWidget(hint);
@@ -235,8 +235,8 @@ PaintEditorFields PaintEditorDialog::fields() const
     fields.minimum = m_minimum->text();
     fields.unitCost = m_unitCost->text();
     fields.isPrimer = m_layer->checkedId() == 1;
-    fields.category = m_category->currentIndex() < 0 ? PaintCategory::powder
-                                                     : PaintCategory(m_category->currentData().toInt());
+    fields.category =
+        m_category->currentIndex() < 0 ? PaintCategory::powder : PaintCategory(m_category->currentData().toInt());
     fields.supplierId = m_supplier->currentData().toString();
     fields.sampleBase64 = m_sample;
     return fields;
@@ -245,7 +245,7 @@ PaintEditorFields PaintEditorDialog::fields() const
 void PaintEditorDialog::redraw()
 {
     m_swatch->setSample(m_sample, m_ral->text(), m_finish->currentText());
-    m_pickSample->setText(m_preparingSample   ? QStringLiteral("Przygotowywanie…")
+    m_pickSample->setText(m_preparingSample    ? QStringLiteral("Przygotowywanie…")
                           : m_sample.isEmpty() ? QStringLiteral("Dodaj próbkę koloru")
                                                : QStringLiteral("Zmień próbkę koloru"));
     m_pickSample->setEnabled(!m_preparingSample && m_services.pickImage);

@@ -67,11 +67,12 @@ PaintStockFilters::PaintStockFilters(PaintStockScreenState& state, QWidget* pare
     auto* categories = new QWidget(this);
     categories->setObjectName(QStringLiteral("paint-categories"));
     new WrapRow(categories, 8);
-    addChip(categories, QStringLiteral("paint-category-all"), [this] { m_state.categoryFilter.reset(); },
-            m_categoryChips);
+    addChip(
+        categories, QStringLiteral("paint-category-all"), [this] { m_state.categoryFilter.reset(); }, m_categoryChips);
     for (const PaintCategory category : paintCategories()) {
-        addChip(categories, QStringLiteral("paint-category-") + name(category),
-                [this, category] { m_state.categoryFilter = category; }, m_categoryChips);
+        addChip(
+            categories, QStringLiteral("paint-category-") + name(category),
+            [this, category] { m_state.categoryFilter = category; }, m_categoryChips);
     }
     column->addWidget(categories);
 
@@ -79,7 +80,8 @@ PaintStockFilters::PaintStockFilters(PaintStockScreenState& state, QWidget* pare
     tabs->setObjectName(QStringLiteral("paint-tabs"));
     new WrapRow(tabs, 8);
     for (const QString& tab : paintTabValues())
-        addChip(tabs, QStringLiteral("paint-tab-") + tab, [this, tab] { m_state.stockTab = tab; }, m_tabChips);
+        addChip(
+            tabs, QStringLiteral("paint-tab-") + tab, [this, tab] { m_state.stockTab = tab; }, m_tabChips);
     column->addWidget(tabs);
 
     auto* filterRow = new QHBoxLayout;
@@ -182,8 +184,8 @@ void PaintStockFilters::syncCombo(QComboBox* combo, QList<std::pair<QString, QSt
     combo->setCurrentIndex(index >= 0 ? index : 0);
 }
 
-void PaintStockFilters::render(const QList<Powder>& powders, const QList<PaintSupplier>& suppliers,
-                               bool canViewPrices, qsizetype shown)
+void PaintStockFilters::render(const QList<Powder>& powders, const QList<PaintSupplier>& suppliers, bool canViewPrices,
+                               qsizetype shown)
 {
     const PaintStockCounts counts = countPaints(powders);
     m_categoryChips.at(0)->setText(QStringLiteral("Wszystkie kategorie"));

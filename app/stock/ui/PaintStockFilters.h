@@ -7,9 +7,9 @@
 
 #include <QList>
 
+#include <QWidget>
 #include <functional>
 #include <utility>
-#include <QWidget>
 
 class QComboBox;
 class QFrame;

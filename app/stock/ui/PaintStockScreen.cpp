@@ -50,13 +50,16 @@ PaintStockScreen::PaintStockScreen(AppStore& store, PaintStockServices services,
     setObjectName(QStringLiteral("paint-stock-screen"));
     auto* actions = new QWidget(this);
     new WrapRow(actions, 8);
-    m_demand = headerButton(QStringLiteral("paint-demand"), QStringLiteral("Brakujące farby"), QStringLiteral("warning"));
-    m_stocktake = headerButton(QStringLiteral("paint-stocktake"), QStringLiteral("Remanent"), QStringLiteral("receipt"));
-    m_import = headerButton(QStringLiteral("paint-import"), QStringLiteral("Import Excel / CSV"), QStringLiteral("swap"));
+    m_demand =
+        headerButton(QStringLiteral("paint-demand"), QStringLiteral("Brakujące farby"), QStringLiteral("warning"));
+    m_stocktake =
+        headerButton(QStringLiteral("paint-stocktake"), QStringLiteral("Remanent"), QStringLiteral("receipt"));
+    m_import =
+        headerButton(QStringLiteral("paint-import"), QStringLiteral("Import Excel / CSV"), QStringLiteral("swap"));
     QPushButton* addSupplier =
         headerButton(QStringLiteral("paint-add-supplier"), QStringLiteral("Dodaj dostawcę"), QStringLiteral("truck"));
-    QPushButton* invoice =
-        headerButton(QStringLiteral("paint-invoice-import"), QStringLiteral("Faktura / PDF"), QStringLiteral("receipt"));
+    QPushButton* invoice = headerButton(QStringLiteral("paint-invoice-import"), QStringLiteral("Faktura / PDF"),
+                                        QStringLiteral("receipt"));
     QPushButton* addPaint = headerButton(QStringLiteral("paint-add"), QStringLiteral("Dodaj farbę"), QString());
     addPaint->setIcon(appIcon(QStringLiteral("add"), Qt::white));
     addPaint->setProperty("variant", QStringLiteral("filled"));
@@ -112,9 +115,9 @@ PaintStockScreen::PaintStockScreen(AppStore& store, PaintStockServices services,
     m_supplierTiles->setObjectName(QStringLiteral("paint-supplier-tiles"));
     new WrapRow(m_supplierTiles, 12);
     suppliersColumn->addWidget(m_supplierTiles);
-    m_suppliersEmpty = new EmptyStateView(
-        QStringLiteral("truck"), QStringLiteral("Dodaj dostawcę, aby zamawiać farby przez SMS lub e-mail."),
-        m_suppliersBody);
+    m_suppliersEmpty =
+        new EmptyStateView(QStringLiteral("truck"),
+                           QStringLiteral("Dodaj dostawcę, aby zamawiać farby przez SMS lub e-mail."), m_suppliersBody);
     m_suppliersEmpty->setObjectName(QStringLiteral("paint-suppliers-empty"));
     suppliersColumn->addWidget(m_suppliersEmpty);
     m_suppliersBody->hide();

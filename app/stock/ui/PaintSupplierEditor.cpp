@@ -75,8 +75,8 @@ PaintSupplierEditor::PaintSupplierEditor(AppStore& store, std::optional<PaintSup
     QWidget* content = frame.content;
     QVBoxLayout* column = frame.column;
 
-    m_taxId = supplierLine(column, content, QStringLiteral("supplier-tax-id"), QStringLiteral("NIP dostawcy"),
-                           initial.taxId);
+    m_taxId =
+        supplierLine(column, content, QStringLiteral("supplier-tax-id"), QStringLiteral("NIP dostawcy"), initial.taxId);
     m_taxId->setInputMethodHints(Qt::ImhDigitsOnly);
     column->addWidget(supplierHint(QStringLiteral("Pole opcjonalne"), content));
 
@@ -106,8 +106,8 @@ PaintSupplierEditor::PaintSupplierEditor(AppStore& store, std::optional<PaintSup
     column->addWidget(m_logo);
     column->addWidget(supplierHint(QStringLiteral("Wybierz markę lub pozostaw bez logo."), content));
 
-    m_name = supplierLine(column, content, QStringLiteral("supplier-name"), QStringLiteral("Nazwa firmy *"),
-                          initial.name);
+    m_name =
+        supplierLine(column, content, QStringLiteral("supplier-name"), QStringLiteral("Nazwa firmy *"), initial.name);
     m_address = supplierText(column, content, QStringLiteral("supplier-address"), QStringLiteral("Adres firmy"),
                              initial.address, 2);
     m_contact = supplierLine(column, content, QStringLiteral("supplier-contact"), QStringLiteral("Osoba kontaktowa"),
@@ -115,11 +115,10 @@ PaintSupplierEditor::PaintSupplierEditor(AppStore& store, std::optional<PaintSup
     m_phone = supplierLine(column, content, QStringLiteral("supplier-phone"), QStringLiteral("Numer telefonu *"),
                            initial.phone);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_email =
-        supplierLine(column, content, QStringLiteral("supplier-email"), QStringLiteral("E-mail"), initial.email);
+    m_email = supplierLine(column, content, QStringLiteral("supplier-email"), QStringLiteral("E-mail"), initial.email);
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    m_notes = supplierText(column, content, QStringLiteral("supplier-notes"), QStringLiteral("Notatki"),
-                           initial.notes, 3);
+    m_notes =
+        supplierText(column, content, QStringLiteral("supplier-notes"), QStringLiteral("Notatki"), initial.notes, 3);
     column->addStretch(1);
 
     QPushButton* cancel = frame.addCancel(QStringLiteral("supplier-cancel"));

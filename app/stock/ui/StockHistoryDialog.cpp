@@ -50,8 +50,7 @@ QWidget* stockMovementRow(const StockMovementEntry& entry, QWidget* parent)
 
 } // namespace
 
-StockHistoryDialog::StockHistoryDialog(const Powder& paint, const QList<StockMovementEntry>& movements,
-                                       QWidget* parent)
+StockHistoryDialog::StockHistoryDialog(const Powder& paint, const QList<StockMovementEntry>& movements, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("stock-history"));

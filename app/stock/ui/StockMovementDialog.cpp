@@ -26,8 +26,9 @@ StockMovementDialog::StockMovementDialog(AppStore& store, Powder paint, bool isD
     setObjectName(QStringLiteral("stock-movement"));
     const StockDialogFrame frame = buildStockDialogFrame(
         *this, (isDelivery ? QStringLiteral("Dostawa ") : QStringLiteral("Korekta ")) + m_paint.ralColor, 430);
-    auto* current = new QLabel(
-        QStringLiteral("Aktualnie: ") + formatPointDecimal(m_paint.quantityKg, 3) + QStringLiteral(" kg"), frame.content);
+    auto* current =
+        new QLabel(QStringLiteral("Aktualnie: ") + formatPointDecimal(m_paint.quantityKg, 3) + QStringLiteral(" kg"),
+                   frame.content);
     current->setObjectName(QStringLiteral("stock-movement-current"));
     frame.column->addWidget(current);
 

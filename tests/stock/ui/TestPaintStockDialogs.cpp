@@ -42,7 +42,8 @@ TEST_F(TestPaintStockDialogs, ANewPaintFromTheEditor)
     auto* ral = child<QLineEdit>(*editor, QStringLiteral("paint-ral"));
     auto* quantity = child<QLineEdit>(*editor, QStringLiteral("paint-quantity"));
     EXPECT_EQ(ral->text(), QStringLiteral("RAL "));
-    EXPECT_EQ(child<QComboBox>(*editor, QStringLiteral("paint-finish"))->currentText(), QStringLiteral("Gładka matowa"));
+    EXPECT_EQ(child<QComboBox>(*editor, QStringLiteral("paint-finish"))->currentText(),
+              QStringLiteral("Gładka matowa"));
     EXPECT_EQ(child<QLineEdit>(*editor, QStringLiteral("paint-minimum"))->text(), QStringLiteral("5"));
     EXPECT_EQ(quantity->text(), QString());
     EXPECT_TRUE(child<QPushButton>(*editor, QStringLiteral("paint-layer-topcoat"))->isChecked());
@@ -232,7 +233,8 @@ TEST_F(TestPaintStockDialogs, DeletingAPaintAsksFirst)
     }
     ASSERT_TRUE(waitUntil([&] { return !m_store->powderById(grey.id); }));
     EXPECT_EQ(m_store->data().pendingOperations.size(), 1);
-    EXPECT_EQ(m_store->data().pendingOperations[0].payload, (Json{{"table", "powders"}, {"id", grey.id.toStdString()}}));
+    EXPECT_EQ(m_store->data().pendingOperations[0].payload,
+              (Json{{"table", "powders"}, {"id", grey.id.toStdString()}}));
     EXPECT_FALSE(shownRals(*screen).contains(QStringLiteral("RAL 7016")));
 }
 

@@ -24,8 +24,7 @@ TEST_F(TestPaintStockScreen, TilesChipsAndTabsShowTheStock)
 {
     load();
     auto screen = openScreen();
-    EXPECT_EQ(shownRals(*screen),
-              (QStringList{"RAL 7016", "RAL 7035", "RAL 9005", "RAL 9006", "RAL 9010"}));
+    EXPECT_EQ(shownRals(*screen), (QStringList{"RAL 7016", "RAL 7035", "RAL 9005", "RAL 9006", "RAL 9010"}));
     const auto chip = [&screen](const char* name) { return child<QPushButton>(*screen, QString::fromLatin1(name)); };
     EXPECT_EQ(chip("paint-category-all")->text(), QStringLiteral("Wszystkie kategorie"));
     EXPECT_TRUE(chip("paint-category-all")->isChecked());

@@ -45,14 +45,14 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {3,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return new PaintStockScreen(store, PaintStockServices{photoSourceFor(context.services.fileDialogs).pickImage});
-     }}, // Farby
-    {14, &pageInPreparation},         // Asystent AI
-    {10, &pageInPreparation},         // Dostawcy
-    {4, &pageInPreparation},          // Aplikatory
-    {12, &pageInPreparation},         // Błędy malowania
-    {5, &pageInPreparation},          // Statystyki
-    {9, &pageInPreparation},          // Faktury
-    {7, &pageInPreparation},          // Pomoc
+     }},                      // Farby
+    {14, &pageInPreparation}, // Asystent AI
+    {10, &pageInPreparation}, // Dostawcy
+    {4, &pageInPreparation},  // Aplikatory
+    {12, &pageInPreparation}, // Błędy malowania
+    {5, &pageInPreparation},  // Statystyki
+    {9, &pageInPreparation},  // Faktury
+    {7, &pageInPreparation},  // Pomoc
     {6,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return createAccountPage(store, nullptr,
