@@ -75,7 +75,7 @@ protected:
     Powder m_card;
 };
 
-QStringList movementTitles(StockHistoryDialog& dialog)
+QStringList historyMovementTitles(StockHistoryDialog& dialog)
 {
     QStringList titles;
     for (QLabel* title : dialog.findChildren<QLabel*>(QStringLiteral("stock-movement-title")))
@@ -141,7 +141,7 @@ TEST_F(TestBackendPaintStock, AStockMemberWorksThePage)
     startDetached(screen.onPaintOptionSelected(paintId, QStringLiteral("history")), &screen);
     auto* history = waitForWindow<StockHistoryDialog>();
     ASSERT_NE(history, nullptr);
-    EXPECT_EQ(movementTitles(*history), (QStringList{"Strata • -0.500 kg", "Dostawa • +3.000 kg"}));
+    EXPECT_EQ(historyMovementTitles(*history), (QStringList{"Strata • -0.500 kg", "Dostawa • +3.000 kg"}));
     press(history, "stock-history-close");
 
     // Deleting the paint.

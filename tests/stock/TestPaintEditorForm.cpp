@@ -10,7 +10,7 @@
 namespace tinctoria {
 namespace {
 
-Powder storedCard()
+Powder editorCard()
 {
     Powder powder;
     powder.id = QStringLiteral("card-1");
@@ -27,7 +27,7 @@ Powder storedCard()
     return powder;
 }
 
-PaintEditorFields filledNew()
+PaintEditorFields editorNewFields()
 {
     PaintEditorFields fields = PaintEditorFields::from(std::nullopt);
     fields.name = QStringLiteral("  Axalta  ");
@@ -52,14 +52,14 @@ TEST(TestPaintEditorForm, ANewPaintStartsWithTheDefaults)
 
 TEST(TestPaintEditorForm, AStoredCardFillsTheFields)
 {
-    const PaintEditorFields fields = PaintEditorFields::from(storedCard());
+    const PaintEditorFields fields = PaintEditorFields::from(editorCard());
     EXPECT_EQ(fields.quantity, QStringLiteral("25.0"));
     EXPECT_EQ(fields.minimum, QStringLiteral("2.5"));
     EXPECT_EQ(fields.unitCost, QStringLiteral("45.50"));
     EXPECT_EQ(fields.finish, QStringLiteral("Metalik z importu"));
     EXPECT_EQ(fields.supplierId, QStringLiteral("tiger"));
     EXPECT_EQ(fields.sampleBase64, QStringLiteral("iVBOR"));
-    Powder free = storedCard();
+    Powder free = editorCard();
     free.unitCost = 0;
     EXPECT_TRUE(PaintEditorFields::from(free).unitCost.isEmpty());
     EXPECT_EQ(shortestPointDecimal(0.1), QStringLiteral("0.1"));
@@ -86,18 +86,19 @@ TEST(TestPaintEditorForm, WhatZapiszDoesWithTheFields)
         {"negative price", [](PaintEditorFields& f) { f.unitCost = QStringLiteral("-3"); }, O::save},
     };
     for (const Case& c : cases) {
-        PaintEditorFields fields = filledNew();
+        PaintEditorFields fields = editorNewFields();
         c.change(fields);
         const PaintEditorSave result = readPaintEditor(fields, std::nullopt, QStringLiteral("new-id"));
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
-        if (result.outcome == O::refused)
+        if (result.outcome == O::refused) {
             EXPECT_EQ(result.refusal, QStringLiteral("Podaj prawidłową ilość.")) << c.name;
+        }
     }
 }
 
 TEST(TestPaintEditorForm, ANewPaintSavesWhatWasTyped)
 {
-    PaintEditorFields fields = filledNew();
+    PaintEditorFields fields = editorNewFields();
     fields.quantity = QStringLiteral("12,5");
     fields.minimum = QStringLiteral("x");
     fields.unitCost = QStringLiteral("39,90");
@@ -121,7 +122,7 @@ TEST(TestPaintEditorForm, ANewPaintSavesWhatWasTyped)
 
 TEST(TestPaintEditorForm, AnEditedCardKeepsItsQuantityAndBooksTheDifference)
 {
-    const Powder card = storedCard();
+    const Powder card = editorCard();
     PaintEditorFields fields = PaintEditorFields::from(card);
     fields.minimum = QStringLiteral("4");
     const PaintEditorSave untouched = readPaintEditor(fields, card, QStringLiteral("unused"));

@@ -17,14 +17,14 @@ using test::hugeClaimingPng;
 using test::pngPicture;
 using test::runTask;
 
-QSize sampleSize(const QString& base64)
+QSize sampleSizeOf(const QString& base64)
 {
     QImage image;
     image.loadFromData(QByteArray::fromBase64(base64.toLatin1()), "PNG");
     return image.size();
 }
 
-QString refusalOf(const QByteArray& bytes)
+QString sampleRefusalOf(const QByteArray& bytes)
 {
     try {
         makePaintSampleNow(bytes);
@@ -43,7 +43,7 @@ TEST(TestPaintSample, FitsTheLongerSideInto96Pixels)
     } cases[] = {{4000, 3000, {96, 72}}, {50, 20, {50, 20}}, {10000, 10, {96, 1}}, {3, 500, {1, 96}}};
     for (const auto& c : cases) {
         const QString sample = runTask(makePaintSample(pngPicture(c.width, c.height)));
-        EXPECT_EQ(sampleSize(sample), c.sample) << c.width << "x" << c.height;
+        EXPECT_EQ(sampleSizeOf(sample), c.sample) << c.width << "x" << c.height;
         EXPECT_LE(sample.size(), paintSampleMaxBase64);
     }
 }
@@ -54,21 +54,21 @@ TEST(TestPaintSample, TenMegabytesAreTheLimit)
     QByteArray bytes = pngPicture(40, 30);
     bytes.append(QByteArray(maxPickedPhotoBytes - bytes.size(), '\0'));
     ASSERT_EQ(bytes.size(), 10485760);
-    EXPECT_EQ(sampleSize(makePaintSampleNow(bytes)), QSize(40, 30));
+    EXPECT_EQ(sampleSizeOf(makePaintSampleNow(bytes)), QSize(40, 30));
     EXPECT_EQ(pickedPhotoRefusal(PickedPhoto{bytes, QStringLiteral("png")}), std::nullopt);
     bytes.append('\0');
-    EXPECT_EQ(refusalOf(bytes), QStringLiteral("Wybierz obraz do 10 MB."));
+    EXPECT_EQ(sampleRefusalOf(bytes), QStringLiteral("Wybierz obraz do 10 MB."));
     EXPECT_EQ(pickedPhotoRefusal(PickedPhoto{bytes, QStringLiteral("png")}),
               QStringLiteral("Zdjęcie jest puste lub przekracza 10 MB."));
-    EXPECT_EQ(refusalOf(QByteArray()), QStringLiteral("Wybierz obraz do 10 MB."));
+    EXPECT_EQ(sampleRefusalOf(QByteArray()), QStringLiteral("Wybierz obraz do 10 MB."));
 }
 
 TEST(TestPaintSample, UnreadablePicturesAreRefused)
 {
-    EXPECT_EQ(refusalOf("to nie jest obraz"), QStringLiteral("Nie można odczytać obrazu."));
+    EXPECT_EQ(sampleRefusalOf("to nie jest obraz"), QStringLiteral("Nie można odczytać obrazu."));
     const QByteArray huge = hugeClaimingPng();
     ASSERT_LT(huge.size(), 1000);
-    EXPECT_EQ(refusalOf(huge), QStringLiteral("Nie można odczytać obrazu."));
+    EXPECT_EQ(sampleRefusalOf(huge), QStringLiteral("Nie można odczytać obrazu."));
     EXPECT_EQ(pickedPhotoRefusal(PickedPhoto{pngPicture(4, 4), QStringLiteral("gif")}),
               QStringLiteral("Wybierz zdjęcie JPG, PNG lub WebP."));
 }

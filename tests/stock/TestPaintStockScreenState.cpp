@@ -11,7 +11,7 @@
 namespace tinctoria {
 namespace {
 
-Powder paint(const QString& id, const QString& ral, double kg, double minimum, double cost = 40.0)
+Powder filterPaint(const QString& id, const QString& ral, double kg, double minimum, double cost = 40.0)
 {
     Powder powder;
     powder.id = id;
@@ -36,15 +36,15 @@ class TestPaintStockScreenState : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Powder black = paint(QStringLiteral("black"), QStringLiteral("RAL 9005"), 5, 5, 45.5);
+        Powder black = filterPaint(QStringLiteral("black"), QStringLiteral("RAL 9005"), 5, 5, 45.5);
         black.supplierId = QStringLiteral("tiger");
-        Powder grey = paint(QStringLiteral("grey"), QStringLiteral("RAL 7016"), 2.5, 1, 60);
+        Powder grey = filterPaint(QStringLiteral("grey"), QStringLiteral("RAL 7016"), 2.5, 1, 60);
         grey.finish = QStringLiteral("Drobna struktura");
-        Powder primer = paint(QStringLiteral("primer"), QStringLiteral("RAL 7035"), 12, 2, 30);
+        Powder primer = filterPaint(QStringLiteral("primer"), QStringLiteral("RAL 7035"), 12, 2, 30);
         primer.isPrimer = true;
         primer.category = PaintCategory::liquid;
         primer.finish = QStringLiteral("Gruba struktura");
-        Powder rim = paint(QStringLiteral("rim"), QStringLiteral("RAL 9006"), 2.4, 0);
+        Powder rim = filterPaint(QStringLiteral("rim"), QStringLiteral("RAL 9006"), 2.4, 0);
         rim.category = PaintCategory::wheels;
         rim.supplierId = QStringLiteral("gone");
         m_powders = {black, grey, primer, rim};
@@ -60,9 +60,9 @@ protected:
 
 TEST_F(TestPaintStockScreenState, LowStockIsAtOrBelowTheMinimum)
 {
-    EXPECT_TRUE(isLowStock(paint(QStringLiteral("a"), QStringLiteral("RAL 1"), 5, 5)));
-    EXPECT_TRUE(isLowStock(paint(QStringLiteral("a"), QStringLiteral("RAL 1"), 0, 0)));
-    EXPECT_FALSE(isLowStock(paint(QStringLiteral("a"), QStringLiteral("RAL 1"), 5.001, 5)));
+    EXPECT_TRUE(isLowStock(filterPaint(QStringLiteral("a"), QStringLiteral("RAL 1"), 5, 5)));
+    EXPECT_TRUE(isLowStock(filterPaint(QStringLiteral("a"), QStringLiteral("RAL 1"), 0, 0)));
+    EXPECT_FALSE(isLowStock(filterPaint(QStringLiteral("a"), QStringLiteral("RAL 1"), 5.001, 5)));
     PaintStockScreenState state;
     state.stockTab = PaintStockScreenState::lowTab;
     EXPECT_EQ(shown(state), QStringList{QStringLiteral("black")});
@@ -179,9 +179,9 @@ TEST_F(TestPaintStockScreenState, AQuantityThatIsNotANumberFailsEveryBound)
 
 TEST_F(TestPaintStockScreenState, FinishChoicesAreDistinctInCharacterOrder)
 {
-    m_powders.append(paint(QStringLiteral("x"), QStringLiteral("RAL 1"), 1, 1));
+    m_powders.append(filterPaint(QStringLiteral("x"), QStringLiteral("RAL 1"), 1, 1));
     m_powders.last().finish = QStringLiteral("aksamit");
-    m_powders.append(paint(QStringLiteral("y"), QStringLiteral("RAL 2"), 1, 1));
+    m_powders.append(filterPaint(QStringLiteral("y"), QStringLiteral("RAL 2"), 1, 1));
     m_powders.last().finish = QString();
     EXPECT_EQ(paintFinishChoices(m_powders),
               (QStringList{QStringLiteral("Drobna struktura"), QStringLiteral("Gruba struktura"),

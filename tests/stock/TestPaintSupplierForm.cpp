@@ -8,7 +8,7 @@
 namespace tinctoria {
 namespace {
 
-PaintSupplierFields complete()
+PaintSupplierFields completeSupplierFields()
 {
     PaintSupplierFields fields;
     fields.name = QStringLiteral("  Tiger Coatings  ");
@@ -47,7 +47,7 @@ TEST(TestPaintSupplierForm, SaveChecks)
 
 TEST(TestPaintSupplierForm, SavedSupplierIsTrimmedWithTheNipAsDigits)
 {
-    PaintSupplierFields fields = complete();
+    PaintSupplierFields fields = completeSupplierFields();
     fields.taxId = QStringLiteral("526-025-09-95");
     fields.logoId = QStringLiteral("tiger");
     fields.email = QStringLiteral(" biuro@tiger.pl ");

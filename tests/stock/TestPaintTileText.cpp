@@ -9,7 +9,7 @@
 namespace tinctoria {
 namespace {
 
-Powder tilePaint(double kg, double minimum)
+Powder tileTextPaint(double kg, double minimum)
 {
     Powder powder;
     powder.id = QStringLiteral("p");
@@ -24,7 +24,7 @@ Powder tilePaint(double kg, double minimum)
 
 TEST(TestPaintTileText, LinesOfATile)
 {
-    Powder powder = tilePaint(12.5, 5);
+    Powder powder = tileTextPaint(12.5, 5);
     EXPECT_EQ(stockAmountLine(powder), QStringLiteral("12.5 kg dostępne • minimum 5.0 kg"));
     EXPECT_EQ(averagePriceLine(powder), QStringLiteral("Średnia cena zakupu: 45.50 zł/kg"));
     EXPECT_EQ(paintDescriptionLine(powder), QStringLiteral("Farby proszkowe • Tiger Drylac • Gładka matowa"));
@@ -43,7 +43,7 @@ TEST(TestPaintTileText, SupplierLabel)
     tiger.name = QStringLiteral("Tiger Coatings");
     PaintSupplier twin = tiger;
     twin.name = QStringLiteral("Drugi o tym samym id");
-    Powder powder = tilePaint(1, 1);
+    Powder powder = tileTextPaint(1, 1);
     EXPECT_EQ(supplierLabelFor(powder, {tiger}), QStringLiteral("Bez przypisanego dostawcy"));
     powder.supplierId = QStringLiteral("tiger");
     EXPECT_EQ(supplierLabelFor(powder, {tiger, twin}), QStringLiteral("Tiger Coatings"));
@@ -59,8 +59,8 @@ TEST(TestPaintTileText, BarIsFullAtThreeTimesTheMinimum)
         double fraction;
     } cases[] = {{5, 5, 1.0 / 3}, {15, 5, 1.0}, {40, 5, 1.0}, {0, 5, 0.0}, {3, 0, 1.0}, {0, 0, 1.0}, {-1, 5, 0.0}};
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(stockBarFraction(tilePaint(c.kg, c.minimum)), c.fraction) << c.kg << " / " << c.minimum;
-    EXPECT_EQ(stockBarFraction(tilePaint(std::nan(""), 5)), 0.0);
+        EXPECT_DOUBLE_EQ(stockBarFraction(tileTextPaint(c.kg, c.minimum)), c.fraction) << c.kg << " / " << c.minimum;
+    EXPECT_EQ(stockBarFraction(tileTextPaint(std::nan(""), 5)), 0.0);
 }
 
 } // namespace

@@ -303,7 +303,7 @@ TEST_F(TestAppStoreStock, AQueuedWriteToAnotherTableIsNotReplayed)
         } catch (const StateError& error) {
             EXPECT_FALSE(c.sent) << table;
             EXPECT_EQ(error.message(),
-                      QStringLiteral("Nieznana tabela operacji offline: ") + QString::fromStdString(table));
+                      QString(QStringLiteral("Nieznana tabela operacji offline: ") + QString::fromStdString(table)));
         } catch (const std::exception&) {
             EXPECT_TRUE(c.sent) << table;
         }

@@ -110,8 +110,8 @@ void PaintSuppliersDialog::render()
                                            std::pair{QStringLiteral("delete"), QStringLiteral("Usuń")}}) {
             QAction* action = menu->addAction(label);
             action->setObjectName(QStringLiteral("paint-supplier-") + value);
-            connect(action, &QAction::triggered, this, [this, supplier, value] {
-                QCoro::Task<void> chosen = onSupplierOption(supplier, value);
+            connect(action, &QAction::triggered, this, [this, supplier, option = value] {
+                QCoro::Task<void> chosen = onSupplierOption(supplier, option);
                 startDetached(std::move(chosen), this);
             });
         }

@@ -134,6 +134,11 @@ bool PaintTileGrid::eventFilter(QObject* watched, QEvent* event)
 
 void PaintTileGrid::placeTiles()
 {
+    // Before the page is shown its rows are not laid out yet and the whole grid would count as visible: the tiles
+    // are made once it is on screen.
+    if (!isVisible())
+        return;
+    watchScrollArea();
     const int columns = columnsFor(width());
     const int rowStep = tileHeight() + spacing;
     const int rows = m_powders.isEmpty() ? 0 : int((m_powders.size() + columns - 1) / columns);

@@ -18,12 +18,14 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace tinctoria::test {
 namespace {
 
 using TestPaintStockDialogs = PaintStockScreenTest;
 
-QStringList queuedTypes(const AppStore& store)
+QStringList queuedOperationTypes(const AppStore& store)
 {
     QStringList types;
     for (const PendingOperation& entry : store.data().pendingOperations)
@@ -81,7 +83,7 @@ TEST_F(TestPaintStockDialogs, ANewPaintFromTheEditor)
     EXPECT_EQ(added.category, PaintCategory::clearcoat);
     EXPECT_EQ(added.minimumKg, 5.0);
     EXPECT_EQ(added.id.size(), 36);
-    EXPECT_EQ(queuedTypes(*m_store), QStringList{"upsert"});
+    EXPECT_EQ(queuedOperationTypes(*m_store), QStringList{"upsert"});
     EXPECT_TRUE(waitUntil([] { return !visibleWindow<PaintEditorDialog>(); }));
 }
 
@@ -101,8 +103,9 @@ TEST_F(TestPaintStockDialogs, EditingACardBooksTheChangedQuantity)
     typeInto(child<QLineEdit>(*editor, QStringLiteral("paint-quantity")), QStringLiteral("20"));
     typeInto(child<QLineEdit>(*editor, QStringLiteral("paint-minimum")), QStringLiteral("6"));
     child<QPushButton>(*editor, QStringLiteral("paint-save"))->click();
-    ASSERT_TRUE(waitUntil([&] { return m_store->data().pendingOperations.size() == 2; }));
-    EXPECT_EQ(queuedTypes(*m_store), (QStringList{"upsert", "adjust_powder_stock_once"}));
+    // The dialog closes once the card is written and the difference booked.
+    ASSERT_TRUE(waitUntil([] { return !visibleWindow<PaintEditorDialog>(); }));
+    EXPECT_EQ(queuedOperationTypes(*m_store), (QStringList{"upsert", "adjust_powder_stock_once"}));
     const Json& row = m_store->data().pendingOperations[0].payload["data"];
     EXPECT_FALSE(row.contains("quantity_kg"));
     EXPECT_EQ(row["minimum_kg"], 6.0);
@@ -168,13 +171,13 @@ TEST_F(TestPaintStockDialogs, DeliveriesAndCorrections)
     typeInto(child<QLineEdit>(*delivery, QStringLiteral("stock-movement-amount")), QStringLiteral("-3"));
     typeInto(child<QLineEdit>(*delivery, QStringLiteral("stock-movement-note")), QStringLiteral("  WZ 15/2026 "));
     child<QPushButton>(*delivery, QStringLiteral("stock-movement-save"))->click();
-    ASSERT_TRUE(waitUntil([&] { return !m_store->data().pendingOperations.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([] { return !visibleWindow<StockMovementDialog>(); }));
+    ASSERT_EQ(m_store->data().pendingOperations.size(), 1);
     const Json& booked = m_store->data().pendingOperations.last().payload;
     EXPECT_EQ(booked["delta_kg"], 3.0);
     EXPECT_EQ(booked["movement_kind"], "delivery");
     EXPECT_EQ(booked["movement_note"], "WZ 15/2026");
     EXPECT_DOUBLE_EQ(m_store->powderById(black.id)->quantityKg, 28.0);
-    EXPECT_TRUE(waitUntil([] { return !visibleWindow<StockMovementDialog>(); }));
 
     const Powder silver = samplePaints()[3]; // 0.4 kg
     startDetached(screen->onPaintOptionSelected(silver.id, QStringLiteral("correction")), screen.get());
@@ -189,7 +192,8 @@ TEST_F(TestPaintStockDialogs, DeliveriesAndCorrections)
     EXPECT_EQ(m_store->data().pendingOperations.size(), 1);
     typeInto(amount, QStringLiteral("-0,4"));
     child<QPushButton>(*correction, QStringLiteral("stock-movement-save"))->click();
-    ASSERT_TRUE(waitUntil([&] { return m_store->data().pendingOperations.size() == 2; }));
+    ASSERT_TRUE(waitUntil([] { return !visibleWindow<StockMovementDialog>(); }));
+    ASSERT_EQ(m_store->data().pendingOperations.size(), 2);
     EXPECT_EQ(m_store->data().pendingOperations.last().payload["movement_kind"], "loss");
     EXPECT_DOUBLE_EQ(m_store->powderById(silver.id)->quantityKg, 0.0);
 }
@@ -278,7 +282,7 @@ TEST_F(TestPaintStockDialogs, AddingAPaintSupplier)
     EXPECT_EQ(saved.taxId, QStringLiteral("5260250995"));
     EXPECT_EQ(saved.logoId, QStringLiteral("tiger"));
     EXPECT_EQ(saved.id.size(), 36);
-    EXPECT_TRUE(waitUntil([&] { return snackText(*screen) == QLatin1String("Dostawca został zapisany."); }));
+    EXPECT_TRUE(waitUntil([&] { return snackText(*screen) == QStringLiteral("Dostawca został zapisany."); }));
 }
 
 } // namespace

@@ -35,8 +35,8 @@ TEST_F(TestPaintStockScreen, TilesChipsAndTabsShowTheStock)
     EXPECT_EQ(chip("paint-tab-all")->text(), QStringLiteral("Wszystkie (5)"));
     EXPECT_EQ(chip("paint-tab-topcoat")->text(), QStringLiteral("Nawierzchniowe (4)"));
     EXPECT_EQ(chip("paint-tab-primer")->text(), QStringLiteral("Podkładowe (1)"));
-    // 5 kg at a minimum of 5 and 0.4 kg at a minimum of 0 are both low.
-    EXPECT_EQ(chip("paint-tab-low")->text(), QStringLiteral("Niski stan (2)"));
+    // 5 kg at a minimum of 5 is low; 0.4 kg above a minimum of 0 is not.
+    EXPECT_EQ(chip("paint-tab-low")->text(), QStringLiteral("Niski stan (1)"));
 
     const QList<Powder> paints = samplePaints();
     PaintTile* white = tileOf(*screen, paints[4].id);
@@ -56,8 +56,12 @@ TEST_F(TestPaintStockScreen, TilesChipsAndTabsShowTheStock)
 
     chip("paint-tab-low")->click();
     processPendingEvents();
-    EXPECT_EQ(shownRals(*screen), (QStringList{"RAL 9006", "RAL 9010"}));
+    EXPECT_EQ(shownRals(*screen), QStringList{"RAL 9010"});
     chip("paint-category-wheels")->click();
+    processPendingEvents();
+    EXPECT_EQ(shownRals(*screen), QStringList());
+    EXPECT_TRUE(child<EmptyStateView>(*screen, QStringLiteral("paint-empty"))->isVisible());
+    chip("paint-tab-all")->click();
     processPendingEvents();
     EXPECT_EQ(shownRals(*screen), QStringList{"RAL 9006"});
     // Tapping the chosen chip keeps it chosen; the counts stay those of the whole stock.
