@@ -22,6 +22,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tinctoria::test {
@@ -43,6 +46,16 @@ QString metallicSample()
     buffer.open(QIODevice::WriteOnly);
     photo.save(&buffer, "PNG");
     return makePaintSampleNow(bytes);
+}
+
+QCoro::Task<std::optional<PickedPhoto>> nothingPicked() { co_return std::nullopt; }
+
+// The editor as the application opens it: with a picture picker, so its sample button is live.
+PaintStockServices editorServices()
+{
+    PaintStockServices services;
+    services.pickImage = [] { return nothingPicked(); };
+    return services;
 }
 
 class GalleryStock : public GalleryFixture {
@@ -85,6 +98,16 @@ TEST_F(GalleryStock, Page)
         openSuppliers(screen);
         return screen;
     });
+    render(QStringLiteral("stock-paints-suppliers"), [this] {
+        auto* screen = new PaintStockScreen(*m_store);
+        openSuppliers(screen);
+        // The section sits under the tiles: scrolled there once the page is laid out.
+        QTimer::singleShot(0, screen, [screen] {
+            QScrollBar* bar = screen->findChild<QScrollArea*>()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+        });
+        return screen;
+    });
     render(QStringLiteral("stock-paints-filtered"), [this] {
         auto* screen = new PaintStockScreen(*m_store);
         screen->findChild<QPushButton*>(QStringLiteral("paint-tab-topcoat"))->click();
@@ -116,10 +139,10 @@ TEST_F(GalleryStock, PaintEditor)
 {
     loadStock();
     render(QStringLiteral("stock-paint-editor-new"),
-           [this] { return new PaintEditorDialog(*m_store, std::nullopt, PaintStockServices{}); });
+           [this] { return new PaintEditorDialog(*m_store, std::nullopt, editorServices()); });
     const Powder copper = paintNamed(QStringLiteral("RAL 8004"));
     render(QStringLiteral("stock-paint-editor-edit"),
-           [this, copper] { return new PaintEditorDialog(*m_store, copper, PaintStockServices{}); });
+           [this, copper] { return new PaintEditorDialog(*m_store, copper, editorServices()); });
 }
 
 TEST_F(GalleryStock, MovementsAndHistory)

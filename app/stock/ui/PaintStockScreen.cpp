@@ -1,6 +1,7 @@
 #include "stock/ui/PaintStockScreen.h"
 
 #include "base/StartDetached.h"
+#include "orders/ui/FlowLayout.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/EmptyStateView.h"
@@ -40,6 +41,8 @@ int paintStockTileWidth(int windowWidth, int wideWidth)
     return windowWidth < wideWidth + 60 ? windowWidth - 32 : wideWidth;
 }
 
+constexpr int paintStockHeaderWidth = 680;
+
 } // namespace
 
 PaintStockScreen::PaintStockScreen(AppStore& store, PaintStockServices services, QWidget* parent)
@@ -49,7 +52,9 @@ PaintStockScreen::PaintStockScreen(AppStore& store, PaintStockServices services,
 {
     setObjectName(QStringLiteral("paint-stock-screen"));
     auto* actions = new QWidget(this);
-    new WrapRow(actions, 8);
+    // Beside the title the six buttons take two rows rather than squeeze the title into two lines.
+    new FlowLayout(8, 8, actions);
+    actions->setMaximumWidth(paintStockHeaderWidth);
     m_demand =
         headerButton(QStringLiteral("paint-demand"), QStringLiteral("Brakujące farby"), QStringLiteral("warning"));
     m_stocktake =

@@ -105,6 +105,7 @@ void PaintSuppliersDialog::render()
         more->setIconSize(QSize(20, 20));
         more->setAutoRaise(true);
         more->setPopupMode(QToolButton::InstantPopup);
+        more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
         auto* menu = new QMenu(more);
         for (const auto& [value, label] : {std::pair{QStringLiteral("edit"), QStringLiteral("Edytuj")},
                                            std::pair{QStringLiteral("delete"), QStringLiteral("Usuń")}}) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -69,6 +70,28 @@ constexpr PaintOptionEntry paintOptionEntries[] = {
     {"history", "Historia magazynu"}, {"edit", "Edytuj dane"},       {"delete", "Usuń farbę"},
 };
 
+// The text broken at word boundaries into at most two lines of the width; what does not fit ends the second line
+// with an ellipsis.
+QString twoLinesOf(const QString& text, const QFont& font, int width)
+{
+    if (QFontMetrics(font).horizontalAdvance(text) <= width)
+        return text;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return text;
+    }
+    first.setLineWidth(width);
+    layout.endLayout();
+    const QString head = text.left(first.textLength()).trimmed();
+    const QString rest = text.mid(first.textLength()).trimmed();
+    if (rest.isEmpty())
+        return head;
+    return head + QLatin1Char('\n') + QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+}
+
 QLabel* paintTileLabel(const QString& objectName, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -83,7 +106,8 @@ PaintTile::PaintTile(QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("paint-tile"));
-    makeRaisedCard(*this);
+    // The grid draws the shadow of every tile from one picture.
+    makeCardWithoutShadow(*this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 10, 14);
     column->setSpacing(6);
@@ -125,6 +149,7 @@ PaintTile::PaintTile(QWidget* parent)
     column->addLayout(layerRow);
 
     m_description = paintTileLabel(QStringLiteral("paint-tile-description"), this);
+    m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(m_description);
     m_supplier = paintTileLabel(QStringLiteral("paint-tile-supplier"), this);
     m_supplier->setProperty("textRole", QStringLiteral("secondary"));
@@ -178,9 +203,12 @@ void PaintTile::resizeEvent(QResizeEvent* event)
 
 void PaintTile::elideTexts()
 {
-    // One line each, so the tiles keep one height; the whole text stays in the hint.
+    // The description gets two lines and the supplier one, so every tile keeps one height; a text longer than that
+    // is cut with an ellipsis and stays whole in the hint.
     const int available = std::max(40, width() - 24);
-    m_description->setText(m_description->fontMetrics().elidedText(m_descriptionText, Qt::ElideRight, available));
+    const QFontMetrics metrics = m_description->fontMetrics();
+    m_description->setFixedHeight(2 * metrics.lineSpacing());
+    m_description->setText(twoLinesOf(m_descriptionText, m_description->font(), available));
     m_description->setToolTip(m_descriptionText);
     m_supplier->setText(m_supplier->fontMetrics().elidedText(m_supplierText, Qt::ElideRight, available));
     m_supplier->setToolTip(m_supplierText);

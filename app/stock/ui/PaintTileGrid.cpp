@@ -1,10 +1,13 @@
 #include "stock/ui/PaintTileGrid.h"
 
+#include "shell/ui/RaisedCard.h"
 #include "stock/PaintTileText.h"
 #include "stock/ui/PaintTile.h"
 
 #include <QEvent>
 #include <QLayout>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -26,7 +29,7 @@ Powder tallestTilePaint()
 }
 
 // Rows above and below the visible part that get tiles too, so a short scroll shows no empty space.
-constexpr int paintGridSpareRows = 1;
+constexpr int paintGridSpareRows = 0;
 
 } // namespace
 
@@ -42,11 +45,15 @@ PaintTileGrid::PaintTileGrid(QWidget* parent)
 void PaintTileGrid::setPaints(QList<Powder> powders, QList<PaintSupplier> suppliers, bool canViewPrices)
 {
     const bool sizeChanges = powders.size() != m_powders.size() || canViewPrices != m_canViewPrices;
+    // A tile is filled again only when its place now holds another paint, or the paint or what it shows changed.
+    const bool sameShown = canViewPrices == m_canViewPrices && suppliers == m_suppliers;
+    for (int& index : m_shownIndex) {
+        if (index >= 0 && !(sameShown && index < powders.size() && powders.at(index) == m_powders.at(index)))
+            index = -1;
+    }
     m_powders = std::move(powders);
     m_suppliers = std::move(suppliers);
     m_canViewPrices = canViewPrices;
-    // Every tile is filled again: the same index may now hold another paint.
-    std::fill(m_shownIndex.begin(), m_shownIndex.end(), -1);
     if (sizeChanges)
         updateGeometry();
     placeTiles();
@@ -102,6 +109,23 @@ void PaintTileGrid::resizeEvent(QResizeEvent* event)
     if (height() != heightForWidth(width()))
         updateGeometry();
     placeTiles();
+}
+
+void PaintTileGrid::paintEvent(QPaintEvent* event)
+{
+    const QSize tileSize(m_tileWidth, tileHeight());
+    const qreal ratio = devicePixelRatioF();
+    if (m_shadow.isNull() || m_shadow.devicePixelRatio() != ratio
+        || m_shadow.deviceIndependentSize().toSize()
+               != tileSize + QSize(2 * raisedCardShadowReach(), 2 * raisedCardShadowReach()))
+        m_shadow = raisedCardShadow(tileSize, ratio);
+    QPainter painter(this);
+    const QPoint reach(raisedCardShadowReach(), raisedCardShadowReach());
+    for (const PaintTile* tile : std::as_const(m_pool)) {
+        const QRect area(tile->geometry().topLeft() - reach, m_shadow.deviceIndependentSize().toSize());
+        if (!tile->isHidden() && area.intersects(event->rect()))
+            painter.drawPixmap(area.topLeft(), m_shadow);
+    }
 }
 
 void PaintTileGrid::showEvent(QShowEvent* event)

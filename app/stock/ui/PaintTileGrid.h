@@ -2,12 +2,13 @@
 // The paint tiles of the "Farby" page in rows that wrap with the page's width, 12 px apart. Only the tiles in and
 // near the visible part of the page exist: the grid takes the height of all rows, and as the page scrolls or the
 // list changes it fills a small pool of tiles with the paints that come into view, so two thousand paints cost no
-// more than twenty.
+// more than twenty. The grid draws the tiles' shadows itself, from one picture.
 
 #include "records/PaintSupplier.h"
 #include "records/Powder.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -42,6 +43,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -61,6 +63,8 @@ private:
     QList<PaintTile*> m_pool;
     QList<int> m_shownIndex; // per pool tile: the paint it shows, or -1
     QPointer<QScrollArea> m_scroll;
+    // The shadow under every tile, for the tile size and pixel ratio it was made for.
+    QPixmap m_shadow;
 };
 
 } // namespace tinctoria
