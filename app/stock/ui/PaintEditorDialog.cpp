@@ -5,13 +5,13 @@
 #include "records/PickedPhoto.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
 #include "shell/ui/SnackBar.h"
 #include "stock/PaintLayers.h"
 #include "stock/PaintSample.h"
 #include "stock/ui/PowderSampleSwatch.h"
 #include "stock/ui/RalSearchPage.h"
-#include "stock/ui/StockDialogFrame.h"
 #include "store/AppStore.h"
 
 #include <QButtonGroup>
@@ -83,10 +83,10 @@ PaintEditorDialog::PaintEditorDialog(AppStore& store, std::optional<Powder> edit
     setObjectName(QStringLiteral("paint-editor"));
     const PaintEditorFields initial = PaintEditorFields::from(m_edited);
     m_sample = initial.sampleBase64;
-    const StockDialogFrame frame = buildStockDialogFrame(
-        *this, m_edited ? QStringLiteral("Edytuj farbę") : QStringLiteral("Nowa farba"), paintEditorWidth);
-    QWidget* content = frame.content;
-    QVBoxLayout* column = frame.column;
+    auto* frame = new DialogFrame(this, m_edited ? QStringLiteral("Edytuj farbę") : QStringLiteral("Nowa farba"),
+                                  paintEditorWidth);
+    QWidget* content = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
 
     m_swatch = new PowderSampleSwatch(96, 72, content);
     column->addWidget(m_swatch);
@@ -199,8 +199,8 @@ PaintEditorDialog::PaintEditorDialog(AppStore& store, std::optional<Powder> edit
     column->addLayout(priceRow);
     column->addStretch(1);
 
-    m_cancel = frame.addCancel(QStringLiteral("paint-cancel"));
-    m_save = frame.addMain(QStringLiteral("paint-save"), QStringLiteral("Zapisz"));
+    m_cancel = frame->addCancel(QStringLiteral("paint-cancel"));
+    m_save = frame->addMainAction(QStringLiteral("paint-save"), QStringLiteral("Zapisz"));
 
     connect(m_cancel, &QPushButton::clicked, this, &PaintEditorDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] {

@@ -2,7 +2,7 @@
 
 #include "shell/ui/FormField.h"
 #include "shell/ui/RaisedCard.h"
-#include "shell/ui/WrapRow.h"
+#include "shell/ui/WrapLayout.h"
 #include "stock/PaintLayers.h"
 #include "stock/PaintStockScreenState.h"
 #include "stock/ui/RangeFilterField.h"
@@ -66,7 +66,7 @@ PaintStockFilters::PaintStockFilters(PaintStockScreenState& state, QWidget* pare
 
     auto* categories = new QWidget(this);
     categories->setObjectName(QStringLiteral("paint-categories"));
-    new WrapRow(categories, 8);
+    new WrapLayout(8, 8, categories);
     addChip(
         categories, QStringLiteral("paint-category-all"), [this] { m_state.categoryFilter.reset(); }, m_categoryChips);
     for (const PaintCategory category : paintCategories()) {
@@ -78,7 +78,7 @@ PaintStockFilters::PaintStockFilters(PaintStockScreenState& state, QWidget* pare
 
     auto* tabs = new QWidget(this);
     tabs->setObjectName(QStringLiteral("paint-tabs"));
-    new WrapRow(tabs, 8);
+    new WrapLayout(8, 8, tabs);
     for (const QString& tab : paintTabValues())
         addChip(
             tabs, QStringLiteral("paint-tab-") + tab, [this, tab] { m_state.stockTab = tab; }, m_tabChips);
@@ -114,7 +114,7 @@ PaintStockFilters::PaintStockFilters(PaintStockScreenState& state, QWidget* pare
     heading->setStyleSheet(QStringLiteral("font-family: \"TinctoriaSegoeBold\"; font-weight: 700; font-size: 16px;"));
     panelColumn->addWidget(heading);
     auto* fields = new QWidget(m_panel);
-    auto* fieldRow = new WrapRow(fields, 12);
+    auto* fieldRow = new WrapLayout(12, 12, fields);
     fieldRow->addWidget(filterCombo(m_finish, QStringLiteral("paint-filter-finish"),
                                     QStringLiteral("Stopień połysku / wykończenie"), fields));
     fieldRow->addWidget(

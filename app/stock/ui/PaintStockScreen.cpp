@@ -1,13 +1,12 @@
 #include "stock/ui/PaintStockScreen.h"
 
 #include "base/StartDetached.h"
-#include "orders/ui/FlowLayout.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/SnackBar.h"
-#include "shell/ui/WrapRow.h"
+#include "shell/ui/WrapLayout.h"
 #include "stock/StockTexts.h"
 #include "stock/ui/PaintEditorDialog.h"
 #include "stock/ui/PaintOptions.h"
@@ -53,7 +52,7 @@ PaintStockScreen::PaintStockScreen(AppStore& store, PaintStockServices services,
     setObjectName(QStringLiteral("paint-stock-screen"));
     auto* actions = new QWidget(this);
     // Beside the title the six buttons take two rows rather than squeeze the title into two lines.
-    new FlowLayout(8, 8, actions);
+    new WrapLayout(8, 8, actions);
     actions->setMaximumWidth(paintStockHeaderWidth);
     m_demand =
         headerButton(QStringLiteral("paint-demand"), QStringLiteral("Brakujące farby"), QStringLiteral("warning"));
@@ -118,7 +117,7 @@ PaintStockScreen::PaintStockScreen(AppStore& store, PaintStockServices services,
     suppliersColumn->addWidget(paintStockHeading(QStringLiteral("Dostawcy farb"), m_suppliersBody));
     m_supplierTiles = new QWidget(m_suppliersBody);
     m_supplierTiles->setObjectName(QStringLiteral("paint-supplier-tiles"));
-    new WrapRow(m_supplierTiles, 12);
+    new WrapLayout(12, 12, m_supplierTiles);
     suppliersColumn->addWidget(m_supplierTiles);
     m_suppliersEmpty =
         new EmptyStateView(QStringLiteral("truck"),

@@ -4,10 +4,10 @@
 #include "base/StartDetached.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
 #include "shell/ui/SnackBar.h"
 #include "stock/PaintManufacturers.h"
-#include "stock/ui/StockDialogFrame.h"
 #include "stock/ui/SupplierLogoTile.h"
 #include "store/AppStore.h"
 #include "store/AppStoreRules.h"
@@ -72,10 +72,10 @@ PaintSupplierEditor::PaintSupplierEditor(AppStore& store, std::optional<PaintSup
 {
     setObjectName(QStringLiteral("paint-supplier-editor"));
     const PaintSupplierFields initial = PaintSupplierFields::from(supplier);
-    const StockDialogFrame frame = buildStockDialogFrame(
-        *this, supplier ? QStringLiteral("Edytuj dostawcę") : QStringLiteral("Dodaj dostawcę"), supplierEditorWidth);
-    QWidget* content = frame.content;
-    QVBoxLayout* column = frame.column;
+    auto* frame = new DialogFrame(this, supplier ? QStringLiteral("Edytuj dostawcę") : QStringLiteral("Dodaj dostawcę"),
+                                  supplierEditorWidth);
+    QWidget* content = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
 
     m_taxId =
         supplierLine(column, content, QStringLiteral("supplier-tax-id"), QStringLiteral("NIP dostawcy"), initial.taxId);
@@ -123,8 +123,8 @@ PaintSupplierEditor::PaintSupplierEditor(AppStore& store, std::optional<PaintSup
         supplierText(column, content, QStringLiteral("supplier-notes"), QStringLiteral("Notatki"), initial.notes, 3);
     column->addStretch(1);
 
-    QPushButton* cancel = frame.addCancel(QStringLiteral("supplier-cancel"));
-    m_save = frame.addMain(QStringLiteral("supplier-save"), QStringLiteral("Zapisz"));
+    QPushButton* cancel = frame->addCancel(QStringLiteral("supplier-cancel"));
+    m_save = frame->addMainAction(QStringLiteral("supplier-save"), QStringLiteral("Zapisz"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &PaintSupplierEditor::confirm);
     connect(m_lookup, &QPushButton::clicked, this, [this] {

@@ -3,7 +3,7 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/RaisedCard.h"
-#include "shell/ui/WrapRow.h"
+#include "shell/ui/WrapLayout.h"
 #include "stock/ui/SupplierLogoTile.h"
 
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ PaintSupplierTile::PaintSupplierTile(const PaintSupplier& supplier, QWidget* par
     }
 
     auto* actions = new QWidget(this);
-    auto* row = new WrapRow(actions, 8);
+    auto* row = new WrapLayout(8, 8, actions);
     const struct {
         const char* name;
         QString label;

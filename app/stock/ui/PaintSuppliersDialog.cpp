@@ -3,8 +3,8 @@
 #include "base/StartDetached.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
 #include "stock/ui/PaintSupplierEditor.h"
-#include "stock/ui/StockDialogFrame.h"
 #include "stock/ui/SupplierLogoTile.h"
 #include "store/AppStore.h"
 
@@ -40,16 +40,16 @@ PaintSuppliersDialog::PaintSuppliersDialog(AppStore& store, QWidget* parent)
     , m_store(store)
 {
     setObjectName(QStringLiteral("paint-suppliers"));
-    const StockDialogFrame frame = buildStockDialogFrame(*this, QStringLiteral("Dostawcy farb"), 560);
-    m_list = new QWidget(frame.content);
+    auto* frame = new DialogFrame(this, QStringLiteral("Dostawcy farb"), 560);
+    m_list = new QWidget(frame->body());
     m_rows = new QVBoxLayout(m_list);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(4);
-    frame.column->addWidget(m_list);
-    frame.column->addStretch(1);
+    frame->bodyLayout()->addWidget(m_list);
+    frame->bodyLayout()->addStretch(1);
 
-    QPushButton* close = frame.addCancel(QStringLiteral("paint-suppliers-close"), QStringLiteral("Zamknij"));
-    QPushButton* add = frame.addMain(QStringLiteral("paint-suppliers-add"), QStringLiteral("Dodaj dostawcę"));
+    QPushButton* close = frame->addCancel(QStringLiteral("paint-suppliers-close"), QStringLiteral("Zamknij"));
+    QPushButton* add = frame->addMainAction(QStringLiteral("paint-suppliers-add"), QStringLiteral("Dodaj dostawcę"));
     add->setIcon(appIcon(QStringLiteral("add"), Qt::white));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(add, &QPushButton::clicked, this, [this] {

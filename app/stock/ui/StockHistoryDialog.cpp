@@ -2,8 +2,8 @@
 
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/SnackBar.h"
-#include "stock/ui/StockDialogFrame.h"
 #include "store/AppStore.h"
 
 #include <QCoroSignal>
@@ -54,25 +54,24 @@ StockHistoryDialog::StockHistoryDialog(const Powder& paint, const QList<StockMov
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("stock-history"));
-    const StockDialogFrame frame = buildStockDialogFrame(*this, QStringLiteral("Historia ") + paint.ralColor, 560);
+    auto* frame = new DialogFrame(this, QStringLiteral("Historia ") + paint.ralColor, 560);
     if (movements.isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("Brak zarejestrowanych ruchów magazynowych."), frame.content);
+        auto* empty = new QLabel(QStringLiteral("Brak zarejestrowanych ruchów magazynowych."), frame->body());
         empty->setObjectName(QStringLiteral("stock-history-empty"));
         empty->setWordWrap(true);
-        frame.column->addWidget(empty);
+        frame->bodyLayout()->addWidget(empty);
     }
     for (qsizetype i = 0; i < movements.size(); ++i) {
         if (i > 0) {
-            auto* divider = new QFrame(frame.content);
+            auto* divider = new QFrame(frame->body());
             divider->setFrameShape(QFrame::HLine);
             divider->setStyleSheet(QStringLiteral("color: #DBE0E4;"));
-            frame.column->addWidget(divider);
+            frame->bodyLayout()->addWidget(divider);
         }
-        frame.column->addWidget(stockMovementRow(movements.at(i), frame.content));
+        frame->bodyLayout()->addWidget(stockMovementRow(movements.at(i), frame->body()));
     }
-    frame.column->addStretch(1);
-    QPushButton* close = frame.addMain(QStringLiteral("stock-history-close"), QStringLiteral("Zamknij"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    frame->bodyLayout()->addStretch(1);
+    frame->addClose(QStringLiteral("stock-history-close"));
 }
 
 QCoro::Task<void> showStockHistory(QWidget* page, AppStore& store, Powder paint)

@@ -1,11 +1,11 @@
 #include "stock/ui/StockMovementDialog.h"
 
 #include "base/StartDetached.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
 #include "shell/ui/SnackBar.h"
 #include "stock/PaintTileText.h"
 #include "stock/StockMovements.h"
-#include "stock/ui/StockDialogFrame.h"
 #include "store/AppStore.h"
 
 #include <QCoroSignal>
@@ -24,33 +24,33 @@ StockMovementDialog::StockMovementDialog(AppStore& store, Powder paint, bool isD
     , m_isDelivery(isDelivery)
 {
     setObjectName(QStringLiteral("stock-movement"));
-    const StockDialogFrame frame = buildStockDialogFrame(
-        *this, (isDelivery ? QStringLiteral("Dostawa ") : QStringLiteral("Korekta ")) + m_paint.ralColor, 430);
+    auto* frame = new DialogFrame(
+        this, (isDelivery ? QStringLiteral("Dostawa ") : QStringLiteral("Korekta ")) + m_paint.ralColor, 430);
     auto* current =
         new QLabel(QStringLiteral("Aktualnie: ") + formatPointDecimal(m_paint.quantityKg, 3) + QStringLiteral(" kg"),
-                   frame.content);
+                   frame->body());
     current->setObjectName(QStringLiteral("stock-movement-current"));
-    frame.column->addWidget(current);
+    frame->bodyLayout()->addWidget(current);
 
     const QString amountCaption = isDelivery ? QStringLiteral("Dostarczono kg") : QStringLiteral("Zmiana kg, np. -0,5");
-    frame.column->addSpacing(6);
-    frame.column->addWidget(fieldCaption(amountCaption, frame.content));
-    m_amount = new QLineEdit(frame.content);
+    frame->bodyLayout()->addSpacing(6);
+    frame->bodyLayout()->addWidget(fieldCaption(amountCaption, frame->body()));
+    m_amount = new QLineEdit(frame->body());
     m_amount->setObjectName(QStringLiteral("stock-movement-amount"));
     m_amount->setAccessibleName(amountCaption);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    frame.column->addWidget(m_amount);
+    frame->bodyLayout()->addWidget(m_amount);
 
-    frame.column->addSpacing(6);
-    frame.column->addWidget(fieldCaption(QStringLiteral("Opis lub numer dostawy"), frame.content));
-    m_note = new QLineEdit(frame.content);
+    frame->bodyLayout()->addSpacing(6);
+    frame->bodyLayout()->addWidget(fieldCaption(QStringLiteral("Opis lub numer dostawy"), frame->body()));
+    m_note = new QLineEdit(frame->body());
     m_note->setObjectName(QStringLiteral("stock-movement-note"));
     m_note->setAccessibleName(QStringLiteral("Opis lub numer dostawy"));
-    frame.column->addWidget(m_note);
-    frame.column->addStretch(1);
+    frame->bodyLayout()->addWidget(m_note);
+    frame->bodyLayout()->addStretch(1);
 
-    m_cancel = frame.addCancel(QStringLiteral("stock-movement-cancel"));
-    m_save = frame.addMain(QStringLiteral("stock-movement-save"), QStringLiteral("Zapisz"));
+    m_cancel = frame->addCancel(QStringLiteral("stock-movement-cancel"));
+    m_save = frame->addMainAction(QStringLiteral("stock-movement-save"), QStringLiteral("Zapisz"));
     connect(m_cancel, &QPushButton::clicked, this, &StockMovementDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> saving = save();
