@@ -10,6 +10,7 @@
 #include "shell/ui/SnackBar.h"
 #include "stock/PaintLayers.h"
 #include "stock/PaintSample.h"
+#include "stock/ui/CaptionedLine.h"
 #include "stock/ui/PowderSampleSwatch.h"
 #include "stock/ui/RalSearchPage.h"
 #include "store/AppStore.h"
@@ -35,18 +36,6 @@ constexpr int paintEditorWidth = 430;
 
 // The note of the correction booked when "Stan kg" of an existing card was changed.
 const QString editorStockChangeNote = QStringLiteral("Zmiana stanu w edycji farby");
-
-QLineEdit* paintEditorLine(QVBoxLayout* column, QWidget* parent, const QString& objectName, const QString& caption,
-                           const QString& text)
-{
-    column->addSpacing(6);
-    column->addWidget(fieldCaption(caption, parent));
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(objectName);
-    edit->setAccessibleName(caption);
-    column->addWidget(edit);
-    return edit;
-}
 
 // A number field with its caption above, for the side-by-side row.
 QLineEdit* paintEditorNumber(QHBoxLayout* row, QWidget* parent, const QString& objectName, const QString& caption,
@@ -151,8 +140,8 @@ PaintEditorDialog::PaintEditorDialog(AppStore& store, std::optional<Powder> edit
     m_supplier->setCurrentIndex(std::max(0, m_supplier->findData(initial.supplierId)));
     column->addWidget(m_supplier);
 
-    m_name = paintEditorLine(column, content, QStringLiteral("paint-name"), QStringLiteral("Producent lub nazwa *"),
-                             initial.name);
+    m_name = addCaptionedLine(column, content, QStringLiteral("paint-name"), QStringLiteral("Producent lub nazwa *"),
+                              initial.name);
 
     column->addSpacing(6);
     column->addWidget(fieldCaption(QStringLiteral("Kolor RAL *"), content));

@@ -8,6 +8,7 @@
 #include "shell/ui/FormField.h"
 #include "shell/ui/SnackBar.h"
 #include "stock/PaintManufacturers.h"
+#include "stock/ui/CaptionedLine.h"
 #include "stock/ui/SupplierLogoTile.h"
 #include "store/AppStore.h"
 #include "store/AppStoreRules.h"
@@ -29,18 +30,6 @@ namespace tinctoria {
 namespace {
 
 constexpr int supplierEditorWidth = 520;
-
-QLineEdit* supplierLine(QVBoxLayout* column, QWidget* parent, const QString& objectName, const QString& caption,
-                        const QString& text)
-{
-    column->addSpacing(6);
-    column->addWidget(fieldCaption(caption, parent));
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(objectName);
-    edit->setAccessibleName(caption);
-    column->addWidget(edit);
-    return edit;
-}
 
 QPlainTextEdit* supplierText(QVBoxLayout* column, QWidget* parent, const QString& objectName, const QString& caption,
                              const QString& text, int lines)
@@ -77,8 +66,8 @@ PaintSupplierEditor::PaintSupplierEditor(AppStore& store, std::optional<PaintSup
     QWidget* content = frame->body();
     QVBoxLayout* column = frame->bodyLayout();
 
-    m_taxId =
-        supplierLine(column, content, QStringLiteral("supplier-tax-id"), QStringLiteral("NIP dostawcy"), initial.taxId);
+    m_taxId = addCaptionedLine(column, content, QStringLiteral("supplier-tax-id"), QStringLiteral("NIP dostawcy"),
+                               initial.taxId);
     m_taxId->setInputMethodHints(Qt::ImhDigitsOnly);
     column->addWidget(supplierHint(QStringLiteral("Pole opcjonalne"), content));
 
@@ -108,16 +97,17 @@ PaintSupplierEditor::PaintSupplierEditor(AppStore& store, std::optional<PaintSup
     column->addWidget(m_logo);
     column->addWidget(supplierHint(QStringLiteral("Wybierz markę lub pozostaw bez logo."), content));
 
-    m_name =
-        supplierLine(column, content, QStringLiteral("supplier-name"), QStringLiteral("Nazwa firmy *"), initial.name);
+    m_name = addCaptionedLine(column, content, QStringLiteral("supplier-name"), QStringLiteral("Nazwa firmy *"),
+                              initial.name);
     m_address = supplierText(column, content, QStringLiteral("supplier-address"), QStringLiteral("Adres firmy"),
                              initial.address, 2);
-    m_contact = supplierLine(column, content, QStringLiteral("supplier-contact"), QStringLiteral("Osoba kontaktowa"),
-                             initial.contactPerson);
-    m_phone = supplierLine(column, content, QStringLiteral("supplier-phone"), QStringLiteral("Numer telefonu *"),
-                           initial.phone);
+    m_contact = addCaptionedLine(column, content, QStringLiteral("supplier-contact"),
+                                 QStringLiteral("Osoba kontaktowa"), initial.contactPerson);
+    m_phone = addCaptionedLine(column, content, QStringLiteral("supplier-phone"), QStringLiteral("Numer telefonu *"),
+                               initial.phone);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_email = supplierLine(column, content, QStringLiteral("supplier-email"), QStringLiteral("E-mail"), initial.email);
+    m_email =
+        addCaptionedLine(column, content, QStringLiteral("supplier-email"), QStringLiteral("E-mail"), initial.email);
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     m_notes =
         supplierText(column, content, QStringLiteral("supplier-notes"), QStringLiteral("Notatki"), initial.notes, 3);
