@@ -3,7 +3,7 @@
 #include "base/ActionErrorMessage.h"
 #include "base/Clock.h"
 #include "base/StartDetached.h"
-#include "shell/ui/WrapRow.h"
+#include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 #include "sync/ManualBackup.h"
 #include "sync/WorkerTask.h"
@@ -20,6 +20,10 @@
 
 namespace tinctoria {
 
+namespace {
+constexpr int buttonSpacing = 8;
+} // namespace
+
 const QString ManualBackupPanel::savedPrefix = QStringLiteral("Kopia zapisana: ");
 
 ManualBackupPanel::ManualBackupPanel(AppStore& store, engine::FileDialogs* fileDialogs, QWidget* parent)
@@ -35,7 +39,7 @@ ManualBackupPanel::ManualBackupPanel(AppStore& store, engine::FileDialogs* fileD
         new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Przywróć kopię"), this);
     m_restore->setObjectName(QStringLiteral("restoreBackupButton"));
     // On a narrow page the two buttons go on two lines rather than being squeezed until their texts are cut.
-    auto* layout = new WrapRow(this);
+    auto* layout = new WrapLayout(buttonSpacing, buttonSpacing, this);
     layout->addWidget(m_export);
     layout->addWidget(m_restore);
 
@@ -62,7 +66,7 @@ QSize ManualBackupPanel::sizeHint() const
         if (button->isHidden())
             continue;
         const QSize hint = button->sizeHint();
-        size.setWidth(size.width() + (size.width() > 0 ? WrapRow::defaultSpacing : 0) + hint.width());
+        size.setWidth(size.width() + (size.width() > 0 ? buttonSpacing : 0) + hint.width());
         size.setHeight(std::max(size.height(), hint.height()));
     }
     return size;
