@@ -20,21 +20,24 @@ bool isPieceCount(qint64 pieces);
 // "Liczba sztuk musi wynosić od 1 do 2147483647."
 QString piecesText();
 
-// Amounts, kilograms, areas and hours are kept as numbers of any size; only a value that is not a finite number
-// (written as null) is refused.
-bool allFinite(std::initializer_list<double> values);
+// Amounts, kilograms, areas and hours are numeric columns that keep a value only between -1e308 and 1e308, so
+// every device can read it back as a double; a value beyond that, or one that is not a finite number (written as
+// null), is refused.
+inline constexpr double maxMagnitude = 1e308;
+bool isStorable(double value);
+bool allStorable(std::initializer_list<double> values);
 // "Wpisane kwoty lub ilości są za duże, aby je zapisać. Sprawdź wpisane wartości."
 QString numbersText();
 
-// An element the server takes: a name, a piece count in range, a finite area of at least 0. The refusal, or none.
+// An element the server takes: a name, a piece count in range, a storable area of at least 0. The refusal, or none.
 std::optional<QString> itemRefusal(const OrderItem& item);
 // Every element of the order and every number its row carries.
 std::optional<QString> orderRefusal(const Order& order);
 
-// A paint card: finite amounts and a sample picture of at most maxSampleImageChars characters of Base64.
+// A paint card: storable amounts and a sample picture of at most maxSampleImageChars characters of Base64.
 inline constexpr qsizetype maxSampleImageChars = 65536;
 std::optional<QString> powderRefusal(const Powder& powder);
-// A customer: a finite default rate.
+// A customer: a storable default rate.
 std::optional<QString> customerRefusal(const Customer& customer);
 
 // The two above, thrown as a StateError with the refusal.
@@ -42,7 +45,7 @@ void checkItem(const OrderItem& item);
 void checkOrder(const Order& order);
 void checkPowder(const Powder& powder);
 void checkCustomer(const Customer& customer);
-// A StateError with numbersText() unless all the values are finite.
-void checkFinite(std::initializer_list<double> values);
+// A StateError with numbersText() unless all the values are storable.
+void checkStorable(std::initializer_list<double> values);
 
 } // namespace tinctoria::limits

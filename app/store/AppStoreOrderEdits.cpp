@@ -223,7 +223,7 @@ QCoro::Task<void> AppStore::saveOrderEditsNow(Order order, OrderEdits edits)
 QCoro::Task<void> AppStore::reserveOrderPowder(ReservationLayer layer, std::optional<QString> powderId, QString orderId,
                                                double kg)
 {
-    limits::checkFinite({kg});
+    limits::checkStorable({kg});
     if (kg < 0.0)
         throw StateError(limits::numbersText());
     QCoro::Task<bool> queued = queueOperation(QString::fromLatin1(reservationType(layer)),

@@ -153,7 +153,7 @@ QCoro::Task<void> AppStore::saveOrderItemNow(Order order, OrderItem item, bool a
         const bool areaCompleted = held->isAreaIncomplete() && !updated.isAreaIncomplete();
         if (!held->isInternal && areaCompleted && (isOwner() || m_data.canViewPrices)) {
             pricedRevenue = roundToGrosze(netTotal(updated) + vatTotal(updated));
-            limits::checkFinite({*pricedRevenue});
+            limits::checkStorable({*pricedRevenue});
             Json revenue = Json::object();
             revenue["revenue_gross"] = *pricedRevenue;
             operations.append({QStringLiteral("patch_order"), patchPayload(order.id, std::move(revenue))});
@@ -215,7 +215,7 @@ QCoro::Task<void> AppStore::saveQualityIssueNow(QualityIssue issue)
     // Without a workshop there is nowhere to record the issue; saying so beats reporting a save that did not happen.
     if (!m_data.companyId)
         throw StateError(QStringLiteral("Wybierz lakiernię."));
-    limits::checkFinite({issue.extraCost, issue.extraPowderKg});
+    limits::checkStorable({issue.extraCost, issue.extraPowderKg});
     issue.id = generateUuid();
     Json payload = Json::object();
     payload["table"] = "quality_issues";

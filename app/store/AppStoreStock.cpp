@@ -127,7 +127,7 @@ QCoro::Task<std::optional<QString>> AppStore::savePowderPurchaseOrder(PowderPurc
 
 QCoro::Task<void> AppStore::savePowderPurchaseOrderNow(PowderPurchaseOrder order)
 {
-    limits::checkFinite({order.quantityKg});
+    limits::checkStorable({order.quantityKg});
     PowderPurchaseOrder sent = order;
     sent.notes = sent.notes.trimmed();
     QCoro::Task<void> queued = queueRecordUpsert(QStringLiteral("powder_purchase_orders"),
@@ -216,7 +216,7 @@ QCoro::Task<void> AppStore::adjustPowderStockNow(Powder powder, double deltaKg, 
         || held->quantityKg + deltaKg < 0)
         throw StateError(movementInvalid);
     // The stock the server ends with must still be a number the device can read back.
-    limits::checkFinite({held->quantityKg + deltaKg});
+    limits::checkStorable({held->quantityKg + deltaKg});
 
     Json payload = Json::object();
     payload["operation_id"] = json::utf8(generateUuid());
@@ -255,7 +255,7 @@ QCoro::Task<void> AppStore::recordPowderPurchaseNow(Powder powder, double quanti
     // The stock and the average cost the server ends with must still be numbers the device can read back.
     if (const std::optional<Powder> held = powderById(powder.id)) {
         const double newQuantity = held->quantityKg + quantityKg;
-        limits::checkFinite({newQuantity, held->quantityKg * held->unitCost + quantityKg * unitCost});
+        limits::checkStorable({newQuantity, held->quantityKg * held->unitCost + quantityKg * unitCost});
     }
 
     Json payload = Json::object();

@@ -19,7 +19,7 @@ OrderItem element(qint64 quantity, double areaM2 = 1.0, const QString& name = QS
 }
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr double largest = std::numeric_limits<double>::max();
+constexpr double largest = limits::maxMagnitude;
 
 TEST(TestServerLimits, ElementsTakeWhatTheItemColumnsHold)
 {
@@ -36,7 +36,8 @@ TEST(TestServerLimits, ElementsTakeWhatTheItemColumnsHold)
         {"one past it", element(2147483648LL), pieces},
         {"three billion", element(3000000000LL), pieces},
         {"no piece", element(0), elementText},
-        {"the largest finite area", element(1, largest), std::nullopt},
+        {"the largest storable area", element(1, largest), std::nullopt},
+        {"an area past the numeric column's range", element(1, 1.5e308), elementText},
         {"an endless area", element(1, infinity), elementText},
         {"a negative area", element(1, -0.5), elementText},
         {"no name", element(1, 1.0, QStringLiteral("  ")), elementText},
@@ -84,6 +85,9 @@ TEST(TestServerLimits, EveryNumberOfTheOrderRowMustBeFinite)
         broken.*column = std::numeric_limits<double>::quiet_NaN();
         EXPECT_EQ(limits::orderRefusal(broken), limits::numbersText());
     }
+    Order beyond = order;
+    beyond.revenueGross = 1.5e308;
+    EXPECT_EQ(limits::orderRefusal(beyond), limits::numbersText());
     Order heavy = order;
     heavy.weightKg = infinity;
     EXPECT_EQ(limits::orderRefusal(heavy), limits::numbersText());
@@ -109,8 +113,10 @@ TEST(TestServerLimits, PaintCardsAndCustomers)
     EXPECT_EQ(limits::powderRefusal(card), limits::numbersText());
 
     Customer customer;
-    customer.defaultRateM2 = -largest; // the column takes any number
+    customer.defaultRateM2 = -largest;
     EXPECT_EQ(limits::customerRefusal(customer), std::nullopt);
+    customer.defaultRateM2 = -std::numeric_limits<double>::max();
+    EXPECT_EQ(limits::customerRefusal(customer), limits::numbersText());
     customer.defaultRateM2 = -infinity;
     EXPECT_EQ(limits::customerRefusal(customer), limits::numbersText());
 }

@@ -14,7 +14,7 @@
 namespace tinctoria::test {
 namespace {
 
-constexpr double largest = std::numeric_limits<double>::max();
+constexpr double largest = limits::maxMagnitude;
 constexpr qint64 mostPieces = 2147483647;
 // The largest payment whose grosze a double still holds one by one.
 constexpr double largestPayment = 90071992547409.91;
