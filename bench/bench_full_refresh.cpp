@@ -16,6 +16,7 @@
 #include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
 #include "records/Order.h"
+#include "root/BuildAppStore.h"
 #include "store/AppStore.h"
 #include "store/RefreshedWorkshop.h"
 
@@ -80,7 +81,7 @@ struct Workshop {
     {
         LocalBackend& server = LocalBackend::instance();
         auto* backend = new BackendClient(BackendSettings{server.baseUrl(), server.apiKey()});
-        store = std::make_unique<AppStore>(dir.filePath(QStringLiteral("tinctoria_data.json")), backend);
+        store = makeAppStore(dir.filePath(QStringLiteral("tinctoria_data.json")), backend);
         runTask(store->backend().auth().signInWithPassword(ownerEmail, password));
         runTask(store->refreshAll(), std::chrono::minutes(10));
     }

@@ -10,6 +10,7 @@
 
 #include "backend/BackendClient.h"
 #include "base/Json.h"
+#include "root/BuildAppStore.h"
 #include "store/AppStore.h"
 #include "store/InstallationStore.h"
 #include "store/LocalDataFile.h"
@@ -123,7 +124,7 @@ struct Workshop {
     {
         return new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench")});
     }
-    std::unique_ptr<AppStore> makeStore() const { return std::make_unique<AppStore>(path, newClient()); }
+    std::unique_ptr<AppStore> makeStore() const { return makeAppStore(path, newClient()); }
 };
 
 void saveLocalData(benchmark::State& state)

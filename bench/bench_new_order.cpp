@@ -10,6 +10,7 @@
 #include "records/Customer.h"
 #include "records/Order.h"
 #include "records/Powder.h"
+#include "root/BuildAppStore.h"
 #include "store/AppStore.h"
 
 #include <benchmark/benchmark.h>
@@ -79,7 +80,7 @@ struct LargeWorkshop {
         file.close();
         auto* backend =
             new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench-key")});
-        store = std::make_unique<AppStore>(path, backend);
+        store = makeAppStore(path, backend);
         test::runTask(store->loadLocalData());
         if (store->data().orders.size() != orderCount || store->data().customers.size() != customerCount)
             throw std::runtime_error("the workshop did not load");

@@ -12,6 +12,7 @@
 #include "orders/ui/list/OrderListScreen.h"
 #include "records/Customer.h"
 #include "records/Order.h"
+#include "root/BuildAppStore.h"
 #include "shell/ui/AppTheme.h"
 #include "store/AppStore.h"
 #include "tracking/OrderListScreenState.h"
@@ -102,7 +103,7 @@ struct Fixture {
         file.write(json::dump(workshop()));
         file.close();
         auto* backend = new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
-        store = std::make_unique<AppStore>(path, backend);
+        store = makeAppStore(path, backend);
         test::runTask(store->loadLocalData());
         const QString folder = dir.filePath(QStringLiteral("support"));
         views = std::make_shared<OrderListViewStore>([folder] { return folder; });

@@ -33,6 +33,8 @@ std::optional<qint64> PaintDemandLine::shortageGrams() const
     return std::max<qint64>(0, knownNeedGrams() - *stock);
 }
 
+bool PaintDemandLine::hasShortage() const { return powder && shortageGrams().value_or(0) > 0; }
+
 int PaintDemandLine::unknownUsageCount() const
 {
     int count = 0;

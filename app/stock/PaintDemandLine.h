@@ -40,6 +40,8 @@ struct PaintDemandLine {
     // None without a paint or a finite stock figure.
     std::optional<qint64> stockGrams() const;
     std::optional<qint64> shortageGrams() const;
+    // A paint is assigned and its stock falls short of the known need.
+    bool hasShortage() const;
     int unknownUsageCount() const;
     int orderCount() const;
     bool needsAttention() const;

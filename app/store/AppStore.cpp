@@ -7,6 +7,7 @@
 #include "base/ActionErrorMessage.h"
 #include "base/StartDetached.h"
 #include "store/InstallationStore.h"
+#include "store/PendingQueue.h"
 #include "store/ProductionStore.h"
 #include "sync/AtomicJsonFile.h"
 
@@ -39,6 +40,7 @@ AppStore::AppStore(QString dataFilePath, BackendClient* backend, QObject* parent
     : StoreBase(parent)
     , m_dataFile(std::move(dataFilePath))
     , m_dataFileWriter(std::make_shared<AtomicJsonFileWriter>(m_dataFile))
+    , m_queue(std::make_unique<PendingQueue>(*this, m_data))
     , m_backend(backend)
 {
     Q_ASSERT(backend);
@@ -104,6 +106,11 @@ QString AppStore::currentUserId() const { return sessionUserId().value_or(m_data
 bool AppStore::canAccessInternalProduction() const
 {
     return m_data.companyId.has_value() && (isOwner() || m_data.canManageInternalProduction);
+}
+
+bool AppStore::canManageInventory() const
+{
+    return m_data.companyId.has_value() && (isOwner() || m_data.canManageInventory);
 }
 
 bool AppStore::canEditInternalProduction() const

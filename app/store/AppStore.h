@@ -39,10 +39,12 @@ enum class AuthEvent;
 class BackendClient;
 class AtomicJsonFileWriter;
 class InstallationStore;
+class PendingQueue;
 class ProductionStore;
 class RealtimeChannel;
 class SecureStore;
 struct LocalDataSnapshot;
+struct PaintDemandReport;
 struct OrderEdits;
 struct PickedPhoto;
 struct QualityIssue;
@@ -56,8 +58,8 @@ enum class ReservationLayer { topcoat, primer };
 // the store's own code (this class and its AppStore*.cpp files) changes the workshop, so data() is read-only.
 //
 // Every change of shared data follows one path: the change is applied here, the pending operation is written to the
-// data file together with it, and the operation is sent now or by a later replay. Each operation type is one row of
-// the operation table (AppStoreOperations.cpp), used both for the immediate send and for the replay.
+// data file together with it, and the operation is sent now or by a later replay (PendingQueue). Each operation type
+// is one row of the queue's table, registered by its subsystem and used both for the immediate send and the replay.
 class AppStore : public StoreBase {
     Q_OBJECT
 public:
@@ -78,6 +80,8 @@ public:
     bool canAccessInternalProduction() const;
     bool canEditInternalProduction() const;
     bool mayManageEmployees() const;
+    // A company is selected and the member is its owner or holds the inventory right.
+    bool canManageInventory() const;
 
     // ---- lookups ---------------------------------------------------------------------------------------------
     std::optional<Customer> customerById(const QString& id) const;
@@ -111,7 +115,7 @@ public:
     const std::optional<QString>& syncStatus() const noexcept { return m_syncStatus; }
     // Moves when a queued change starts and again when it has settled; a refresh that sees it moved while it read
     // drops what it read.
-    qint64 changeCounter() const noexcept { return m_changeCounter; }
+    qint64 changeCounter() const noexcept;
     bool refreshAgain() const noexcept { return m_refreshAgain; }
     bool actionBusy() const noexcept { return m_actionBusy; }
     const std::optional<QString>& actionError() const noexcept { return m_actionError; }
@@ -167,6 +171,8 @@ public:
     quint64 localDataWrites() const noexcept { return m_localDataWrites; }
 
     // ---- pending operations ----------------------------------------------------------------------------------
+    // The queue with its operation table; subsystems register their rows on it and queue their changes through it.
+    PendingQueue& pendingQueue() noexcept { return *m_queue; }
     // The offline-first write entry for one operation of the operation table: true when it reached the backend and
     // left the queue, false when it waits in the queue. Fails when the data file cannot be written (nothing is
     // queued then, or the entry stays for a later replay when the send had gone through) and when the server
@@ -179,6 +185,7 @@ public:
     static const QString queuedChangesNotice;
     // The time limit of the atomic order creation; tests shorten it.
     void setOrderIntakeTimeLimitMs(int limitMs) { m_orderIntakeTimeLimitMs = limitMs; }
+    int orderIntakeTimeLimitMs() const noexcept { return m_orderIntakeTimeLimitMs; }
 
     // ---- action runner ---------------------------------------------------------------------------------------
     // Runs a user action with the shared busy flag; none when it completed, else the Polish message (also left in
@@ -304,6 +311,13 @@ public:
     // packing_ok, quality_note) against the revision the caller's view started from; one at a time, in call order.
     QCoro::Task<std::optional<QString>> saveOrderWorkspace(Order order, Json changes, qint64 expectedRevision);
 
+    // The backend's company-wide paint demand, after sending what waits on this device. Throws StateError without
+    // the inventory right ("Brak dostępu do zestawienia farb."), while changes still wait ("Zmiany czekają na
+    // synchronizację."), when the member, company or right changed meanwhile ("Dostęp do lakierni uległ zmianie.")
+    // and for a report of another company ("Nieprawidłowe zestawienie lakierni."); FormatError for a malformed
+    // answer; the backend's failure as it came. Defined with the stock (app/stock/WorkshopPaintDemand.cpp).
+    QCoro::Task<PaintDemandReport> fetchPaintDemand();
+
     // ---- backups ---------------------------------------------------------------------------------------------
     // Checks a backup text and, when it passes, writes its records to the backend and merges them into the lists.
     // None when it was restored, else the message to show; never fails.
@@ -406,70 +420,17 @@ protected:
     void disposeResources() override;
 
 private:
-    // ---- the queue (AppStoreQueue.cpp) ---------------------------------------------------------------------------
-    using SendFunction = QCoro::Task<void> (AppStore::*)(Json payload);
-    struct NewOperation {
-        QString type;
-        Json payload;
-        // The immediate send where it must differ from the replay of the type; none: the operation table's.
-        SendFunction send = nullptr;
-    };
-    struct QueuedEntry {
-        PendingOperation entry;
-        SendFunction send = nullptr;
-    };
-    // The offline-first write of one change: the operations are written to the data file together (one write) and
-    // sent in order unless older ones wait; `applyLocally` then makes the change in the store, and a second write
-    // keeps it. A refusal removes every operation of the change from the queue and leaves the store as it was.
-    QCoro::Task<bool> queueChange(QList<NewOperation> operations, std::function<void()> applyLocally);
-    // The same write for a change whose local part depends on whether the server took it at once (`sent`) or it
-    // waits in the queue.
-    QCoro::Task<bool> queueChangeReportingSent(QList<NewOperation> operations,
-                                               std::function<void(bool sent)> applyLocally);
-    QCoro::Task<bool> writeChange(QList<QueuedEntry> entries, std::function<void(bool sent)> applyLocally);
-    // Replays from the front until the queue is empty or a replay fails; the failed entry stays at the front.
-    // Does not save: its caller does, once.
-    QCoro::Task<void> drainPendingOperations();
-    QCoro::Task<void> drainInTurn();
-    void removePendingOperation(const QString& id);
+    // The queue reads and writes the workshop's queue, the sync status and the unsaved flag, and saves through the
+    // store's save chain.
+    friend class PendingQueue;
     // saveLocalData that never throws: the failure is handed back (none after a good write).
     struct SaveResult {
         std::exception_ptr failure;
     };
     QCoro::Task<SaveResult> saveLocalDataCatching();
-
-    // ---- the operation table (AppStoreOperations.cpp) ----------------------------------------------------------
-    // Sends one entry as its type says and applies the answer to the store where the type wants it.
-    QCoro::Task<void> sendOperation(PendingOperation operation);
-    QCoro::Task<void> sendUpsert(Json payload);
-    QCoro::Task<void> sendDelete(Json payload);
-    QCoro::Task<void> sendCreateOrder(Json payload);
-    QCoro::Task<void> sendOrderIntake(Json payload);
-    QCoro::Task<void> sendRestoredOrder(Json payload);
-    QCoro::Task<void> sendOrderWorkspace(Json payload);
-    QCoro::Task<void> sendOrderAssignment(Json payload);
-    QCoro::Task<void> sendMenuPreferences(Json payload);
-    QCoro::Task<void> sendOrderFormPreferences(Json payload);
-    QCoro::Task<void> sendCompanyPreferences(Json payload, bool menu);
-    QCoro::Task<void> sendOrderTemplate(Json payload);
-    QCoro::Task<void> sendReleasePolicy(Json payload);
-    QCoro::Task<void> sendPatchOrder(Json payload);
-    QCoro::Task<void> sendRecordCoating(Json payload);
-    QCoro::Task<void> sendCoatingMeasurement(Json payload);
-    QCoro::Task<void> sendCompletePainting(Json payload);
-    QCoro::Task<void> sendTopcoatReservation(Json payload);
-    QCoro::Task<void> sendPrimerReservation(Json payload);
-    QCoro::Task<void> sendStockAdjustment(Json payload);
-    QCoro::Task<void> sendPowderPurchase(Json payload);
-    QCoro::Task<void> sendPhotoUpload(Json payload);
-    QCoro::Task<void> callRpc(QString name, Json params);
-    QCoro::Task<void> saveCompanyRecord(QString table, Json row);
-    // Adds the measurement to the held order unless the order already holds one with that id.
-    void addCoatingMeasurementLocally(const QString& orderId, const CoatingMeasurement& measurement);
     // The next free "ZL/<year>/<NNNN>" among the held orders and the company's orders on the server (the held ones
     // alone when the server cannot be reached).
     QCoro::Task<QString> nextFreeOrderNumber();
-    friend struct OperationType;
 
     // ---- actions -------------------------------------------------------------------------------------------------
     // Runs a member coroutine of the store as an action with the arguments copied into it. The store may be gone by
@@ -533,9 +494,6 @@ private:
     QCoro::Task<std::optional<QString>> saveOrderWorkspaceInTurn(Order order, Json changes, qint64 expectedRevision);
     QCoro::Task<void> saveOrderWorkspaceNow(Order order, Json changes, qint64 expectedRevision);
     QCoro::Task<void> restoreBackupDataNow(BackupContents contents);
-    // The restore's order creation sent at once: one attempt, no renumbering, no change of the held order (the
-    // lists take the backup's records after the last write). Its replay is the operation table's.
-    QCoro::Task<void> sendRestoredOrderOnce(Json payload);
 
     // ---- refresh (AppStoreRefresh.cpp) -----------------------------------------------------------------------------
     // Steps after the one-at-a-time guard: drain, reads, one-step apply, sub-stores, realtime. Throws on failure.
@@ -568,8 +526,8 @@ private:
 
     std::unique_ptr<InstallationStore> m_installationsWorkspace;
     std::unique_ptr<ProductionStore> m_productionWorkspace;
+    std::unique_ptr<PendingQueue> m_queue;
     TaskChain m_saveChain;
-    TaskChain m_operationChain;
     TaskChain m_orderCreationChain;
     TaskChain m_workspaceChangeChain;
     TaskChain m_orderStatusChain;
@@ -581,8 +539,6 @@ private:
     quint64 m_localDataWrites = 0;
     // The workshop changed in memory in a way that waits for the caller's one save (a drain's replays).
     bool m_unsavedChanges = false;
-    qint64 m_changeCounter = 0;
-    qint64 m_localApplies = 0; // changes laid over the lists; a refresh that read before one drops what it read
     bool m_refreshAgain = false;
     BackendClient* m_backend; // child of the store
     QMetaObject::Connection m_authSubscription;

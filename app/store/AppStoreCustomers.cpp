@@ -2,6 +2,8 @@
 
 #include "store/AppStore.h"
 
+#include "store/PendingQueue.h"
+
 #include "store/AppStoreRules.h"
 
 #include "backend/BackendClient.h"
@@ -41,7 +43,7 @@ QCoro::Task<void> AppStore::saveCustomerNow(Customer customer)
     payload["table"] = "customers";
     payload["data"] = customer.toRow(m_data.companyId.value_or(QString()));
     QList<NewOperation> operations{{QStringLiteral("upsert"), std::move(payload)}};
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, customer] {
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, customer] {
         rules::replaceRecord(m_data.customers, customer);
         rules::sortCustomers(m_data.customers);
     });
@@ -64,7 +66,7 @@ QCoro::Task<void> AppStore::deleteCustomerNow(QString customerId)
     payload["table"] = "customers";
     payload["id"] = json::utf8(customerId);
     QList<NewOperation> operations{{QStringLiteral("delete"), std::move(payload)}};
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, customerId] {
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, customerId] {
         m_data.customers.removeIf([&customerId](const Customer& held) { return held.id == customerId; });
     });
     co_await std::move(queued);

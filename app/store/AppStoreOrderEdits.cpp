@@ -4,6 +4,8 @@
 
 #include "store/AppStore.h"
 
+#include "store/PendingQueue.h"
+
 #include "backend/BackendClient.h"
 #include "backend/RestQuery.h"
 #include "base/Clock.h"
@@ -211,7 +213,8 @@ QCoro::Task<void> AppStore::saveOrderEditsNow(Order order, OrderEdits edits)
         operations.append({QString::fromLatin1(reservationType(ReservationLayer::topcoat)),
                            reservationPayload(m_data.companyId, topcoat, order.id, topcoatKg)});
     }
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, edited] { replaceHeldOrder(edited); });
+    QCoro::Task<bool> queued =
+        m_queue->queueChange(std::move(operations), [this, edited] { replaceHeldOrder(edited); });
     co_await std::move(queued);
 }
 
@@ -275,7 +278,7 @@ QCoro::Task<void> AppStore::saveOrderSettlementNow(QString orderId, double reven
     settled.otherCost = otherCost;
     QList<NewOperation> operations{{QStringLiteral("patch_order"), patchPayload(orderId, std::move(changes))}};
     QCoro::Task<bool> queued =
-        queueChange(std::move(operations), [this, orderId, settled] { changeHeldOrder(orderId, settled); });
+        m_queue->queueChange(std::move(operations), [this, orderId, settled] { changeHeldOrder(orderId, settled); });
     co_await std::move(queued);
 }
 
@@ -329,7 +332,7 @@ QCoro::Task<void> AppStore::saveOrderPaymentNow(QString orderId, double amountPa
         payment.clearPaymentDueAt = true;
     QList<NewOperation> operations{{QStringLiteral("patch_order"), patchPayload(orderId, std::move(changes))}};
     QCoro::Task<bool> queued =
-        queueChange(std::move(operations), [this, orderId, payment] { changeHeldOrder(orderId, payment); });
+        m_queue->queueChange(std::move(operations), [this, orderId, payment] { changeHeldOrder(orderId, payment); });
     co_await std::move(queued);
 }
 

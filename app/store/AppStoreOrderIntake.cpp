@@ -1,7 +1,10 @@
-// New orders: the creation chain, the checks of a new order, the photos picked with it and the next number.
+// New orders: the creation chain, the checks of a new order, the photos picked with it and the next free number.
 
 #include "store/AppStore.h"
 
+#include "backend/BackendClient.h"
+#include "backend/NetworkErrors.h"
+#include "backend/RestQuery.h"
 #include "base/Clock.h"
 #include "base/Ids.h"
 #include "records/OrderRequestRows.h"
@@ -9,11 +12,14 @@
 #include "records/PickedPhoto.h"
 #include "records/PowderValidation.h"
 #include "store/AppStoreRules.h"
+#include "store/PendingQueue.h"
 #include "store/Texts.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -193,6 +199,62 @@ QCoro::Task<QString> AppStore::nextOrderNumber()
 {
     QCoro::Task<QString> number = nextFreeOrderNumber();
     co_return co_await std::move(number);
+}
+
+QCoro::Task<QString> AppStore::nextFreeOrderNumber()
+{
+    QPointer<AppStore> self(this);
+    const int year = Clock::nowLocal().toDateTime().date().year();
+    const QString prefix = QStringLiteral("ZL/%1/").arg(year);
+    const QRegularExpression pattern(QStringLiteral("^ZL/%1/([0-9]+)$").arg(year));
+    qint64 highest = 0;
+    auto consider = [&](const QString& number) {
+        const QRegularExpressionMatch match = pattern.match(number);
+        if (match.hasMatch())
+            highest = std::max(highest, match.captured(1).toLongLong());
+    };
+    for (const Order& held : std::as_const(m_data.orders))
+        consider(held.number);
+
+    if (hasSession() && m_data.companyId) {
+        // A server caps the rows of one answer, and the highest number may sit past the cap: read every page, in
+        // a fixed order so that no row is skipped between pages.
+        constexpr int pageRows = 1000;
+        const QString companyId = *m_data.companyId;
+        std::exception_ptr failure;
+        for (int offset = 0;; offset += pageRows) {
+            Json rows;
+            try {
+                QCoro::Task<Json> page = backend()
+                                             .from(QStringLiteral("orders"))
+                                             .select(QStringLiteral("order_number"))
+                                             .eq(QStringLiteral("company_id"), companyId)
+                                             .like(QStringLiteral("order_number"), prefix + QLatin1Char('%'))
+                                             .order(QStringLiteral("id"), true)
+                                             .limit(pageRows)
+                                             .offset(offset)
+                                             .execute();
+                rows = co_await std::move(page);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!self)
+                co_return QString();
+            if (failure || !rows.is_array())
+                break;
+            for (const Json& row : rows) {
+                const auto number = row.find("order_number");
+                if (number != row.end() && number->is_string())
+                    consider(json::qstr(number->get<std::string>()));
+            }
+            if (rows.size() < std::size_t(pageRows))
+                break;
+        }
+        // Without the server the held orders decide; the server's clash check catches a number taken meanwhile.
+        if (failure && !isNetworkError(failure))
+            std::rethrow_exception(failure);
+    }
+    co_return prefix + QStringLiteral("%1").arg(highest + 1, 4, 10, QLatin1Char('0'));
 }
 
 } // namespace tinctoria

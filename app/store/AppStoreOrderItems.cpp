@@ -2,6 +2,8 @@
 
 #include "store/AppStore.h"
 
+#include "store/PendingQueue.h"
+
 #include "base/Errors.h"
 #include "base/Ids.h"
 #include "records/OrderPricing.h"
@@ -63,7 +65,7 @@ QCoro::Task<void> AppStore::deleteOrderNow(QString orderId)
     payload["id"] = json::utf8(orderId);
     payload["company_id"] = json::value(m_data.companyId);
     QList<NewOperation> operations{{QStringLiteral("delete"), std::move(payload)}};
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, orderId] {
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, orderId] {
         m_data.orders.removeIf([&orderId](const Order& held) { return held.id == orderId; });
         m_data.orderWorkspace.remove(orderId);
     });
@@ -154,15 +156,16 @@ QCoro::Task<void> AppStore::saveOrderItemNow(Order order, OrderItem item, bool a
         }
     }
     const QString orderId = order.id;
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, orderId, changedItems, pricedRevenue] {
-        const std::optional<Order> current = orderById(orderId);
-        if (!current)
-            return;
-        Order::Changes changes;
-        changes.items = changedItems(current->items);
-        changes.revenueGross = pricedRevenue;
-        replaceHeldOrder(current->copyWith(changes));
-    });
+    QCoro::Task<bool> queued =
+        m_queue->queueChange(std::move(operations), [this, orderId, changedItems, pricedRevenue] {
+            const std::optional<Order> current = orderById(orderId);
+            if (!current)
+                return;
+            Order::Changes changes;
+            changes.items = changedItems(current->items);
+            changes.revenueGross = pricedRevenue;
+            replaceHeldOrder(current->copyWith(changes));
+        });
     co_await std::move(queued);
 }
 
@@ -179,7 +182,7 @@ QCoro::Task<void> AppStore::deleteOrderItem(Order order, OrderItem item)
     QList<NewOperation> operations{{QStringLiteral("delete"), std::move(payload)}};
     const QString orderId = order.id;
     const QString itemId = item.id;
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, orderId, itemId] {
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, orderId, itemId] {
         if (const std::optional<Order> held = orderById(orderId)) {
             Order::Changes changes;
             changes.items = rules::remainingItems(held->items, itemId);

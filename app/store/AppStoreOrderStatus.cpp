@@ -2,6 +2,8 @@
 
 #include "store/AppStore.h"
 
+#include "store/PendingQueue.h"
+
 #include "backend/BackendClient.h"
 #include "base/Clock.h"
 #include "base/Ids.h"
@@ -75,7 +77,7 @@ QCoro::Task<void> AppStore::setOrderStatusNow(Order order, OrderStatus target)
     const QString orderId = held->id;
     QList<NewOperation> operations{{QStringLiteral("patch_order"), patchPayload(orderId, std::move(changes))}};
     QCoro::Task<bool> queued =
-        queueChange(std::move(operations), [this, orderId, stage] { changeHeldOrder(orderId, stage); });
+        m_queue->queueChange(std::move(operations), [this, orderId, stage] { changeHeldOrder(orderId, stage); });
     co_await std::move(queued);
 }
 
@@ -96,7 +98,7 @@ QCoro::Task<void> AppStore::completeOrderPainting(Order order)
         const QString orderId = order.id;
         QList<NewOperation> operations{{QStringLiteral("patch_order"), patchPayload(orderId, std::move(changes))}};
         QCoro::Task<bool> queued =
-            queueChange(std::move(operations), [this, orderId, stage] { changeHeldOrder(orderId, stage); });
+            m_queue->queueChange(std::move(operations), [this, orderId, stage] { changeHeldOrder(orderId, stage); });
         co_await std::move(queued);
         co_return;
     }
@@ -176,7 +178,7 @@ QCoro::Task<void> AppStore::completeOrderPainting(Order order)
     const QString orderId = order.id;
     const double areaM2 = order.areaM2;
     QList<NewOperation> operations{{QStringLiteral("complete_order_painting"), std::move(payload)}};
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, orderId, areaM2, demand, painted] {
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, orderId, areaM2, demand, painted] {
         // Another completion of the same order may have booked the paint while this one waited.
         if (!isOrderSettled(orderId)) {
             double totalKg = 0.0;

@@ -12,6 +12,7 @@
 #include "base/FreedMemory.h"
 #include "base/StartDetached.h"
 #include "store/InstallationStore.h"
+#include "store/PendingQueue.h"
 #include "store/ProductionStore.h"
 #include "store/RefreshedWorkshop.h"
 #include "sync/SettledTask.h"
@@ -135,14 +136,14 @@ QCoro::Task<bool> AppStore::pullWorkshop()
 
     // Local changes the backend has not received yet go first: a pull must never overwrite them.
     if (!m_data.pendingOperations.isEmpty()) {
-        QCoro::Task<void> drain = runInTurn(m_operationChain, &AppStore::drainPendingOperations);
+        QCoro::Task<void> drain = m_queue->replayUnsaved();
         co_await std::move(drain);
         if (!self || isDisposed() || !m_data.pendingOperations.isEmpty())
             co_return false;
     }
 
-    const qint64 counterBeforeReads = m_changeCounter;
-    const qint64 appliesBeforeReads = m_localApplies;
+    const qint64 counterBeforeReads = m_queue->changeCounter();
+    const qint64 appliesBeforeReads = m_queue->localApplies();
     m_refreshReading = true;
     const QString userId = currentUserId();
 
@@ -186,7 +187,7 @@ QCoro::Task<bool> AppStore::pullWorkshop()
         co_return false;
 
     // A queued write started or ended while the reads ran: what was read may predate it.
-    if (m_changeCounter != counterBeforeReads || m_localApplies != appliesBeforeReads
+    if (m_queue->changeCounter() != counterBeforeReads || m_queue->localApplies() != appliesBeforeReads
         || !m_data.pendingOperations.isEmpty()) {
         m_refreshAgain = true;
         co_return false;

@@ -3,6 +3,9 @@
 
 #include "store/AppStore.h"
 
+#include "store/PendingQueue.h"
+#include "store/RecordOperations.h"
+
 #include "backend/BackendClient.h"
 #include "backend/RestQuery.h"
 #include "base/Ids.h"
@@ -173,7 +176,7 @@ QCoro::Task<void> AppStore::restoreBackupDataNow(BackupContents contents)
         Json payload = Json::object();
         payload["order"] = orderRestoreRow(order, company);
         payload["items"] = std::move(items);
-        operations.append({QStringLiteral("create_order"), std::move(payload), &AppStore::sendRestoredOrderOnce});
+        operations.append({QStringLiteral("create_order"), std::move(payload), &sendRestoredOrderOnce});
     }
     for (const Applicator& applicator : std::as_const(contents.applicators)) {
         Json payload = Json::object();
@@ -198,24 +201,10 @@ QCoro::Task<void> AppStore::restoreBackupDataNow(BackupContents contents)
         QCoro::Task<void> save = saveLocalData();
         co_await std::move(save);
     } else {
-        QCoro::Task<bool> queued = queueChange(std::move(operations), apply);
+        QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), apply);
         co_await std::move(queued);
     }
     m_actionNotice = backup_texts::restored;
-}
-
-QCoro::Task<void> AppStore::sendRestoredOrderOnce(Json payload)
-{
-    const auto order = payload.find("order");
-    if (order == payload.end())
-        throw FormatError(QStringLiteral("Brak pola \"order\" w danych operacji"));
-    QCoro::Task<void> saveOrder = saveCompanyRecord(QStringLiteral("orders"), json::requireMap(*order, "order"));
-    co_await std::move(saveOrder);
-    const auto items = payload.find("items");
-    if (items != payload.end() && items->is_array() && !items->empty()) {
-        QCoro::Task<Json> sent = backend().from(QStringLiteral("order_items")).upsert(*items).execute();
-        co_await std::move(sent);
-    }
 }
 
 } // namespace tinctoria

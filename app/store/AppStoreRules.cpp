@@ -144,6 +144,23 @@ QList<OrderItem> remainingItems(const QList<OrderItem>& items, const QString& de
     return remaining;
 }
 
+void addCoatingMeasurement(QList<Order>& orders, const QString& orderId, const CoatingMeasurement& measurement)
+{
+    for (Order& held : orders) {
+        if (held.id != orderId)
+            continue;
+        for (const CoatingMeasurement& existing : std::as_const(held.coatingMeasurements)) {
+            if (existing.id == measurement.id)
+                return;
+        }
+        Order::Changes changes;
+        changes.coatingMeasurements = held.coatingMeasurements;
+        changes.coatingMeasurements->append(measurement);
+        held = held.copyWith(changes);
+        return;
+    }
+}
+
 QString signedInDisplayName(const QString& memberDisplayName, const Json& userMetadata, bool owner)
 {
     if (!memberDisplayName.isEmpty())

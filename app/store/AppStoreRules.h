@@ -96,6 +96,9 @@ bool isValidNewItem(const OrderItem& item);
 OrderItem withItemId(OrderItem item);
 QList<OrderItem> remainingItems(const QList<OrderItem>& items, const QString& deletedItemId);
 
+// Adds the measurement to the order with that id unless the order already holds one with the measurement's id.
+void addCoatingMeasurement(QList<Order>& orders, const QString& orderId, const CoatingMeasurement& measurement);
+
 // A company_members row as an assignee. Throws FormatError without a user_id.
 OrderAssignee memberAsAssignee(const Json& memberRow);
 // The name under which the signed-in person is recorded: the member's own name, else a name of at least two

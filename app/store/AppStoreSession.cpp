@@ -9,6 +9,7 @@
 #include "base/Errors.h"
 #include "base/StartDetached.h"
 #include "store/InstallationStore.h"
+#include "store/PendingQueue.h"
 #include "store/ProductionStore.h"
 #include "store/SavedSession.h"
 #include "store/SecureStore.h"
@@ -431,7 +432,7 @@ QCoro::Task<void> AppStore::resetAfterSignOut()
     m_lastSync.reset();
     m_syncStatus.reset();
     // A refresh still reading for the member who left must drop what it reads instead of bringing it back.
-    ++m_changeCounter;
+    m_queue->countChange();
 
     QPointer<AppStore> self(this);
     QCoro::Task<void> save = saveLocalData();

@@ -3,6 +3,8 @@
 
 #include "store/AppStore.h"
 
+#include "store/PendingQueue.h"
+
 #include "base/Ids.h"
 #include "store/AppStoreRules.h"
 
@@ -30,7 +32,7 @@ QCoro::Task<void> AppStore::queueRecordUpsert(QString table, Json row, std::func
     payload["table"] = json::utf8(table);
     payload["data"] = std::move(row);
     QList<NewOperation> operations{{QStringLiteral("upsert"), std::move(payload)}};
-    QCoro::Task<bool> queued = queueChange(std::move(operations), std::move(applyLocally));
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), std::move(applyLocally));
     co_await std::move(queued);
 }
 
@@ -40,7 +42,7 @@ QCoro::Task<void> AppStore::queueRecordDelete(QString table, QString id, std::fu
     payload["table"] = json::utf8(table);
     payload["id"] = json::utf8(id);
     QList<NewOperation> operations{{QStringLiteral("delete"), std::move(payload)}};
-    QCoro::Task<bool> queued = queueChange(std::move(operations), std::move(applyLocally));
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), std::move(applyLocally));
     co_await std::move(queued);
 }
 
@@ -213,7 +215,7 @@ QCoro::Task<void> AppStore::adjustPowderStockNow(Powder powder, double deltaKg, 
     payload["movement_note"] = json::utf8(note);
     const QString powderId = powder.id;
     QList<NewOperation> operations{{QStringLiteral("adjust_powder_stock_once"), std::move(payload)}};
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, powderId, deltaKg] {
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, powderId, deltaKg] {
         for (Powder& card : m_data.powders) {
             if (card.id == powderId) {
                 card.quantityKg += deltaKg;
@@ -250,7 +252,7 @@ QCoro::Task<void> AppStore::recordPowderPurchaseNow(Powder powder, double quanti
     payload["source_filename"] = json::utf8(sourceFileName.trimmed());
     const QString powderId = powder.id;
     QList<NewOperation> operations{{QStringLiteral("record_powder_purchase"), std::move(payload)}};
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, powderId, quantityKg, unitCost] {
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, powderId, quantityKg, unitCost] {
         for (Powder& card : m_data.powders) {
             if (card.id != powderId)
                 continue;

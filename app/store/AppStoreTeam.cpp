@@ -2,6 +2,8 @@
 
 #include "store/AppStore.h"
 
+#include "store/PendingQueue.h"
+
 #include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
 #include "backend/NetworkErrors.h"
@@ -30,7 +32,7 @@ QCoro::Task<void> AppStore::saveOrderReleaseRequirementsNow(OrderReleaseRequirem
     payload["require_photo"] = requirements.requirePhoto;
     payload["require_measurement"] = requirements.requireMeasurement;
     QList<NewOperation> operations{{QStringLiteral("order_release_policy"), std::move(payload)}};
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, requirements, company, user] {
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, requirements, company, user] {
         // A change made under another company or account must not reach the one signed in now.
         if (m_data.companyId == company && currentUserId() == user)
             m_data.orderReleasePolicy = requirements;

@@ -3,6 +3,8 @@
 
 #include "store/AppStore.h"
 
+#include "store/PendingQueue.h"
+
 #include "base/Clock.h"
 #include "base/Ids.h"
 #include "store/AppStoreRules.h"
@@ -46,7 +48,7 @@ QCoro::Task<void> AppStore::saveMenuPreferencesNow(MenuPreferences preferences)
     payload["company_id"] = json::utf8(company);
     payload["preferences"] = written;
     QList<NewOperation> operations{{QStringLiteral("menu_preferences"), std::move(payload)}};
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, company, written] {
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, company, written] {
         if (isDisposed() || m_data.companyId != company)
             return;
         m_data.menuPreferences = MenuPreferences::fromJson(written);
@@ -70,7 +72,7 @@ QCoro::Task<void> AppStore::saveOrderFormPreferencesNow(OrderFormPreferences pre
     payload["preferences"] = preferences.toJson();
     QList<NewOperation> operations{{QStringLiteral("order_form_preferences"), std::move(payload)}};
     QCoro::Task<bool> queued =
-        queueChange(std::move(operations), [this, preferences] { m_data.orderFormPreferences = preferences; });
+        m_queue->queueChange(std::move(operations), [this, preferences] { m_data.orderFormPreferences = preferences; });
     co_await std::move(queued);
 }
 
@@ -113,8 +115,8 @@ QCoro::Task<void> AppStore::assignOrderNow(Order order, std::optional<OrderAssig
     payload["expected_assignee_user_id"] = current ? Json(json::utf8(current->assignedUserId)) : Json();
     const QString orderId = order.id;
     QList<NewOperation> operations{{QStringLiteral("order_assignment"), std::move(payload)}};
-    QCoro::Task<bool> queued = queueChangeReportingSent(std::move(operations), [this, company, orderId,
-                                                                                member](bool sent) {
+    QCoro::Task<bool> queued = m_queue->queueChangeReportingSent(std::move(operations), [this, company, orderId,
+                                                                                         member](bool sent) {
         // Sent at once, the server's row has already replaced the order's assignment.
         if (sent || isDisposed() || m_data.companyId != company)
             return;
@@ -161,7 +163,7 @@ QCoro::Task<void> AppStore::saveOrderTemplateNow(OrderTemplate orderTemplate, bo
     row["company_id"] = json::utf8(company);
     const QString templateId = orderTemplate.id;
     QList<NewOperation> operations{{QStringLiteral("order_template"), row}};
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, company, templateId, archive, row] {
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, company, templateId, archive, row] {
         if (isDisposed() || m_data.companyId != company)
             return;
         rules::removeRecord(m_data.orderTemplates, templateId);
@@ -208,10 +210,10 @@ QCoro::Task<void> AppStore::appendCoatingMeasurementNow(Order order, CoatingMeas
     payload["measurement"] = written;
     const QString orderId = order.id;
     QList<NewOperation> operations{{QStringLiteral("append_order_coating_measurement"), std::move(payload)}};
-    QCoro::Task<bool> queued = queueChange(std::move(operations), [this, company, orderId, measurement] {
+    QCoro::Task<bool> queued = m_queue->queueChange(std::move(operations), [this, company, orderId, measurement] {
         if (isDisposed() || m_data.companyId != company)
             return;
-        addCoatingMeasurementLocally(orderId, measurement);
+        rules::addCoatingMeasurement(m_data.orders, orderId, measurement);
     });
     co_await std::move(queued);
 }
@@ -316,7 +318,7 @@ QCoro::Task<void> AppStore::saveOrderWorkspaceNow(Order order, Json changes, qin
     payload["changes"] = changes;
     QList<NewOperation> operations{{QStringLiteral("order_workspace"), std::move(payload)}};
     QCoro::Task<bool> queued =
-        queueChangeReportingSent(std::move(operations), [this, company, principal, next](bool sent) mutable {
+        m_queue->queueChangeReportingSent(std::move(operations), [this, company, principal, next](bool sent) mutable {
             // A change made under one account must not reach the store of another that signed in meanwhile.
             if (isDisposed() || m_data.companyId != company || currentUserId() != principal)
                 return;

@@ -87,7 +87,7 @@ TEST_F(TestNextOrderNumber, EveryPageOfACappedAnswerCounts)
         return ScriptedReply{200, json::dump(rows)};
     };
     auto* backend = new BackendClient(BackendSettings{server.baseUrl(), QStringLiteral("test-key")});
-    m_store = std::make_unique<AppStore>(m_path, backend);
+    m_store = makeAppStore(m_path, backend);
     loadWithOrders(ordersNumbered({QStringLiteral("ZL/2026/0041")}));
     signIn(*m_store);
 
@@ -105,7 +105,7 @@ TEST_F(TestNextOrderNumber, ARefusalOfTheBackendReachesTheCaller)
     ScriptedHttpServer server;
     server.enqueue(ScriptedReply{400, R"({"code":"PGRST100","message":"failed to parse filter"})"});
     auto* backend = new BackendClient(BackendSettings{server.baseUrl(), QStringLiteral("test-key")});
-    m_store = std::make_unique<AppStore>(m_path, backend);
+    m_store = makeAppStore(m_path, backend);
     loadWithOrders(ordersNumbered({QStringLiteral("ZL/2026/0041")}));
     signIn(*m_store);
 

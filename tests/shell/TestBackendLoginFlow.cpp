@@ -9,7 +9,7 @@
 #include "support/RunTask.h"
 #include "support/TwoSidedStoreTest.h"
 
-#include "shell/BuildAppStore.h"
+#include "root/BuildAppStore.h"
 
 #include <QApplication>
 #include <QCheckBox>

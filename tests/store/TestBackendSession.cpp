@@ -8,7 +8,7 @@
 #include "backend/AuthClient.h"
 #include "backend/StorageClient.h"
 #include "base/StartDetached.h"
-#include "shell/BuildAppStore.h"
+#include "root/BuildAppStore.h"
 #include "store/LegalVersions.h"
 
 #include "BuildSettings.h"

@@ -23,7 +23,7 @@ protected:
     {
         auto* client = new BackendClient(BackendSettings{server().baseUrl(), server().apiKey()});
         const QString file = m_otherDevice.filePath(QStringLiteral("device-%1.json").arg(++m_devices));
-        return keep(std::make_unique<AppStore>(file, client));
+        return keep(makeAppStore(file, client));
     }
 
     Json memberRow(const Person& person)

@@ -6,6 +6,7 @@
 #include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
 #include "base/Json.h"
+#include "root/BuildAppStore.h"
 #include "store/AppStore.h"
 
 #include <QDir>
@@ -25,11 +26,19 @@ protected:
         m_store = makeStore();
     }
 
+    // A screen action that outlives its test (a save still on its worker thread under a loaded machine) would
+    // resume into a destroyed store; the store ends only after its running action has settled.
+    void TearDown() override
+    {
+        if (m_store)
+            waitUntil([this] { return !m_store->actionBusy(); });
+    }
+
     std::unique_ptr<AppStore> makeStore() const
     {
         auto* backend =
             new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("test-key")});
-        return std::make_unique<AppStore>(m_path, backend);
+        return makeAppStore(m_path, backend);
     }
 
     // Gives the store's client a session that needs no server (it expires in the far future).

@@ -10,6 +10,7 @@
 #include "backend/BackendClient.h"
 #include "base/Ids.h"
 #include "base/Json.h"
+#include "root/BuildAppStore.h"
 #include "store/AppStore.h"
 
 #include <QFile>
@@ -124,7 +125,7 @@ protected:
     {
         auto* client =
             new BackendClient(BackendSettings{baseUrl.isEmpty() ? server().baseUrl() : baseUrl, server().apiKey()});
-        return std::make_unique<AppStore>(dataFile(), client);
+        return makeAppStore(dataFile(), client);
     }
 
     // Keeps the store until the end of the test so TearDown can dispose it.

@@ -163,9 +163,9 @@ TEST_F(TestCustomersScreen, EditorSavesNewCustomerWithPastedNipDigits)
     save->click();
     QMetaObject::invokeMethod(save, "click");
     ASSERT_TRUE(waitUntil([&] { return m_store->data().customers.size() == 5; }));
-    processPendingEvents();
+    // The dialog closes once the change is on disk, which a busy machine may take a while to write.
+    ASSERT_TRUE(waitUntil([&] { return openDialog<CustomerEditorDialog>() == nullptr; }));
     EXPECT_EQ(m_store->data().pendingOperations.size(), 1);
-    EXPECT_EQ(openDialog<CustomerEditorDialog>(), nullptr);
     const auto added =
         std::find_if(m_store->data().customers.cbegin(), m_store->data().customers.cend(),
                      [](const Customer& c) { return c.name == QStringLiteral("Bramy i Ogrodzenia Łukasz"); });

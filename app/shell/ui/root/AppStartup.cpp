@@ -11,7 +11,7 @@
 #include "engine/Sharing.h"
 #include "engine/UrlLauncher.h"
 #include "engine/VersionInfo.h"
-#include "shell/BuildAppStore.h"
+#include "root/BuildAppStore.h"
 #include "shell/NotificationStartup.h"
 #include "shell/ui/AppTheme.h"
 #include "shell/ui/root/EngineSecureStore.h"

@@ -1,7 +1,9 @@
-#include "shell/BuildAppStore.h"
+#include "root/BuildAppStore.h"
 
 #include "backend/BackendClient.h"
+#include "root/QueuedOperations.h"
 #include "store/AppStore.h"
+#include "store/PendingQueue.h"
 #include "sync/LocalDataFilePath.h"
 
 #include "BuildSettings.h"
@@ -9,6 +11,13 @@
 #include <QPointer>
 
 namespace tinctoria {
+
+std::unique_ptr<AppStore> makeAppStore(QString dataFilePath, BackendClient* backend)
+{
+    auto store = std::make_unique<AppStore>(std::move(dataFilePath), backend);
+    registerQueuedOperations(store->pendingQueue());
+    return store;
+}
 
 QCoro::Task<std::unique_ptr<AppStore>> buildAppStore(std::shared_ptr<SecureStore> secureStore, BackendSettings settings,
                                                      QString dataFile)
@@ -18,7 +27,7 @@ QCoro::Task<std::unique_ptr<AppStore>> buildAppStore(std::shared_ptr<SecureStore
     if (dataFile.isEmpty())
         dataFile = localDataFilePath(backendProjectRef(settings.baseUrl), QString::fromUtf8(build::legacyProjectRef));
     auto* backend = new BackendClient(std::move(settings));
-    auto store = std::make_unique<AppStore>(std::move(dataFile), backend);
+    std::unique_ptr<AppStore> store = makeAppStore(std::move(dataFile), backend);
     store->setSecureStore(std::move(secureStore));
 
     QCoro::Task<void> load = store->loadLocalData();

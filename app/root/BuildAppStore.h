@@ -10,7 +10,12 @@
 namespace tinctoria {
 
 class AppStore;
+class BackendClient;
 class SecureStore;
+
+// A store over the data file that knows every queued operation of the application (registerQueuedOperations). It
+// owns the backend client from here on. Nothing is read or started.
+std::unique_ptr<AppStore> makeAppStore(QString dataFilePath, BackendClient* backend);
 
 // The central store as the first screen needs it, built in this order: the data file chosen, the backend client
 // created, the store constructed and loaded from the data file, the saved session restored, the authentication
