@@ -79,8 +79,7 @@ TINCTORIA_ENGINE_EXPORT std::shared_ptr<Plugin> makeDeferredPlugin<Printing>(std
 template<>
 TINCTORIA_ENGINE_EXPORT std::shared_ptr<Plugin> makeDeferredPlugin<AudioRecorder>(std::shared_ptr<DeferredLoad> load);
 template<>
-TINCTORIA_ENGINE_EXPORT std::shared_ptr<Plugin>
-makeDeferredPlugin<VectorAnimation>(std::shared_ptr<DeferredLoad> load);
+TINCTORIA_ENGINE_EXPORT std::shared_ptr<Plugin> makeDeferredPlugin<VectorAnimation>(std::shared_ptr<DeferredLoad> load);
 template<>
 TINCTORIA_ENGINE_EXPORT std::shared_ptr<Plugin> makeDeferredPlugin<Sharing>(std::shared_ptr<DeferredLoad> load);
 template<>

@@ -24,8 +24,8 @@ void keepLastOfRepeatedKeys(Json& map, std::vector<std::pair<std::string_view, s
     for (std::size_t i = 0; i < entries.size(); ++i)
         scratch.emplace_back(entries[i].first, i);
     std::sort(scratch.begin(), scratch.end());
-    const auto repeated =
-        std::adjacent_find(scratch.begin(), scratch.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
+    const auto repeated = std::adjacent_find(scratch.begin(), scratch.end(),
+                                             [](const auto& a, const auto& b) { return a.first == b.first; });
     if (repeated == scratch.end())
         return;
     // Rare: rebuild in first-seen order, each key with its last value.

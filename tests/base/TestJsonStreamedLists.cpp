@@ -137,12 +137,9 @@ TEST(TestJsonStreamedLists, ReadsAListElementByElement)
         bool readable;
     };
     const Row rows[] = {
-        {R"([])", true},
-        {R"([1,"dwa",null,{"a":[1,{"b":2}],"a":3},[[]]])", true},
-        {R"({"a":[1]})", false},
-        {R"([1,2)", false},
-        {R"("text")", false},
-        {"", false},
+        {R"([])", true},         {R"([1,"dwa",null,{"a":[1,{"b":2}],"a":3},[[]]])", true},
+        {R"({"a":[1]})", false}, {R"([1,2)", false},
+        {R"("text")", false},    {"", false},
     };
     for (const Row& row : rows) {
         Json elements = Json::array();

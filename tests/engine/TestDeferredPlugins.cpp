@@ -89,8 +89,7 @@ TEST(TestDeferredPlugins, APluginThatCannotLoadAnswersAsAMissingServiceWould)
     ASSERT_NE(printing, nullptr);
     EXPECT_TRUE(printing->printerNames().isEmpty());
     EXPECT_THROW(test::runTask(printing->printWithDialog(PrintJob{})), PluginError);
-    EXPECT_THROW(test::runTask(printing->printDirect(QStringLiteral("Supvan_T50_Printer"), PrintJob{})),
-                 PluginError);
+    EXPECT_THROW(test::runTask(printing->printDirect(QStringLiteral("Supvan_T50_Printer"), PrintJob{})), PluginError);
     EXPECT_EQ(loads, 1); // tried once, not at every call
 
     // A registration that publishes nothing behind the name is no plug-in either.

@@ -14,14 +14,14 @@ namespace tinctoria {
 namespace {
 
 // The rules the theme's sheet drew check boxes with before the style drew them.
-const QString sheetCheckBoxRules = QStringLiteral(
-    "QCheckBox { spacing: 10px; background: transparent; }"
-    "QCheckBox::indicator { width: 18px; height: 18px; border: 2px solid #515B64; border-radius: 3px; "
-    "background: #FFFFFF; }"
-    "QCheckBox::indicator:checked { border: 2px solid #171E26; background: #171E26; "
-    "image: url(:/icons/check-white.svg); }"
-    "QCheckBox::indicator:disabled { border-color: #C9CFD5; }"
-    "QCheckBox::indicator:checked:disabled { background: #C9CFD5; }");
+const QString sheetCheckBoxRules =
+    QStringLiteral("QCheckBox { spacing: 10px; background: transparent; }"
+                   "QCheckBox::indicator { width: 18px; height: 18px; border: 2px solid #515B64; border-radius: 3px; "
+                   "background: #FFFFFF; }"
+                   "QCheckBox::indicator:checked { border: 2px solid #171E26; background: #171E26; "
+                   "image: url(:/icons/check-white.svg); }"
+                   "QCheckBox::indicator:disabled { border-color: #C9CFD5; }"
+                   "QCheckBox::indicator:checked:disabled { background: #C9CFD5; }");
 
 QImage checkBoxPicture(bool checked, bool enabled)
 {

@@ -50,9 +50,8 @@ TEST(TestRefreshedWorkshop, RowsReadOneByOneGiveWhatTheWholeAnswerGave)
         {"nested too deep", deep, nullptr},
     };
     for (const Row& row : rows) {
-        const QString whole = outcome([&] {
-            return readRowRecords<Customer>(decodeRows(row.body, what, row.sortColumn), what);
-        });
+        const QString whole =
+            outcome([&] { return readRowRecords<Customer>(decodeRows(row.body, what, row.sortColumn), what); });
         const QString streamed = outcome([&] { return decodeRecords<Customer>(row.body, what, row.sortColumn); });
         EXPECT_EQ(streamed, whole) << row.name;
     }

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPixmapCache>
 
-
 namespace tinctoria {
 
 namespace {
@@ -80,12 +79,11 @@ QPixmap shadowPixmap(QSize cardSize, qreal devicePixelRatio)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    pixmap = QPixmap::fromImage(shadowUnder(renderCard(cardSize, devicePixelRatio, true),
-                                            renderCard(cardSize, devicePixelRatio, false)));
+    pixmap = QPixmap::fromImage(
+        shadowUnder(renderCard(cardSize, devicePixelRatio, true), renderCard(cardSize, devicePixelRatio, false)));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
-
 
 // The size of the card the nine pieces are cut from for a card of `size`: its kept parts and two pixels between,
 // plus one where the card's length is odd. The blur works on an image halved in size, which pairs pixels from the
