@@ -5,7 +5,7 @@
 
 #include "base/StartDetached.h"
 #include "invoices/ui/OrderInvoicesPage.h"
-#include "orders/ui/OrderCardActions.h"
+#include "orders/ui/OrderActionFlows.h"
 #include "orders/ui/edit/OrderEditDialog.h"
 #include "orders/ui/payment/OrderPaymentDialog.h"
 #include "records/Order.h"

@@ -3,7 +3,7 @@
 #include "base/Errors.h"
 #include "base/StartDetached.h"
 #include "orders/ui/NewOrderDialog.h"
-#include "orders/ui/OrderCardActions.h"
+#include "orders/ui/OrderActionFlows.h"
 #include "orders/ui/OrderPhotoActions.h"
 #include "orders/ui/OrderPhotosDialog.h"
 #include "orders/ui/card/CustomerContactActions.h"
