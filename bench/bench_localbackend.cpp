@@ -304,6 +304,33 @@ LargeCompany& largeCompany()
     return shared;
 }
 
+// One read of the whole orders answer through the server; its time in seconds, or a negative number when not every
+// order came.
+double readOrdersThroughServer(QNetworkAccessManager& network, const LargeCompany& data)
+{
+    LocalBackend& server = LocalBackend::instance();
+    QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("/rest/v1/rpc/read_company_records")));
+    request.setRawHeader("apikey", server.apiKey().toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + data.token.toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setTransferTimeout(120000);
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkReply* reply = network.post(
+        request, QByteArray::fromStdString(
+                     Json{{"target_company_id", data.company.toStdString()}, {"resource", "orders"}}.dump()));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    if (status != 200 || Json::parse(body.toStdString(), nullptr, false).size() != size_t(largeOrders))
+        return -1;
+    return seconds;
+}
+
 void ordersRead(benchmark::State& state, bool analyse)
 {
     LargeCompany& data = largeCompany();
@@ -313,31 +340,8 @@ void ordersRead(benchmark::State& state, bool analyse)
         state.SkipWithError("the tables were analysed already: run the fresh read first");
         return;
     }
-    LocalBackend& server = LocalBackend::instance();
     QNetworkAccessManager network;
-    // One read of the whole answer; its time in seconds, or a negative number when not every order came.
-    const auto readOnce = [&]() -> double {
-        QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("/rest/v1/rpc/read_company_records")));
-        request.setRawHeader("apikey", server.apiKey().toUtf8());
-        request.setRawHeader("Authorization", "Bearer " + data.token.toUtf8());
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        request.setTransferTimeout(120000);
-        QElapsedTimer clock;
-        clock.start();
-        QNetworkReply* reply = network.post(
-            request, QByteArray::fromStdString(
-                         Json{{"target_company_id", data.company.toStdString()}, {"resource", "orders"}}.dump()));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        const QByteArray body = reply->readAll();
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        reply->deleteLater();
-        if (status != 200 || Json::parse(body.toStdString(), nullptr, false).size() != size_t(largeOrders))
-            return -1;
-        return seconds;
-    };
+    const auto readOnce = [&] { return readOrdersThroughServer(network, data); };
     // The first read warms the caches of the database and the server; it is not counted.
     if (readOnce() < 0) {
         state.SkipWithError("the read did not answer every order");
@@ -395,7 +399,6 @@ void ordersReadBesidePostgres(benchmark::State& state)
 {
     LargeCompany& data = largeCompany();
     data.analyse();
-    LocalBackend& server = LocalBackend::instance();
     const std::string conninfo =
         "host=" + fixture().socketFolder.toStdString() + " user=postgres dbname=" + fixture().database.toStdString();
     PGconn* connection = PQconnectdb(conninfo.c_str());
@@ -405,25 +408,7 @@ void ordersReadBesidePostgres(benchmark::State& state)
         return;
     }
     QNetworkAccessManager network;
-    const auto readThroughServer = [&]() -> double {
-        QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("/rest/v1/rpc/read_company_records")));
-        request.setRawHeader("apikey", server.apiKey().toUtf8());
-        request.setRawHeader("Authorization", "Bearer " + data.token.toUtf8());
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        request.setTransferTimeout(120000);
-        QElapsedTimer clock;
-        clock.start();
-        QNetworkReply* reply = network.post(
-            request, QByteArray::fromStdString(
-                         Json{{"target_company_id", data.company.toStdString()}, {"resource", "orders"}}.dump()));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        const QByteArray body = reply->readAll();
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        reply->deleteLater();
-        return Json::parse(body.toStdString(), nullptr, false).size() == size_t(largeOrders) ? seconds : -1;
-    };
+    const auto readThroughServer = [&] { return readOrdersThroughServer(network, data); };
     // One of each first, to warm both caches.
     if (readThroughServer() < 0 || readOrdersDirectly(connection, data) < 0) {
         state.SkipWithError("a read did not answer every order");
