@@ -2,6 +2,6 @@
 
 #include "engine/AppEntry.h"
 #include "engine/AppBinding.h"
-#include "shell/ui/root/AppStartup.h"
+#include "root/ui/AppStartup.h"
 
 TINCTORIA_APP_ENTRY(binding) { tinctoria::startApplication(binding); }

@@ -1,7 +1,7 @@
 #include "shell/MainShellState.h"
 
-#include "assistant/NotificationBellModel.h"
 #include "shell/BrandColors.h"
+#include "shell/NotificationBellModel.h"
 #include "store/AppStore.h"
 
 namespace tinctoria {

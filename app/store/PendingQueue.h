@@ -15,7 +15,7 @@
 //         queue.registerOperation({QStringLiteral("record_stocktake"), &sendStocktake});
 //     }
 //
-// and adds one line calling it to registerQueuedOperations (app/root/MakeAppStore.cpp), which every store of the
+// and adds one line calling it to registerQueuedOperations (app/root/QueuedOperations.cpp), which every store of the
 // application (and of the tests, through makeAppStore) runs at start-up. The operation itself queues its change by
 // type name:
 //

@@ -2,9 +2,9 @@
 
 #include "GalleryFixture.h"
 
-#include "sync/ui/AutoBackupStatusCard.h"
-#include "sync/ui/ManualBackupPanel.h"
-#include "sync/ui/RestoreConfirmationDialog.h"
+#include "backup/ui/AutoBackupStatusCard.h"
+#include "backup/ui/ManualBackupPanel.h"
+#include "backup/ui/RestoreConfirmationDialog.h"
 
 #include <QVBoxLayout>
 

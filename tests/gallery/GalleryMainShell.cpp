@@ -2,8 +2,8 @@
 
 #include "GalleryFixture.h"
 
+#include "root/ui/MainShell.h"
 #include "shell/ui/ModuleIcon.h"
-#include "shell/ui/root/MainShell.h"
 
 #include <QGridLayout>
 #include <QLabel>

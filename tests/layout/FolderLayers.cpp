@@ -113,4 +113,43 @@ QStringList findCycles(const QMap<QString, QSet<QString>>& dependsOn)
     return cycles;
 }
 
+QString subsystemOf(const QString& folder)
+{
+    const QStringList parts = folder.split(QLatin1Char('/'));
+    if (parts.size() > 1 && parts[1] == QLatin1String("ui"))
+        return parts[0] + QStringLiteral("/ui");
+    return parts[0];
+}
+
+QMap<QString, QSet<QString>> subsystemGraph(const QMap<QString, QSet<QString>>& dependsOn)
+{
+    QMap<QString, QSet<QString>> subsystems;
+    for (auto it = dependsOn.cbegin(); it != dependsOn.cend(); ++it) {
+        const QString from = subsystemOf(it.key());
+        QSet<QString>& targets = subsystems[from];
+        for (const QString& folder : it.value()) {
+            const QString to = subsystemOf(folder);
+            if (to != from)
+                targets.insert(to);
+        }
+    }
+    return subsystems;
+}
+
+QStringList includesOfTheTop(const QMap<QString, QSet<QString>>& subsystems, const QString& top)
+{
+    const QSet<QString> topParts{top, top + QStringLiteral("/ui")};
+    QStringList found;
+    for (auto it = subsystems.cbegin(); it != subsystems.cend(); ++it) {
+        if (topParts.contains(it.key()))
+            continue;
+        for (const QString& target : it.value()) {
+            if (topParts.contains(target))
+                found.append(it.key() + QStringLiteral(" -> ") + target);
+        }
+    }
+    found.sort();
+    return found;
+}
+
 } // namespace tinctoria::test

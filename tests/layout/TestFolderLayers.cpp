@@ -71,11 +71,79 @@ TEST(TestFolderLayers, aLongerCycleIsReportedOnce)
     EXPECT_EQ(findCycles(graph), QStringList{QStringLiteral("a -> b -> c -> a")});
 }
 
+TEST(TestFolderLayers, subsystemOfFoldsSubfoldersAndKeepsUiApart)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"store", "store"},
+        {"orders/labels", "orders"},
+        {"orders/ui", "orders/ui"},
+        {"orders/ui/card", "orders/ui"},
+        {"orders/ui/list/rows", "orders/ui"},
+        {"root/ui", "root/ui"},
+        {"stock/uikit", "stock"},
+    };
+    for (const auto& [folder, subsystem] : cases)
+        EXPECT_EQ(subsystemOf(QString::fromLatin1(folder)), QString::fromLatin1(subsystem)) << folder;
+}
+
+// Each folder pair alone is acyclic; only the subsystems close a knot.
+TEST(TestFolderLayers, findsACycleBetweenSubsystemFoldersInAFixtureTree)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeSource(dir, QStringLiteral("orders/ui/card/OrderCard.cpp"), "#include \"stock/ui/PaintPicker.h\"\n");
+    writeSource(dir, QStringLiteral("stock/ui/PaintPicker.h"), "#include \"orders/ui/list/OrderRow.h\"\n");
+    writeSource(dir, QStringLiteral("orders/ui/list/OrderRow.h"), "#include \"orders/Order.h\"\n");
+    writeSource(dir, QStringLiteral("orders/Order.h"), "#pragma once\n");
+    writeSource(dir, QStringLiteral("stock/Paints.h"), "#include \"stock/ui/PaintPicker.h\"\n");
+
+    const FolderGraph graph = readFolderGraph(dir.path(), widgetHeaders());
+    EXPECT_EQ(findCycles(graph.dependsOn), QStringList()) << "no cycle between single folders";
+    EXPECT_EQ(findCycles(subsystemGraph(graph.dependsOn)),
+              (QStringList{QStringLiteral("orders/ui -> stock/ui -> orders/ui")}));
+
+    // A subsystem's rules that include its own screens are a cycle too: its ui/ part counts apart.
+    writeSource(dir, QStringLiteral("stock/ui/PaintTile.cpp"), "#include \"stock/Paints.h\"\n");
+    const FolderGraph withRules = readFolderGraph(dir.path(), widgetHeaders());
+    EXPECT_EQ(findCycles(subsystemGraph(withRules.dependsOn)),
+              (QStringList{QStringLiteral("orders/ui -> stock/ui -> orders/ui"),
+                           QStringLiteral("stock/ui -> stock -> stock/ui")}));
+}
+
+TEST(TestFolderLayers, nothingIncludesTheTopFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeSource(dir, QStringLiteral("root/ui/MainShell.cpp"),
+                "#include \"root/AppAssembly.h\"\n#include \"orders/ui/OrderList.h\"\n");
+    writeSource(dir, QStringLiteral("root/AppAssembly.h"), "#include \"store/AppStore.h\"\n");
+    writeSource(dir, QStringLiteral("store/AppStore.h"), "#pragma once\n");
+    writeSource(dir, QStringLiteral("orders/ui/OrderList.h"), "#include \"store/AppStore.h\"\n");
+    const FolderGraph clean = readFolderGraph(dir.path(), widgetHeaders());
+    EXPECT_EQ(includesOfTheTop(subsystemGraph(clean.dependsOn), QStringLiteral("root")), QStringList());
+
+    writeSource(dir, QStringLiteral("orders/ui/OrderList.cpp"), "#include \"root/ui/MainShell.h\"\n");
+    writeSource(dir, QStringLiteral("root/ui/MainShell.h"), "#pragma once\n");
+    writeSource(dir, QStringLiteral("store/Refresh.cpp"), "#include \"root/AppAssembly.h\"\n");
+    const FolderGraph knotted = readFolderGraph(dir.path(), widgetHeaders());
+    EXPECT_EQ(includesOfTheTop(subsystemGraph(knotted.dependsOn), QStringLiteral("root")),
+              (QStringList{QStringLiteral("orders/ui -> root/ui"), QStringLiteral("store -> root")}));
+}
+
 TEST(TestFolderLayers, appFoldersHaveNoIncludeCycles)
 {
     const FolderGraph graph = readFolderGraph(QStringLiteral(TINCTORIA_APP_SOURCE_DIR), widgetHeaders());
     ASSERT_TRUE(graph.dependsOn.contains(QStringLiteral("store")));
     EXPECT_EQ(findCycles(graph.dependsOn), QStringList());
+}
+
+TEST(TestFolderLayers, appSubsystemsHaveNoIncludeCyclesAndTheTopFolderIsAboveAll)
+{
+    const FolderGraph graph = readFolderGraph(QStringLiteral(TINCTORIA_APP_SOURCE_DIR), widgetHeaders());
+    const QMap<QString, QSet<QString>> subsystems = subsystemGraph(graph.dependsOn);
+    ASSERT_TRUE(subsystems.contains(QStringLiteral("root/ui")));
+    EXPECT_EQ(findCycles(subsystems), QStringList());
+    EXPECT_EQ(includesOfTheTop(subsystems, QStringLiteral("root")), QStringList());
 }
 
 TEST(TestFolderLayers, noWidgetHeaderOutsideAUiFolder)

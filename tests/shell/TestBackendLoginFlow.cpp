@@ -1,8 +1,8 @@
 // The way in through the screens, against the local backend: the root view routes as the store changes, and the
 // screens drive the store's operations as a user would.
 
+#include "root/ui/MainApp.h"
 #include "shell/ui/AppTheme.h"
-#include "shell/ui/root/MainApp.h"
 #include "store/AppStore.h"
 
 #include "support/MemorySecureStore.h"

@@ -1,10 +1,10 @@
 // The main shell over a workshop in the local backend: members see their menus after signing in through the
 // sign-in screen, and the sync banner's "Ponów" runs a refresh.
 
+#include "root/ui/MainApp.h"
+#include "root/ui/MainShell.h"
 #include "shell/ui/AppTheme.h"
 #include "shell/ui/SyncErrorBanner.h"
-#include "shell/ui/root/MainApp.h"
-#include "shell/ui/root/MainShell.h"
 #include "store/AppStore.h"
 
 #include "support/MemorySecureStore.h"

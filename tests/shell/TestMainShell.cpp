@@ -1,10 +1,10 @@
 // The main shell's two layouts and its navigation, over a store loaded from a data file (no server).
 
+#include "root/ui/MainShell.h"
+#include "root/ui/MainShellPages.h"
 #include "shell/ui/AppTheme.h"
 #include "shell/ui/BottomNavBar.h"
 #include "shell/ui/SideBar.h"
-#include "shell/ui/root/MainShell.h"
-#include "shell/ui/root/MainShellPages.h"
 #include "stock/ui/PaintStockScreen.h"
 
 #include "support/RunTask.h"

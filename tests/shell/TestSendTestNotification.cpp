@@ -4,7 +4,7 @@
 #include "support/TestSupport.h"
 
 #include "engine/DesktopNotifications.h"
-#include "shell/ui/root/TestNotification.h"
+#include "root/ui/TestNotification.h"
 
 #include <vector>
 

@@ -9,6 +9,8 @@
 #include "account/ui/StaffListDialog.h"
 #include "backend/AuthClient.h"
 #include "backend/BackendClient.h"
+#include "backup/ui/AutoBackupStatusCard.h"
+#include "backup/ui/ManualBackupPanel.h"
 #include "base/ActionErrorMessage.h"
 #include "base/StartDetached.h"
 #include "orders/ui/layout/OrderFormLayoutDialog.h"
@@ -19,8 +21,6 @@
 #include "shell/ui/SnackBar.h"
 #include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
-#include "sync/ui/AutoBackupStatusCard.h"
-#include "sync/ui/ManualBackupPanel.h"
 #include "update/ui/UpdateSettingsTile.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "assistant/ui/NotificationBellButton.h"
 
-#include "assistant/NotificationBellModel.h"
 #include "shell/BrandColors.h"
+#include "shell/NotificationBellModel.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/SnackBar.h"
 

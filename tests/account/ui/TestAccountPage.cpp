@@ -8,9 +8,9 @@
 #include "account/ui/AccountPage.h"
 #include "account/ui/CompanySettingsDialog.h"
 #include "account/ui/SmsTemplateDialog.h"
+#include "backup/ui/AutoBackupStatusCard.h"
+#include "backup/ui/ManualBackupPanel.h"
 #include "orders/ui/layout/OrderFormLayoutDialog.h"
-#include "sync/ui/AutoBackupStatusCard.h"
-#include "sync/ui/ManualBackupPanel.h"
 #include "update/UpdateChecker.h"
 #include "update/ui/UpdateSettingsTile.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ui/root/EngineSecureStore.h"
+#include "root/ui/EngineSecureStore.h"
 
 #include "engine/SecureStorage.h"
 

@@ -1,9 +1,10 @@
-#include "shell/ui/root/MainShell.h"
+#include "root/ui/MainShell.h"
 
 #include "assistant/ui/HelpBubble.h"
 #include "assistant/ui/NotificationBellButton.h"
 #include "base/ActionErrorMessage.h"
 #include "base/StartDetached.h"
+#include "root/ui/MainShellPages.h"
 #include "shell/UiFonts.h"
 #include "shell/ui/BottomNavBar.h"
 #include "shell/ui/Brand.h"
@@ -13,7 +14,6 @@
 #include "shell/ui/SideBar.h"
 #include "shell/ui/SnackBar.h"
 #include "shell/ui/SyncErrorBanner.h"
-#include "shell/ui/root/MainShellPages.h"
 #include "store/AppStore.h"
 
 #include <QHBoxLayout>

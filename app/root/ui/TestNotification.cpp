@@ -1,4 +1,4 @@
-#include "shell/ui/root/TestNotification.h"
+#include "root/ui/TestNotification.h"
 
 #include "engine/DesktopNotifications.h"
 #include "engine/VersionInfo.h"

@@ -7,11 +7,11 @@
 
 #include "support/FakeFileDialogs.h"
 
+#include "backup/ui/ManualBackupPanel.h"
+#include "backup/ui/RestoreConfirmationDialog.h"
 #include "base/Json.h"
 #include "sync/BackupDocument.h"
 #include "sync/BackupFolders.h"
-#include "sync/ui/ManualBackupPanel.h"
-#include "sync/ui/RestoreConfirmationDialog.h"
 
 #include <QCoroTimer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "sync/ui/AutoBackupStatusCard.h"
+#include "backup/ui/AutoBackupStatusCard.h"
 
 #include "store/AppStore.h"
 #include "sync/AutoBackupController.h"

@@ -1,4 +1,4 @@
-#include "sync/ui/RestoreConfirmationDialog.h"
+#include "backup/ui/RestoreConfirmationDialog.h"
 
 #include "shell/ui/DialogFrame.h"
 

@@ -5,10 +5,10 @@
 #include "support/RunTask.h"
 #include "support/StoreFixture.h"
 
+#include "backup/ui/AutoBackupStatusCard.h"
 #include "base/Clock.h"
 #include "sync/AutoBackupController.h"
 #include "sync/BackupFolders.h"
-#include "sync/ui/AutoBackupStatusCard.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "shell/ui/root/RootHost.h"
+#include "root/ui/RootHost.h"
 
-#include "shell/ui/root/MainApp.h"
+#include "root/ui/MainApp.h"
 #include "update/ui/UpdateGate.h"
 
 #include <QVBoxLayout>

@@ -1,5 +1,6 @@
-#include "sync/ui/BackupRestoreFlow.h"
+#include "backup/ui/BackupRestoreFlow.h"
 
+#include "backup/ui/RestoreConfirmationDialog.h"
 #include "base/ActionErrorMessage.h"
 #include "base/Clock.h"
 #include "engine/FileDialogs.h"
@@ -8,7 +9,6 @@
 #include "sync/BackupTexts.h"
 #include "sync/ManualBackup.h"
 #include "sync/WorkerTask.h"
-#include "sync/ui/RestoreConfirmationDialog.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>

@@ -1,4 +1,4 @@
-#include "shell/ui/root/MainShellPages.h"
+#include "root/ui/MainShellPages.h"
 
 #include "account/ui/AccountPage.h"
 #include "customers/ui/CustomersScreen.h"

@@ -1,4 +1,4 @@
-#include "assistant/NotificationBellModel.h"
+#include "shell/NotificationBellModel.h"
 
 namespace tinctoria {
 

@@ -1,12 +1,12 @@
-#include "sync/ui/ManualBackupPanel.h"
+#include "backup/ui/ManualBackupPanel.h"
 
+#include "backup/ui/BackupRestoreFlow.h"
 #include "base/ActionErrorMessage.h"
 #include "base/Clock.h"
 #include "base/StartDetached.h"
 #include "store/AppStore.h"
 #include "sync/ManualBackup.h"
 #include "sync/WorkerTask.h"
-#include "sync/ui/BackupRestoreFlow.h"
 
 #include <QCoroFuture>
 #include <QFuture>

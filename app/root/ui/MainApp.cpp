@@ -1,10 +1,10 @@
-#include "shell/ui/root/MainApp.h"
+#include "root/ui/MainApp.h"
 
 #include "register/ui/AccountantPortalScreen.h"
+#include "root/ui/MainShell.h"
 #include "shell/ui/CompanySetupScreen.h"
 #include "shell/ui/LoginScreen.h"
 #include "shell/ui/StaffDetachedScreen.h"
-#include "shell/ui/root/MainShell.h"
 #include "store/AppStore.h"
 
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "root/ui/MainShellPages.h"
 #include "shell/RootRouter.h"
-#include "shell/ui/root/MainShellPages.h"
 
 #include <QPointer>
 #include <QWidget>
