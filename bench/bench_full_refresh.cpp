@@ -3,6 +3,10 @@
 // decoding the orders answer into the store's order list (which the refresh does on a worker thread). The refresh
 // reports the longest stretch the UI thread's event loop could not run.
 //
+// memoryOverRefreshes follows the resident memory of a store left open as in a working day (the application
+// refreshes every 20 seconds): after its first refresh, its 12th and its 50th. Run it on its own
+// (--benchmark_filter=memoryOverRefreshes), so that no other benchmark's store shares the process.
+//
 // Needs the local backend's cluster, as the backend tests do (scripts/localbackend cluster).
 
 #include "BenchSupport.h"
@@ -17,6 +21,8 @@
 #include "store/RefreshedWorkshop.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <QTemporaryDir>
@@ -28,6 +34,8 @@
 #include <ctime>
 #include <map>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -103,21 +111,21 @@ constexpr int workshopSizes[] = {1000, 10000};
 
 // Seeding 10,000 orders takes a while, so every size is built once and kept for every benchmark. All rows are
 // written before any store opens its change channel: the server would otherwise check each of the 55,000 item
-// changes against a listening store, which is not what a refresh costs.
+// changes against a listening store, which is not what a refresh costs. A store opens when a benchmark first asks
+// for its size, so a benchmark run on its own has only its own store in the process.
 std::map<int, std::unique_ptr<Workshop>> built;
 
-std::map<int, std::unique_ptr<Workshop>>& workshops()
+Workshop& workshopOf(int orders)
 {
     if (built.empty()) {
         for (int size : workshopSizes)
             built[size] = std::make_unique<Workshop>(size);
-        for (auto& entry : built)
-            entry.second->open();
     }
-    return built;
+    Workshop& workshop = *built.at(orders);
+    if (!workshop.store)
+        workshop.open();
+    return workshop;
 }
-
-Workshop& workshopOf(int orders) { return *workshops().at(orders); }
 
 void fullRefresh(benchmark::State& state)
 {
@@ -192,9 +200,49 @@ void decodeOrderList(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 
+// Resident memory of this process in MiB, once the work a refresh left to the thread pool (freeing the replaced
+// lists) has ended.
+double residentMiB()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? double(fields.at(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+                             : 0.0;
+}
+
+void memoryOverRefreshes(benchmark::State& state)
+{
+    constexpr int orders = 10000;
+    Workshop& workshop = workshopOf(orders);
+    if (!workshop.check(state, orders))
+        return;
+    // The store's first refresh ran as it opened.
+    const double afterFirst = residentMiB();
+    double afterTwelve = 0.0;
+    double afterFifty = 0.0;
+    for (auto _ : state) {
+        for (int refresh = 2; refresh <= 50; ++refresh) {
+            runTask(workshop.store->refreshAll(), std::chrono::minutes(10));
+            if (refresh == 12)
+                afterTwelve = residentMiB();
+        }
+        afterFifty = residentMiB();
+    }
+    workshop.check(state, orders);
+    state.counters["rss_after_1_MiB"] = afterFirst;
+    state.counters["rss_after_12_MiB"] = afterTwelve;
+    state.counters["rss_after_50_MiB"] = afterFifty;
+    state.counters["ratio_50_to_1"] = afterFirst > 0 ? afterFifty / afterFirst : 0.0;
+}
+
 BENCHMARK(fullRefresh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(rawTransfer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(decodeOrderList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 49 refreshes after the first; the time is theirs together.
+BENCHMARK(memoryOverRefreshes)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

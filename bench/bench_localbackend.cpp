@@ -3,7 +3,9 @@
 //   * SmallReads/postgres: the statements the server runs for such a read (transaction, caller settings, the read)
 //     sent straight to PostgreSQL on 8 connections;
 //   * OrdersRead/fresh and OrdersRead/analysed: the full-refresh read of 10,000 orders with 5 items each, right after
-//     the rows were loaded (no statistics yet) and after ANALYZE.
+//     the rows were loaded (no statistics yet) and after ANALYZE;
+//   * OrdersRead/server_vs_postgres: the same read through the server and, in turns with it, the same function called
+//     straight on PostgreSQL by the signed-in owner (libpq, the answer's bytes as they come), its floor.
 // Counters: requests per second, p50 and p99 in milliseconds. Needs the local backend's cluster, as the backend
 // tests do (scripts/localbackend cluster).
 
@@ -22,6 +24,8 @@
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
+
+#include <libpq-fe.h>
 
 #include <algorithm>
 #include <atomic>
@@ -300,6 +304,33 @@ LargeCompany& largeCompany()
     return shared;
 }
 
+// One read of the whole orders answer through the server; its time in seconds, or a negative number when not every
+// order came.
+double readOrdersThroughServer(QNetworkAccessManager& network, const LargeCompany& data)
+{
+    LocalBackend& server = LocalBackend::instance();
+    QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("/rest/v1/rpc/read_company_records")));
+    request.setRawHeader("apikey", server.apiKey().toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + data.token.toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setTransferTimeout(120000);
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkReply* reply = network.post(
+        request, QByteArray::fromStdString(
+                     Json{{"target_company_id", data.company.toStdString()}, {"resource", "orders"}}.dump()));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    if (status != 200 || Json::parse(body.toStdString(), nullptr, false).size() != size_t(largeOrders))
+        return -1;
+    return seconds;
+}
+
 void ordersRead(benchmark::State& state, bool analyse)
 {
     LargeCompany& data = largeCompany();
@@ -309,31 +340,8 @@ void ordersRead(benchmark::State& state, bool analyse)
         state.SkipWithError("the tables were analysed already: run the fresh read first");
         return;
     }
-    LocalBackend& server = LocalBackend::instance();
     QNetworkAccessManager network;
-    // One read of the whole answer; its time in seconds, or a negative number when not every order came.
-    const auto readOnce = [&]() -> double {
-        QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("/rest/v1/rpc/read_company_records")));
-        request.setRawHeader("apikey", server.apiKey().toUtf8());
-        request.setRawHeader("Authorization", "Bearer " + data.token.toUtf8());
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        request.setTransferTimeout(120000);
-        QElapsedTimer clock;
-        clock.start();
-        QNetworkReply* reply = network.post(
-            request, QByteArray::fromStdString(
-                         Json{{"target_company_id", data.company.toStdString()}, {"resource", "orders"}}.dump()));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        const QByteArray body = reply->readAll();
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        reply->deleteLater();
-        if (status != 200 || Json::parse(body.toStdString(), nullptr, false).size() != size_t(largeOrders))
-            return -1;
-        return seconds;
-    };
+    const auto readOnce = [&] { return readOrdersThroughServer(network, data); };
     // The first read warms the caches of the database and the server; it is not counted.
     if (readOnce() < 0) {
         state.SkipWithError("the read did not answer every order");
@@ -348,6 +356,84 @@ void ordersRead(benchmark::State& state, bool analyse)
         state.SetIterationTime(seconds);
     }
     state.counters["orders"] = largeOrders;
+}
+
+// The read of the orders answer straight from PostgreSQL, as the signed-in owner: its time in seconds, or a negative
+// number when not every order came.
+double readOrdersDirectly(PGconn* connection, const LargeCompany& data)
+{
+    const std::string claims = fixture().claims.dump();
+    const std::string company = data.company.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    PGresult* begun = PQexec(connection, "begin");
+    PQclear(begun);
+    const char* callerValues[] = {"authenticated", claims.c_str()};
+    PGresult* caller =
+        PQexecParams(connection, "select set_config('role', $1, true), set_config('request.jwt.claims', $2, true)", 2,
+                     nullptr, callerValues, nullptr, nullptr, 0);
+    const bool callerSet = PQresultStatus(caller) == PGRES_TUPLES_OK;
+    PQclear(caller);
+    const char* readValues[] = {company.c_str()};
+    PGresult* read = PQexecParams(connection, "select public.read_company_records($1::uuid, 'orders')", 1, nullptr,
+                                  readValues, nullptr, nullptr, 0);
+    QByteArray body;
+    if (callerSet && PQresultStatus(read) == PGRES_TUPLES_OK && PQntuples(read) == 1)
+        body = QByteArray(PQgetvalue(read, 0, 0), PQgetlength(read, 0, 0));
+    PQclear(read);
+    PGresult* ended = PQexec(connection, "commit");
+    PQclear(ended);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (Json::parse(body.toStdString(), nullptr, false).size() != size_t(largeOrders))
+        return -1;
+    return seconds;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void ordersReadBesidePostgres(benchmark::State& state)
+{
+    LargeCompany& data = largeCompany();
+    data.analyse();
+    const std::string conninfo =
+        "host=" + fixture().socketFolder.toStdString() + " user=postgres dbname=" + fixture().database.toStdString();
+    PGconn* connection = PQconnectdb(conninfo.c_str());
+    if (PQstatus(connection) != CONNECTION_OK) {
+        state.SkipWithError(PQerrorMessage(connection));
+        PQfinish(connection);
+        return;
+    }
+    QNetworkAccessManager network;
+    const auto readThroughServer = [&] { return readOrdersThroughServer(network, data); };
+    // One of each first, to warm both caches.
+    if (readThroughServer() < 0 || readOrdersDirectly(connection, data) < 0) {
+        state.SkipWithError("a read did not answer every order");
+        PQfinish(connection);
+        return;
+    }
+    std::vector<double> serverTimes;
+    std::vector<double> postgresTimes;
+    for (auto _ : state) {
+        const double throughServer = readThroughServer();
+        const double direct = readOrdersDirectly(connection, data);
+        if (throughServer < 0 || direct < 0) {
+            state.SkipWithError("a read did not answer every order");
+            break;
+        }
+        serverTimes.push_back(throughServer);
+        postgresTimes.push_back(direct);
+        state.SetIterationTime(throughServer);
+    }
+    PQfinish(connection);
+    const double serverMedian = median(serverTimes);
+    const double postgresMedian = median(postgresTimes);
+    state.counters["server_ms"] = serverMedian * 1000.0;
+    state.counters["postgres_ms"] = postgresMedian * 1000.0;
+    state.counters["ratio"] = postgresMedian > 0 ? serverMedian / postgresMedian : 0.0;
 }
 
 void ordersReadFresh(benchmark::State& state) { ordersRead(state, false); }
@@ -366,6 +452,11 @@ BENCHMARK(ordersReadFresh)->Name("OrdersRead/fresh")->Iterations(3)->UseManualTi
 BENCHMARK(ordersReadAnalysed)
     ->Name("OrdersRead/analysed")
     ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ordersReadBesidePostgres)
+    ->Name("OrdersRead/server_vs_postgres")
+    ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -134,7 +135,7 @@ void filterSortAndPage(benchmark::State& state, const OrderListFilter& filter, O
     state.counters["matched"] = double(matched);
 }
 
-// The first keystroke after the store's orders or customers changed also prepares the search texts.
+// The first keystroke on a page prepares the search texts of all its orders.
 void prepareSearchTexts(benchmark::State& state)
 {
     const QList<Order> list = orders();
@@ -143,6 +144,36 @@ void prepareSearchTexts(benchmark::State& state)
         const OrderSearchTexts texts(list, register_, false);
         benchmark::DoNotOptimize(texts.textOf(0).size());
     }
+}
+
+// What a page does at each change of the store now: bring its texts up to date, remaking only the changed ones.
+// One order changed its stage (not searched), one got another item name, or every order was read again by a
+// refresh with the same values.
+void updateSearchTexts(benchmark::State& state, int change)
+{
+    const QList<Order> list = orders();
+    const QList<Customer> register_ = customers();
+    QList<Order> changed = list;
+    if (change == 0) {
+        changed[17].status = OrderStatus::collected;
+    } else if (change == 1) {
+        changed[17].items[0].name = QStringLiteral("Brama skrzydłowa");
+    } else {
+        for (Order& order : changed)
+            order = Order::fromJson(order.toJson());
+    }
+    qsizetype remade = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto texts = std::make_unique<OrderSearchTexts>(list, register_, false);
+        state.ResumeTiming();
+        remade = texts->update(changed, register_);
+        benchmark::DoNotOptimize(texts->textOf(0).size());
+        state.PauseTiming();
+        texts.reset();
+        state.ResumeTiming();
+    }
+    state.counters["remade"] = double(remade);
 }
 
 OrderListFilter searching(const char* text)
@@ -162,6 +193,9 @@ OrderListFilter chip(OrderDateFilter date)
 } // namespace
 
 BENCHMARK(prepareSearchTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(updateSearchTexts, stage_of_one_order, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(updateSearchTexts, item_of_one_order, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(updateSearchTexts, every_order_read_again, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filterSortAndPageUnprepared, search_customer_kowal, searching("kowal"), OrderListSort::newest)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filterSortAndPageUnprepared, search_ral_9005, searching("ral 9005"), OrderListSort::newest)

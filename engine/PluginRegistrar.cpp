@@ -1,5 +1,6 @@
 #include "engine/PluginRegistrar.h"
 
+#include "engine/DeferredPlugins.h"
 #include "engine/PluginChannels.h"
 
 namespace tinctoria::engine {
@@ -21,6 +22,11 @@ void PluginRegistrar::addWindowEventHandler(WindowEventHandler handler)
 {
     if (m_addWindowEventHandler)
         m_addWindowEventHandler(std::move(handler));
+}
+
+std::shared_ptr<DeferredLoad> PluginRegistrar::deferredLoad(std::function<void(PluginRegistrar&)> load) const
+{
+    return std::make_shared<DeferredLoad>(m_name, m_view.data(), m_addWindowEventHandler, std::move(load));
 }
 
 PluginRegistry::~PluginRegistry() = default;

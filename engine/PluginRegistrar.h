@@ -16,6 +16,7 @@ class QEvent;
 
 namespace tinctoria::engine {
 
+class DeferredLoad;
 class PluginChannels;
 
 // A handler for events of the top-level window: a value means "consumed, with this result", none means "declined".
@@ -38,6 +39,10 @@ public:
 
     // Lets the plug-in see the top-level window's events before the window handles them.
     void addWindowEventHandler(WindowEventHandler handler);
+
+    // A load of this name's plug-in for later (engine/DeferredPlugins.h): when it runs, the registration it runs
+    // gets what this registrar would give it (the name, the view, the window's events).
+    std::shared_ptr<DeferredLoad> deferredLoad(std::function<void(PluginRegistrar&)> load) const;
 
 private:
     QString m_name;

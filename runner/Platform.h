@@ -3,6 +3,7 @@
 // Windows calls); PlatformPosix.cpp gives the equivalent, or nothing, elsewhere.
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -30,6 +31,9 @@ std::optional<std::vector<std::u16string>> processCommandLine();
 std::optional<bool> systemUsesDarkTheme();
 // Gives the window's title bar the desktop's light or dark look; changes nothing when the setting cannot be read.
 void applySystemTheme(QWidget* window);
+
+// The file name of a shared library with this base name ("libname.so", "name.dll").
+QString sharedLibraryFileName(const QString& baseName);
 
 // A native message of the top-level window that the platform handles before Qt; a value consumes it.
 std::optional<qintptr> handleNativeWindowMessage(QWidget* window, const QByteArray& eventType, void* message);

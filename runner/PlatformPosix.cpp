@@ -71,6 +71,11 @@ void applySystemTheme(QWidget* window)
         window->setProperty("tinctoriaDarkTitleBar", *dark);
 }
 
+QString sharedLibraryFileName(const QString& baseName)
+{
+    return QStringLiteral("lib") + baseName + QStringLiteral(".so");
+}
+
 std::optional<qintptr> handleNativeWindowMessage(QWidget*, const QByteArray&, void*) { return std::nullopt; }
 
 } // namespace tinctoria::runner::platform

@@ -88,6 +88,8 @@ void applySystemTheme(QWidget* window)
     window->setProperty("tinctoriaDarkTitleBar", *dark);
 }
 
+QString sharedLibraryFileName(const QString& baseName) { return baseName + QStringLiteral(".dll"); }
+
 std::optional<qintptr> handleNativeWindowMessage(QWidget* window, const QByteArray& eventType, void* message)
 {
     if (eventType != "windows_generic_MSG" || !message)

@@ -1,12 +1,14 @@
 #include "runner/RunnerMain.h"
 
 #include "runner/EngineWindow.h"
+#include "runner/NativePlugins.h"
 #include "runner/Platform.h"
 #include "runner/Utf8Conversion.h"
 
 #include "engine/VersionInfo.h"
 
 #include <QApplication>
+#include <QDebug>
 
 namespace tinctoria::runner {
 
@@ -22,6 +24,13 @@ int runnerMain(int argc, char** argv)
     QApplication::setApplicationVersion(QString::fromLatin1(version::productVersion));
     // Only the main window's own close ends the loop (setQuitOnClose below), not the last dialog closing.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // The plug-ins load when first used; one missing stops the start here, as a missing linked library would.
+    const QStringList missing = missingPluginLibraries(QCoreApplication::applicationDirPath());
+    if (!missing.isEmpty()) {
+        qCritical().noquote() << "Missing plug-in libraries:" << missing.join(QStringLiteral(", "));
+        return 1;
+    }
 
     engine::EngineProject project = engine::EngineProject::fromDataFolder(QStringLiteral("data"));
     project.entrypointArguments = commandLineAsUtf8();

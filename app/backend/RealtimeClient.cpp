@@ -31,22 +31,39 @@ RealtimeClient::RealtimeClient(QUrl socketUrl, QString apiKey, QObject* parent)
     m_reconnectTimer.setSingleShot(true);
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &RealtimeClient::onHeartbeatTimer);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &RealtimeClient::ensureConnected);
-    connect(&m_socket, &QWebSocket::connected, this, &RealtimeClient::onConnected);
-    connect(&m_socket, &QWebSocket::disconnected, this, &RealtimeClient::onDisconnected);
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::onTextMessage);
-    connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-            [this](QAbstractSocket::SocketError error) {
-                // The socket's error text can carry the address with its query: log the code only.
-                qCInfo(lcBackend) << "realtime socket error" << error;
-                if (m_connecting && m_socket.state() == QAbstractSocket::UnconnectedState)
-                    onDisconnected();
-            });
 }
 
 RealtimeClient::~RealtimeClient()
 {
-    m_socket.disconnect(this);
-    m_socket.abort();
+    if (!m_socket)
+        return;
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
+QWebSocket& RealtimeClient::socket()
+{
+    if (m_socket)
+        return *m_socket;
+    // Made at the first connection: a web socket reads the TLS settings as it is made, which loads the TLS
+    // libraries, and the store makes its client before the first frame while the channel opens only after a refresh.
+    m_socket = std::make_unique<QWebSocket>();
+    connect(m_socket.get(), &QWebSocket::connected, this, &RealtimeClient::onConnected);
+    connect(m_socket.get(), &QWebSocket::disconnected, this, &RealtimeClient::onDisconnected);
+    connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeClient::onTextMessage);
+    connect(m_socket.get(), QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            [this](QAbstractSocket::SocketError error) {
+                // The socket's error text can carry the address with its query: log the code only.
+                qCInfo(lcBackend) << "realtime socket error" << error;
+                if (m_connecting && socketState() == QAbstractSocket::UnconnectedState)
+                    onDisconnected();
+            });
+    return *m_socket;
+}
+
+QAbstractSocket::SocketState RealtimeClient::socketState() const
+{
+    return m_socket ? m_socket->state() : QAbstractSocket::UnconnectedState;
 }
 
 QUrl RealtimeClient::socketUrlFor(const QString& baseUrl)
@@ -87,8 +104,8 @@ void RealtimeClient::removeChannel(RealtimeChannel* channel)
     if (!anyWanted) {
         m_reconnectTimer.stop();
         m_heartbeatTimer.stop();
-        if (m_socket.state() != QAbstractSocket::UnconnectedState)
-            m_socket.close();
+        if (socketState() != QAbstractSocket::UnconnectedState)
+            m_socket->close();
     }
 }
 
@@ -107,10 +124,7 @@ void RealtimeClient::setAccessToken(const QString& token)
     }
 }
 
-bool RealtimeClient::isConnected() const
-{
-    return m_socket.state() == QAbstractSocket::ConnectedState && !m_connecting;
-}
+bool RealtimeClient::isConnected() const { return socketState() == QAbstractSocket::ConnectedState && !m_connecting; }
 
 QString RealtimeClient::nextRef() { return QString::number(++m_ref); }
 
@@ -125,7 +139,7 @@ QString RealtimeClient::push(const QString& topic, const QString& event, const J
     message["ref"] = ref.toStdString();
     if (!joinRef.isEmpty())
         message["join_ref"] = joinRef.toStdString();
-    m_socket.sendTextMessage(QString::fromStdString(message.dump()));
+    socket().sendTextMessage(QString::fromStdString(message.dump()));
     if (topic != phoenixTopic)
         qCDebug(lcBackend) << "realtime push" << event << topic;
     return ref;
@@ -141,13 +155,13 @@ void RealtimeClient::dispose()
     }
     m_reconnectTimer.stop();
     m_heartbeatTimer.stop();
-    if (m_socket.state() != QAbstractSocket::UnconnectedState)
-        m_socket.close();
+    if (socketState() != QAbstractSocket::UnconnectedState)
+        m_socket->close();
 }
 
 void RealtimeClient::ensureConnected()
 {
-    if (m_disposed || m_socket.state() != QAbstractSocket::UnconnectedState)
+    if (m_disposed || socketState() != QAbstractSocket::UnconnectedState)
         return;
     QUrl url = m_socketUrl;
     QUrlQuery query;
@@ -156,7 +170,7 @@ void RealtimeClient::ensureConnected()
     url.setQuery(query);
     m_connecting = true;
     qCInfo(lcBackend) << "realtime connecting to" << m_socketUrl.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
-    m_socket.open(url);
+    socket().open(url);
 }
 
 void RealtimeClient::onConnected()
@@ -214,7 +228,7 @@ void RealtimeClient::onHeartbeatTimer()
         // The last heartbeat went unanswered: the connection is dead even if the socket has not noticed.
         qCWarning(lcBackend) << "realtime heartbeat timed out; reconnecting";
         m_pendingHeartbeatRef.clear();
-        m_socket.abort();
+        socket().abort();
         return;
     }
     m_pendingHeartbeatRef = push(phoenixTopic, QStringLiteral("heartbeat"), Json::object());

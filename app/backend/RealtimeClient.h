@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
+
 namespace tinctoria {
 
 class RealtimeChannel;
@@ -58,11 +60,13 @@ private:
     void onHeartbeatTimer();
     void scheduleReconnect();
     static int backoffMs(int attempt);
+    QWebSocket& socket();
+    QAbstractSocket::SocketState socketState() const;
 
     QUrl m_socketUrl;
     QString m_apiKey;
     QString m_accessToken;
-    QWebSocket m_socket;
+    std::unique_ptr<QWebSocket> m_socket; // made at the first connection
     QTimer m_heartbeatTimer;
     QTimer m_reconnectTimer;
     QList<QPointer<RealtimeChannel>> m_channels;

@@ -1,10 +1,13 @@
 // The store's side of the local data file: the saves after changes and the load at start.
 #include "store/AppStore.h"
 
+#include "base/FreedMemory.h"
 #include "store/InstallationStore.h"
 #include "store/LocalDataFile.h"
 #include "store/ProductionStore.h"
 #include "sync/AtomicJsonFile.h"
+#include "sync/DurableFile.h"
+#include "sync/FileError.h"
 #include "sync/WorkerTask.h"
 
 #include <QCoroFuture>
@@ -26,6 +29,8 @@ QFuture<void> encodeAndWriteInBackground(std::shared_ptr<AtomicJsonFileWriter> w
 {
     return runOnWorker([writer = std::move(writer), snapshot = std::move(snapshot)] {
         writer->writeEncoded([&](std::string& text) { writeLocalDataText(*snapshot, text); });
+        // The file's text of tens of megabytes is gone again.
+        releaseFreedMemory();
     });
 }
 
@@ -86,26 +91,39 @@ QCoro::Task<void> AppStore::loadLocalData()
     m_loadProblems.clear();
     m_preservedDamagedFile.reset();
 
+    SubStoreRestore subStores;
+    subStores.production = [this](const Json& block) { return productionWorkspace().restoreFromJson(block); };
+    subStores.installations = [this](const Json& block) { return installationsWorkspace().restoreFromJson(block); };
+    // One candidate read into the store, without a tree of the whole file; none when it holds no readable JSON map
+    // (and then nothing of it reached the store).
+    const auto readCandidate = [&](const QString& path) -> std::optional<QStringList> {
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = readWholeFileNow(path);
+        } catch (const FileError&) {
+            return std::nullopt;
+        }
+        if (!bytes)
+            return std::nullopt;
+        return readLocalDataText(*bytes, m_data, subStores);
+    };
+
     // The two candidates are read here one by one (rather than through the shared fallback reader) because the
     // store must know which one it used: that is the one to keep when parts of it cannot be read.
     QString source = m_dataFile;
-    std::optional<Json> file = readJsonObjectFile(m_dataFile);
-    const bool mainDamaged = !file && QFileInfo::exists(m_dataFile);
-    if (!file) {
+    std::optional<QStringList> problems = readCandidate(m_dataFile);
+    const bool mainDamaged = !problems && QFileInfo::exists(m_dataFile);
+    if (!problems) {
         source = previousSiblingPath(m_dataFile);
-        file = readJsonObjectFile(source);
+        problems = readCandidate(source);
     }
     if (mainDamaged)
         m_loadProblems.append(QStringLiteral("%1: plik nie zawiera obiektu JSON").arg(m_dataFile));
 
     bool partsSkipped = false;
-    if (file) {
-        SubStoreRestore subStores;
-        subStores.production = [this](const Json& block) { return productionWorkspace().restoreFromJson(block); };
-        subStores.installations = [this](const Json& block) { return installationsWorkspace().restoreFromJson(block); };
-        const QStringList problems = readLocalData(*file, m_data, subStores);
-        partsSkipped = !problems.isEmpty();
-        m_loadProblems += problems;
+    if (problems) {
+        partsSkipped = !problems->isEmpty();
+        m_loadProblems += *problems;
         // Reading the file creates the sub-stores, as every later save would.
         productionWorkspace();
         installationsWorkspace();
@@ -130,7 +148,7 @@ QCoro::Task<void> AppStore::loadLocalData()
     for (const QString& problem : std::as_const(m_loadProblems))
         qCWarning(lcStore).noquote() << "Skipped while loading the data file:" << problem;
 
-    if (file)
+    if (problems)
         notify();
     co_return;
 }

@@ -9,6 +9,7 @@
 #include "backend/StorageClient.h"
 #include "base/Clock.h"
 #include "base/Errors.h"
+#include "base/FreedMemory.h"
 #include "base/StartDetached.h"
 #include "store/InstallationStore.h"
 #include "store/PendingQueue.h"
@@ -392,7 +393,8 @@ void AppStore::applyRefreshed(RefreshedWorkshop refreshed)
         data.logoUrl = company->logoPath.isEmpty() ? QString() : refreshed.logoUrl;
     }
     // The lists are swapped, not moved: the replaced ones go to a worker thread with `refreshed`, since freeing ten
-    // thousand orders held the UI thread for longer than a frame.
+    // thousand orders held the UI thread for longer than a frame. What they and the refresh's reading freed is then
+    // handed back to the system, or the process would grow with every refresh.
     data.customers.swap(refreshed.customers);
     data.orders.swap(refreshed.orders);
     data.powders.swap(refreshed.powders);
@@ -412,7 +414,12 @@ void AppStore::applyRefreshed(RefreshedWorkshop refreshed)
     data.orderAssignments.swap(refreshed.orderAssignments);
     data.orderWorkspace.swap(refreshed.orderWorkspace);
     data.orderReleasePolicy = refreshed.orderReleasePolicy;
-    runOnWorker([replaced = std::move(refreshed)] {});
+    runOnWorker([replaced = std::move(refreshed)]() mutable {
+        {
+            const RefreshedWorkshop gone = std::move(replaced);
+        }
+        releaseFreedMemory();
+    });
     m_unsavedChanges = true;
     notify();
 }

@@ -4,14 +4,24 @@
 #include "store/LocalDataFile.h"
 
 #include "base/Errors.h"
+#include "base/JsonStreamedLists.h"
 #include "base/JsonText.h"
 
 #include <functional>
 #include <iterator>
+#include <map>
+#include <string>
 
 namespace tinctoria {
 
 namespace {
+
+// "<where>: <what was wrong>", as the load's problems are listed.
+QString problemText(const QString& where, const std::exception& error)
+{
+    const auto* appError = dynamic_cast<const AppError*>(&error);
+    return where + QStringLiteral(": ") + (appError ? appError->text() : QString::fromUtf8(error.what()));
+}
 
 // Reads one key at a time so that one bad value costs only that value.
 class KeyReader {
@@ -61,12 +71,7 @@ public:
     }
 
 private:
-    void note(const QString& where, const std::exception& error)
-    {
-        const auto* appError = dynamic_cast<const AppError*>(&error);
-        m_problems.append(where + QStringLiteral(": ")
-                          + (appError ? appError->text() : QString::fromUtf8(error.what())));
-    }
+    void note(const QString& where, const std::exception& error) { m_problems.append(problemText(where, error)); }
 
     const Json& m_file;
     QStringList& m_problems;
@@ -134,6 +139,9 @@ struct Field {
     void (*read)(KeyReader& reader, const char* key, WorkshopData& data);
     // For lists of records: the value written straight to text, as `write` would give it.
     void (*writeText)(const WorkshopData& data, json::JsonText& text) = nullptr;
+    // For lists of records: one element read into the list, as `read` reads each; and the list set back to `from`'s.
+    void (*readElement)(const Json& element, const char* key, WorkshopData& data) = nullptr;
+    void (*restore)(const WorkshopData& from, WorkshopData& data) = nullptr;
 };
 
 // A field written and read as its plain value.
@@ -148,12 +156,17 @@ constexpr Field plain(const char* key)
 template<auto Member, auto Reader>
 constexpr Field records(const char* key)
 {
-    return {key, [](const WorkshopData& data) { return json::recordList(data.*Member); },
+    return {key,
+            [](const WorkshopData& data) { return json::recordList(data.*Member); },
             [](KeyReader& reader, const char* name, WorkshopData& data) {
                 reader.readList(
                     name, [&](const Json& element) { (data.*Member).append(Reader(json::requireMap(element, name))); });
             },
-            [](const WorkshopData& data, json::JsonText& text) { writeRecordList(data.*Member, text); }};
+            [](const WorkshopData& data, json::JsonText& text) { writeRecordList(data.*Member, text); },
+            [](const Json& element, const char* name, WorkshopData& data) {
+                (data.*Member).append(Reader(json::requireMap(element, name)));
+            },
+            [](const WorkshopData& from, WorkshopData& data) { data.*Member = from.*Member; }};
 }
 
 const Field fields[] = {
@@ -298,14 +311,54 @@ void writeLocalDataText(const LocalDataSnapshot& snapshot, std::string& out)
     text.closeMap();
 }
 
-QStringList readLocalData(const Json& file, WorkshopData& data, const SubStoreRestore& subStores)
+std::optional<QStringList> readLocalDataText(const QByteArray& text, WorkshopData& data,
+                                             const SubStoreRestore& subStores)
 {
+    // The record lists, nearly all of a large file, are read one record at a time as the text is parsed, so no tree
+    // of the whole file is built (and freed) first. Into a copy: a syntax error near the end leaves `data` as it was.
+    WorkshopData read = data;
+    std::map<std::string, QStringList, std::less<>> listProblems;
+    const auto fieldOf = [](std::string_view key) -> const Field* {
+        for (const Field& field : fields) {
+            if (field.readElement && key == field.key)
+                return &field;
+        }
+        return nullptr;
+    };
+    json::StreamedLists lists;
+    lists.streamed = [&](std::string_view key) { return fieldOf(key) != nullptr; };
+    lists.element = [&](std::string_view key, qsizetype index, Json element) {
+        const Field& field = *fieldOf(key);
+        try {
+            field.readElement(element, field.key, read);
+        } catch (const std::exception& error) {
+            listProblems[std::string(key)].append(
+                problemText(QStringLiteral("%1[%2]").arg(QLatin1String(field.key)).arg(index), error));
+        }
+    };
+    lists.restarted = [&](std::string_view key) {
+        fieldOf(key)->restore(data, read);
+        listProblems.erase(std::string(key));
+    };
+    const std::optional<Json> rest = json::parseWithStreamedLists(text, lists);
+    if (!rest)
+        return std::nullopt;
+
+    // The rest as readLocalData reads a whole file, in the table's order; a list that came record by record has its
+    // problems listed in its place.
     QStringList problems;
-    KeyReader reader(file, problems);
-    for (const Field& field : fields)
-        field.read(reader, field.key, data);
+    KeyReader reader(*rest, problems);
+    for (const Field& field : fields) {
+        if (field.readElement && !reader.any(field.key)) {
+            if (const auto found = listProblems.find(field.key); found != listProblems.end())
+                problems += found->second;
+            continue;
+        }
+        field.read(reader, field.key, read);
+    }
     readSubStoreBlock(reader, "productionWorkspace", subStores.production, problems);
     readSubStoreBlock(reader, "installationsWorkspace", subStores.installations, problems);
+    data = std::move(read);
     return problems;
 }
 

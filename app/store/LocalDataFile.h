@@ -4,9 +4,11 @@
 #include "store/ProductionBlock.h"
 #include "store/WorkshopData.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tinctoria {
@@ -30,9 +32,13 @@ struct SubStoreRestore {
     std::function<QStringList(const Json&)> production;
 };
 
-// Reads every saved key it can into `data`, one key and one record at a time: a bad value keeps the field's current
-// value, a bad record is left out and the others stay in file order. Gives the keys and records it had to skip.
-QStringList readLocalData(const Json& file, WorkshopData& data, const SubStoreRestore& subStores);
+// Reads every saved key it can from the file's text into `data`, one key and one record at a time: a bad value keeps
+// the field's current value, a bad record is left out and the others stay in file order. Gives the keys and records
+// it had to skip, or none when the text is no readable JSON map (the texts json::parse refuses and those that are no
+// map), and then `data` is unchanged. No tree of the whole file is built: the record lists, nearly all of a large
+// file, are read record by record as the text is parsed.
+std::optional<QStringList> readLocalDataText(const QByteArray& text, WorkshopData& data,
+                                             const SubStoreRestore& subStores);
 
 // Adds a key to the list of shown notifications unless it is there; the oldest go beyond the limit.
 void rememberNotificationKey(QStringList& keys, const QString& key);

@@ -1,6 +1,7 @@
 #include "store/RefreshedWorkshop.h"
 
 #include "base/Errors.h"
+#include "base/JsonStreamedLists.h"
 
 #include <algorithm>
 #include <utility>
@@ -98,6 +99,26 @@ QList<Json> decodeRows(const QByteArray& body, const QString& what, const char* 
     if (sortColumn)
         sortByText(rows, sortColumn);
     return rows;
+}
+
+void readRowsStreamed(const QByteArray& body, const QString& what,
+                      const std::function<void(qsizetype index, const Json& row)>& read)
+{
+    bool rowNoMap = false;
+    const bool parsed = !body.trimmed().isEmpty() && json::parseStreamedList(body, [&](qsizetype index, Json row) {
+        if (!row.is_object()) {
+            rowNoMap = true;
+            return;
+        }
+        if (!rowNoMap)
+            read(index, row);
+    });
+    if (!parsed || rowNoMap) {
+        // A rare unreadable answer: read whole once more, for the failure worded as that reading words it (the
+        // parser's own, no list, or a row that is no map).
+        decodeRows(body, what, nullptr);
+        throw FormatError(what);
+    }
 }
 
 } // namespace tinctoria

@@ -6,8 +6,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
+#include <functional>
+#include <numeric>
 #include <optional>
+#include <utility>
 
 namespace tinctoria {
 
@@ -94,17 +99,52 @@ QList<Record> readRowRecords(const QList<Json>& rows, const QString& what)
     return records;
 }
 
-// A list answer as it came from the server, decoded into records. `sortColumn`, when given, orders the rows by the
-// text form of that column (code-unit order, rows with equal keys keeping the server's order).
-template<typename Record>
-QList<Record> decodeRecords(const QByteArray& body, const QString& what, const char* sortColumn = nullptr);
-
 QList<Json> decodeRows(const QByteArray& body, const QString& what, const char* sortColumn);
 
+// Reads a list answer row by row as it is parsed, each row's tree gone once its record is made, so that a large
+// answer never stands as a whole tree beside its records. `read` gets each row (a map) and its position and gives
+// false when the row fails. Throws what decodeRows and readRowRecords would for the same answer: a parse error
+// first, then a row that is no map; a row's own failure only when the rest was readable.
+void readRowsStreamed(const QByteArray& body, const QString& what,
+                      const std::function<void(qsizetype index, const Json& row)>& read);
+
+// A list answer as it came from the server, decoded into records, with the failures of decodeRows and
+// readRowRecords. `sortColumn`, when given, orders the rows by the text form of that column (code-unit order, rows
+// with equal keys keeping the server's order).
 template<typename Record>
-QList<Record> decodeRecords(const QByteArray& body, const QString& what, const char* sortColumn)
+QList<Record> decodeRecords(const QByteArray& body, const QString& what, const char* sortColumn = nullptr)
 {
-    return readRowRecords<Record>(decodeRows(body, what, sortColumn), what);
+    QList<Record> records;
+    QStringList keys;
+    // The failure the sorted reading would have met first: the failing row that comes first in the order.
+    std::optional<std::pair<QString, qsizetype>> firstFailedAt;
+    std::optional<FormatError> failure;
+    readRowsStreamed(body, what, [&](qsizetype index, const Json& row) {
+        const QString key = sortColumn ? json::textForm(json::valueOrNull(row, sortColumn)) : QString();
+        try {
+            records.append(Record::fromRow(row));
+            if (sortColumn)
+                keys.append(key);
+        } catch (const FormatError& error) {
+            const std::pair<QString, qsizetype> at{key, index};
+            if (!firstFailedAt || at < *firstFailedAt) {
+                firstFailedAt = at;
+                failure = FormatError(what + QStringLiteral(": ") + error.message());
+            }
+        }
+    });
+    if (failure)
+        throw *failure;
+    if (!sortColumn)
+        return records;
+    QList<qsizetype> order(records.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+    QList<Record> sorted;
+    sorted.reserve(records.size());
+    for (const qsizetype i : order)
+        sorted.append(std::move(records[i]));
+    return sorted;
 }
 
 } // namespace tinctoria

@@ -17,7 +17,10 @@ StoreBase::~StoreBase() = default;
 
 void StoreBase::notify()
 {
-    if (!m_disposed && !m_notifyTimer.isActive())
+    if (m_disposed)
+        return;
+    ++m_revision;
+    if (!m_notifyTimer.isActive())
         m_notifyTimer.start();
 }
 

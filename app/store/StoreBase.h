@@ -17,6 +17,9 @@ public:
     ~StoreBase() override;
 
     void notify();
+    // How many changes notify() has announced so far: a view that rendered at one revision may skip a changed()
+    // that brings nothing newer.
+    quint64 revision() const noexcept { return m_revision; }
     // Stops the store: no changed() from here on, then the store's own clean-up.
     void dispose();
     bool isDisposed() const noexcept { return m_disposed; }
@@ -32,6 +35,7 @@ protected:
 
 private:
     QTimer m_notifyTimer;
+    quint64 m_revision = 0;
     bool m_disposed = false;
 };
 

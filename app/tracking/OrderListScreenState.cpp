@@ -67,13 +67,12 @@ OrderListFilter OrderListScreenState::restrictPaymentFilter(const OrderListFilte
 FilteredOrderList OrderListScreenState::orders() const
 {
     const WorkshopData& data = m_store.data();
-    if (m_filter.query.trimmed().isEmpty()) {
-        // Nothing to search: the prepared texts would only hold on to the store's lists.
-        m_searchTexts = OrderSearchTexts();
+    if (m_filter.query.trimmed().isEmpty())
         return filterAndSortOrders(data.orders, canViewPrices(), {}, {}, m_filter, m_ownProduction, m_sort);
-    }
-    if (!m_searchTexts.isFor(data.orders, data.customers, m_ownProduction))
+    if (m_searchTexts.isEmpty())
         m_searchTexts = OrderSearchTexts(data.orders, data.customers, m_ownProduction);
+    else if (!m_searchTexts.isFor(data.orders, data.customers, m_ownProduction))
+        m_searchTexts.update(data.orders, data.customers);
     return filterAndSortOrders(data.orders, m_searchTexts, canViewPrices(), m_filter, m_ownProduction, m_sort);
 }
 
@@ -187,6 +186,7 @@ QCoro::Task<void> OrderListScreenState::loadSavedView()
         m_saveRequested = false;
         startSave();
     }
+    Q_EMIT viewLoaded();
 }
 
 QCoro::Task<bool> OrderListScreenState::saveView()
@@ -265,6 +265,10 @@ void OrderListScreenState::onStoreChanged()
 {
     if (isDisposed())
         return;
+    // The store may have changed its lists in place, so the search texts are brought up to date now, only for the
+    // orders that changed, rather than at the next keystroke. A page renders after this (it follows the store later).
+    if (!m_searchTexts.isEmpty())
+        m_searchTexts.update(m_store.data().orders, m_store.data().customers);
     if (scopeFor(m_store, m_ownProduction) != m_scope)
         reset();
     // A price right withdrawn meanwhile takes a payment condition away at once.

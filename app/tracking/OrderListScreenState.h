@@ -74,8 +74,8 @@ public:
     // Without the price right a payment condition is dropped, wherever it came from.
     OrderListFilter restrictPaymentFilter(const OrderListFilter& filter) const;
 
-    // The page's orders now, in list order, with their count and area. While the user searches, the orders' search
-    // texts are prepared once and kept until the store's orders or customers change.
+    // The page's orders now, in list order, with their count and area. The orders' search texts are prepared at the
+    // first search and kept; each change of the store remakes the texts of the orders it changed.
     FilteredOrderList orders() const;
     // The number on the "Opóźnione" chip.
     int overdueCount() const;
@@ -99,6 +99,9 @@ public:
 
 Q_SIGNALS:
     void notice(const QString& text);
+    // A load of the saved view has ended (applied, or failed with its message), emitted at once rather than at the
+    // end of the turn like changed(), so that a page can show the view in the very next frame.
+    void viewLoaded();
 
 protected:
     void disposeResources() override;
@@ -123,7 +126,7 @@ private:
     bool m_saveRequested = false;
     std::optional<QString> m_message;
     QMetaObject::Connection m_storeConnection;
-    // Kept between keystrokes; orders() makes them again when the store's orders or customers changed.
+    // Made at the first search, kept between keystrokes and brought up to date at every change of the store.
     mutable OrderSearchTexts m_searchTexts;
 };
 

@@ -2,6 +2,9 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <libpq-fe.h>
 
 namespace tinctoria::localbackend {
 
@@ -168,6 +171,25 @@ void Database::setCaller(const QString& role, const nlohmann::ordered_json& clai
          {role, QString::fromStdString(claims.is_null() ? std::string() : claims.dump())});
 }
 
+QByteArray Database::utf8Value(const QSqlQuery& query, int column)
+{
+    // The driver's value() decodes a text into UTF-16, and the answer would be encoded back into UTF-8 for the
+    // client: for a body of tens of megabytes that was most of the work of a large read. The bytes PostgreSQL sent
+    // (in the connection's UTF-8) are the body as it is.
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGresult*") == 0) {
+        const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
+        // A result fetched row by row holds only the current row; a whole one holds every row.
+        const int row = result && PQntuples(result) == 1 ? 0 : query.at();
+        if (result && row >= 0 && row < PQntuples(result) && column < PQnfields(result)) {
+            if (PQgetisnull(result, row, column))
+                return {};
+            return QByteArray(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+        }
+    }
+    return query.value(column).toString().toUtf8();
+}
+
 Database::Outcome Database::outcomeOf(QSqlQuery& query)
 {
     Outcome outcome;
@@ -176,7 +198,7 @@ Database::Outcome Database::outcomeOf(QSqlQuery& query)
     outcome.ok = query.value(0).toBool();
     if (outcome.ok) {
         outcome.rowCount = query.value(1).toLongLong();
-        outcome.body = query.isNull(2) ? QByteArray("null") : query.value(2).toString().toUtf8();
+        outcome.body = query.isNull(2) ? QByteArray("null") : utf8Value(query, 2);
     } else {
         outcome.failure.code = query.value(3).toString();
         outcome.failure.message = query.value(4).toString();

@@ -96,6 +96,8 @@ public:
 
 private:
     static SqlFailure failureOf(const QSqlQuery& query);
+    // A text column of the current row as the UTF-8 bytes the server sent.
+    static QByteArray utf8Value(const QSqlQuery& query, int column);
     Outcome outcomeOf(QSqlQuery& query);
     QSqlQuery& prepared(const QString& sql);
 

@@ -118,3 +118,5 @@ void registerAudioRecorderPlugin(engine::PluginRegistrar& registrar)
 }
 
 } // namespace tinctoria::plugins
+
+TINCTORIA_PLUGIN_ENTRY(tinctoria_plugin_audio_recorder, tinctoria::plugins::registerAudioRecorderPlugin)

@@ -116,3 +116,5 @@ void registerFileDialogsPlugin(engine::PluginRegistrar& registrar)
 }
 
 } // namespace tinctoria::plugins
+
+TINCTORIA_PLUGIN_ENTRY(tinctoria_plugin_file_dialogs, tinctoria::plugins::registerFileDialogsPlugin)

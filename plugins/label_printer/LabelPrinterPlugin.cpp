@@ -45,3 +45,5 @@ void registerLabelPrinterPlugin(engine::PluginRegistrar& registrar)
 }
 
 } // namespace tinctoria::plugins
+
+TINCTORIA_PLUGIN_ENTRY(tinctoria_plugin_label_printer, tinctoria::plugins::registerLabelPrinterPlugin)

@@ -106,3 +106,5 @@ void registerPrintingPlugin(engine::PluginRegistrar& registrar)
 }
 
 } // namespace tinctoria::plugins
+
+TINCTORIA_PLUGIN_ENTRY(tinctoria_plugin_printing, tinctoria::plugins::registerPrintingPlugin)

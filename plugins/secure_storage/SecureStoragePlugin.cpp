@@ -136,3 +136,5 @@ void registerSecureStoragePlugin(engine::PluginRegistrar& registrar)
 }
 
 } // namespace tinctoria::plugins
+
+TINCTORIA_PLUGIN_ENTRY(tinctoria_plugin_secure_storage, tinctoria::plugins::registerSecureStoragePlugin)

@@ -70,3 +70,5 @@ void registerSharingPlugin(engine::PluginRegistrar& registrar)
 }
 
 } // namespace tinctoria::plugins
+
+TINCTORIA_PLUGIN_ENTRY(tinctoria_plugin_sharing, tinctoria::plugins::registerSharingPlugin)

@@ -32,3 +32,5 @@ void registerUrlLauncherPlugin(engine::PluginRegistrar& registrar)
 }
 
 } // namespace tinctoria::plugins
+
+TINCTORIA_PLUGIN_ENTRY(tinctoria_plugin_url_launcher, tinctoria::plugins::registerUrlLauncherPlugin)

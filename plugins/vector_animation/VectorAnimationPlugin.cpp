@@ -12,3 +12,5 @@ void registerVectorAnimationPlugin(engine::PluginRegistrar& registrar)
 }
 
 } // namespace tinctoria::plugins
+
+TINCTORIA_PLUGIN_ENTRY(tinctoria_plugin_vector_animation, tinctoria::plugins::registerVectorAnimationPlugin)

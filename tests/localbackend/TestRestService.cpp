@@ -164,6 +164,29 @@ TEST_F(TestRestService, FiltersOrderAndSingleRowReads)
     EXPECT_EQ(many.status, 406);
 }
 
+TEST_F(TestRestService, AnswersCarryTheStoredTextByteForByte)
+{
+    signedInUser(m_http);
+    // Letters beyond ASCII of every length in UTF-8, and a body of megabytes (the size of a large workshop's read),
+    // handed on as the bytes PostgreSQL sent.
+    const std::string polish = "Zażółć gęślą jaźń – 20 m² • RAL 7016 🎨";
+    const std::string longText(3'000'000, 'x');
+    const Json rows = Json::array({{{"id", 41}, {"name", polish}, {"rank", 1}, {"data", {{"ąę", "€"}}}},
+                                   {{"id", 42}, {"name", longText}, {"rank", 2}, {"data", nullptr}}});
+    ASSERT_EQ(m_http.sendJson("POST", QStringLiteral("/rest/v1/lb_items"), rows).status, 201);
+
+    const auto answer =
+        m_http.send("GET", QStringLiteral("/rest/v1/lb_items?select=id,name,data&id=in.(41,42)&order=id"));
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_TRUE(answer.body.contains(QByteArray::fromStdString("\"" + polish + "\"")));
+    EXPECT_TRUE(answer.body.contains(QByteArray::fromStdString(R"({"ąę":"€"})")));
+    const Json read = answer.json();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0]["name"], polish);
+    EXPECT_EQ(read[1]["name"].get<std::string>().size(), longText.size());
+    EXPECT_TRUE(read[1]["name"] == longText);
+}
+
 TEST_F(TestRestService, RowLevelSecuritySeparatesUsers)
 {
     BlockingHttp other(LocalBackend::instance().baseUrl(), LocalBackend::instance().apiKey());

@@ -14,6 +14,12 @@
 #include "engine/UrlLauncher.h"
 #include "engine/VectorAnimation.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
 #include <map>
 #include <memory>
 
@@ -38,10 +44,31 @@ public:
     std::map<QString, std::unique_ptr<engine::PluginRegistrar>> registrars;
 };
 
+// The plug-in libraries lie beside the program the tests build.
+QString pluginFolder() { return QFileInfo(QStringLiteral(TINCTORIA_DESK_EXECUTABLE)).absolutePath(); }
+
+// The plug-in libraries this process has loaded.
+QStringList loadedPluginLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList libraries;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf("libtinctoria_plugin_");
+        if (at < 0)
+            continue;
+        const QString name = QFileInfo(QString::fromLocal8Bit(line.mid(at))).fileName();
+        if (!libraries.contains(name))
+            libraries.append(name);
+    }
+    return libraries;
+}
+
 TEST(TestNativePlugins, registersTheEightPluginsInOrderEachBehindItsInterface)
 {
     RecordingRegistry registry;
-    runner::registerNativePlugins(registry);
+    runner::registerNativePluginsFrom(registry, pluginFolder());
 
     namespace names = engine::plugin_names;
     const QStringList expected{QString::fromLatin1(names::fileDialogs),     QString::fromLatin1(names::secureStorage),
@@ -62,6 +89,37 @@ TEST(TestNativePlugins, registersTheEightPluginsInOrderEachBehindItsInterface)
     EXPECT_NE(channels.find<engine::LabelPrinter>(expected[7]), nullptr);
     // A name looked up with the wrong interface gives nothing rather than a wrong object.
     EXPECT_EQ(channels.find<engine::Printing>(expected[1]), nullptr);
+}
+
+TEST(TestNativePlugins, loadsAPluginLibraryOnlyWhenThePluginIsFirstUsed)
+{
+    if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+        GTEST_SKIP() << "no list of the process's libraries on this system";
+    RecordingRegistry registry;
+    runner::registerNativePluginsFrom(registry, pluginFolder());
+    // Registered, looked up and asked nothing yet: no library of theirs is in the process.
+    auto* launcher =
+        registry.channels.find<engine::UrlLauncher>(QString::fromLatin1(engine::plugin_names::urlLauncher));
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_EQ(loadedPluginLibraries(), QStringList());
+
+    EXPECT_TRUE(launcher->canLaunch(QUrl(QStringLiteral("mailto:biuro@example.pl"))));
+    EXPECT_FALSE(launcher->canLaunch(QUrl(QStringLiteral("file:///etc/passwd"))));
+    EXPECT_EQ(loadedPluginLibraries(), QStringList({QStringLiteral("libtinctoria_plugin_url_launcher.so")}));
+}
+
+TEST(TestNativePlugins, tellsWhichPluginLibrariesAreMissing)
+{
+    EXPECT_EQ(runner::missingPluginLibraries(pluginFolder()), QStringList());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::copy(pluginFolder() + QStringLiteral("/libtinctoria_plugin_printing.so"),
+                            folder.filePath(QStringLiteral("libtinctoria_plugin_printing.so"))));
+    const QStringList missing = runner::missingPluginLibraries(folder.path());
+    EXPECT_EQ(missing.size(), 7);
+    EXPECT_FALSE(missing.contains(QStringLiteral("libtinctoria_plugin_printing.so")));
+    EXPECT_TRUE(missing.contains(QStringLiteral("libtinctoria_plugin_label_printer.so")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -15,14 +16,22 @@ struct RunResult {
     QByteArray output;
 };
 
-RunResult runProgram(const QString& appLibrary, bool closeAfterFirstFrame)
+RunResult runProgram(const QString& appLibrary, bool closeAfterFirstFrame, const QString& withoutPlugin = {})
 {
     QTemporaryDir folder;
     EXPECT_TRUE(folder.isValid());
-    // A copy, not a link: the program finds data/ beside its own resolved path.
+    // A copy, not a link: the program finds data/ and its plug-in libraries beside its own resolved path.
     const QString program = folder.filePath(QStringLiteral("tinctoria_desk"));
     EXPECT_TRUE(QFile::copy(QStringLiteral(TINCTORIA_DESK_EXECUTABLE), program));
     QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+    const QDir built = QFileInfo(QStringLiteral(TINCTORIA_DESK_EXECUTABLE)).absoluteDir();
+    const QStringList plugins = built.entryList({QStringLiteral("libtinctoria_plugin_*.so")}, QDir::Files);
+    EXPECT_EQ(plugins.size(), 8);
+    for (const QString& plugin : plugins) {
+        if (plugin != withoutPlugin) {
+            EXPECT_TRUE(QFile::copy(built.filePath(plugin), folder.filePath(plugin)));
+        }
+    }
     if (!appLibrary.isEmpty()) {
         EXPECT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("data")));
         EXPECT_TRUE(QFile::copy(appLibrary, folder.filePath(QStringLiteral("data/app.so"))));
@@ -60,6 +69,18 @@ TEST(TestRunnerProcess, exitsWithOneWhenTheLibraryHasNoEntry)
     ASSERT_TRUE(result.finished) << result.output.toStdString();
     EXPECT_EQ(result.status, QProcess::NormalExit);
     EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+}
+
+TEST(TestRunnerProcess, exitsWithOneWhenAPluginLibraryIsMissing)
+{
+    // As a library linked to the program would, a missing plug-in stops the start; it is not found out later, at
+    // the first print.
+    const RunResult result =
+        runProgram(QStringLiteral(TINCTORIA_TEST_APP_LIBRARY), true, QStringLiteral("libtinctoria_plugin_printing.so"));
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.status, QProcess::NormalExit);
+    EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("libtinctoria_plugin_printing.so")) << result.output.toStdString();
 }
 
 TEST(TestRunnerProcess, exitsWithZeroAfterTheWindowIsClosed)

@@ -132,5 +132,85 @@ TEST(TestOrderSearchTexts, KnowWhenTheyAreStale)
     EXPECT_FALSE(OrderSearchTexts().isFor(QList<Order>(), QList<Customer>(), false));
 }
 
+// Every text of the list, as made from scratch.
+QStringList allTexts(const OrderSearchTexts& texts, qsizetype count)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < count; ++i)
+        out.append(texts.textOf(i).toString());
+    return out;
+}
+
+TEST(TestOrderSearchTexts, FollowAChangeByRemakingOnlyTheOrdersItChanged)
+{
+    Customer stal;
+    stal.id = QStringLiteral("c-1");
+    stal.name = QStringLiteral("Stal-Pol");
+    stal.phone = QStringLiteral("600 100 200");
+    Customer kowalski;
+    kowalski.id = QStringLiteral("c-2");
+    kowalski.name = QStringLiteral("Jan Kowalski");
+    const QList<Customer> customers{stal, kowalski};
+    QList<Order> orders;
+    for (int i = 0; i < 6; ++i) {
+        Order order = test::withItems(
+            test::listOrder(QStringLiteral("ZL/2026/%1").arg(i + 1), Instant(), QStringLiteral("o-%1").arg(i)),
+            {test::listItem(QStringLiteral("Brama"), QStringLiteral("RAL 7016"), 1.0)});
+        order.customerId = i % 2 ? kowalski.id : stal.id;
+        order.isInternal = i == 5;
+        orders.append(order);
+    }
+
+    struct Row {
+        const char* change;
+        std::function<void(QList<Order>&, QList<Customer>&)> apply;
+        qsizetype remade;
+    };
+    const Row rows[] = {
+        {"nothing, a copy of the lists", [](QList<Order>&, QList<Customer>&) {}, 0},
+        {"every order read again with the same values (a refresh)",
+         [](QList<Order>& list, QList<Customer>&) {
+             for (Order& order : list)
+                 order = Order::fromJson(order.toJson());
+         },
+         0},
+        {"the stage of one order, which is not searched",
+         [](QList<Order>& list, QList<Customer>&) { list[2].status = OrderStatus::collected; }, 0},
+        {"an item's colour",
+         [](QList<Order>& list, QList<Customer>&) { list[1].items[0].ralColor = QStringLiteral("RAL 9005"); }, 1},
+        {"the number of one order",
+         [](QList<Order>& list, QList<Customer>&) { list[0].number = QStringLiteral("ZL/2026/77"); }, 1},
+        {"a customer's phone: that customer's three orders",
+         [](QList<Order>&, QList<Customer>& people) { people[0].phone = QStringLiteral("601 300 400"); }, 3},
+        // The page of the workshop's orders: one that moves to own production leaves it with no text to make,
+        // one that comes back from it needs its text made.
+        {"an order moved to own production", [](QList<Order>& list, QList<Customer>&) { list[3].isInternal = true; },
+         0},
+        {"an order back from own production", [](QList<Order>& list, QList<Customer>&) { list[5].isInternal = false; },
+         1},
+        {"the order moved to the top, the others in their places",
+         [](QList<Order>& list, QList<Customer>&) { list.move(4, 0); }, 0},
+        {"a new order and one deleted",
+         [](QList<Order>& list, QList<Customer>&) {
+             Order added = list.first();
+             added.id = QStringLiteral("o-new");
+             added.number = QStringLiteral("ZL/2026/99");
+             list.prepend(added);
+             list.removeLast();
+         },
+         1},
+    };
+    for (const Row& row : rows) {
+        QList<Order> changedOrders = orders;
+        QList<Customer> changedCustomers = customers;
+        row.apply(changedOrders, changedCustomers);
+        OrderSearchTexts texts(orders, customers, false);
+        EXPECT_EQ(texts.update(changedOrders, changedCustomers), row.remade) << row.change;
+        const OrderSearchTexts fresh(changedOrders, changedCustomers, false);
+        EXPECT_EQ(allTexts(texts, changedOrders.size()), allTexts(fresh, changedOrders.size())) << row.change;
+        EXPECT_TRUE(texts.isFor(changedOrders, changedCustomers, false)) << row.change;
+    }
+}
+
 } // namespace
 } // namespace tinctoria

@@ -3,6 +3,7 @@
 #include "shell/BrandColors.h"
 #include "shell/UiFonts.h"
 #include "shell/ui/AppResources.h"
+#include "shell/ui/AppStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,7 +49,7 @@ AppTheme buildAppTheme()
 void applyAppTheme(QApplication& application)
 {
     const AppTheme theme = buildAppTheme();
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new AppStyle);
     QApplication::setPalette(theme.palette);
     QApplication::setFont(theme.font);
     application.setStyleSheet(theme.styleSheet);

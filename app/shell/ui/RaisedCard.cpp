@@ -1,5 +1,7 @@
 #include "shell/ui/RaisedCard.h"
 
+#include "shell/ui/CardShadow.h"
+
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsPathItem>
@@ -12,15 +14,13 @@ namespace tinctoria {
 
 namespace {
 
-constexpr int shadowBlur = 24;
-constexpr int shadowOffsetY = 4;
 constexpr int cardCornerRadius = 6;
 
 QGraphicsDropShadowEffect* cardShadow(QObject* parent)
 {
     auto* shadow = new QGraphicsDropShadowEffect(parent);
-    shadow->setBlurRadius(shadowBlur);
-    shadow->setOffset(0, shadowOffsetY);
+    shadow->setBlurRadius(CardShadow::blurRadius);
+    shadow->setOffset(0, CardShadow::offsetY);
     shadow->setColor(QColor(0x17, 0x1E, 0x26, 28));
     return shadow;
 }
@@ -36,10 +36,10 @@ void makeCardWithoutShadow(QFrame& frame)
 void makeRaisedCard(QFrame& frame)
 {
     makeCardWithoutShadow(frame);
-    frame.setGraphicsEffect(cardShadow(&frame));
+    CardShadow::attachTo(frame);
 }
 
-int raisedCardShadowReach() { return shadowBlur + shadowOffsetY; }
+int raisedCardShadowReach() { return CardShadow::blurRadius + CardShadow::offsetY; }
 
 QPixmap raisedCardShadow(QSize cardSize, qreal devicePixelRatio)
 {
@@ -48,7 +48,7 @@ QPixmap raisedCardShadow(QSize cardSize, qreal devicePixelRatio)
     QImage image((full * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
-    // Blurred by the very effect a raised card carries, so both look alike.
+    // Blurred by the very effect a raised card's shadow was taken from, so both look alike.
     QGraphicsScene scene;
     QPainterPath outline;
     outline.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(cardSize)), cardCornerRadius, cardCornerRadius);

@@ -8,10 +8,14 @@
 #include "orders/ui/card/OrderCardActions.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "tracking/OrderListScreenState.h"
+#include "tracking/OrderListView.h"
 #include "tracking/OrderListViewStore.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -234,6 +238,68 @@ TEST_F(TestOrderListScreen, StoreChangesRebuildOnlyTheChangedCards)
     EXPECT_NE(after.at(2), before.at(1)) << "order 2 changed its stage";
     EXPECT_EQ(after.at(2)->order().status, OrderStatus::collected);
     EXPECT_EQ(after.at(3), before.at(2)) << "order 1 did not change";
+}
+
+TEST_F(TestOrderListScreen, ShowsItsListOnlyOnceTheSavedViewIsKnown)
+{
+    loadWithOrders({numbered(1), numbered(2), numbered(3)});
+    OrderListScreenServices services;
+    services.views = std::make_shared<OrderListViewStore>([this] { return m_views.path(); });
+    OrderListView saved;
+    saved.filter.query = QStringLiteral("ZL/2026/0002");
+    const QString scope = OrderListScreenState::scopeFor(*m_store, false);
+    QDir().mkpath(QFileInfo(services.views->fileForScope(scope)).absolutePath());
+    QFile file(services.views->fileForScope(scope));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(OrderListViewStore::fileContent(scope, saved));
+    file.close();
+
+    auto page = std::make_unique<OrderListScreen>(*m_store, false, services);
+    page->resize(1280, 900);
+    page->show();
+    // The view is still being read: no card is made for the default conditions, and neither the list nor the
+    // empty state stands there meanwhile.
+    ASSERT_TRUE(page->state().loading());
+    EXPECT_TRUE(page->cards().isEmpty());
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("order-list-body"))->isVisible());
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("order-list-kind-empty"))->isVisible());
+
+    ASSERT_TRUE(waitUntil([&] { return !page->state().loading(); }));
+    // Shown in the same turn as the view came in, before any later paint.
+    ASSERT_EQ(page->cards().size(), 1);
+    EXPECT_EQ(page->cards().first()->order().number, QStringLiteral("ZL/2026/0002"));
+    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("order-list-search"))->text(), QStringLiteral("ZL/2026/0002"));
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("order-list-body"))->isVisible());
+}
+
+TEST_F(TestOrderListScreen, AKeystrokeAfterAStoreChangeFindsWhatTheChangeMade)
+{
+    Order walkIn = numbered(3);
+    walkIn.customerId.clear();
+    walkIn.walkInName = QStringLiteral("Anna Nowak");
+    loadWithOrders({numbered(1), numbered(2), walkIn});
+    auto page = showPage();
+    auto* search = page->findChild<QLineEdit*>(QStringLiteral("order-list-search"));
+    QTest::keyClicks(search, QStringLiteral("kowalski"));
+    processPendingEvents();
+    ASSERT_EQ(page->cards().size(), 2);
+    search->clear();
+    page->state().applyFilter(OrderListFilter());
+    processPendingEvents();
+
+    // The customer is renamed while nothing is searched; the next search knows the new name.
+    Customer renamed = m_store->data().customers.first();
+    renamed.name = QStringLiteral("Zakład Stalmet");
+    const std::optional<QString> refused = runTask(m_store->updateCustomer(renamed));
+    ASSERT_FALSE(refused) << refused->toStdString();
+    processPendingEvents();
+    QTest::keyClicks(search, QStringLiteral("stalmet"));
+    processPendingEvents();
+    EXPECT_EQ(page->cards().size(), 2);
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("kowalski"));
+    processPendingEvents();
+    EXPECT_TRUE(page->cards().isEmpty());
 }
 
 TEST_F(TestOrderListScreen, HeaderButtonsAskForTheirDialogs)

@@ -133,15 +133,25 @@ OrderListScreen::OrderListScreen(AppStore& store, bool ownProduction, OrderListS
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
 
-    connect(m_state, &StoreBase::changed, this, &OrderListScreen::render);
+    connect(m_state, &StoreBase::changed, this, &OrderListScreen::renderIfChanged);
+    connect(m_state, &OrderListScreenState::viewLoaded, this, &OrderListScreen::render);
     connect(m_state, &OrderListScreenState::notice, this, [this](const QString& text) { showSnackBar(this, text); });
-    connect(&m_store, &StoreBase::changed, this, &OrderListScreen::render);
     if (QAbstractScrollArea* area = scrollArea()) {
         connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &OrderListScreen::buildCardsNearView);
         connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, &OrderListScreen::buildCardsNearView);
     }
+    // The state follows the store before the page does, so that a render after a change finds the state (its
+    // search texts) up to date.
     m_state->start();
-    render();
+    connect(&m_store, &StoreBase::changed, this, &OrderListScreen::renderIfChanged);
+    // The page renders once its saved view is known (viewLoaded, from the same turn as the view was read, before the
+    // next paint): the list is never built for the default conditions first and then again for the saved ones.
+    if (m_state->loading()) {
+        m_kindEmpty->hide();
+        m_list->hide();
+    } else {
+        render();
+    }
 }
 
 OrderListScreen::~OrderListScreen() { m_state->dispose(); }
@@ -384,8 +394,21 @@ void OrderListScreen::applyQuery(const QString& text)
     m_state->applyFilter(m_state->filter().copyWith({.query = text}));
 }
 
+void OrderListScreen::renderIfChanged()
+{
+    // Before the first render the saved view is still being read; after it, a changed() that brings nothing newer
+    // (a load's own notification, the store and the state in the same turn) needs no second render.
+    if (!m_rendered ? m_state->loading()
+                    : m_state->revision() == m_renderedStateRevision && m_store.revision() == m_renderedStoreRevision)
+        return;
+    render();
+}
+
 void OrderListScreen::render()
 {
+    m_rendered = true;
+    m_renderedStateRevision = m_state->revision();
+    m_renderedStoreRevision = m_store.revision();
     renderHeader();
     bool anyOfKind = false;
     for (const Order& order : m_store.data().orders) {
@@ -568,7 +591,10 @@ QAbstractScrollArea* OrderListScreen::scrollArea() const
 
 void OrderListScreen::buildCardsNearView()
 {
-    if (!m_cardBox->isVisible())
+    // Not before the column has been laid out at its full height: a card and the column not laid out yet may share
+    // Qt's default width, and a column that has not grown to its cards yet squeezes them all into the view.
+    if (!m_cardBox->isVisible() || m_cardColumn->geometry().isEmpty()
+        || m_cardBox->height() < m_cardColumn->minimumSize().height())
         return;
     // Every card from the top down to one screen below the view: the cards above the view are then always built,
     // so that scrolling up never moves what the user looks at.

@@ -86,6 +86,7 @@ private:
     QWidget* buildHeaderActions();
     QWidget* buildBody();
     void render();
+    void renderIfChanged();
     void renderHeader();
     void renderFilters();
     void renderSavedFilters();
@@ -131,6 +132,10 @@ private:
     EmptyStateView* m_noMatch = nullptr;
     QPushButton* m_more = nullptr;
     QList<OrderCard*> m_cards;
+    bool m_rendered = false;
+    // What the last render showed, as the revisions of the state and the store.
+    quint64 m_renderedStateRevision = 0;
+    quint64 m_renderedStoreRevision = 0;
 };
 
 // The page of the main shell: "Zlecenia" (false) or "Produkcja własna" (true).

@@ -1,0 +1,17 @@
+#include "base/FreedMemory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace tinctoria {
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Also the free pages in the middle of each heap, not only its end.
+    malloc_trim(0);
+#endif
+}
+
+} // namespace tinctoria
