@@ -14,7 +14,9 @@ namespace {
 // The programs of the product; the local backend is another program, whose requests pass its own input guard.
 const QStringList productFolders = {QStringLiteral("app"), QStringLiteral("engine"), QStringLiteral("plugins"),
                                     QStringLiteral("runner")};
-const QStringList jsonLayer = {QStringLiteral("app/base/Json.cpp")};
+// The layer: the whole-text parse and the record-by-record reader of long lists, which keeps the same depth limit
+// and refuses on any error the parser reports, an out-of-range number included.
+const QStringList jsonLayer = {QStringLiteral("app/base/Json.cpp"), QStringLiteral("app/base/JsonStreamedLists.cpp")};
 
 } // namespace
 
