@@ -362,7 +362,7 @@ TEST_F(TestOrderDialogs, DetailsShowTheOrderAndDeleteAnElementFromItsMenu)
     bool invoiceStarted = false;
     OrderDetailsParts parts;
     parts.openQrLabel = [](QWidget*, const Order&) {};
-    parts.startInvoice = [&invoiceStarted](const Order&) { invoiceStarted = true; };
+    parts.startInvoice = [&invoiceStarted](QWidget*, const Order&) { invoiceStarted = true; };
     const auto done = start(showOrderDetails(nullptr, *m_store, value.id, parts));
     auto* dialog = shownDialog<OrderDetailsDialog>();
     ASSERT_NE(dialog, nullptr);
@@ -406,7 +406,7 @@ TEST_F(TestOrderDialogs, DetailsOfOwnProductionForAMemberWithoutRights)
     const Order value = order(false, true);
     loadMember(value, "worker", false, false);
     OrderDetailsParts parts;
-    parts.startInvoice = [](const Order&) {};
+    parts.startInvoice = [](QWidget*, const Order&) {};
     start(showOrderDetails(nullptr, *m_store, value.id, parts));
     auto* dialog = shownDialog<OrderDetailsDialog>();
     ASSERT_NE(dialog, nullptr);

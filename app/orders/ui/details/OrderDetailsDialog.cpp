@@ -4,8 +4,12 @@
 #include "orders/OrderDetailsText.h"
 #include "orders/OrderHistory.h"
 #include "orders/ui/DialogParts.h"
+#include "orders/ui/OrderCardBadges.h"
 #include "orders/ui/details/OrderHistoryList.h"
+#include "orders/ui/pricing/OrderCardWarnings.h"
+#include "orders/ui/pricing/OrderPaintList.h"
 #include "records/NamedEnums.h"
+#include "records/OrderPricing.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "store/AppStore.h"
@@ -93,10 +97,11 @@ OrderDetailsDialog::OrderDetailsDialog(AppStore& store, Order order, OrderDetail
         auto* invoice = textButton(QStringLiteral("details-invoice"), QStringLiteral("Wystaw ze zlecenia"), this);
         invoice->setIcon(appIcon(QStringLiteral("receipt"), colors::blue));
         connect(invoice, &QPushButton::clicked, this, [this] {
-            const std::function<void(const Order&)> start = m_parts.startInvoice;
+            const auto start = m_parts.startInvoice;
             const Order order = m_order;
+            const QPointer<QWidget> context = parentWidget();
             accept();
-            start(order);
+            start(context.data(), order);
         });
         buttons->addWidget(invoice);
     }
@@ -118,16 +123,13 @@ QWidget* OrderDetailsDialog::buildContent(QWidget* parent)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(10);
-    const auto addPart = [&](const OrderDetailsParts::Part& part) {
-        if (part) {
-            if (QWidget* widget = part(content, m_store, m_order))
-                column->addWidget(widget);
-        }
-    };
-    addPart(m_parts.badges);
-    if (!m_order.isInternal)
-        addPart(m_parts.contactActions);
-    addPart(m_parts.paintList);
+    const bool pricesVisible = m_store.isOwner() || m_store.data().canViewPrices;
+    column->addWidget(new OrderCardBadges(m_order, pricesVisible, content));
+    if (!m_order.isInternal && m_parts.contactActions) {
+        if (QWidget* contact = m_parts.contactActions(content, m_store, m_order))
+            column->addWidget(contact);
+    }
+    column->addWidget(new OrderPaintList(m_order, m_store.data().powders, pricesVisible, content));
 
     auto* customer = wrapped(orderDetailsCustomerLine(m_order, m_store.customerForOrder(m_order)),
                              QStringLiteral("details-customer"), content);
@@ -143,13 +145,15 @@ QWidget* OrderDetailsDialog::buildContent(QWidget* parent)
     stageRow->addStretch(1);
     column->addLayout(stageRow);
 
-    addPart(m_parts.paintWarnings);
+    m_paintUsage = new OrderCardWarnings({}, false, content);
+    column->addWidget(m_paintUsage);
+    renderPaintUsage();
+    connect(&m_store, &AppStore::changed, this, &OrderDetailsDialog::renderPaintUsage);
 
     if (!m_order.acceptedByName.isEmpty())
         column->addWidget(iconLine(QStringLiteral("person"), QStringLiteral("Przyjął: ") + m_order.acceptedByName,
                                    QStringLiteral("details-accepted-by"), content));
 
-    const bool pricesVisible = m_store.isOwner() || m_store.data().canViewPrices;
     for (const QString& line : orderServiceLines(m_order, pricesVisible))
         column->addWidget(wrapped(line, QStringLiteral("details-service"), content));
 
@@ -170,6 +174,14 @@ QWidget* OrderDetailsDialog::buildContent(QWidget* parent)
     column->addWidget(m_history);
     column->addStretch(1);
     return content;
+}
+
+void OrderDetailsDialog::renderPaintUsage()
+{
+    const WorkshopData& data = m_store.data();
+    const Order order = m_store.orderById(m_order.id).value_or(m_order);
+    m_paintUsage->setRows(
+        plannedPaintUsage(order, data.powders, data.coatingRecords, data.powderKgPerM2, data.powderKgPerWheel));
 }
 
 QWidget* OrderDetailsDialog::elementRow(const OrderItem& item, int index, QWidget* parent)
