@@ -2,8 +2,10 @@
 
 #include "engine/PluginRegistrar.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QCoro/QCoroSignal>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -33,6 +35,19 @@ void applyPageSetup(QPrinter& printer, const engine::PrintJob& job)
     } else {
         printer.setPageMargins(job.marginsMm, QPageLayout::Millimeter);
     }
+}
+
+// Qt's print range offers "Pages" with a field for a list of pages, texts its Polish catalogue does not hold yet:
+// left alone, they would be the only English words of the dialog.
+void fillCatalogueGaps(QPrintDialog& dialog)
+{
+    auto* pages = dialog.findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"));
+    if (pages && pages->text() == QLatin1String("Pages"))
+        pages->setText(QStringLiteral("Strony"));
+    auto* list = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+    if (list && list->toolTip().startsWith(QLatin1String("Specify pages")))
+        list->setToolTip(QStringLiteral("Podaj strony lub zakresy stron rozdzielone przecinkami. Zakres to dwie liczby "
+                                        "połączone łącznikiem, np. 3,5-7,9 drukuje strony 3, 5, 6, 7 i 9."));
 }
 
 } // namespace
@@ -76,11 +91,18 @@ bool PrintingPlugin::printPdf(const QByteArray& pdf, QPrinter& printer)
     return painter.end();
 }
 
+QPrintDialog* PrintingPlugin::newPrintDialog(QPrinter* printer, QWidget* parent)
+{
+    auto* dialog = new QPrintDialog(printer, parent);
+    fillCatalogueGaps(*dialog);
+    return dialog;
+}
+
 QCoro::Task<bool> PrintingPlugin::printWithDialog(engine::PrintJob job)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     applyPageSetup(*printer, job);
-    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), m_parent ? m_parent->window() : nullptr);
+    QPointer<QPrintDialog> dialog = newPrintDialog(printer.get(), m_parent ? m_parent->window() : nullptr);
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     if (dialog)
