@@ -1,5 +1,5 @@
 // Qt's print dialog as the application opens it through its printing plug-in, with Qt's Polish catalogue loaded:
-// as it first opens and with its options shown.
+// as it first opens, with its options shown and on their second tab.
 
 #include "GalleryFixture.h"
 
@@ -10,6 +10,7 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTabWidget>
 
 namespace tinctoria::test {
 namespace {
@@ -23,15 +24,20 @@ TEST_F(GalleryPrintDialog, PrintDialog)
     printer.setDocName(QStringLiteral("Etykieta ZL/2026/0142"));
     printer.setPageLayout(QPageLayout(QPageSize(QSizeF(40, 30), QPageSize::Millimeter), QPageLayout::Landscape,
                                       QMarginsF(1, 1, 1, 1), QPageLayout::Millimeter));
-    render(QStringLiteral("print-dialog"), [&printer] { return plugins::PrintingPlugin::newPrintDialog(&printer, nullptr); });
-    render(QStringLiteral("print-dialog-options"), [&printer] {
+    render(QStringLiteral("print-dialog"),
+           [&printer] { return plugins::PrintingPlugin::newPrintDialog(&printer, nullptr); });
+    const auto withOptions = [&printer](int tab) {
         QPrintDialog* dialog = plugins::PrintingPlugin::newPrintDialog(&printer, nullptr);
         for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
             if (button->text().contains(QStringLiteral(">>")))
                 button->click();
         }
+        if (auto* tabs = dialog->findChild<QTabWidget*>())
+            tabs->setCurrentIndex(tab);
         return dialog;
-    });
+    };
+    render(QStringLiteral("print-dialog-options"), [&withOptions] { return withOptions(0); });
+    render(QStringLiteral("print-dialog-options-tab"), [&withOptions] { return withOptions(1); });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "plugins/printing/PrintingPlugin.h"
 #include "shell/QtTranslations.h"
+#include "shell/ui/AppTheme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -138,6 +141,27 @@ QList<Caption> captionsOf(QDialog& dialog)
     return captions;
 }
 
+// The widgets the dialog shows on one or another of its tabs.
+QSet<QWidget*> shownOnAnyTab(QDialog& dialog)
+{
+    QSet<QWidget*> shown;
+    const auto collect = [&] {
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+            if (widget->isVisibleTo(&dialog))
+                shown.insert(widget);
+        }
+    };
+    collect();
+    for (QTabWidget* tabs : dialog.findChildren<QTabWidget*>()) {
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            collect();
+        }
+        tabs->setCurrentIndex(0);
+    }
+    return shown;
+}
+
 // The options are what a workshop opens to pick the sheet: they are looked at too.
 void showOptions(QDialog& dialog)
 {
@@ -177,6 +201,10 @@ void withPrintDialog(const std::function<void(QPrintDialog&)>& look)
 
 TEST(TestPrintingPlugin, PrintDialogSpeaksPolishWithNothingCut)
 {
+    // The application's style sheet lets a button shrink to its own minimum, below what its caption needs.
+    const QString previousSheet = qApp->styleSheet();
+    qApp->setStyleSheet(tinctoria::buildAppTheme().styleSheet);
+    const auto restoreSheet = qScopeGuard([&previousSheet] { qApp->setStyleSheet(previousSheet); });
     // Qt's own dialog as it words it without a catalogue, then the dialog as the application opens it.
     if (auto* catalogue = qApp->findChild<QTranslator*>(QStringLiteral("qt-polish-catalogue"))) {
         QCoreApplication::removeTranslator(catalogue);
@@ -199,10 +227,11 @@ TEST(TestPrintingPlugin, PrintDialogSpeaksPolishWithNothingCut)
         // Names that read the same in both languages: units, sheet sizes, the printer to a file's own name part.
         static const QRegularExpression sameInBoth(
             QStringLiteral(R"(^([^A-Za-z]*|OK|mm|in|pt|CC|DD|A\d+|Didot \(DD\)|Pica \(.*\)|Własny.*|.*\(PDF\).*)$)"));
+        const QSet<QWidget*> shown = shownOnAnyTab(dialog);
         int englishLeft = 0;
         for (qsizetype index = 0; index < polish.size(); ++index) {
             const Caption& caption = polish.at(index);
-            if (!caption.widget->isVisibleTo(&dialog) || sameInBoth.match(caption.text).hasMatch())
+            if (!shown.contains(caption.widget) || sameInBoth.match(caption.text).hasMatch())
                 continue;
             if (caption.text == english.at(index)) {
                 ++englishLeft;
@@ -214,18 +243,26 @@ TEST(TestPrintingPlugin, PrintDialogSpeaksPolishWithNothingCut)
         EXPECT_EQ(englishLeft, 0);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Drukowanie"));
 
-        // The Polish captions are longer than the English ones Qt sized the dialog for: none of them is cut.
-        for (const Caption& caption : polish) {
-            if (!caption.widget->isVisible() || caption.text.isEmpty())
-                continue;
-            if (auto* button = qobject_cast<QAbstractButton*>(caption.widget)) {
-                EXPECT_GE(button->width(), button->sizeHint().width()) << caption.text.toStdString();
+        // The Polish captions are longer than the English ones Qt sized the dialog for: none of them is cut, as the
+        // dialog opens nor when it is made as small as it goes.
+        for (const bool smallest : {false, true}) {
+            if (smallest) {
+                dialog.resize(1, 1);
+                processPendingEvents();
             }
-            if (auto* label = qobject_cast<QLabel*>(caption.widget); label && !label->wordWrap()) {
-                EXPECT_GE(label->width(), label->sizeHint().width()) << caption.text.toStdString();
-            }
-            if (auto* combo = qobject_cast<QComboBox*>(caption.widget)) {
-                EXPECT_GE(combo->width(), combo->minimumSizeHint().width()) << caption.text.toStdString();
+            SCOPED_TRACE(smallest ? "smallest" : "as opened");
+            for (const Caption& caption : polish) {
+                if (!caption.widget->isVisible() || caption.text.isEmpty())
+                    continue;
+                if (auto* button = qobject_cast<QAbstractButton*>(caption.widget)) {
+                    EXPECT_GE(button->width(), button->sizeHint().width()) << caption.text.toStdString();
+                }
+                if (auto* label = qobject_cast<QLabel*>(caption.widget); label && !label->wordWrap()) {
+                    EXPECT_GE(label->width(), label->sizeHint().width()) << caption.text.toStdString();
+                }
+                if (auto* combo = qobject_cast<QComboBox*>(caption.widget)) {
+                    EXPECT_GE(combo->width(), combo->minimumSizeHint().width()) << caption.text.toStdString();
+                }
             }
         }
     });

@@ -124,8 +124,10 @@ TEST_F(TestOrderEditDialog, PaintPickersShowTheSamplePicturesOfTheStock)
     QMap<QString, QComboBox*> fields;
     for (StockPaintDropdown* picker : pickers)
         fields.insert(picker->field()->objectName(), picker->field());
-    const QString topcoatField = StockPaintDropdown::fieldName(QStringLiteral("Farba nawierzchniowa z magazynu"), topcoatCard);
-    const QString primerField = StockPaintDropdown::fieldName(QStringLiteral("Farba podkładowa z magazynu"), primerCard);
+    const QString topcoatField =
+        StockPaintDropdown::fieldName(QStringLiteral("Farba nawierzchniowa z magazynu"), topcoatCard);
+    const QString primerField =
+        StockPaintDropdown::fieldName(QStringLiteral("Farba podkładowa z magazynu"), primerCard);
     ASSERT_TRUE(fields.contains(topcoatField)) << fields.keys().join(QStringLiteral(", ")).toStdString();
     ASSERT_TRUE(fields.contains(primerField));
 
@@ -197,9 +199,9 @@ TEST_F(TestOrderEditDialog, RimOrderShowsItsTilesWithoutLayerPricesAndTheColourP
     OrderEditDialog* dialog = open(order);
     ASSERT_NE(dialog, nullptr);
 
-    for (const char* tile : {"wheel-service-Odlakierowywanie felg", "wheel-service-Toczenie CNC",
-                             "wheel-service-Malowanie kolorem", "order-sandblasting", "order-primer",
-                             "order-clearcoat"})
+    for (const char* tile :
+         {"wheel-service-Odlakierowywanie felg", "wheel-service-Toczenie CNC", "wheel-service-Malowanie kolorem",
+          "order-sandblasting", "order-primer", "order-clearcoat"})
         EXPECT_TRUE(control(dialog, QString::fromUtf8(tile))->isVisibleTo(dialog)) << tile;
     EXPECT_TRUE(control<QCheckBox>(dialog, QStringLiteral("wheel-service-Odlakierowywanie felg-switch"))->isChecked());
     EXPECT_FALSE(control(dialog, QStringLiteral("order-surface-preparation"))->isVisibleTo(dialog));

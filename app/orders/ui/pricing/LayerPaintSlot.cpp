@@ -9,8 +9,8 @@ namespace {
 QString signatureOf(const QString& label, const QString& emptyLabel, const std::optional<QString>& selectedId,
                     const QList<Powder>& paints)
 {
-    QString signature = label + QLatin1Char('|') + emptyLabel + QLatin1Char('|')
-                        + selectedId.value_or(QStringLiteral("null"));
+    QString signature =
+        label + QLatin1Char('|') + emptyLabel + QLatin1Char('|') + selectedId.value_or(QStringLiteral("null"));
     for (const Powder& powder : paints)
         signature += QLatin1Char('|') + powder.id + QLatin1Char(':') + QString::number(powder.quantityKg, 'f', 3)
                      + powder.ralColor + powder.name + QString::number(qHash(powder.sampleImageBase64));
