@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace tinctoria::test {
 namespace {
@@ -126,6 +129,16 @@ TEST_F(GalleryOrderEdit, EditDialogGeneralOrder)
     const Order order = gate();
     loadOrders({order});
     render(QStringLiteral("order-edit"), [this, order] { return new OrderEditDialog(*m_store, order, nullptr); });
+    // Further down: the paint layers, whose pickers show the stock's sample pictures.
+    render(QStringLiteral("order-edit-paints"), [this, order] {
+        auto* dialog = new OrderEditDialog(*m_store, order, nullptr);
+        QTimer::singleShot(0, dialog, [dialog] {
+            auto* scroll = dialog->findChild<QScrollArea*>();
+            auto* primer = dialog->findChild<QWidget*>(QStringLiteral("order-primer"));
+            scroll->verticalScrollBar()->setValue(primer->mapTo(scroll->widget(), QPoint(0, 0)).y());
+        });
+        return dialog;
+    });
 }
 
 TEST_F(GalleryOrderEdit, EditDialogRimAndWalkIn)

@@ -12,6 +12,7 @@
 #include "records/OrderPricing.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/WrapRow.h"
 #include "store/AppStore.h"
 
 #include <QAction>
@@ -85,16 +86,19 @@ OrderDetailsDialog::OrderDetailsDialog(AppStore& store, Order order, OrderDetail
     scroll->setWidget(buildContent(scroll));
     outer->addWidget(scroll, 1);
 
+    // The order's own actions wrap under each other on a narrow window, so "Zamknij" keeps its place beside them.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
+    auto* actions = new QWidget(this);
+    auto* actionRow = new WrapRow(actions, 8, 4);
     if (m_store.data().companyId && m_parts.openQrLabel) {
-        auto* qr = textButton(QStringLiteral("details-qr"), QStringLiteral("Etykieta QR"), this);
+        auto* qr = textButton(QStringLiteral("details-qr"), QStringLiteral("Etykieta QR"), actions);
         qr->setIcon(appIcon(QStringLiteral("qr-code"), colors::blue));
         connect(qr, &QPushButton::clicked, this, [this] { m_parts.openQrLabel(this, m_order); });
-        buttons->addWidget(qr);
+        actionRow->addWidget(qr);
     }
     if (m_store.isOwner() && !m_order.isInternal && m_parts.startInvoice) {
-        auto* invoice = textButton(QStringLiteral("details-invoice"), QStringLiteral("Wystaw ze zlecenia"), this);
+        auto* invoice = textButton(QStringLiteral("details-invoice"), QStringLiteral("Wystaw ze zlecenia"), actions);
         invoice->setIcon(appIcon(QStringLiteral("receipt"), colors::blue));
         connect(invoice, &QPushButton::clicked, this, [this] {
             const auto start = m_parts.startInvoice;
@@ -103,12 +107,12 @@ OrderDetailsDialog::OrderDetailsDialog(AppStore& store, Order order, OrderDetail
             accept();
             start(context.data(), order);
         });
-        buttons->addWidget(invoice);
+        actionRow->addWidget(invoice);
     }
-    buttons->addStretch(1);
+    buttons->addWidget(actions, 1);
     auto* close = filledButton(QStringLiteral("details-close"), QStringLiteral("Zamknij"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(close);
+    buttons->addWidget(close, 0, Qt::AlignBottom);
     outer->addLayout(buttons);
     resize(detailsColumnWidth + 48, 720);
 

@@ -149,7 +149,6 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     column->addWidget(m_clearcoat.box);
 
     m_warnings = new OrderCardWarnings({}, true, m_content);
-    m_warnings->setObjectName(QStringLiteral("order-edit-paint-warnings"));
     column->addWidget(m_warnings);
 
     m_addVat = new SwitchTile(QStringLiteral("order-add-vat"), QString(), QStringLiteral("Dolicz VAT 23%"), QString(),
