@@ -9,6 +9,7 @@
 #include "shell/ui/AppTheme.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QWidget>
@@ -45,15 +46,25 @@ protected:
         runTask(m_store->loadLocalData());
     }
 
-    // Renders the widget the factory makes at both sizes; each size gets a fresh widget.
+    // Renders the widget the factory makes at both sizes; each size gets a fresh widget. A dialog opens over a
+    // window of that size and is drawn at the size its frame gives it there.
     static void render(const QString& name, const std::function<QWidget*()>& make)
     {
         for (const auto& [size, suffix] : {std::pair{wide, QString()}, std::pair{narrow, QStringLiteral("-narrow")}}) {
+            QWidget window;
+            window.setObjectName(QStringLiteral("gallery-window"));
             std::unique_ptr<QWidget> widget(make());
-            widget->resize(size);
-            widget->show();
-            processPendingEvents();
-            widget->resize(size);
+            if (auto* dialog = qobject_cast<QDialog*>(widget.get())) {
+                window.resize(size);
+                window.show();
+                dialog->setParent(&window, dialog->windowFlags());
+                dialog->show();
+            } else {
+                widget->resize(size);
+                widget->show();
+                processPendingEvents();
+                widget->resize(size);
+            }
             processPendingEvents();
             const QImage image = widget->grab().toImage();
             const QString path = QStringLiteral(TINCTORIA_GALLERY_DIR "/") + name + suffix + QStringLiteral(".png");

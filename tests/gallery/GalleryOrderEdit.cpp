@@ -6,7 +6,7 @@
 
 #include "base/StartDetached.h"
 #include "invoices/ui/OrderInvoicesPage.h"
-#include "orders/ui/OrderCardActions.h"
+#include "orders/ui/OrderActionFlows.h"
 #include "orders/ui/edit/OrderEditDialog.h"
 #include "orders/ui/payment/OrderPaymentDialog.h"
 #include "records/Order.h"
@@ -133,7 +133,7 @@ TEST_F(GalleryOrderEdit, EditDialogGeneralOrder)
     render(QStringLiteral("order-edit-paints"), [this, order] {
         auto* dialog = new OrderEditDialog(*m_store, order, nullptr);
         QTimer::singleShot(0, dialog, [dialog] {
-            auto* scroll = dialog->findChild<QScrollArea*>();
+            auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("dialog-body-scroll"));
             auto* primer = dialog->findChild<QWidget*>(QStringLiteral("order-primer"));
             scroll->verticalScrollBar()->setValue(primer->mapTo(scroll->widget(), QPoint(0, 0)).y());
         });

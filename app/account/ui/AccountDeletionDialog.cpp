@@ -1,6 +1,7 @@
 #include "account/ui/AccountDeletionDialog.h"
 
-#include <QHBoxLayout>
+#include "shell/ui/DialogFrame.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,36 +22,16 @@ AccountDeletionDialog::AccountDeletionDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("accountDeletionDialog"));
-    setWindowTitle(titleText);
     setModal(true);
-
-    auto* title = new QLabel(titleText, this);
-    title->setProperty("textRole", QStringLiteral("title"));
-    auto* message = new QLabel(messageText, this);
+    auto* frame = new DialogFrame(this, titleText, 500);
+    auto* message = new QLabel(messageText, frame->body());
     message->setWordWrap(true);
-
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("accountDeletionCancel"));
-    cancel->setAutoDefault(false);
-    auto* confirm = new QPushButton(QStringLiteral("Rozpocznij proces"), this);
-    confirm->setObjectName(QStringLiteral("accountDeletionConfirm"));
-    confirm->setProperty("variant", QStringLiteral("filled"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    frame->bodyLayout()->addWidget(message);
+    frame->bodyLayout()->addStretch(1);
+    frame->addCancel(QStringLiteral("accountDeletionCancel"));
+    QPushButton* confirm =
+        frame->addMainAction(QStringLiteral("accountDeletionConfirm"), QStringLiteral("Rozpocznij proces"));
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
-    layout->addWidget(title);
-    layout->addWidget(message);
-    layout->addStretch(1);
-    layout->addLayout(buttons);
-    setMinimumWidth(420);
-    setMaximumWidth(560);
 }
 
 } // namespace tinctoria

@@ -17,7 +17,7 @@
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/RaisedCard.h"
 #include "shell/ui/SnackBar.h"
-#include "shell/ui/WrapRow.h"
+#include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 #include "sync/ui/AutoBackupStatusCard.h"
 #include "sync/ui/ManualBackupPanel.h"
@@ -199,7 +199,7 @@ QWidget* AccountPage::buildCompanyCard()
     });
 
     auto* buttonsHost = new QWidget(card);
-    auto* row = new WrapRow(buttonsHost);
+    auto* row = new WrapLayout(8, 8, buttonsHost);
     for (int i = 0; i <= static_cast<int>(AccountAction::SignOut); ++i) {
         const auto action = static_cast<AccountAction>(i);
         if (action == AccountAction::ExportJson) {
@@ -271,7 +271,7 @@ QWidget* AccountPage::buildLegalCard()
     });
 
     auto* buttonsHost = new QWidget(card);
-    auto* row = new WrapRow(buttonsHost);
+    auto* row = new WrapLayout(8, 8, buttonsHost);
     auto* terms = new QPushButton(QStringLiteral("Regulamin"), buttonsHost);
     terms->setObjectName(QStringLiteral("accountTermsButton"));
     auto* privacy = new QPushButton(QStringLiteral("Polityka prywatności"), buttonsHost);

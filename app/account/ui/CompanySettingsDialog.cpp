@@ -4,6 +4,7 @@
 #include "account/ui/MenuSettingsDialog.h"
 #include "base/StartDetached.h"
 #include "engine/FileDialogs.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
@@ -15,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -107,13 +107,11 @@ CompanySettingsDialog::CompanySettingsDialog(AppStore& store, engine::FileDialog
     , m_fileDialogs(fileDialogs)
 {
     setObjectName(QStringLiteral("companySettingsDialog"));
-    setWindowTitle(QStringLiteral("Ustawienia lakierni"));
     setModal(true);
     const CompanySettingsForm form = prefilledCompanySettings(store.data());
-
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 8, 0);
+    auto* frame = new DialogFrame(this, QStringLiteral("Ustawienia lakierni"), 560);
+    QWidget* body = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(14);
 
     if (store.isOwner()) {
@@ -186,40 +184,10 @@ CompanySettingsDialog::CompanySettingsDialog(AppStore& store, engine::FileDialog
     column->addLayout(pairs);
     column->addStretch(1);
 
-    m_errorLabel = new QLabel(this);
-    m_errorLabel->setObjectName(QStringLiteral("companyError"));
-    m_errorLabel->setProperty("textRole", QStringLiteral("error"));
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->hide();
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("companyCancel"));
-    cancel->setAutoDefault(false);
-    m_save = new QPushButton(QStringLiteral("Zapisz ustawienia"), this);
-    m_save->setObjectName(QStringLiteral("companySave"));
-    m_save->setProperty("variant", QStringLiteral("filled"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_errorLabel = frame->errorLine(QStringLiteral("companyError"));
+    frame->addCancel(QStringLiteral("companyCancel"));
+    m_save = frame->addMainAction(QStringLiteral("companySave"), QStringLiteral("Zapisz ustawienia"));
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(save(), this); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_save);
-
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addWidget(m_errorLabel);
-    layout->addLayout(buttons);
-    resize(560 + 48, 760);
     connect(&m_store, &AppStore::changed, this, &CompanySettingsDialog::render);
     render();
 }

@@ -1,11 +1,11 @@
 #include "account/ui/InviteWorker.h"
 
 #include "account/ui/MemberAccessDialog.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
 #include <QCoroSignal>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -19,15 +19,14 @@ InviteCodeSheet::InviteCodeSheet(const QString& code, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("inviteCodeSheet"));
-    setWindowTitle(QStringLiteral("Kod dla pracownika"));
     setModal(true);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
+    auto* frame = new DialogFrame(this, QStringLiteral("Kod dla pracownika"), 500);
+    QWidget* body = frame->body();
     auto* how = new QLabel(QStringLiteral("Pracownik wybiera „Pracownik” na ekranie logowania, aktywuje kod i ustala "
                                           "własny 6-cyfrowy PIN. Prywatny e-mail nie jest potrzebny."),
-                           this);
+                           body);
     how->setWordWrap(true);
-    auto* codeLabel = new QLabel(code, this);
+    auto* codeLabel = new QLabel(code, body);
     codeLabel->setObjectName(QStringLiteral("inviteCode"));
     codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QFont font = codeLabel->font();
@@ -37,26 +36,16 @@ InviteCodeSheet::InviteCodeSheet(const QString& code, QWidget* parent)
     codeLabel->setFont(font);
     auto* validity = new QLabel(QStringLiteral("Kod jest ważny przez 7 dni do chwili aktywacji. Po aktywacji staje się "
                                                "identyfikatorem logowania pracownika — przekaż go bezpiecznie."),
-                                this);
+                                body);
     validity->setWordWrap(true);
-    auto* done = new QPushButton(QStringLiteral("Gotowe"), this);
-    done->setObjectName(QStringLiteral("inviteCodeDone"));
-    done->setProperty("variant", QStringLiteral("filled"));
+    QVBoxLayout* column = frame->bodyLayout();
+    column->setSpacing(14);
+    column->addWidget(how);
+    column->addWidget(codeLabel);
+    column->addWidget(validity);
+    column->addStretch(1);
+    QPushButton* done = frame->addMainAction(QStringLiteral("inviteCodeDone"), QStringLiteral("Gotowe"));
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(done);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(14);
-    layout->addWidget(heading);
-    layout->addWidget(how);
-    layout->addWidget(codeLabel);
-    layout->addWidget(validity);
-    layout->addStretch(1);
-    layout->addLayout(buttons);
-    setMinimumWidth(420);
-    setMaximumWidth(560);
 }
 
 QCoro::Task<void> inviteWorker(QWidget* context, AppStore& store)

@@ -1,11 +1,12 @@
 #include "account/ui/MemberAccessDialog.h"
 
+#include "shell/ui/DialogFrame.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -16,13 +17,11 @@ MemberAccessDialog::MemberAccessDialog(const std::optional<Json>& memberRow, QWi
     , m_choice(memberRow ? accessFromMemberRow(*memberRow) : AccessChoice{})
 {
     setObjectName(QStringLiteral("memberAccessDialog"));
-    setWindowTitle(memberRow ? QStringLiteral("Uprawnienia pracownika") : QStringLiteral("Dostęp nowego pracownika"));
     setModal(true);
-
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(8);
+    auto* frame = new DialogFrame(
+        this, memberRow ? QStringLiteral("Uprawnienia pracownika") : QStringLiteral("Dostęp nowego pracownika"), 480);
+    QWidget* body = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     auto* profileLabel = new QLabel(QStringLiteral("Profil dostępu"), body);
     profileLabel->setProperty("textRole", QStringLiteral("fieldLabel"));
     m_profile = new QComboBox(body);
@@ -62,32 +61,11 @@ MemberAccessDialog::MemberAccessDialog(const std::optional<Json>& memberRow, QWi
     }
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("memberAccessCancel"));
-    cancel->setAutoDefault(false);
-    auto* confirm = new QPushButton(memberRow ? QStringLiteral("Zapisz") : QStringLiteral("Utwórz zaproszenie"), this);
-    confirm->setObjectName(QStringLiteral("memberAccessConfirm"));
-    confirm->setProperty("variant", QStringLiteral("filled"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    frame->addCancel(QStringLiteral("memberAccessCancel"));
+    QPushButton* confirm =
+        frame->addMainAction(QStringLiteral("memberAccessConfirm"),
+                             memberRow ? QStringLiteral("Zapisz") : QStringLiteral("Utwórz zaproszenie"));
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
-    resize(480 + 48, 640);
     render();
 }
 

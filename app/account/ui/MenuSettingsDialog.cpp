@@ -2,6 +2,7 @@
 
 #include "base/StartDetached.h"
 #include "shell/ModuleIconKeys.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/ModuleIcon.h"
 #include "store/AppStore.h"
 
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -21,13 +21,10 @@ MenuSettingsDialog::MenuSettingsDialog(AppStore& store, QWidget* parent)
     , m_edited(store.data().menuPreferences)
 {
     setObjectName(QStringLiteral("menuSettingsDialog"));
-    setWindowTitle(QStringLiteral("Wygląd menu"));
     setModal(true);
-
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(8);
+    auto* frame = new DialogFrame(this, QStringLiteral("Wygląd menu"), 560);
+    QWidget* body = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     auto* intro = new QLabel(QStringLiteral("Włącz pozycje, z których korzysta Twoja lakiernia. Ustawienie dotyczy "
                                             "komputerów i telefonów całego zespołu."),
                              body);
@@ -80,32 +77,9 @@ MenuSettingsDialog::MenuSettingsDialog(AppStore& store, QWidget* parent)
     column->addWidget(m_errorLabel);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("menuCancel"));
-    m_cancel->setAutoDefault(false);
-    m_save = new QPushButton(QStringLiteral("Zapisz menu"), this);
-    m_save->setObjectName(QStringLiteral("menuSave"));
-    m_save->setProperty("variant", QStringLiteral("filled"));
-    connect(m_cancel, &QPushButton::clicked, this, &MenuSettingsDialog::reject);
+    m_cancel = frame->addCancel(QStringLiteral("menuCancel"));
+    m_save = frame->addMainAction(QStringLiteral("menuSave"), QStringLiteral("Zapisz menu"));
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(save(), this); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
-    resize(560 + 48, 680);
     connect(&m_store, &AppStore::changed, this, &MenuSettingsDialog::render);
     render();
 }

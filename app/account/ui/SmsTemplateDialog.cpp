@@ -1,10 +1,10 @@
 #include "account/ui/SmsTemplateDialog.h"
 
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
 #include <QCoroSignal>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -25,46 +25,31 @@ SmsTemplateDialog::SmsTemplateDialog(const QString& currentTemplate, QWidget* pa
     , m_field(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("smsTemplateDialog"));
-    setWindowTitle(QStringLiteral("Szablon wiadomości SMS"));
     setModal(true);
-
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    auto* fields = new QLabel(QStringLiteral("Dostępne pola: {klient}, {zlecenie}, {elementy}, {lakiernia}"), this);
+    auto* frame = new DialogFrame(this, QStringLiteral("Szablon wiadomości SMS"), 620);
+    QWidget* body = frame->body();
+    auto* fields = new QLabel(QStringLiteral("Dostępne pola: {klient}, {zlecenie}, {elementy}, {lakiernia}"), body);
     fields->setWordWrap(true);
     fields->setProperty("textRole", QStringLiteral("secondary"));
-    auto* label = new QLabel(QStringLiteral("Domyślna treść"), this);
+    auto* label = new QLabel(QStringLiteral("Domyślna treść"), body);
     label->setProperty("textRole", QStringLiteral("fieldLabel"));
     label->setBuddy(m_field);
+    m_field->setParent(body);
     m_field->setObjectName(QStringLiteral("smsTemplateField"));
     m_field->setAccessibleName(label->text());
     m_field->setPlainText(currentTemplate);
     m_field->setTabChangesFocus(true);
     connect(m_field, &QPlainTextEdit::textChanged, this, &SmsTemplateDialog::fitHeight);
+    QVBoxLayout* column = frame->bodyLayout();
+    column->setSpacing(12);
+    column->addWidget(fields);
+    column->addWidget(label);
+    column->addWidget(m_field);
+    column->addStretch(1);
 
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("smsTemplateCancel"));
-    cancel->setAutoDefault(false);
-    auto* save = new QPushButton(QStringLiteral("Zapisz szablon"), this);
-    save->setObjectName(QStringLiteral("smsTemplateSave"));
-    save->setProperty("variant", QStringLiteral("filled"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    frame->addCancel(QStringLiteral("smsTemplateCancel"));
+    QPushButton* save = frame->addMainAction(QStringLiteral("smsTemplateSave"), QStringLiteral("Zapisz szablon"));
     connect(save, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
-    layout->addWidget(heading);
-    layout->addWidget(fields);
-    layout->addWidget(label);
-    layout->addWidget(m_field);
-    layout->addStretch(1);
-    layout->addLayout(buttons);
-    setMinimumWidth(620 + 48);
     fitHeight();
 }
 

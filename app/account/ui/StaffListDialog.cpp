@@ -4,6 +4,7 @@
 #include "account/ui/MemberAccessDialog.h"
 #include "base/StartDetached.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,33 +44,13 @@ StaffListDialog::StaffListDialog(AppStore& store, QList<Json> members, QWidget* 
     , m_members(std::move(members))
 {
     setObjectName(QStringLiteral("staffListDialog"));
-    setWindowTitle(QStringLiteral("Pracownicy i dostęp"));
     setModal(true);
-
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    m_rows = new QWidget;
-    m_rowsLayout = new QVBoxLayout(m_rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new DialogFrame(this, QStringLiteral("Pracownicy i dostęp"), 620);
+    m_rows = frame->body();
+    m_rowsLayout = frame->bodyLayout();
     m_rowsLayout->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(m_rows);
-
-    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
-    close->setObjectName(QStringLiteral("staffListClose"));
+    QPushButton* close = frame->addMainAction(QStringLiteral("staffListClose"), QStringLiteral("Zamknij"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
-    resize(620 + 48, 520);
     render();
 }
 

@@ -5,6 +5,7 @@
 #include "customers/CustomerPriceVisibility.h"
 #include "customers/ProfitabilitySummary.h"
 #include "customers/ui/CustomerProfitabilityLine.h"
+#include "shell/ui/DialogFrame.h"
 #include "store/AppStore.h"
 
 #include <QCoroSignal>
@@ -12,8 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -66,7 +65,6 @@ CustomerDetailsDialog::CustomerDetailsDialog(const AppStore& store, const Custom
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("customer-details"));
-    setWindowTitle(customer.name);
     const QList<Order> orders = ordersOfCustomer(store.data().orders, customer.id);
     qint64 turnover = 0;
     int open = 0;
@@ -78,20 +76,10 @@ CustomerDetailsDialog::CustomerDetailsDialog(const AppStore& store, const Custom
     const ProfitabilitySummary summary = ProfitabilitySummary::of(orders);
     const bool prices = customerPricesVisible(store);
 
-    auto* outer = new QVBoxLayout(this);
-    auto* heading = new QLabel(customer.name, this);
-    heading->setObjectName(QStringLiteral("customer-details-title"));
-    heading->setProperty("textRole", QStringLiteral("title"));
-    heading->setWordWrap(true);
-    outer->addWidget(heading);
-
-    auto* content = new QWidget(this);
-    content->setMaximumWidth(560);
-    content->setMinimumWidth(300);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    outer->addWidget(content, 1);
+    auto* frame = new DialogFrame(this, customer.name, 560);
+    frame->title()->setObjectName(QStringLiteral("customer-details-title"));
+    QWidget* content = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
 
     if (orders.isEmpty()) {
         column->addWidget(textLine(QStringLiteral("customer-details-empty"),
@@ -115,11 +103,8 @@ CustomerDetailsDialog::CustomerDetailsDialog(const AppStore& store, const Custom
                                        content));
         }
         column->addWidget(divider(content));
-        auto* scroll = new QScrollArea(content);
-        scroll->setObjectName(QStringLiteral("customer-details-orders"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget(scroll);
+        auto* list = new QWidget(content);
+        list->setObjectName(QStringLiteral("customer-details-orders"));
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
@@ -128,20 +113,11 @@ CustomerDetailsDialog::CustomerDetailsDialog(const AppStore& store, const Custom
                 rows->addWidget(divider(list));
             rows->addWidget(orderRow(orders[i], list));
         }
-        rows->addStretch(1);
-        scroll->setWidget(list);
-        column->addWidget(scroll, 1);
+        column->addWidget(list);
+        column->addStretch(1);
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
-    close->setObjectName(QStringLiteral("customer-details-close"));
-    close->setProperty("variant", QStringLiteral("text"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(close);
-    outer->addLayout(buttons);
-    resize(560 + 48, orders.isEmpty() ? 220 : 560);
+    frame->addClose(QStringLiteral("customer-details-close"));
 }
 
 QCoro::Task<void> showCustomerDetails(QWidget* context, const AppStore& store, Customer customer)

@@ -10,6 +10,7 @@
 #include "customers/NipInput.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
 #include "store/AppStore.h"
 
 #include <QHBoxLayout>
@@ -18,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,24 +55,12 @@ CustomerEditorDialog::CustomerEditorDialog(AppStore& store, std::optional<Custom
     , m_customer(std::move(customer))
 {
     setObjectName(QStringLiteral("customer-editor"));
-    setWindowTitle(m_customer ? QStringLiteral("Edytuj klienta") : QStringLiteral("Nowy klient"));
     const CustomerEditorFields initial = CustomerEditorFields::from(m_customer);
-
-    auto* outer = new QVBoxLayout(this);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setObjectName(QStringLiteral("customer-editor-title"));
-    heading->setProperty("textRole", QStringLiteral("title"));
-    outer->addWidget(heading);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    // 430 px where the window allows it; narrower windows get a narrower column rather than a cut one.
-    content->setMaximumWidth(430);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* frame =
+        new DialogFrame(this, m_customer ? QStringLiteral("Edytuj klienta") : QStringLiteral("Nowy klient"), 430);
+    frame->title()->setObjectName(QStringLiteral("customer-editor-title"));
+    QWidget* content = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(4);
 
     column->addWidget(editorLabel(QStringLiteral("Nazwa firmy lub imię i nazwisko *"), content));
@@ -148,35 +136,13 @@ CustomerEditorDialog::CustomerEditorDialog(AppStore& store, std::optional<Custom
     column->addLayout(priceRow);
     column->addStretch(1);
 
-    scroll->setWidget(content);
-    scroll->setMinimumWidth(300);
-    outer->addWidget(scroll, 1);
-
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("customer-editor-error"));
-    m_error->setProperty("textRole", QStringLiteral("error"));
-    m_error->setWordWrap(true);
-    m_error->hide();
-    outer->addWidget(m_error);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("customer-cancel"));
-    m_cancel->setProperty("variant", QStringLiteral("text"));
-    buttons->addWidget(m_cancel);
-    m_save = new QPushButton(QStringLiteral("Zapisz"), this);
-    m_save->setObjectName(QStringLiteral("customer-save"));
-    m_save->setProperty("variant", QStringLiteral("filled"));
-    m_save->setDefault(true);
-    buttons->addWidget(m_save);
-    connect(m_cancel, &QPushButton::clicked, this, &CustomerEditorDialog::reject);
+    m_error = frame->errorLine(QStringLiteral("customer-editor-error"));
+    m_cancel = frame->addCancel(QStringLiteral("customer-cancel"));
+    m_save = frame->addMainAction(QStringLiteral("customer-save"), QStringLiteral("Zapisz"));
     connect(m_save, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> saving = save();
         startDetached(std::move(saving), this);
     });
-    outer->addLayout(buttons);
-    resize(430 + 64, 640);
     m_name->setFocus();
 }
 

@@ -1,9 +1,9 @@
 #include "invoices/ui/DatePickerDialog.h"
 
+#include "shell/ui/DialogFrame.h"
+
 #include <QCalendarWidget>
 #include <QCoroSignal>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,30 +19,19 @@ DatePickerDialog::DatePickerDialog(QWidget* parent, QDate first, QDate initial, 
 {
     setObjectName(QStringLiteral("datePicker"));
     setWindowModality(Qt::WindowModal);
-    auto* layout = new QVBoxLayout(this);
-    if (!helpText.isEmpty()) {
-        auto* help = new QLabel(helpText, this);
-        help->setObjectName(QStringLiteral("datePickerHelp"));
-        layout->addWidget(help);
-    }
+    auto* frame = new DialogFrame(this, helpText.isEmpty() ? QStringLiteral("Wybierz datę") : helpText, 360);
+    frame->title()->setObjectName(QStringLiteral("datePickerHelp"));
+    m_calendar->setParent(frame->body());
     m_calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     m_calendar->setDateRange(first, last);
     m_calendar->setSelectedDate(std::clamp(initial, first, last));
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setGridVisible(true);
-    layout->addWidget(m_calendar);
+    frame->bodyLayout()->addWidget(m_calendar);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new QPushButton(cancelText.isEmpty() ? QStringLiteral("Anuluj") : cancelText, this);
-    cancel->setObjectName(QStringLiteral("datePickerCancel"));
-    auto* confirm = new QPushButton(confirmText.isEmpty() ? QStringLiteral("Wybierz") : confirmText, this);
-    confirm->setObjectName(QStringLiteral("datePickerConfirm"));
-    confirm->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    frame->addCancel(QStringLiteral("datePickerCancel"), cancelText.isEmpty() ? QStringLiteral("Anuluj") : cancelText);
+    QPushButton* confirm = frame->addMainAction(QStringLiteral("datePickerConfirm"),
+                                                confirmText.isEmpty() ? QStringLiteral("Wybierz") : confirmText);
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
 }

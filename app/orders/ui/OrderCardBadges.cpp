@@ -2,7 +2,7 @@
 
 #include "orders/OrderIntakeTexts.h"
 #include "orders/ui/IntakeWidgets.h"
-#include "shell/ui/WrapRow.h"
+#include "shell/ui/WrapLayout.h"
 
 #include <QLabel>
 
@@ -13,7 +13,7 @@ OrderCardBadges::OrderCardBadges(const Order& order, bool showPrices, QWidget* p
     , m_texts(orderCardBadgeTexts(order, showPrices))
 {
     setObjectName(QStringLiteral("order-card-badges"));
-    auto* row = new WrapRow(this, 8, 4);
+    auto* row = new WrapLayout(8, 4, this);
     row->setContentsMargins(0, 0, 0, 0);
     for (const QString& text : std::as_const(m_texts))
         row->addWidget(intake::chipLabel(text, this));

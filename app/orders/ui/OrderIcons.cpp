@@ -2,22 +2,12 @@
 
 #include "shell/ui/AppIcons.h"
 
-// The resources of a static library have to be registered by hand, outside any namespace.
-static void initOrderResources() { Q_INIT_RESOURCE(orders); }
-
 namespace tinctoria {
 
 namespace {
 
-QString resourceName(const QString& name)
-{
-    static const bool registered = [] {
-        initOrderResources();
-        return true;
-    }();
-    Q_UNUSED(registered);
-    return QStringLiteral("orders/") + name;
-}
+// Drawn from the one icon folder, where the order screens keep their own drawings under "orders/".
+QString resourceName(const QString& name) { return QStringLiteral("orders/") + name; }
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "orders/ui/OrderIntakePhotos.h"
 
 #include "base/StartDetached.h"
-#include "orders/ui/FlowLayout.h"
 #include "orders/ui/PhotoPictures.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/WrapLayout.h"
 
 #include <QCoroSignal>
 #include <QEvent>
@@ -79,7 +79,7 @@ OrderIntakePhotos::OrderIntakePhotos(QList<PickedPhoto>& photos, std::function<v
     column->addWidget(m_errorLine);
 
     m_thumbnails = new QWidget(this);
-    m_flow = new FlowLayout(8, 8, m_thumbnails);
+    m_flow = new WrapLayout(8, 8, m_thumbnails);
     m_flow->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_thumbnails);
 

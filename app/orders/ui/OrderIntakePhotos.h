@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace tinctoria {
 
-class FlowLayout;
+class WrapLayout;
 
 // "Zdjęcia przy przyjęciu": up to 10 pictures of the elements as they came in, kept in the editor's own list until
 // the order is saved. The panel adds to and removes from that list in place, and tells the editor through
@@ -60,7 +60,7 @@ private:
     QProgressBar* m_progress;
     QLabel* m_errorLine;
     QWidget* m_thumbnails;
-    FlowLayout* m_flow;
+    WrapLayout* m_flow;
     QList<QWidget*> m_deleteButtons;
 };
 

@@ -3,10 +3,10 @@
 #include "backend/BackendClient.h"
 #include "base/Errors.h"
 #include "base/StartDetached.h"
-#include "orders/ui/FlowLayout.h"
 #include "orders/ui/PhotoPictures.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/RaisedCard.h"
+#include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 
 #include <QCoroSignal>
@@ -71,7 +71,7 @@ OrderPhotosDialog::OrderPhotosDialog(const QString& orderNumber, const QList<Ord
         column->addStretch(1);
     } else {
         // As many columns as the width takes with tiles of at most 260 px; a narrow window wraps them.
-        auto* grid = new FlowLayout(spacing, spacing, content);
+        auto* grid = new WrapLayout(spacing, spacing, content);
         grid->setContentsMargins(0, 0, 0, 0);
         const int columns = (contentWidth + spacing + maxTileWidth + spacing - 1) / (maxTileWidth + spacing);
         const int side = (contentWidth - (columns - 1) * spacing) / columns;

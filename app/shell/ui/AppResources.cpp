@@ -7,7 +7,7 @@ static void initCompiledResources()
 {
     Q_INIT_RESOURCE(app);
     Q_INIT_RESOURCE(fonts);
-    Q_INIT_RESOURCE(orders);
+    Q_INIT_RESOURCE(icons);
 }
 
 namespace tinctoria {

@@ -21,8 +21,8 @@ QByteArray resourceBytes(const QString& path)
 // The frame with the drawing's shapes inside it.
 QByteArray composedSvg(const QString& drawing)
 {
-    QByteArray frame = resourceBytes(QStringLiteral(":/module-icons/frame.svg"));
-    QByteArray shapes = resourceBytes(QStringLiteral(":/module-icons/%1.svg").arg(drawing));
+    QByteArray frame = resourceBytes(QStringLiteral(":/icons/modules/frame.svg"));
+    QByteArray shapes = resourceBytes(QStringLiteral(":/icons/modules/%1.svg").arg(drawing));
     return frame.replace("<!--shapes-->", shapes);
 }
 

@@ -1,6 +1,7 @@
 #include "stock/ui/AnyRalColorDialog.h"
 
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
 
 #include <QAbstractItemView>
@@ -35,19 +36,9 @@ AnyRalColorDialog::AnyRalColorDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("any-ral-dialog"));
-    setWindowTitle(QStringLiteral("Dowolny kolor RAL"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setSpacing(10);
-    auto* title = new QLabel(windowTitle(), this);
-    title->setObjectName(QStringLiteral("dialog-title"));
-    title->setProperty("textRole", QStringLiteral("title"));
-    outer->addWidget(title);
-
-    auto* content = new QWidget(this);
-    // 460 px where the window allows it; a narrower window gets a narrower column rather than a cut one.
-    content->setMaximumWidth(pickerContentWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new DialogFrame(this, QStringLiteral("Dowolny kolor RAL"), pickerContentWidth);
+    QWidget* content = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(4);
 
     QLabel* colourLabel = fieldCaption(QStringLiteral("Kolor z palety RAL"), content);
@@ -90,30 +81,16 @@ AnyRalColorDialog::AnyRalColorDialog(QWidget* parent)
     quantityRow->addWidget(new QLabel(QStringLiteral("kg"), content));
     column->addWidget(quantityLabel);
     column->addLayout(quantityRow);
-    outer->addWidget(content);
-    outer->addStretch(1);
+    column->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("any-ral-cancel"));
-    m_cancel->setProperty("variant", QStringLiteral("text"));
-    m_add = new QPushButton(appIcon(QStringLiteral("add"), Qt::white), QStringLiteral("Dodaj"), this);
-    m_add->setObjectName(QStringLiteral("any-ral-add"));
-    m_add->setProperty("variant", QStringLiteral("filled"));
-    m_add->setDefault(true);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_add);
-    outer->addLayout(buttons);
+    m_cancel = frame->addCancel(QStringLiteral("any-ral-cancel"));
+    m_add = frame->addMainAction(QStringLiteral("any-ral-add"), QStringLiteral("Dodaj"));
+    m_add->setIcon(appIcon(QStringLiteral("add"), Qt::white));
 
     connect(m_colour, &QLineEdit::textEdited, this, &AnyRalColorDialog::onColourEdited);
     connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
             [this] { showPickerError(m_error, std::nullopt); });
-    connect(m_cancel, &QPushButton::clicked, this, &AnyRalColorDialog::reject);
     connect(m_add, &QPushButton::clicked, this, &AnyRalColorDialog::add);
-    setMinimumWidth(320);
-    resize(pickerContentWidth + outer->contentsMargins().left() + outer->contentsMargins().right(),
-           sizeHint().height());
 }
 
 QStringList AnyRalColorDialog::suggestions() const { return m_suggestions->stringList(); }

@@ -3,7 +3,7 @@
 #include "base/ActionErrorMessage.h"
 #include "base/Clock.h"
 #include "base/StartDetached.h"
-#include "shell/ui/WrapRow.h"
+#include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 #include "sync/ManualBackup.h"
 #include "sync/WorkerTask.h"
@@ -20,6 +20,13 @@
 
 namespace tinctoria {
 
+namespace {
+
+// Between the two buttons, on one line or on two.
+constexpr int buttonGap = 8;
+
+} // namespace
+
 const QString ManualBackupPanel::savedPrefix = QStringLiteral("Kopia zapisana: ");
 
 ManualBackupPanel::ManualBackupPanel(AppStore& store, engine::FileDialogs* fileDialogs, QWidget* parent)
@@ -35,7 +42,7 @@ ManualBackupPanel::ManualBackupPanel(AppStore& store, engine::FileDialogs* fileD
         new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Przywróć kopię"), this);
     m_restore->setObjectName(QStringLiteral("restoreBackupButton"));
     // On a narrow page the two buttons go on two lines rather than being squeezed until their texts are cut.
-    auto* layout = new WrapRow(this);
+    auto* layout = new WrapLayout(buttonGap, buttonGap, this);
     layout->addWidget(m_export);
     layout->addWidget(m_restore);
 
@@ -62,7 +69,7 @@ QSize ManualBackupPanel::sizeHint() const
         if (button->isHidden())
             continue;
         const QSize hint = button->sizeHint();
-        size.setWidth(size.width() + (size.width() > 0 ? WrapRow::defaultSpacing : 0) + hint.width());
+        size.setWidth(size.width() + (size.width() > 0 ? buttonGap : 0) + hint.width());
         size.setHeight(std::max(size.height(), hint.height()));
     }
     return size;

@@ -1,6 +1,7 @@
 #include "sync/ui/RestoreConfirmationDialog.h"
 
-#include <QHBoxLayout>
+#include "shell/ui/DialogFrame.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,36 +18,17 @@ RestoreConfirmationDialog::RestoreConfirmationDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("restoreConfirmationDialog"));
-    setWindowTitle(titleText);
     setModal(true);
-
-    auto* title = new QLabel(titleText, this);
-    title->setObjectName(QStringLiteral("restoreConfirmationTitle"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    auto* message = new QLabel(messageText, this);
+    auto* frame = new DialogFrame(this, titleText, 520);
+    frame->title()->setObjectName(QStringLiteral("restoreConfirmationTitle"));
+    auto* message = new QLabel(messageText, frame->body());
     message->setObjectName(QStringLiteral("restoreConfirmationText"));
     message->setWordWrap(true);
-
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("restoreCancelButton"));
-    cancel->setAutoDefault(false);
-    auto* confirm = new QPushButton(QStringLiteral("Przywróć"), this);
-    confirm->setObjectName(QStringLiteral("restoreConfirmButton"));
-    confirm->setDefault(true);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    frame->bodyLayout()->addWidget(message);
+    frame->bodyLayout()->addStretch(1);
+    frame->addCancel(QStringLiteral("restoreCancelButton"));
+    QPushButton* confirm = frame->addMainAction(QStringLiteral("restoreConfirmButton"), QStringLiteral("Przywróć"));
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(message);
-    layout->addLayout(buttons);
-    setMaximumWidth(520);
 }
 
 } // namespace tinctoria

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/StartDetached.h"
 #include "invoices/ui/DatePickerDialog.h"
+#include "shell/ui/DialogFrame.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -54,11 +55,10 @@ OrderFilterSheet::OrderFilterSheet(const OrderListFilter& filter, const QMap<QSt
     , m_state(filter, customers, acceptedByNames, paymentShown)
 {
     setObjectName(QStringLiteral("orderFilterSheet"));
-    setWindowTitle(QStringLiteral("Własne filtry"));
     setWindowModality(Qt::WindowModal);
-
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
+    auto* frame = new DialogFrame(this, QStringLiteral("Własne filtry"), sheetWidth);
+    frame->setHeightShare(0.85);
+    QVBoxLayout* layout = frame->bodyLayout();
     auto* intro = new QLabel(
         QStringLiteral("Połącz wybrane warunki. Wyszukiwanie, etap i kolor z listy zleceń pozostaną aktywne."));
     intro->setWordWrap(true);
@@ -85,8 +85,7 @@ OrderFilterSheet::OrderFilterSheet(const OrderListFilter& filter, const QMap<QSt
 
     m_rangeError = new QLabel(QStringLiteral("Data „do” nie może być wcześniejsza niż data „od”."));
     m_rangeError->setObjectName(QStringLiteral("filterSheetRangeError"));
-    // The theme gives texts of this tone its error colour.
-    m_rangeError->setProperty("tone", QStringLiteral("error"));
+    m_rangeError->setProperty("textRole", QStringLiteral("error"));
     m_rangeError->setWordWrap(true);
     layout->addWidget(m_rangeError);
 
@@ -96,29 +95,11 @@ OrderFilterSheet::OrderFilterSheet(const OrderListFilter& filter, const QMap<QSt
     layout->addWidget(note);
     layout->addStretch();
 
-    m_scroll = new QScrollArea;
+    m_scroll = frame->scrollArea();
     m_scroll->setObjectName(QStringLiteral("filterSheetScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidget(content);
-
-    auto* clear = new QPushButton(QStringLiteral("Wyczyść własne"));
-    clear->setObjectName(QStringLiteral("filterSheetClear"));
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"));
-    cancel->setObjectName(QStringLiteral("filterSheetCancel"));
-    m_apply = new QPushButton(QStringLiteral("Zastosuj filtry"));
-    m_apply->setObjectName(QStringLiteral("filterSheetApply"));
-    m_apply->setProperty("primary", true);
-    m_apply->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(clear);
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_apply);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->addWidget(m_scroll, 1);
-    outer->addLayout(buttons);
+    QPushButton* clear = frame->addButton(QStringLiteral("filterSheetClear"), QStringLiteral("Wyczyść własne"));
+    frame->addCancel(QStringLiteral("filterSheetCancel"));
+    m_apply = frame->addMainAction(QStringLiteral("filterSheetApply"), QStringLiteral("Zastosuj filtry"));
 
     fillChoices();
     connectChoices();
@@ -126,7 +107,6 @@ OrderFilterSheet::OrderFilterSheet(const OrderListFilter& filter, const QMap<QSt
         m_state.clearOwnConditions();
         render();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_apply, &QPushButton::clicked, this, [this] {
         if (!m_state.canApply())
             return;
@@ -134,7 +114,6 @@ OrderFilterSheet::OrderFilterSheet(const OrderListFilter& filter, const QMap<QSt
         accept();
     });
 
-    resize(sheetWidth, sizeHint().height());
     render();
 }
 

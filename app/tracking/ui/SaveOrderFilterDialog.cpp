@@ -1,5 +1,6 @@
 #include "tracking/ui/SaveOrderFilterDialog.h"
 
+#include "shell/ui/DialogFrame.h"
 #include "tracking/SavedFilterName.h"
 
 #include <QCoroSignal>
@@ -22,47 +23,42 @@ SaveOrderFilterDialog::SaveOrderFilterDialog(QStringList existingNames, QWidget*
     , m_error(new QLabel(this))
 {
     setObjectName(QStringLiteral("saveOrderFilterDialog"));
-    setWindowTitle(QStringLiteral("Zapisz własny filtr"));
     setWindowModality(Qt::WindowModal);
-    setMinimumWidth(420);
-
-    auto* layout = new QVBoxLayout(this);
+    auto* frame = new DialogFrame(this, QStringLiteral("Zapisz własny filtr"), 420);
+    QWidget* body = frame->body();
+    QVBoxLayout* layout = frame->bodyLayout();
     auto* intro = new QLabel(QStringLiteral("Zapisz bieżące warunki i kolejność. Filtr będzie dostępny dla Ciebie i "
                                             "tej lakierni na tym urządzeniu."),
-                             this);
+                             body);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
-    auto* caption = new QLabel(QStringLiteral("Nazwa filtra"), this);
+    auto* caption = new QLabel(QStringLiteral("Nazwa filtra"), body);
+    caption->setProperty("textRole", QStringLiteral("fieldLabel"));
     caption->setBuddy(m_name);
     layout->addWidget(caption);
+    m_name->setParent(body);
     m_name->setObjectName(QStringLiteral("saveFilterName"));
     m_name->setPlaceholderText(QStringLiteral("np. Felgi do odbioru"));
     m_name->setMaxLength(maxSavedFilterNameLength);
     layout->addWidget(m_name);
 
     auto* under = new QHBoxLayout;
+    m_error->setParent(body);
     m_error->setObjectName(QStringLiteral("saveFilterNameError"));
-    m_error->setProperty("tone", QStringLiteral("error"));
+    m_error->setProperty("textRole", QStringLiteral("error"));
     m_error->hide();
+    m_counter->setParent(body);
     m_counter->setObjectName(QStringLiteral("saveFilterNameCounter"));
+    m_counter->setProperty("textRole", QStringLiteral("secondary"));
     under->addWidget(m_error, 1);
-    under->addWidget(m_counter, 0, Qt::AlignRight);
+    under->addWidget(m_counter, 0, Qt::AlignRight | Qt::AlignTop);
     layout->addLayout(under);
     layout->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("saveFilterCancel"));
-    auto* save = new QPushButton(QStringLiteral("Zapisz filtr"), this);
-    save->setObjectName(QStringLiteral("saveFilterConfirm"));
-    save->setProperty("primary", true);
-    // Enter in the name field presses it too.
-    save->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    layout->addLayout(buttons);
+    frame->addCancel(QStringLiteral("saveFilterCancel"));
+    // The default button: Enter in the name field presses it too.
+    QPushButton* save = frame->addMainAction(QStringLiteral("saveFilterConfirm"), QStringLiteral("Zapisz filtr"));
 
     const auto count = [this] {
         m_counter->setText(QString::number(m_name->text().size()) + QLatin1Char('/')
@@ -70,7 +66,6 @@ SaveOrderFilterDialog::SaveOrderFilterDialog(QStringList existingNames, QWidget*
     };
     count();
     connect(m_name, &QLineEdit::textChanged, this, count);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &SaveOrderFilterDialog::submit);
 }
 

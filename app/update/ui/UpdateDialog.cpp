@@ -1,17 +1,16 @@
 #include "update/ui/UpdateDialog.h"
 
 #include "base/StartDetached.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/SnackBar.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateDialogContent.h"
 
 #include <QCoroSignal>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -40,10 +39,9 @@ UpdateDialog::UpdateDialog(UpdateChecker& checker, QWidget* parent)
 {
     setObjectName(QStringLiteral("updateDialog"));
     setModal(true);
-    auto* body = new QWidget;
-    body->setFixedWidth(480);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new DialogFrame(this, QString(), 480);
+    QWidget* body = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(12);
     m_installed = wrapped("updateInstalled", body);
     m_installed->setProperty("textRole", QStringLiteral("secondary"));
@@ -65,41 +63,13 @@ UpdateDialog::UpdateDialog(UpdateChecker& checker, QWidget* parent)
         column->addWidget(widget);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    scroll->setFixedWidth(480 + 16);
-
-    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
-    close->setObjectName(QStringLiteral("updateClose"));
-    close->setAutoDefault(false);
-    m_retry = new QPushButton(QStringLiteral("Spróbuj ponownie"), this);
-    m_retry->setObjectName(QStringLiteral("updateRetry"));
-    m_retry->setAutoDefault(false);
-    m_update = new QPushButton(QStringLiteral("Aktualizuj"), this);
-    m_update->setObjectName(QStringLiteral("updateOpen"));
-    m_update->setProperty("variant", QStringLiteral("filled"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    frame->addCancel(QStringLiteral("updateClose"), QStringLiteral("Zamknij"));
+    m_retry = frame->addAction(QStringLiteral("updateRetry"), QStringLiteral("Spróbuj ponownie"));
+    m_update = frame->addMainAction(QStringLiteral("updateOpen"), QStringLiteral("Aktualizuj"));
     connect(m_retry, &QPushButton::clicked, this, [this] { startDetached(m_checker.check(true), this); });
     connect(m_update, &QPushButton::clicked, this, [this] { startDetached(openUpdateLink(), this); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    buttons->addWidget(m_retry);
-    buttons->addWidget(m_update);
-
-    m_heading = new QLabel(this);
-    m_heading->setObjectName(QStringLiteral("updateTitle"));
-    m_heading->setProperty("textRole", QStringLiteral("title"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(14);
-    layout->addWidget(m_heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
-    resize(480 + 64, 420);
+    m_frame = frame;
+    m_frame->title()->setObjectName(QStringLiteral("updateTitle"));
     connect(&m_checker, &UpdateChecker::changed, this, &UpdateDialog::render);
     render();
 }
@@ -107,8 +77,7 @@ UpdateDialog::UpdateDialog(UpdateChecker& checker, QWidget* parent)
 void UpdateDialog::render()
 {
     const UpdateDialogContent content = updateDialogContent(m_checker);
-    setWindowTitle(content.title);
-    m_heading->setText(content.title);
+    m_frame->setTitle(content.title);
     showText(m_installed, content.installed);
     m_progress->setVisible(content.progress);
     showText(m_failure, content.failure);

@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace tinctoria {
 
+class DialogFrame;
 class UpdateChecker;
 
 // The installed and the new version with the release notes; follows the checker while open, so a check started
@@ -23,7 +24,7 @@ private:
     QCoro::Task<void> openUpdateLink();
 
     UpdateChecker& m_checker;
-    QLabel* m_heading;
+    DialogFrame* m_frame;
     QLabel* m_installed;
     QProgressBar* m_progress;
     QLabel* m_failure;

@@ -4,7 +4,6 @@
 #include "base/StartDetached.h"
 #include "orders/CustomerContact.h"
 #include "orders/OrderCardText.h"
-#include "orders/ui/FlowLayout.h"
 #include "orders/ui/OrderPhotoStrip.h"
 #include "orders/ui/card/CustomerContactActions.h"
 #include "orders/ui/card/CustomerSmsFlow.h"
@@ -14,6 +13,7 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/RaisedCard.h"
+#include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 #include "tracking/LocalDays.h"
 
@@ -422,7 +422,7 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
     const OrderCardActionLayout actions =
         orderCardActionLayout(m_order, m_rights, m_options.showActions, m_wide, hasPhone);
 
-    auto* flow = new FlowLayout(8, 8, area);
+    auto* flow = new WrapLayout(8, 8, area);
     if (actions.installation) {
         auto* installation = new QPushButton(orderCardActionText(OrderCardAction::installation), area);
         installation->setObjectName(orderCardActionKey(OrderCardAction::installation));

@@ -12,7 +12,8 @@
 #include "records/OrderPricing.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
-#include "shell/ui/WrapRow.h"
+#include "shell/ui/DialogFrame.h"
+#include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 
 #include <QAction>
@@ -22,7 +23,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,25 +72,12 @@ OrderDetailsDialog::OrderDetailsDialog(AppStore& store, Order order, OrderDetail
     , m_parts(std::move(parts))
 {
     setObjectName(QStringLiteral("order-details"));
-    setWindowTitle(m_order.number);
-    auto* outer = new QVBoxLayout(this);
-    auto* title = new QLabel(m_order.number, this);
-    title->setObjectName(QStringLiteral("dialog-title"));
-    title->setProperty("textRole", QStringLiteral("title"));
-    outer->addWidget(title);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildContent(scroll));
-    outer->addWidget(scroll, 1);
+    auto* frame = new DialogFrame(this, m_order.number, detailsColumnWidth);
+    buildContent(frame->body(), frame->bodyLayout());
 
     // The order's own actions wrap under each other on a narrow window, so "Zamknij" keeps its place beside them.
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
     auto* actions = new QWidget(this);
-    auto* actionRow = new WrapRow(actions, 8, 4);
+    auto* actionRow = new WrapLayout(8, 4, actions);
     if (m_store.data().companyId && m_parts.openQrLabel) {
         auto* qr = textButton(QStringLiteral("details-qr"), QStringLiteral("Etykieta QR"), actions);
         qr->setIcon(appIcon(QStringLiteral("qr-code"), colors::blue));
@@ -109,23 +96,15 @@ OrderDetailsDialog::OrderDetailsDialog(AppStore& store, Order order, OrderDetail
         });
         actionRow->addWidget(invoice);
     }
-    buttons->addWidget(actions, 1);
-    auto* close = filledButton(QStringLiteral("details-close"), QStringLiteral("Zamknij"), this);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(close, 0, Qt::AlignBottom);
-    outer->addLayout(buttons);
-    resize(detailsColumnWidth + 48, 720);
+    frame->buttonRow()->insertWidget(0, actions, 1);
+    frame->addClose(QStringLiteral("details-close"));
 
     QCoro::Task<void> reading = loadHistory();
     startDetached(std::move(reading), this);
 }
 
-QWidget* OrderDetailsDialog::buildContent(QWidget* parent)
+void OrderDetailsDialog::buildContent(QWidget* content, QVBoxLayout* column)
 {
-    auto* content = new QWidget(parent);
-    content->setMaximumWidth(detailsColumnWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(10);
     const bool pricesVisible = m_store.isOwner() || m_store.data().canViewPrices;
     column->addWidget(new OrderCardBadges(m_order, pricesVisible, content));
@@ -177,7 +156,6 @@ QWidget* OrderDetailsDialog::buildContent(QWidget* parent)
     m_history = new OrderHistoryList(content);
     column->addWidget(m_history);
     column->addStretch(1);
-    return content;
 }
 
 void OrderDetailsDialog::renderPaintUsage()

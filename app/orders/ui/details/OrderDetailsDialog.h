@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPushButton;
+class QVBoxLayout;
 
 namespace tinctoria {
 
@@ -38,7 +39,7 @@ public:
     OrderHistoryList* history() const noexcept { return m_history; }
 
 private:
-    QWidget* buildContent(QWidget* parent);
+    void buildContent(QWidget* content, QVBoxLayout* column);
     QWidget* elementRow(const OrderItem& item, int index, QWidget* parent);
     void renderPaintUsage();
     QCoro::Task<void> loadHistory();

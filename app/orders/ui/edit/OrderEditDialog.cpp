@@ -21,6 +21,7 @@
 #include "records/Powder.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
@@ -32,8 +33,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -41,8 +40,6 @@ namespace tinctoria {
 namespace {
 
 constexpr int editContentWidth = 520;
-// Under this window width the dialog gives its margins to the fields.
-constexpr int narrowWindowWidth = 600;
 
 QString twoDecimals(double value) { return QString::number(value, 'f', 2); }
 
@@ -74,20 +71,9 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     , m_layerKg(store.estimatePowderKg(m_order.quantity, m_order.isWheelRenovation, m_order.areaM2))
 {
     setObjectName(QStringLiteral("order-edit"));
-    setWindowTitle(QStringLiteral("Edytuj ") + m_order.number);
-    m_outer = new QVBoxLayout(this);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    m_outer->addWidget(heading);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_content = new QWidget(scroll);
-    m_content->setMaximumWidth(editContentWidth);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 8, 0);
+    auto* frame = new DialogFrame(this, QStringLiteral("Edytuj ") + m_order.number, editContentWidth);
+    m_content = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(12);
 
     m_fullForm = new QPushButton(QStringLiteral("Pokaż pełny formularz"), m_content);
@@ -191,25 +177,10 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     column->addWidget(items, 0, Qt::AlignLeft);
     column->addStretch(1);
 
-    scroll->setWidget(m_content);
-    m_outer->addWidget(scroll, 1);
-
-    m_error = fieldErrorLine(QStringLiteral("order-edit-error"), this);
-    m_outer->addWidget(m_error);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("order-edit-cancel"));
-    m_cancel->setProperty("variant", QStringLiteral("text"));
-    buttons->addWidget(m_cancel);
-    m_save = new QPushButton(QStringLiteral("Zapisz zmiany"), this);
-    m_save->setObjectName(QStringLiteral("order-edit-save"));
-    m_save->setProperty("variant", QStringLiteral("filled"));
+    m_error = frame->errorLine(QStringLiteral("order-edit-error"));
+    m_cancel = frame->addCancel(QStringLiteral("order-edit-cancel"));
+    m_save = frame->addMainAction(QStringLiteral("order-edit-save"), QStringLiteral("Zapisz zmiany"));
     m_save->setIcon(orderIcon(QStringLiteral("save"), Qt::white));
-    m_save->setDefault(true);
-    buttons->addWidget(m_save);
-    m_outer->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, &OrderEditDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> saving = save();
         startDetached(std::move(saving), this);
@@ -218,8 +189,6 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     connect(&m_store, &AppStore::changed, this, &OrderEditDialog::refresh);
 
     refresh();
-    setMinimumWidth(340);
-    resize(editContentWidth + 56, 720);
 }
 
 void OrderEditDialog::buildCustomer(QVBoxLayout* column)
@@ -520,13 +489,6 @@ void OrderEditDialog::reject()
     if (m_saving)
         return;
     QDialog::reject();
-}
-
-void OrderEditDialog::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    const int margin = window()->width() < narrowWindowWidth ? 8 : 20;
-    m_outer->setContentsMargins(margin, margin, margin, margin);
 }
 
 void OrderEditDialog::showError(const QString& text)

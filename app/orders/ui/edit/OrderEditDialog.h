@@ -48,9 +48,6 @@ public:
     QCoro::Task<void> save();
     QCoro::Task<void> pickDueDate();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     // The primer or the clear coat: its switch tile and, while on, its billing, price, paint and planned use.
     struct Layer {
@@ -82,7 +79,6 @@ private:
     double m_layerKg = 0.0;
     bool m_saving = false;
     QWidget* m_content = nullptr;
-    QVBoxLayout* m_outer = nullptr;
 
     QPushButton* m_fullForm = nullptr;
     QWidget* m_wheelBox = nullptr;

@@ -6,7 +6,7 @@
 #include "orders/labels/OrderQrPayload.h"
 #include "orders/ui/labels/QrCodeView.h"
 #include "shell/ui/SnackBar.h"
-#include "shell/ui/WrapRow.h"
+#include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 
 #include <QCoroSignal>
@@ -117,7 +117,7 @@ OrderQrLabelDialog::OrderQrLabelDialog(Order order, QString companyId, std::opti
     scroll->setWidget(centred);
 
     auto* buttonRow = new QWidget(this);
-    auto* buttons = new WrapRow(buttonRow, 8, 8);
+    auto* buttons = new WrapLayout(8, 8, buttonRow);
     const std::pair<const char*, QString> rows[] = {
         {"order-qr-label-close", QStringLiteral("Zamknij")},
         {"order-qr-label-pdf", QStringLiteral("Udostępnij PDF")},

@@ -3,7 +3,6 @@
 #include "base/StartDetached.h"
 #include "customers/ui/CustomerEditorDialog.h"
 #include "orders/OrderCardRights.h"
-#include "orders/ui/FlowLayout.h"
 #include "orders/ui/card/OrderCard.h"
 #include "orders/ui/card/OrderCardActions.h"
 #include "orders/ui/card/OrderColourTile.h"
@@ -12,6 +11,7 @@
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/SnackBar.h"
+#include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 #include "tracking/FilteredOrderList.h"
 #include "tracking/OrderListOrdering.h"
@@ -149,7 +149,7 @@ OrderListScreen::~OrderListScreen() { m_state->dispose(); }
 QWidget* OrderListScreen::buildHeaderActions()
 {
     auto* host = new QWidget(this);
-    auto* flow = new FlowLayout(8, 8, host);
+    auto* flow = new WrapLayout(8, 8, host);
     auto* scan =
         headerButton(QStringLiteral("qr"), QStringLiteral("Skanuj QR"), QStringLiteral("order-list-scan"), host);
     connect(scan, &QPushButton::clicked, this, &OrderListScreen::qrScanRequested);
@@ -302,7 +302,7 @@ QWidget* OrderListScreen::buildBody()
 
     // 4. filter buttons
     auto* buttonRow = new QWidget(m_list);
-    auto* buttons = new FlowLayout(8, 8, buttonRow);
+    auto* buttons = new WrapLayout(8, 8, buttonRow);
     m_advanced =
         new QPushButton(appIcon(QStringLiteral("tune"), colors::primary), QStringLiteral("Własne filtry"), m_list);
     m_advanced->setObjectName(QStringLiteral("order-list-advanced"));
@@ -338,7 +338,7 @@ QWidget* OrderListScreen::buildBody()
     list->addWidget(m_savedCaption);
     m_saved = new QWidget(m_list);
     m_saved->setObjectName(QStringLiteral("order-list-saved"));
-    m_savedFlow = new FlowLayout(6, 6, m_saved);
+    m_savedFlow = new WrapLayout(6, 6, m_saved);
     list->addWidget(m_saved);
 
     // 6. message, 7. summary

@@ -23,7 +23,7 @@ namespace tinctoria {
 
 class AppStore;
 class EmptyStateView;
-class FlowLayout;
+class WrapLayout;
 class OrderCard;
 class OrderCardActions;
 class OrderListScreenState;
@@ -123,7 +123,7 @@ private:
     QPushButton* m_clear = nullptr;
     QLabel* m_savedCaption = nullptr;
     QWidget* m_saved = nullptr;
-    FlowLayout* m_savedFlow = nullptr;
+    WrapLayout* m_savedFlow = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_summary = nullptr;
     QWidget* m_cardBox = nullptr;

@@ -5,7 +5,7 @@
 #include "invoices/ui/OrderInvoicesPage.h"
 #include "orders/CustomerContact.h"
 #include "orders/ui/NewOrderDialog.h"
-#include "orders/ui/OrderCardActions.h"
+#include "orders/ui/OrderActionFlows.h"
 #include "orders/ui/OrderPhotoActions.h"
 #include "orders/ui/OrderPhotosDialog.h"
 #include "orders/ui/card/CustomerContactActions.h"

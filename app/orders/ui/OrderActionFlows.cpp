@@ -1,4 +1,4 @@
-#include "orders/ui/OrderCardActions.h"
+#include "orders/ui/OrderActionFlows.h"
 
 #include "invoices/ui/OrderInvoicesPage.h"
 #include "orders/OrderDeletion.h"

@@ -1,4 +1,4 @@
-#include "orders/ui/FlowLayout.h"
+#include "shell/ui/WrapLayout.h"
 
 #include <QWidget>
 
@@ -6,7 +6,7 @@
 
 namespace tinctoria {
 
-FlowLayout::FlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent)
+WrapLayout::WrapLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent)
     : QLayout(parent)
     , m_horizontal(horizontalSpacing)
     , m_vertical(verticalSpacing)
@@ -14,22 +14,22 @@ FlowLayout::FlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* pare
     setContentsMargins(0, 0, 0, 0);
 }
 
-FlowLayout::~FlowLayout()
+WrapLayout::~WrapLayout()
 {
     while (QLayoutItem* item = takeAt(0))
         delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
+void WrapLayout::addItem(QLayoutItem* item) { m_items.append(item); }
 
-QLayoutItem* FlowLayout::takeAt(int index)
+QLayoutItem* WrapLayout::takeAt(int index)
 {
     if (index < 0 || index >= m_items.size())
         return nullptr;
     return m_items.takeAt(index);
 }
 
-QSize FlowLayout::minimumSize() const
+QSize WrapLayout::minimumSize() const
 {
     QSize size;
     for (const QLayoutItem* item : m_items) {
@@ -40,7 +40,7 @@ QSize FlowLayout::minimumSize() const
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
-QSize FlowLayout::sizeHint() const
+QSize WrapLayout::sizeHint() const
 {
     // One row: the width it would like; the height follows the width actually given.
     int width = 0;
@@ -56,13 +56,13 @@ QSize FlowLayout::sizeHint() const
     return QSize(width + margins.left() + margins.right(), height + margins.top() + margins.bottom());
 }
 
-void FlowLayout::setGeometry(const QRect& rect)
+void WrapLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
     arrange(rect, true);
 }
 
-int FlowLayout::arrange(const QRect& rect, bool apply) const
+int WrapLayout::arrange(const QRect& rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
     int x = area.x();
@@ -77,11 +77,16 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
             y += rowHeight + m_vertical;
             rowHeight = 0;
         }
+        // An item wider than the whole row is narrowed to it; one that wraps its own content grows to the height
+        // that content needs at the narrower width, so nothing of it is cut.
+        const int width = std::min(hint.width(), std::max(1, area.width()));
+        const int height = width < hint.width() && item->hasHeightForWidth()
+                               ? std::max(hint.height(), item->heightForWidth(width))
+                               : hint.height();
         if (apply)
-            item->setGeometry(
-                QRect(QPoint(x, y), QSize(std::min(hint.width(), std::max(1, area.width())), hint.height())));
+            item->setGeometry(QRect(QPoint(x, y), QSize(width, height)));
         x += hint.width() + m_horizontal;
-        rowHeight = std::max(rowHeight, hint.height());
+        rowHeight = std::max(rowHeight, height);
     }
     const QMargins margins = contentsMargins();
     return y + rowHeight - rect.y() + margins.bottom();

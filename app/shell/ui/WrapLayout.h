@@ -5,12 +5,14 @@
 
 namespace tinctoria {
 
-// Lays its widgets out in rows, left to right, starting a new row when the next one does not fit: for button rows
-// and chips that must wrap on a narrow window instead of widening it.
-class FlowLayout : public QLayout {
+// Lays its widgets out in rows, left to right at their size hints, starting a new row when the next one does not
+// fit: for button rows, badges and chips that must wrap on a narrow window instead of widening it. Its size hint is
+// the one row it would like; its height follows the width it is given. An item wider than a whole row gets the
+// row's width and, when it wraps its own content (a widget holding a WrapLayout), the height it needs at that width.
+class WrapLayout : public QLayout {
 public:
-    FlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent = nullptr);
-    ~FlowLayout() override;
+    WrapLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent = nullptr);
+    ~WrapLayout() override;
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(m_items.size()); }

@@ -4,7 +4,7 @@
 #include "support/OrdersFixture.h"
 #include "support/RunTask.h"
 
-#include "orders/ui/OrderCardActions.h"
+#include "orders/ui/OrderActionFlows.h"
 #include "orders/ui/edit/OrderEditDialog.h"
 #include "orders/ui/payment/OrderPaymentDialog.h"
 
@@ -21,7 +21,7 @@
 namespace tinctoria::test {
 namespace {
 
-class TestOrderCardActions : public OrdersFixture {
+class TestOrderActionFlows : public OrdersFixture {
 protected:
     void SetUp() override
     {
@@ -65,7 +65,7 @@ protected:
     std::unique_ptr<QWidget> m_screen;
 };
 
-TEST_F(TestOrderCardActions, CollectionOpensThePaymentOnlyForMembersWhoSeePrices)
+TEST_F(TestOrderActionFlows, CollectionOpensThePaymentOnlyForMembersWhoSeePrices)
 {
     Order internal = gateOrder(QStringLiteral("44444444-4444-4444-8444-444444444449"));
     internal.isInternal = true;
@@ -99,7 +99,7 @@ TEST_F(TestOrderCardActions, CollectionOpensThePaymentOnlyForMembersWhoSeePrices
     }
 }
 
-TEST_F(TestOrderCardActions, SameStageDoesNothingAndPaintingShowsTheCostNotice)
+TEST_F(TestOrderActionFlows, SameStageDoesNothingAndPaintingShowsTheCostNotice)
 {
     Order order = gateOrder();
     loadWithOrders({order});
@@ -112,7 +112,7 @@ TEST_F(TestOrderCardActions, SameStageDoesNothingAndPaintingShowsTheCostNotice)
     EXPECT_EQ(notice(), QStringLiteral("Koszty policzone: farba 40.00 zł."));
 }
 
-TEST_F(TestOrderCardActions, DeletionAsksFirstAndTellsItWaitsForTheConnection)
+TEST_F(TestOrderActionFlows, DeletionAsksFirstAndTellsItWaitsForTheConnection)
 {
     const Order order = gateOrder();
     loadWithOrders({order});
@@ -136,7 +136,7 @@ TEST_F(TestOrderCardActions, DeletionAsksFirstAndTellsItWaitsForTheConnection)
     EXPECT_EQ(notice(), QStringLiteral("Usunięcie zapisane na urządzeniu. Zostanie wysłane po odzyskaniu połączenia."));
 }
 
-TEST_F(TestOrderCardActions, EditOfAPaintedOrdersLayersIsRefusedInTheDialog)
+TEST_F(TestOrderActionFlows, EditOfAPaintedOrdersLayersIsRefusedInTheDialog)
 {
     Order order = gateOrder();
     order.status = OrderStatus::painted;
@@ -165,7 +165,7 @@ TEST_F(TestOrderCardActions, EditOfAPaintedOrdersLayersIsRefusedInTheDialog)
     EXPECT_EQ(runTask(std::move(editing)), OrderEditClosing::cancelled);
 }
 
-TEST_F(TestOrderCardActions, AnUndatedOrderStaysUndatedAfterSavingAnotherField)
+TEST_F(TestOrderActionFlows, AnUndatedOrderStaysUndatedAfterSavingAnotherField)
 {
     Order order = gateOrder();
     order.dueAt.reset();
@@ -186,7 +186,7 @@ TEST_F(TestOrderCardActions, AnUndatedOrderStaysUndatedAfterSavingAnotherField)
     EXPECT_TRUE(lastPayload().at("changes").at("due_at").is_null());
 }
 
-TEST_F(TestOrderCardActions, PaymentDialogRefusesAThirdDecimalThenSaves)
+TEST_F(TestOrderActionFlows, PaymentDialogRefusesAThirdDecimalThenSaves)
 {
     Order order = gateOrder();
     order.revenueGross = 100.0;
@@ -214,7 +214,7 @@ TEST_F(TestOrderCardActions, PaymentDialogRefusesAThirdDecimalThenSaves)
     EXPECT_EQ(lastPayload().at("changes").at("payment_due_at"), "2026-03-15");
 }
 
-TEST_F(TestOrderCardActions, OwnerOfflineGetsTheInvoiceCheckNoticeInsteadOfTheDialog)
+TEST_F(TestOrderActionFlows, OwnerOfflineGetsTheInvoiceCheckNoticeInsteadOfTheDialog)
 {
     Order order = gateOrder();
     loadWithOrders({order}, memberData(true, true));
