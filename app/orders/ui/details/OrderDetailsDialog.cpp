@@ -96,6 +96,8 @@ OrderDetailsDialog::OrderDetailsDialog(AppStore& store, Order order, OrderDetail
         });
         actionRow->addWidget(invoice);
     }
+    for (QPushButton* button : actions->findChildren<QPushButton*>())
+        keepCaptionWhole(button);
     frame->buttonRow()->insertWidget(0, actions, 1);
     frame->addClose(QStringLiteral("details-close"));
 
