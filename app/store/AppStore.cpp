@@ -113,6 +113,11 @@ bool AppStore::canManageInventory() const
     return m_data.companyId.has_value() && (isOwner() || m_data.canManageInventory);
 }
 
+bool AppStore::canAccessStocktake() const
+{
+    return m_data.companyId.has_value() && (isOwner() || (m_data.canManageInventory && m_data.canViewPrices));
+}
+
 bool AppStore::canEditInternalProduction() const
 {
     return canAccessInternalProduction() && (isOwner() || m_data.canEditOrders);

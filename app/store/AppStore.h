@@ -82,6 +82,11 @@ public:
     bool mayManageEmployees() const;
     // A company is selected and the member is its owner or holds the inventory right.
     bool canManageInventory() const;
+    // The owner, or a member with the right to see prices.
+    bool canViewPrices() const { return isOwner() || m_data.canViewPrices; }
+    // Stocktakes and the catalogue import: a company is selected and the member is its owner or holds both the
+    // inventory and the prices right.
+    bool canAccessStocktake() const;
 
     // ---- lookups ---------------------------------------------------------------------------------------------
     std::optional<Customer> customerById(const QString& id) const;
@@ -278,7 +283,9 @@ public:
     // Held once, at the top of the list.
     QCoro::Task<std::optional<QString>> savePowderPurchaseOrder(PowderPurchaseOrder order);
     QCoro::Task<std::optional<QString>> addPowder(Powder powder);
-    // A card another device deleted meanwhile is written but not added back to the list.
+    // Writes every column but the quantity, which only stock movements change (so a delivery booked elsewhere
+    // meanwhile is kept); the held card keeps its quantity too. A card another device deleted meanwhile is written
+    // but not added back to the list.
     QCoro::Task<std::optional<QString>> updatePowder(Powder powder);
     QCoro::Task<std::optional<QString>> deletePowder(Powder powder);
     // `kind` is "delivery", "return", "correction" or "loss"; the sign of the delta is the direction.

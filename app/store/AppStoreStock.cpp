@@ -165,11 +165,17 @@ QCoro::Task<std::optional<QString>> AppStore::updatePowder(Powder powder)
 QCoro::Task<void> AppStore::updatePowderNow(Powder powder)
 {
     limits::checkPowder(powder);
-    QCoro::Task<void> queued = queueRecordUpsert(QStringLiteral("powders"), powderToRow(powder), [this, powder] {
+    // The server writes every column it is sent: a quantity read before a delivery booked on another device would
+    // undo that delivery.
+    Json row = powderToRow(powder);
+    row.erase("quantity_kg");
+    QCoro::Task<void> queued = queueRecordUpsert(QStringLiteral("powders"), std::move(row), [this, powder] {
         // A card another device deleted stays deleted here; the next refresh shows what the server kept.
         for (Powder& held : m_data.powders) {
             if (held.id == powder.id) {
+                const double quantityKg = held.quantityKg;
                 held = powder;
+                held.quantityKg = quantityKg;
                 break;
             }
         }

@@ -4,6 +4,7 @@
 
 #include "backend/BackendClient.h"
 #include "backend/RestQuery.h"
+#include "store/QueuedRecordTables.h"
 #include "store/WorkshopData.h"
 
 #include <utility>
@@ -15,6 +16,7 @@ namespace {
 QCoro::Task<void> sendUpsert(OperationContext context, Json payload)
 {
     const QString table = json::requireString(payload, "table");
+    requireQueuedUpsertTable(table);
     QCoro::Task<void> save =
         saveCompanyRecord(context.backend(), table, json::requireMap(requirePayloadMember(payload, "data"), "data"));
     co_await std::move(save);
@@ -23,6 +25,7 @@ QCoro::Task<void> sendUpsert(OperationContext context, Json payload)
 QCoro::Task<void> sendDelete(OperationContext context, Json payload)
 {
     const QString table = json::requireString(payload, "table");
+    requireQueuedDeleteTable(table);
     const QString id = json::requireString(payload, "id");
     if (table == QLatin1String("orders")) {
         Json params = Json::object();

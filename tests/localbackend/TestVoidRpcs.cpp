@@ -82,9 +82,8 @@ TEST_P(TestVoidRpcs, BadInputIsRefusedThroughRest)
 {
     const VoidRpcRow& row = GetParam();
     BlockingHttp http = client(row.caller);
-    const HttpResult answer =
-        http.sendJson("POST", QStringLiteral("/rest/v1/rpc/") + QLatin1String(row.function),
-                      row.arguments(s_company->id().toStdString(), s_order));
+    const HttpResult answer = http.sendJson("POST", QStringLiteral("/rest/v1/rpc/") + QLatin1String(row.function),
+                                            row.arguments(s_company->id().toStdString(), s_order));
     EXPECT_EQ(answer.status, row.status) << answer.body.toStdString();
     EXPECT_NE(answer.json().value("message", "").find(row.refusal), std::string::npos) << answer.body.toStdString();
 }
@@ -92,75 +91,75 @@ TEST_P(TestVoidRpcs, BadInputIsRefusedThroughRest)
 const auto noArguments = [](const std::string&, const std::string&) { return Json::object(); };
 
 const std::vector<VoidRpcRow> voidRpcRows = {
-        VoidRpcRow{"check_order_release", Caller::Owner,
-                   [](const std::string& company, const std::string& order) {
-                       return Json{{"target_company_id", company}, {"target_order_id", order}};
-                   },
-                   400, "Zatwierdź kolor, kompletność i pakowanie przed wydaniem."},
-        VoidRpcRow{"patch_order", Caller::Stranger,
-                   [](const std::string& company, const std::string& order) {
-                       return Json{{"target_company_id", company},
-                                   {"target_order_id", order},
-                                   {"changes", {{"internal_notes", "cudze"}}}};
-                   },
-                   403, "company_access_denied"},
-        VoidRpcRow{"save_company_record", Caller::Owner,
-                   [](const std::string& company, const std::string&) {
-                       return Json{{"resource", "invoices"}, {"record_data", {{"id", newId()}, {"company_id", company}}}};
-                   },
-                   400, "unknown_resource"},
-        VoidRpcRow{"delete_order", Caller::Stranger,
-                   [](const std::string& company, const std::string& order) {
-                       return Json{{"target_company_id", company}, {"target_order_id", order}};
-                   },
-                   403, "company_access_denied"},
-        VoidRpcRow{"set_order_powder_reservation", Caller::Owner,
-                   [](const std::string& company, const std::string& order) {
-                       return Json{{"target_company_id", company},
-                                   {"target_order_id", order},
-                                   {"target_powder_id", nullptr},
-                                   {"target_reserved_kg", -1}};
-                   },
-                   400, "invalid_reserved_kg"},
-        VoidRpcRow{"set_order_primer_powder_reservation", Caller::Owner,
-                   [](const std::string& company, const std::string& order) {
-                       return Json{{"target_company_id", company},
-                                   {"target_order_id", order},
-                                   {"target_powder_id", newId()},
-                                   {"target_reserved_kg", 1}};
-                   },
-                   400, "invalid_primer_powder"},
-        VoidRpcRow{"append_order_coating_measurement", Caller::Owner,
-                   [](const std::string& company, const std::string& order) {
-                       return Json{{"target_company_id", company},
-                                   {"target_order_id", order},
-                                   {"measurement", Json::object()}};
-                   },
-                   400, "invalid_coating_measurement"},
-        VoidRpcRow{"adjust_powder_stock_once", Caller::Owner,
-                   [](const std::string& company, const std::string&) {
-                       return Json{{"operation_id", newId()},   {"target_company_id", company},
-                                   {"target_powder_id", newId()}, {"delta_kg", 0},
-                                   {"movement_kind", "loss"},     {"movement_note", ""}};
-                   },
-                   400, "invalid_stock_movement"},
-        VoidRpcRow{"record_powder_purchase", Caller::Owner,
-                   [](const std::string& company, const std::string&) {
-                       return Json{{"operation_id", newId()},      {"target_company_id", company},
-                                   {"target_powder_id", newId()},  {"delivered_quantity_kg", -5},
-                                   {"purchase_unit_cost", 10},     {"supplier_name", ""},
-                                   {"invoice_number", ""},         {"source_filename", ""}};
-                   },
-                   400, "invalid_powder_purchase"},
-        VoidRpcRow{"complete_order_painting", Caller::Owner,
-                   [](const std::string& company, const std::string& order) {
-                       return Json{{"operation_id", nullptr}, {"target_company_id", company}, {"target_order_id", order}};
-                   },
-                   400, "invalid_operation_id"},
-        VoidRpcRow{"request_account_deletion", Caller::Anonymous, noArguments, 401, "permission denied"},
-        VoidRpcRow{"record_coating_run_reconciled", Caller::Anonymous,
-                   [](const std::string&, const std::string&) { return Json::object({{"anything", 1}}); }, 401,
-                   "permission denied"},
+    VoidRpcRow{"check_order_release", Caller::Owner,
+               [](const std::string& company, const std::string& order) {
+                   return Json{{"target_company_id", company}, {"target_order_id", order}};
+               },
+               400, "Zatwierdź kolor, kompletność i pakowanie przed wydaniem."},
+    VoidRpcRow{"patch_order", Caller::Stranger,
+               [](const std::string& company, const std::string& order) {
+                   return Json{{"target_company_id", company},
+                               {"target_order_id", order},
+                               {"changes", {{"internal_notes", "cudze"}}}};
+               },
+               403, "company_access_denied"},
+    VoidRpcRow{"save_company_record", Caller::Owner,
+               [](const std::string& company, const std::string&) {
+                   return Json{{"resource", "invoices"}, {"record_data", {{"id", newId()}, {"company_id", company}}}};
+               },
+               400, "unknown_resource"},
+    VoidRpcRow{"delete_order", Caller::Stranger,
+               [](const std::string& company, const std::string& order) {
+                   return Json{{"target_company_id", company}, {"target_order_id", order}};
+               },
+               403, "company_access_denied"},
+    VoidRpcRow{"set_order_powder_reservation", Caller::Owner,
+               [](const std::string& company, const std::string& order) {
+                   return Json{{"target_company_id", company},
+                               {"target_order_id", order},
+                               {"target_powder_id", nullptr},
+                               {"target_reserved_kg", -1}};
+               },
+               400, "invalid_reserved_kg"},
+    VoidRpcRow{"set_order_primer_powder_reservation", Caller::Owner,
+               [](const std::string& company, const std::string& order) {
+                   return Json{{"target_company_id", company},
+                               {"target_order_id", order},
+                               {"target_powder_id", newId()},
+                               {"target_reserved_kg", 1}};
+               },
+               400, "invalid_primer_powder"},
+    VoidRpcRow{
+        "append_order_coating_measurement", Caller::Owner,
+        [](const std::string& company, const std::string& order) {
+            return Json{{"target_company_id", company}, {"target_order_id", order}, {"measurement", Json::object()}};
+        },
+        400, "invalid_coating_measurement"},
+    VoidRpcRow{"adjust_powder_stock_once", Caller::Owner,
+               [](const std::string& company, const std::string&) {
+                   return Json{{"operation_id", newId()}, {"target_company_id", company}, {"target_powder_id", newId()},
+                               {"delta_kg", 0},           {"movement_kind", "loss"},      {"movement_note", ""}};
+               },
+               400, "invalid_stock_movement"},
+    VoidRpcRow{"record_powder_purchase", Caller::Owner,
+               [](const std::string& company, const std::string&) {
+                   return Json{{"operation_id", newId()},     {"target_company_id", company},
+                               {"target_powder_id", newId()}, {"delivered_quantity_kg", -5},
+                               {"purchase_unit_cost", 10},    {"supplier_name", ""},
+                               {"invoice_number", ""},        {"source_filename", ""}};
+               },
+               400, "invalid_powder_purchase"},
+    VoidRpcRow{"complete_order_painting", Caller::Owner,
+               [](const std::string& company, const std::string& order) {
+                   return Json{{"operation_id", nullptr}, {"target_company_id", company}, {"target_order_id", order}};
+               },
+               400, "invalid_operation_id"},
+    VoidRpcRow{"request_account_deletion", Caller::Anonymous, noArguments, 401, "permission denied"},
+    VoidRpcRow{"record_coating_run_reconciled", Caller::Anonymous,
+               [](const std::string&, const std::string&) {
+                   return Json::object({{"anything", 1}});
+               },
+               401, "permission denied"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, TestVoidRpcs, ::testing::ValuesIn(voidRpcRows),

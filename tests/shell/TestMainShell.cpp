@@ -5,6 +5,7 @@
 #include "shell/ui/SideBar.h"
 #include "shell/ui/root/MainShell.h"
 #include "shell/ui/root/MainShellPages.h"
+#include "stock/ui/PaintStockScreen.h"
 
 #include "support/RunTask.h"
 #include "support/StoreFixture.h"
@@ -241,6 +242,19 @@ TEST_F(TestMainShell, NarrowPageKeepsItsHeadline)
 }
 
 // Every page still in preparation has its line in the README's list of what is not built, and no other page does.
+TEST_F(TestMainShell, FarbyOpensThePaintStockPage)
+{
+    loadOwner();
+    auto shell = openShell(1280);
+    button(*shell, QStringLiteral("menu-page-3"))->click();
+    processPendingEvents();
+    EXPECT_EQ(shell->currentPageId(), 3);
+    auto* page = qobject_cast<PaintStockScreen*>(shell->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("page-title"))->text(), QStringLiteral("Farby i dostawcy"));
+    EXPECT_NE(page->findChild<QPushButton*>(QStringLiteral("paint-add")), nullptr);
+}
+
 TEST_F(TestMainShell, ReadmeNamesThePagesInPreparation)
 {
     loadOwner();

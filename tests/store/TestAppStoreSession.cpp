@@ -9,7 +9,7 @@
 #include "backend/BackendClient.h"
 #include "backend/RealtimeChannel.h"
 #include "backend/RealtimeClient.h"
-#include "shell/BuildAppStore.h"
+#include "root/BuildAppStore.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -3,7 +3,9 @@
 
 #include "support/OrdersFixture.h"
 
+#include "base/Errors.h"
 #include "store/AppStore.h"
+#include "store/QueuedRecordTables.h"
 
 #include <limits>
 
@@ -205,6 +207,108 @@ TEST_F(TestAppStoreStock, PurchaseOrderSavedTwiceIsHeldOnceAtTheTop)
     EXPECT_EQ(row["status"], "sent");
     EXPECT_EQ(row["created_at"], "2026-02-01T09:30:00.000Z");
     EXPECT_TRUE(row["powder_id"].is_null());
+}
+
+// The card's other columns are written without its quantity, which only stock movements change: a delivery booked on
+// another device meanwhile stays on the server, and the held card keeps the quantity the store knows.
+TEST_F(TestAppStoreStock, AnUpdatedCardIsWrittenWithoutItsQuantity)
+{
+    load();
+    Powder edited = *m_store->powderById(topcoatCard);
+    edited.quantityKg = 0.5;
+    edited.minimumKg = 3;
+    edited.name = QStringLiteral("Nowa nazwa");
+    EXPECT_EQ(runTask(m_store->updatePowder(edited)), std::nullopt);
+    const Json& row = lastPayload()["data"];
+    EXPECT_FALSE(row.contains("quantity_kg"));
+    EXPECT_EQ(row["minimum_kg"], 3.0);
+    EXPECT_EQ(row["product_name"], "Nowa nazwa");
+    EXPECT_DOUBLE_EQ(stockOf(topcoatCard), 10.0);
+    EXPECT_EQ(m_store->powderById(topcoatCard)->name, QStringLiteral("Nowa nazwa"));
+    // A new card carries its starting quantity.
+    Powder added = card(smallCard, QStringLiteral("RAL 1000"), 7.0, 10.0, false, PaintCategory::powder);
+    EXPECT_EQ(runTask(m_store->addPowder(added)), std::nullopt);
+    EXPECT_EQ(lastPayload()["data"]["quantity_kg"], 7.0);
+}
+
+TEST_F(TestAppStoreStock, StocktakeNeedsTheInventoryAndThePricesRight)
+{
+    const struct {
+        const char* role;
+        bool company;
+        bool inventory;
+        bool prices;
+        bool allowed;
+    } cases[] = {{"owner", true, false, false, true},  {"owner", false, true, true, false},
+                 {"worker", true, true, true, true},   {"manager", true, true, false, false},
+                 {"worker", true, false, true, false}, {"worker", false, true, true, false}};
+    for (const auto& c : cases) {
+        m_store->dispose();
+        m_store = makeStore();
+        Json data = baseData();
+        data["memberRole"] = c.role;
+        if (!c.company)
+            data.erase("companyId");
+        data["canManageInventory"] = c.inventory;
+        data["canViewPrices"] = c.prices;
+        load(data);
+        EXPECT_EQ(m_store->canAccessStocktake(), c.allowed)
+            << c.role << " company " << c.company << " inventory " << c.inventory << " prices " << c.prices;
+    }
+}
+
+TEST(TestQueuedRecordTables, OnlyTheTablesTheStoreQueues)
+{
+    for (const char* table : {"customers", "powders", "orders", "order_items", "quality_issues", "paint_suppliers",
+                              "workshop_suppliers", "powder_purchase_orders", "applicators"})
+        EXPECT_TRUE(isQueuedUpsertTable(QString::fromLatin1(table))) << table;
+    for (const char* table :
+         {"customers", "powders", "orders", "order_items", "paint_suppliers", "workshop_suppliers", "applicators"})
+        EXPECT_TRUE(isQueuedDeleteTable(QString::fromLatin1(table))) << table;
+    for (const char* table : {"company_members", "companies", "inventory_movements", "Powders", "powders ", ""}) {
+        EXPECT_FALSE(isQueuedUpsertTable(QString::fromLatin1(table))) << table;
+        EXPECT_FALSE(isQueuedDeleteTable(QString::fromLatin1(table))) << table;
+    }
+    EXPECT_FALSE(isQueuedDeleteTable(QStringLiteral("quality_issues")));
+    EXPECT_FALSE(isQueuedDeleteTable(QStringLiteral("powder_purchase_orders")));
+}
+
+// A data file is outside input: a queued write naming a table the device never queues is not sent anywhere (the
+// server here cannot be reached, so a sent one fails as a network error) and stays at the front of the queue.
+TEST_F(TestAppStoreStock, AQueuedWriteToAnotherTableIsNotReplayed)
+{
+    const struct {
+        const char* type;
+        Json payload;
+        bool sent;
+    } cases[] = {
+        {"delete", Json{{"table", "company_members"}, {"id", "x"}}, false},
+        {"upsert", Json{{"table", "companies"}, {"data", Json{{"id", "x"}}}}, false},
+        {"upsert", Json{{"table", "inventory_movements"}, {"data", Json{{"id", "x"}}}}, false},
+        {"delete", Json{{"table", "powders"}, {"id", "x"}}, true},
+    };
+    for (const auto& c : cases) {
+        m_store->dispose();
+        m_store = makeStore();
+        Json data = baseData();
+        data["pendingOperations"] = Json::array({Json{
+            {"id", "op-1"}, {"type", c.type}, {"payload", c.payload}, {"createdAt", "2026-03-01T10:00:00.000Z"}}});
+        load(data);
+        signIn(*m_store);
+        ASSERT_EQ(m_store->data().pendingOperations.size(), 1);
+        const std::string table = c.payload["table"].get<std::string>();
+        try {
+            runTask(m_store->flushPendingOperations());
+            ADD_FAILURE() << table << ": the replay went through";
+        } catch (const StateError& error) {
+            EXPECT_FALSE(c.sent) << table;
+            EXPECT_EQ(error.message(),
+                      QString(QStringLiteral("Nieznana tabela operacji offline: ") + QString::fromStdString(table)));
+        } catch (const std::exception&) {
+            EXPECT_TRUE(c.sent) << table;
+        }
+        EXPECT_EQ(m_store->data().pendingOperations.size(), 1) << table;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // user would (each edit is reported to the form).
 
 #include "support/RunTask.h"
+#include "support/WidgetDriving.h"
 
 #include "base/StartDetached.h"
 #include "orders/ui/NewOrderDialog.h"
@@ -21,57 +22,6 @@
 #include <memory>
 
 namespace tinctoria::test {
-
-template<typename T>
-T* visibleWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<T*>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-// Closes every dialog a test left open (the editor, a picker over it) and lets their closing run.
-inline void closeOpenDialogs()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QDialog*>(widget))
-            widget->close();
-    }
-    processPendingEvents();
-}
-
-inline void typeInto(QLineEdit* edit, const QString& text)
-{
-    edit->selectAll();
-    if (text.isEmpty())
-        edit->del();
-    else
-        edit->insert(text);
-    processPendingEvents();
-}
-
-template<typename T = QWidget>
-T* control(QWidget* root, const char* name)
-{
-    return root->findChild<T*>(QString::fromLatin1(name));
-}
-
-inline void press(QWidget* root, const char* name)
-{
-    auto* button = control<QAbstractButton>(root, name);
-    if (!button)
-        throw std::runtime_error(std::string("no button ") + name);
-    button->click();
-    processPendingEvents();
-}
-
-inline QString snackText(QWidget& page)
-{
-    auto* bar = page.window()->findChild<QLabel*>(QStringLiteral("snack-bar"));
-    return bar && bar->isVisible() ? bar->text() : QString();
-}
 
 // A page the editor opens over, and the editor's opening task running until the test is done with it.
 struct OpenedEditor {

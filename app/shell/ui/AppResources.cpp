@@ -8,6 +8,7 @@ static void initCompiledResources()
     Q_INIT_RESOURCE(app);
     Q_INIT_RESOURCE(fonts);
     Q_INIT_RESOURCE(icons);
+    Q_INIT_RESOURCE(stock);
 }
 
 namespace tinctoria {

@@ -21,10 +21,7 @@
 namespace tinctoria {
 
 namespace {
-
-// Between the two buttons, on one line or on two.
-constexpr int buttonGap = 8;
-
+constexpr int buttonSpacing = 8;
 } // namespace
 
 const QString ManualBackupPanel::savedPrefix = QStringLiteral("Kopia zapisana: ");
@@ -42,7 +39,7 @@ ManualBackupPanel::ManualBackupPanel(AppStore& store, engine::FileDialogs* fileD
         new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Przywróć kopię"), this);
     m_restore->setObjectName(QStringLiteral("restoreBackupButton"));
     // On a narrow page the two buttons go on two lines rather than being squeezed until their texts are cut.
-    auto* layout = new WrapLayout(buttonGap, buttonGap, this);
+    auto* layout = new WrapLayout(buttonSpacing, buttonSpacing, this);
     layout->addWidget(m_export);
     layout->addWidget(m_restore);
 
@@ -69,7 +66,7 @@ QSize ManualBackupPanel::sizeHint() const
         if (button->isHidden())
             continue;
         const QSize hint = button->sizeHint();
-        size.setWidth(size.width() + (size.width() > 0 ? buttonGap : 0) + hint.width());
+        size.setWidth(size.width() + (size.width() > 0 ? buttonSpacing : 0) + hint.width());
         size.setHeight(std::max(size.height(), hint.height()));
     }
     return size;

@@ -7,6 +7,7 @@
 #include "orders/ui/pages/OrderPageActions.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
+#include "stock/ui/PaintStockScreen.h"
 
 namespace tinctoria {
 
@@ -41,14 +42,17 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {11, &orderListPage<true>},       // Produkcja własna
     {15, &pageInPreparation},         // Montaże
     {13, &pageInPreparation},         // Centrum produkcji
-    {3, &pageInPreparation},          // Farby
-    {14, &pageInPreparation},         // Asystent AI
-    {10, &pageInPreparation},         // Dostawcy
-    {4, &pageInPreparation},          // Aplikatory
-    {12, &pageInPreparation},         // Błędy malowania
-    {5, &pageInPreparation},          // Statystyki
-    {9, &pageInPreparation},          // Faktury
-    {7, &pageInPreparation},          // Pomoc
+    {3,
+     [](AppStore& store, const MenuPageContext& context) -> QWidget* {
+         return new PaintStockScreen(store, PaintStockServices{photoSourceFor(context.services.fileDialogs).pickImage});
+     }},                      // Farby
+    {14, &pageInPreparation}, // Asystent AI
+    {10, &pageInPreparation}, // Dostawcy
+    {4, &pageInPreparation},  // Aplikatory
+    {12, &pageInPreparation}, // Błędy malowania
+    {5, &pageInPreparation},  // Statystyki
+    {9, &pageInPreparation},  // Faktury
+    {7, &pageInPreparation},  // Pomoc
     {6,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return createAccountPage(store, nullptr,

@@ -1,0 +1,184 @@
+// The "Farby" page with 2,000 paints in the store, widgets included (offscreen): opening it must take well under a
+// tenth of a second, and a keystroke in the search or a change of filter must answer within 5 ms.
+
+#include "support/RunTask.h"
+
+#include "backend/BackendClient.h"
+#include "backend/BackendSettings.h"
+#include "records/PaintSupplier.h"
+#include "records/Powder.h"
+#include "root/BuildAppStore.h"
+#include "shell/ui/AppTheme.h"
+#include "stock/ui/PaintStockScreen.h"
+#include "stock/ui/PaintTileGrid.h"
+#include "store/AppStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using namespace tinctoria;
+
+constexpr int paintCount = 2000;
+
+const char* const makers[] = {"Tiger Drylac", "Interpon D1036", "Axalta Alesta", "IGP Dura", "Jotun Primax"};
+const char* const finishes[] = {"Gładka matowa", "Gładka satynowa", "Gładka połysk", "Drobna struktura"};
+
+Json workshop()
+{
+    Json data = Json::object();
+    data["companyId"] = "8a1f4c52-5d0e-4a8e-9a55-0c3f2b7d9e11";
+    data["companyName"] = "Lakiernia";
+    data["memberUserId"] = "user-1";
+    data["memberRole"] = "owner";
+    Json suppliers = Json::array();
+    for (int i = 0; i < 12; ++i) {
+        PaintSupplier supplier;
+        supplier.id = QStringLiteral("supplier-%1").arg(i, 2, 10, QLatin1Char('0'));
+        supplier.name = QStringLiteral("Dostawca %1").arg(i);
+        supplier.phone = QStringLiteral("600 100 %1").arg(100 + i);
+        suppliers.push_back(supplier.toJson());
+    }
+    data["paintSuppliers"] = suppliers;
+    Json powders = Json::array();
+    for (int i = 0; i < paintCount; ++i) {
+        Powder powder;
+        powder.id = QStringLiteral("paint-%1").arg(i, 4, 10, QLatin1Char('0'));
+        powder.ralColor = QStringLiteral("RAL %1").arg(1000 + i * 4);
+        powder.name = QString::fromUtf8(makers[i % 5]) + QStringLiteral(" %1").arg(i);
+        powder.finish = QString::fromUtf8(finishes[i % 4]);
+        powder.quantityKg = (i * 37 % 500) / 10.0;
+        powder.minimumKg = 5;
+        powder.unitCost = 30 + i % 40;
+        powder.isPrimer = i % 9 == 0;
+        powder.category = PaintCategory(i % 4);
+        if (i % 3)
+            powder.supplierId = QStringLiteral("supplier-%1").arg(i % 12, 2, 10, QLatin1Char('0'));
+        powders.push_back(powder.toJson());
+    }
+    data["powders"] = powders;
+    return data;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<AppStore> store;
+
+    Fixture()
+    {
+        const QString path = dir.filePath(QStringLiteral("tinctoria_data.json"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("data file not written");
+        file.write(json::dump(workshop()));
+        file.close();
+        auto* backend = new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
+        store = makeAppStore(path, backend);
+        test::runTask(store->loadLocalData());
+    }
+    ~Fixture() { store->dispose(); }
+
+    std::unique_ptr<PaintStockScreen> open() const
+    {
+        auto page = std::make_unique<PaintStockScreen>(*store);
+        page->resize(1280, 900);
+        page->show();
+        QCoreApplication::processEvents();
+        return page;
+    }
+};
+
+// Made at the first benchmark and released before the application goes.
+std::unique_ptr<Fixture>& fixtureHolder()
+{
+    static std::unique_ptr<Fixture> holder;
+    return holder;
+}
+
+Fixture& fixture()
+{
+    std::unique_ptr<Fixture>& holder = fixtureHolder();
+    if (!holder)
+        holder = std::make_unique<Fixture>();
+    return *holder;
+}
+
+void BM_OpenPaintStockPage(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int paints = 0;
+    for (auto _ : state) {
+        std::unique_ptr<PaintStockScreen> page = f.open();
+        paints = page->tiles()->paintCount();
+        state.PauseTiming();
+        page.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["paints"] = paints;
+}
+BENCHMARK(BM_OpenPaintStockPage)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokeInPaintSearch(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::unique_ptr<PaintStockScreen> page = f.open();
+    auto* search = page->findChild<QLineEdit*>(QStringLiteral("paint-search"));
+    const QString queries[] = {QStringLiteral("r"), QStringLiteral("ra"), QStringLiteral("ral 2"),
+                               QStringLiteral("tiger"), QString()};
+    int turn = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        search->setText(queries[turn++ % 5]);
+        QCoreApplication::processEvents();
+        shown = page->tiles()->paintCount();
+    }
+    state.counters["shown"] = shown;
+    page.reset();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_KeystrokeInPaintSearch)->Unit(benchmark::kMillisecond);
+
+void BM_PaintFilterChange(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::unique_ptr<PaintStockScreen> page = f.open();
+    QPushButton* tabs[] = {page->findChild<QPushButton*>(QStringLiteral("paint-tab-low")),
+                           page->findChild<QPushButton*>(QStringLiteral("paint-category-wheels")),
+                           page->findChild<QPushButton*>(QStringLiteral("paint-tab-all")),
+                           page->findChild<QPushButton*>(QStringLiteral("paint-category-all"))};
+    int turn = 0;
+    for (auto _ : state) {
+        tabs[turn++ % 4]->click();
+        QCoreApplication::processEvents();
+    }
+    page.reset();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PaintFilterChange)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyAppTheme(app);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    fixtureHolder().reset();
+    QCoreApplication::processEvents();
+    benchmark::Shutdown();
+    return 0;
+}
