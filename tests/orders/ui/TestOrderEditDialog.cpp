@@ -3,16 +3,15 @@
 // tiles, over a workshop whose backend cannot be reached.
 
 #include "OrdersUiFixture.h"
+#include "support/PictureBytes.h"
 
 #include "orders/ui/WalkInCustomerFields.h"
 #include "orders/ui/edit/OrderEditDialog.h"
 #include "orders/ui/pricing/ServicePricingFields.h"
 #include "stock/ui/StockPaintDropdown.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,16 +20,7 @@ namespace tinctoria::test {
 namespace {
 
 // A small picture of a paint sample as the stock keeps it: PNG bytes in base64.
-QString samplePicture(const QColor& colour)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
+QString samplePicture() { return QString::fromLatin1(pngPicture(8, 8).toBase64()); }
 
 class TestOrderEditDialog : public OrdersUiFixture {
 protected:
@@ -111,8 +101,8 @@ TEST_F(TestOrderEditDialog, PaintPickersShowTheSamplePicturesOfTheStock)
 {
     Json data = baseData();
     Json& powders = data["powders"];
-    powders[0]["sampleImageBase64"] = samplePicture(Qt::black).toStdString(); // the top coat card
-    powders[1]["sampleImageBase64"] = samplePicture(Qt::gray).toStdString();  // the primer card
+    powders[0]["sampleImageBase64"] = samplePicture().toStdString(); // the top coat card
+    powders[1]["sampleImageBase64"] = samplePicture().toStdString(); // the primer card
     Order order = gateOrder();
     order.requiresPrimer = true;
     order.primerPowderId = primerCard;
