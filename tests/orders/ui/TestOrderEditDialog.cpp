@@ -5,7 +5,7 @@
 #include "OrdersUiFixture.h"
 #include "support/PictureBytes.h"
 
-#include "orders/ui/WalkInCustomerFields.h"
+#include "orders/ui/blocks/WalkInCustomerFields.h"
 #include "orders/ui/edit/OrderEditDialog.h"
 #include "orders/ui/pricing/ServicePricingFields.h"
 #include "stock/ui/StockPaintDropdown.h"

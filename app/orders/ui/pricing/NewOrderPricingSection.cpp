@@ -3,7 +3,7 @@
 #include "orders/NewOrderPricingChanges.h"
 #include "orders/PricePreview.h"
 #include "orders/PricingPaintPlan.h"
-#include "orders/ui/IntakeWidgets.h"
+#include "orders/ui/blocks/IntakeWidgets.h"
 #include "orders/ui/pricing/ChoiceSegments.h"
 #include "orders/ui/pricing/LayerPaintSlot.h"
 #include "orders/ui/pricing/OrderCardWarnings.h"

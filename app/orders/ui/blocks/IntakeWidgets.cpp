@@ -1,4 +1,4 @@
-#include "orders/ui/IntakeWidgets.h"
+#include "orders/ui/blocks/IntakeWidgets.h"
 
 #include <QLabel>
 #include <QPushButton>
