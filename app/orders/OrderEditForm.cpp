@@ -301,15 +301,7 @@ OrderEditSubmission submitOrderEdit(OrderEditForm& form, const Order& order, dou
     return out;
 }
 
-QList<Powder> primerPowders(const QList<Powder>& powders)
-{
-    QList<Powder> out;
-    for (const Powder& powder : powders) {
-        if (powder.isPrimer)
-            out.append(powder);
-    }
-    return out;
-}
+QList<Powder> primerPowders(const QList<Powder>& powders) { return paintsForLayer(PaintLayer::primer, powders); }
 
 QList<Powder> topcoatPowders(const QList<Powder>& powders) { return paintsForLayer(PaintLayer::topcoat, powders); }
 

@@ -2,8 +2,11 @@
 
 #include "engine/PluginRegistrar.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QCoro/QCoroSignal>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -32,6 +35,49 @@ void applyPageSetup(QPrinter& printer, const engine::PrintJob& job)
         printer.setPageLayout(QPageLayout(size, orientation, job.marginsMm, QPageLayout::Millimeter));
     } else {
         printer.setPageMargins(job.marginsMm, QPageLayout::Millimeter);
+    }
+}
+
+// Captions of Qt's print dialog that its Polish catalogue does not hold yet (the page list and two-sided printing):
+// left alone, they would be the only English words of the dialog. Each is replaced only while it is still English.
+struct MissingCaption {
+    const char* objectName;
+    const char* english;
+    const char* polish;
+};
+constexpr MissingCaption missingCaptions[] = {
+    {"pagesRadioButton", "Pages", "Strony"},
+    {"duplex", "Double Sided Printing", "Drukowanie dwustronne"},
+    {"noDuplex", "Off", "Wyłączone"},
+    {"duplexLong", "Long side binding", "Zszycie wzdłuż dłuższej krawędzi"},
+    {"duplexShort", "Short side binding", "Zszycie wzdłuż krótszej krawędzi"},
+};
+
+void fillCatalogueGaps(QPrintDialog& dialog)
+{
+    for (const MissingCaption& caption : missingCaptions) {
+        const QString name = QString::fromLatin1(caption.objectName);
+        const QLatin1String english(caption.english);
+        const QString polish = QString::fromUtf8(caption.polish);
+        if (auto* button = dialog.findChild<QAbstractButton*>(name); button && button->text() == english)
+            button->setText(polish);
+        if (auto* group = dialog.findChild<QGroupBox*>(name); group && group->title() == english)
+            group->setTitle(polish);
+    }
+    auto* list = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+    if (list && list->toolTip().startsWith(QLatin1String("Specify pages")))
+        list->setToolTip(QStringLiteral("Podaj strony lub zakresy stron rozdzielone przecinkami. Zakres to dwie liczby "
+                                        "połączone łącznikiem, np. 3,5-7,9 drukuje strony 3, 5, 6, 7 i 9."));
+}
+
+// The application's style sheet lets a button shrink to the sheet's small minimum, and Qt lays its dialog out for the
+// shorter English captions: "Właściwości" would be cut. Each button keeps the width its caption needs.
+void keepCaptionsWhole(QPrintDialog& dialog)
+{
+    dialog.ensurePolished();
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        if (!button->text().isEmpty())
+            button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
     }
 }
 
@@ -76,11 +122,19 @@ bool PrintingPlugin::printPdf(const QByteArray& pdf, QPrinter& printer)
     return painter.end();
 }
 
+QPrintDialog* PrintingPlugin::newPrintDialog(QPrinter* printer, QWidget* parent)
+{
+    auto* dialog = new QPrintDialog(printer, parent);
+    fillCatalogueGaps(*dialog);
+    keepCaptionsWhole(*dialog);
+    return dialog;
+}
+
 QCoro::Task<bool> PrintingPlugin::printWithDialog(engine::PrintJob job)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     applyPageSetup(*printer, job);
-    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), m_parent ? m_parent->window() : nullptr);
+    QPointer<QPrintDialog> dialog = newPrintDialog(printer.get(), m_parent ? m_parent->window() : nullptr);
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     if (dialog)

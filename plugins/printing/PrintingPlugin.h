@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPrintDialog;
 class QPrinter;
 
 namespace tinctoria::engine {
@@ -28,6 +29,8 @@ public:
     // smaller sheet); false when the printer refused to start. Throws PluginError when the bytes are not a readable
     // PDF.
     static bool printPdf(const QByteArray& pdf, QPrinter& printer);
+    // The print dialog as printWithDialog shows it for `printer`, not yet open (the screens gallery draws it).
+    static QPrintDialog* newPrintDialog(QPrinter* printer, QWidget* parent);
 
 private:
     QPointer<QWidget> m_parent;

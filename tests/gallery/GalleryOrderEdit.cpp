@@ -1,4 +1,5 @@
-// The order card's dialogs: the edit dialog of a general, a rim and a walk-in order, the payment and settlement
+// The order card's dialogs: the edit dialog of a general, a rim and a walk-in order (the paints with sample
+// pictures show them in their pickers), the payment and settlement
 // dialogs, the deletion's confirmation and the page of an order's invoices.
 
 #include "GalleryFixture.h"
@@ -11,11 +12,35 @@
 #include "records/Order.h"
 #include "records/Powder.h"
 
+#include <QBuffer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace tinctoria::test {
 namespace {
+
+// A photographed sample plate: the colour with a fine powder grain and a lighter sheen, as PNG in base64.
+QString samplePlate(const QColor& colour)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = (y / 3) % 2; x < image.width(); x += 4)
+            painter.fillRect(x, y, 1, 1, colour.lighter(115));
+    }
+    painter.fillRect(QRect(0, 0, 64, 20), QColor(255, 255, 255, 40));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
 
 class GalleryOrderEdit : public GalleryFixture {
 protected:
@@ -36,6 +61,12 @@ protected:
 
     void loadOrders(const QList<Order>& orders)
     {
+        Powder black = paint(QStringLiteral("p-1"), QStringLiteral("RAL 9005"), QStringLiteral("Czarny głęboki mat"),
+                             false, PaintCategory::powder, 18.5);
+        black.sampleImageBase64 = samplePlate(QColor(0x1A, 0x1A, 0x1C));
+        Powder primer = paint(QStringLiteral("p-2"), QStringLiteral("RAL 7035"), QStringLiteral("Podkład epoksydowy"),
+                              true, PaintCategory::powder, 1.2);
+        primer.sampleImageBase64 = samplePlate(QColor(0xC5, 0xC7, 0xC4));
         Customer stalbud;
         stalbud.id = QStringLiteral("c-1");
         stalbud.name = QStringLiteral("Stalbud Sp. z o.o.");
@@ -44,10 +75,7 @@ protected:
         kowalczyk.name = QStringLiteral("Jan Kowalczyk");
         Json powders = Json::array();
         for (const Powder& powder :
-             {paint(QStringLiteral("p-1"), QStringLiteral("RAL 9005"), QStringLiteral("Czarny głęboki mat"), false,
-                    PaintCategory::powder, 18.5),
-              paint(QStringLiteral("p-2"), QStringLiteral("RAL 7035"), QStringLiteral("Podkład epoksydowy"), true,
-                    PaintCategory::powder, 1.2),
+             {black, primer,
               paint(QStringLiteral("p-3"), QStringLiteral("Klar"), QStringLiteral("Lakier bezbarwny połysk"), false,
                     PaintCategory::clearcoat, 6.0)})
             powders.push_back(powder.toJson());
@@ -101,6 +129,16 @@ TEST_F(GalleryOrderEdit, EditDialogGeneralOrder)
     const Order order = gate();
     loadOrders({order});
     render(QStringLiteral("order-edit"), [this, order] { return new OrderEditDialog(*m_store, order, nullptr); });
+    // Further down: the paint layers, whose pickers show the stock's sample pictures.
+    render(QStringLiteral("order-edit-paints"), [this, order] {
+        auto* dialog = new OrderEditDialog(*m_store, order, nullptr);
+        QTimer::singleShot(0, dialog, [dialog] {
+            auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("dialog-body-scroll"));
+            auto* primer = dialog->findChild<QWidget*>(QStringLiteral("order-primer"));
+            scroll->verticalScrollBar()->setValue(primer->mapTo(scroll->widget(), QPoint(0, 0)).y());
+        });
+        return dialog;
+    });
 }
 
 TEST_F(GalleryOrderEdit, EditDialogRimAndWalkIn)

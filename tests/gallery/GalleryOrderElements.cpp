@@ -1,11 +1,13 @@
 #include "GalleryFixture.h"
 
 #include "orders/ui/AreaCalculator.h"
+#include "orders/ui/card/CustomerContactActions.h"
 #include "orders/ui/details/OrderDetailsDialog.h"
 #include "orders/ui/details/OrderHistoryList.h"
 #include "orders/ui/elements/OrderElementDialog.h"
 #include "orders/ui/quality/QualityIssueDialog.h"
 #include "records/Order.h"
+#include "records/Powder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -43,6 +45,9 @@ protected:
         order.sandblastingPricePerM2 = 25.0;
         order.requiresPrimer = true;
         order.primerPricePerM2 = 12.0;
+        order.areaM2 = 10.3;
+        order.quantity = 8;
+        order.reservedPowderId = QStringLiteral("p-7016");
         Order::Changes changes;
         changes.items = QList<OrderItem>{
             element(QStringLiteral("a1"), QStringLiteral("Brama przesuwna"), 1, 8.4, QStringLiteral("RAL 7016")),
@@ -57,6 +62,15 @@ protected:
         extra["canViewPrices"] = true;
         extra["canEditOrders"] = true;
         extra["orders"] = Json::array({order.toJson()});
+        // The top coat is short of what the order needs, so the planned paint usage has something to say.
+        Powder anthracite;
+        anthracite.id = QStringLiteral("p-7016");
+        anthracite.ralColor = QStringLiteral("RAL 7016");
+        anthracite.name = QStringLiteral("Antracyt struktura");
+        anthracite.quantityKg = 1.5;
+        anthracite.minimumKg = 2.0;
+        extra["powders"] = Json::array({anthracite.toJson()});
+        extra["powderKgPerM2"] = 0.25;
         loadWorkshop(extra);
     }
 };
@@ -123,7 +137,11 @@ TEST_F(GalleryOrderElements, OrderDetails)
     render(QStringLiteral("order-details"), [this, order] {
         OrderDetailsParts parts;
         parts.openQrLabel = [](QWidget*, const Order&) {};
-        parts.startInvoice = [](const Order&) {};
+        parts.startInvoice = [](QWidget*, const Order&) {};
+        parts.contactActions = [](QWidget* parent, AppStore& store, const Order& shown) -> QWidget* {
+            return new CustomerContactActions(
+                shown, store.customerForOrder(shown), [](const QUrl&) { return true; }, [] {}, parent);
+        };
         auto* dialog = new OrderDetailsDialog(*m_store, order, parts, nullptr);
         const auto event = [](const char* type, const char* actor, const char* summary, const char* at) {
             OrderActivity activity;

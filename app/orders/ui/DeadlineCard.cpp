@@ -5,7 +5,7 @@
 #include "invoices/ui/DatePickerDialog.h"
 #include "orders/NewOrderForm.h"
 #include "orders/OrderIntakeTexts.h"
-#include "orders/ui/IntakeWidgets.h"
+#include "orders/ui/blocks/IntakeWidgets.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/RaisedCard.h"

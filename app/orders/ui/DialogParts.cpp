@@ -3,6 +3,7 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,27 @@
 #include <QVBoxLayout>
 
 namespace tinctoria {
+
+namespace {
+
+class CaptionWidthKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Polish || type == QEvent::Show || type == QEvent::StyleChange
+            || type == QEvent::FontChange) {
+            auto* button = static_cast<QWidget*>(watched);
+            button->setMinimumWidth(button->sizeHint().width());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 QWidget* dialogHeading(const QString& iconName, const QString& title, QWidget* parent)
 {
@@ -78,6 +100,12 @@ void showErrorLine(QLabel* line, const QString& text)
 {
     line->setText(text);
     line->setVisible(!text.isEmpty());
+}
+
+void keepCaptionWhole(QPushButton* button)
+{
+    button->installEventFilter(new CaptionWidthKeeper(button));
+    button->setMinimumWidth(button->sizeHint().width());
 }
 
 } // namespace tinctoria

@@ -26,6 +26,9 @@ LabelledField labelledField(const QString& objectName, const QString& label, QWi
 
 QPushButton* textButton(const QString& objectName, const QString& text, QWidget* parent);
 QPushButton* filledButton(const QString& objectName, const QString& text, QWidget* parent);
+// Keeps the button at least as wide as its caption needs each time it is polished or shown: the application's style
+// sheet lets a layout squeeze a button down to the sheet's small minimum.
+void keepCaptionWhole(QPushButton* button);
 
 // Shows the text in a failure line made by fieldErrorLine, or hides the line when the text is empty.
 void showErrorLine(QLabel* line, const QString& text);

@@ -1,7 +1,7 @@
 #include "orders/ui/OrderCardBadges.h"
 
 #include "orders/OrderIntakeTexts.h"
-#include "orders/ui/IntakeWidgets.h"
+#include "orders/ui/blocks/IntakeWidgets.h"
 #include "shell/ui/WrapLayout.h"
 
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "support/OrdersFixture.h"
 
 #include "orders/ui/OrderCardBadges.h"
-#include "orders/ui/OrderWeightField.h"
+#include "orders/ui/blocks/OrderWeightField.h"
 #include "orders/ui/labels/OrderQrLabelDialog.h"
 
 #include <QCheckBox>

@@ -153,7 +153,7 @@ TEST_F(TestOrderActionFlows, EditOfAPaintedOrdersLayersIsRefusedInTheDialog)
     auto* dialog = openDialog<OrderEditDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edytuj ZL/2026/0001"));
-    dialog->findChild<QCheckBox*>(QStringLiteral("order-primer"))->click();
+    dialog->findChild<QCheckBox*>(QStringLiteral("order-primer-switch"))->click();
     dialog->findChild<QPushButton*>(QStringLiteral("order-edit-save"))->click();
     ASSERT_TRUE(waitUntil([&] { return !dialog->errorText().isEmpty(); }));
     EXPECT_EQ(dialog->errorText(),

@@ -10,6 +10,7 @@
 #include "orders/ui/details/OrderHistoryList.h"
 #include "orders/ui/elements/OrderElementDialog.h"
 #include "orders/ui/quality/QualityIssueDialog.h"
+#include "shell/ui/AppTheme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <memory>
@@ -362,7 +364,7 @@ TEST_F(TestOrderDialogs, DetailsShowTheOrderAndDeleteAnElementFromItsMenu)
     bool invoiceStarted = false;
     OrderDetailsParts parts;
     parts.openQrLabel = [](QWidget*, const Order&) {};
-    parts.startInvoice = [&invoiceStarted](const Order&) { invoiceStarted = true; };
+    parts.startInvoice = [&invoiceStarted](QWidget*, const Order&) { invoiceStarted = true; };
     const auto done = start(showOrderDetails(nullptr, *m_store, value.id, parts));
     auto* dialog = shownDialog<OrderDetailsDialog>();
     ASSERT_NE(dialog, nullptr);
@@ -401,12 +403,40 @@ TEST_F(TestOrderDialogs, DetailsShowTheOrderAndDeleteAnElementFromItsMenu)
     EXPECT_DOUBLE_EQ(held().areaM2, 0.0);
 }
 
+TEST_F(TestOrderDialogs, DetailsActionsStayWholeOnANarrowWindow)
+{
+    // The application's style sheet, whose buttons are what make the row wider than a narrow window.
+    const QString previousSheet = qApp->styleSheet();
+    qApp->setStyleSheet(buildAppTheme().styleSheet);
+    const auto restoreSheet = qScopeGuard([&previousSheet] { qApp->setStyleSheet(previousSheet); });
+    const Order value = order();
+    loadMember(value);
+    OrderDetailsParts parts;
+    parts.openQrLabel = [](QWidget*, const Order&) {};
+    parts.startInvoice = [](QWidget*, const Order&) {};
+    start(showOrderDetails(nullptr, *m_store, value.id, parts));
+    auto* dialog = shownDialog<OrderDetailsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    for (const int width : {608, 420}) {
+        dialog->resize(width, 860);
+        processPendingEvents();
+        for (const char* name : {"details-qr", "details-invoice", "details-close"}) {
+            auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            const QRect placed(button->mapTo(dialog, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(dialog->rect().contains(placed)) << name << " at " << width << " px";
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name << " at " << width << " px";
+        }
+    }
+    dialog->reject();
+}
+
 TEST_F(TestOrderDialogs, DetailsOfOwnProductionForAMemberWithoutRights)
 {
     const Order value = order(false, true);
     loadMember(value, "worker", false, false);
     OrderDetailsParts parts;
-    parts.startInvoice = [](const Order&) {};
+    parts.startInvoice = [](QWidget*, const Order&) {};
     start(showOrderDetails(nullptr, *m_store, value.id, parts));
     auto* dialog = shownDialog<OrderDetailsDialog>();
     ASSERT_NE(dialog, nullptr);

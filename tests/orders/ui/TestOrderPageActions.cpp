@@ -3,10 +3,13 @@
 #include "support/OrdersFixture.h"
 #include "support/RunTask.h"
 
+#include "orders/CustomerContact.h"
 #include "orders/labels/OrderQrPayload.h"
+#include "orders/ui/OrderCardBadges.h"
 #include "orders/ui/card/OrderCardActions.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
+#include "orders/ui/pricing/OrderCardWarnings.h"
 #include "tracking/OrderListScreenState.h"
 #include "tracking/OrderListViewStore.h"
 
@@ -14,6 +17,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -49,6 +53,16 @@ protected:
             }
         }
         return {};
+    }
+
+    // The shown dialog of that class, if any.
+    static QDialog* shownDialog(const char* className)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->inherits(className))
+                return qobject_cast<QDialog*>(widget);
+        }
+        return nullptr;
     }
 
     static QString snackText(QWidget& page)
@@ -130,6 +144,55 @@ TEST_F(TestOrderPageActions, OrderDetailsOpenTheLabelDialog)
     label->reject();
     details->reject();
     processPendingEvents();
+}
+
+TEST_F(TestOrderPageActions, DetailsFromTheCardShowTheWholeOrderAndTextTheGreeting)
+{
+    Order order = gateOrder();
+    order.areaM2 = 100.0; // 25 kg of top coat against 10 kg in stock
+    Json data = baseData();
+    data["customers"][0]["phone"] = "600100200";
+    loadWithOrders({order}, data);
+    auto page = showPage();
+    page->cardActions()->trigger(OrderCardAction::open, order.id);
+    processPendingEvents();
+    QDialog* details = shownDialog("tinctoria::OrderDetailsDialog");
+    ASSERT_NE(details, nullptr);
+
+    // The badges, the service scope with its paints and the planned paint usage, as on the card.
+    auto* badges = details->findChild<OrderCardBadges*>();
+    ASSERT_NE(badges, nullptr);
+    EXPECT_EQ(badges->texts(), QStringList{QStringLiteral("Wycena do uzupełnienia")});
+    EXPECT_NE(details->findChild<QWidget*>(QStringLiteral("order-service-scope")), nullptr);
+    auto* usage = details->findChild<OrderCardWarnings*>();
+    ASSERT_NE(usage, nullptr);
+    EXPECT_EQ(usage->lines(), QStringList{QStringLiteral(
+                                  "Farba nawierzchniowa • RAL 9005 • Farba RAL 9005: potrzeba 25.000 kg, w magazynie "
+                                  "10.000 kg.")});
+    // The usage follows the stock while the details are open.
+    EXPECT_EQ(runTask(m_store->adjustPowderStock(*m_store->powderById(topcoatCard), 20.0, QStringLiteral("delivery"),
+                                                 QString())),
+              std::nullopt);
+    processPendingEvents();
+    EXPECT_TRUE(usage->lines().isEmpty());
+
+    // The SMS choice opens the text with the greeting, not the ready-for-collection template.
+    details->findChild<QPushButton*>(QStringLiteral("contact-sms"))->click();
+    processPendingEvents();
+    QDialog* sms = shownDialog("tinctoria::CustomerSmsDialog");
+    ASSERT_NE(sms, nullptr);
+    EXPECT_EQ(sms->findChild<QPlainTextEdit*>(QStringLiteral("sms-message"))->toPlainText(),
+              orderContactGreeting(order));
+    sms->reject();
+    processPendingEvents();
+
+    // "Wystaw ze zlecenia" closes the details and opens the order's invoices.
+    auto* invoice = details->findChild<QPushButton*>(QStringLiteral("details-invoice"));
+    ASSERT_NE(invoice, nullptr);
+    invoice->click();
+    processPendingEvents();
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_EQ(closeOpenDialog(), QStringLiteral("tinctoria::OrderInvoicesPage"));
 }
 
 TEST_F(TestOrderPageActions, ScanButtonOpensTheScannedOrder)

@@ -4,10 +4,16 @@
 #include "orders/OrderDetailsText.h"
 #include "orders/OrderHistory.h"
 #include "orders/ui/DialogParts.h"
+#include "orders/ui/OrderCardBadges.h"
 #include "orders/ui/details/OrderHistoryList.h"
+#include "orders/ui/pricing/OrderCardWarnings.h"
+#include "orders/ui/pricing/OrderPaintList.h"
 #include "records/NamedEnums.h"
+#include "records/OrderPricing.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
+#include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 
 #include <QAction>
@@ -17,7 +23,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,67 +72,49 @@ OrderDetailsDialog::OrderDetailsDialog(AppStore& store, Order order, OrderDetail
     , m_parts(std::move(parts))
 {
     setObjectName(QStringLiteral("order-details"));
-    setWindowTitle(m_order.number);
-    auto* outer = new QVBoxLayout(this);
-    auto* title = new QLabel(m_order.number, this);
-    title->setObjectName(QStringLiteral("dialog-title"));
-    title->setProperty("textRole", QStringLiteral("title"));
-    outer->addWidget(title);
+    auto* frame = new DialogFrame(this, m_order.number, detailsColumnWidth);
+    buildContent(frame->body(), frame->bodyLayout());
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildContent(scroll));
-    outer->addWidget(scroll, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // The order's own actions wrap under each other on a narrow window, so "Zamknij" keeps its place beside them.
+    auto* actions = new QWidget(this);
+    auto* actionRow = new WrapLayout(8, 4, actions);
     if (m_store.data().companyId && m_parts.openQrLabel) {
-        auto* qr = textButton(QStringLiteral("details-qr"), QStringLiteral("Etykieta QR"), this);
+        auto* qr = textButton(QStringLiteral("details-qr"), QStringLiteral("Etykieta QR"), actions);
         qr->setIcon(appIcon(QStringLiteral("qr-code"), colors::blue));
         connect(qr, &QPushButton::clicked, this, [this] { m_parts.openQrLabel(this, m_order); });
-        buttons->addWidget(qr);
+        actionRow->addWidget(qr);
     }
     if (m_store.isOwner() && !m_order.isInternal && m_parts.startInvoice) {
-        auto* invoice = textButton(QStringLiteral("details-invoice"), QStringLiteral("Wystaw ze zlecenia"), this);
+        auto* invoice = textButton(QStringLiteral("details-invoice"), QStringLiteral("Wystaw ze zlecenia"), actions);
         invoice->setIcon(appIcon(QStringLiteral("receipt"), colors::blue));
         connect(invoice, &QPushButton::clicked, this, [this] {
-            const std::function<void(const Order&)> start = m_parts.startInvoice;
+            const auto start = m_parts.startInvoice;
             const Order order = m_order;
+            const QPointer<QWidget> context = parentWidget();
             accept();
-            start(order);
+            start(context.data(), order);
         });
-        buttons->addWidget(invoice);
+        actionRow->addWidget(invoice);
     }
-    buttons->addStretch(1);
-    auto* close = filledButton(QStringLiteral("details-close"), QStringLiteral("Zamknij"), this);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(close);
-    outer->addLayout(buttons);
-    resize(detailsColumnWidth + 48, 720);
+    for (QPushButton* button : actions->findChildren<QPushButton*>())
+        keepCaptionWhole(button);
+    frame->buttonRow()->insertWidget(0, actions, 1);
+    frame->addClose(QStringLiteral("details-close"));
 
     QCoro::Task<void> reading = loadHistory();
     startDetached(std::move(reading), this);
 }
 
-QWidget* OrderDetailsDialog::buildContent(QWidget* parent)
+void OrderDetailsDialog::buildContent(QWidget* content, QVBoxLayout* column)
 {
-    auto* content = new QWidget(parent);
-    content->setMaximumWidth(detailsColumnWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(10);
-    const auto addPart = [&](const OrderDetailsParts::Part& part) {
-        if (part) {
-            if (QWidget* widget = part(content, m_store, m_order))
-                column->addWidget(widget);
-        }
-    };
-    addPart(m_parts.badges);
-    if (!m_order.isInternal)
-        addPart(m_parts.contactActions);
-    addPart(m_parts.paintList);
+    const bool pricesVisible = m_store.isOwner() || m_store.data().canViewPrices;
+    column->addWidget(new OrderCardBadges(m_order, pricesVisible, content));
+    if (!m_order.isInternal && m_parts.contactActions) {
+        if (QWidget* contact = m_parts.contactActions(content, m_store, m_order))
+            column->addWidget(contact);
+    }
+    column->addWidget(new OrderPaintList(m_order, m_store.data().powders, pricesVisible, content));
 
     auto* customer = wrapped(orderDetailsCustomerLine(m_order, m_store.customerForOrder(m_order)),
                              QStringLiteral("details-customer"), content);
@@ -143,13 +130,15 @@ QWidget* OrderDetailsDialog::buildContent(QWidget* parent)
     stageRow->addStretch(1);
     column->addLayout(stageRow);
 
-    addPart(m_parts.paintWarnings);
+    m_paintUsage = new OrderCardWarnings({}, false, content);
+    column->addWidget(m_paintUsage);
+    renderPaintUsage();
+    connect(&m_store, &AppStore::changed, this, &OrderDetailsDialog::renderPaintUsage);
 
     if (!m_order.acceptedByName.isEmpty())
         column->addWidget(iconLine(QStringLiteral("person"), QStringLiteral("Przyjął: ") + m_order.acceptedByName,
                                    QStringLiteral("details-accepted-by"), content));
 
-    const bool pricesVisible = m_store.isOwner() || m_store.data().canViewPrices;
     for (const QString& line : orderServiceLines(m_order, pricesVisible))
         column->addWidget(wrapped(line, QStringLiteral("details-service"), content));
 
@@ -169,7 +158,14 @@ QWidget* OrderDetailsDialog::buildContent(QWidget* parent)
     m_history = new OrderHistoryList(content);
     column->addWidget(m_history);
     column->addStretch(1);
-    return content;
+}
+
+void OrderDetailsDialog::renderPaintUsage()
+{
+    const WorkshopData& data = m_store.data();
+    const Order order = m_store.orderById(m_order.id).value_or(m_order);
+    m_paintUsage->setRows(
+        plannedPaintUsage(order, data.powders, data.coatingRecords, data.powderKgPerM2, data.powderKgPerWheel));
 }
 
 QWidget* OrderDetailsDialog::elementRow(const OrderItem& item, int index, QWidget* parent)

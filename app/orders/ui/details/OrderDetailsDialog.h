@@ -9,27 +9,28 @@
 #include <functional>
 
 class QPushButton;
+class QVBoxLayout;
 
 namespace tinctoria {
 
 class AppStore;
+class OrderCardWarnings;
 class OrderHistoryList;
 
-// Pieces of the details that other screens provide. Each one left empty is simply not shown.
+// Pieces of the details that need the services of the screen opening them. Each one left empty is not shown.
 struct OrderDetailsParts {
     using Part = std::function<QWidget*(QWidget* parent, AppStore& store, const Order& order)>;
-    Part badges;         // the order's badges, at the top
     Part contactActions; // the customer contact actions (not asked for own production)
-    Part paintList;      // the service scope and paints
-    Part paintWarnings;  // the planned paint usage; it follows the store itself
     std::function<void(QWidget* parent, const Order& order)> openQrLabel;
-    std::function<void(const Order& order)> startInvoice; // called after the details closed
+    // "Wystaw ze zlecenia", called once the details closed; `context` is the screen they were opened over.
+    std::function<void(QWidget* context, const Order& order)> startInvoice;
     RalPicker ralPicker;
 };
 
-// One order as a whole: customer, stage, who took it in, priced extra services, the elements with their edit and
-// delete menu, the notes and the activity history. Shows the order as it was when opened; editing or deleting an
-// element closes it.
+// One order as a whole: its badges, contact actions, service scope and paints, customer, stage, planned paint usage,
+// who took it in, priced extra services, the elements with their edit and delete menu, the notes and the activity
+// history. Shows the order as it was when opened, only the planned paint usage follows the store; editing or
+// deleting an element closes it.
 class OrderDetailsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -38,8 +39,9 @@ public:
     OrderHistoryList* history() const noexcept { return m_history; }
 
 private:
-    QWidget* buildContent(QWidget* parent);
+    void buildContent(QWidget* content, QVBoxLayout* column);
     QWidget* elementRow(const OrderItem& item, int index, QWidget* parent);
+    void renderPaintUsage();
     QCoro::Task<void> loadHistory();
     QCoro::Task<void> editElement(OrderItem item);
     QCoro::Task<void> deleteElement(OrderItem item);
@@ -47,6 +49,7 @@ private:
     AppStore& m_store;
     Order m_order;
     OrderDetailsParts m_parts;
+    OrderCardWarnings* m_paintUsage = nullptr;
     OrderHistoryList* m_history = nullptr;
     bool m_elementBusy = false;
 };

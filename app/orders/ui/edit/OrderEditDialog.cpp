@@ -4,16 +4,28 @@
 #include "base/StartDetached.h"
 #include "base/Validation.h"
 #include "invoices/ui/DatePickerDialog.h"
-#include "orders/OrderWeight.h"
+#include "orders/BillingVocabulary.h"
 #include "orders/PricingPaintPlan.h"
+#include "orders/ui/blocks/IntakeWidgets.h"
+#include "orders/ui/blocks/OrderIcons.h"
+#include "orders/ui/blocks/OrderWeightField.h"
+#include "orders/ui/blocks/WalkInCustomerFields.h"
+#include "orders/ui/pricing/ChoiceSegments.h"
+#include "orders/ui/pricing/LayerPaintSlot.h"
+#include "orders/ui/pricing/OrderCardWarnings.h"
+#include "orders/ui/pricing/PriceInput.h"
+#include "orders/ui/pricing/ServicePricingFields.h"
+#include "orders/ui/pricing/SwitchTile.h"
+#include "orders/ui/pricing/WheelServiceOptions.h"
 #include "records/PaintConsumption.h"
 #include "records/Powder.h"
+#include "shell/BrandColors.h"
+#include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,10 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <tuple>
 
 namespace tinctoria {
 
@@ -32,101 +41,25 @@ namespace {
 
 constexpr int editContentWidth = 520;
 
-QLabel* hintLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("textRole", QStringLiteral("hint"));
-    label->setWordWrap(true);
-    return label;
-}
+QString twoDecimals(double value) { return QString::number(value, 'f', 2); }
 
-QLineEdit* numberField(const QString& name, const QString& text, QWidget* parent)
+// The painting price field of the dialog: its label, unit and the line saying what the rate is multiplied by.
+billing::PriceField paintingField(const Order& order, bool wheel, const QString& mode)
 {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
-    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return edit;
+    const QString area = twoDecimals(order.areaM2) + QStringLiteral(" m² × stawka");
+    const QString pieces = QString::number(order.quantity) + QStringLiteral(" szt. × stawka");
+    if (wheel && mode == billing::perSet)
+        return {QStringLiteral("Cena renowacji za komplet (4 felgi)"), QStringLiteral("zł/kompl."),
+                twoDecimals(double(order.quantity) / 4.0)
+                    + QStringLiteral(" kompl. × stawka; niepełny komplet proporcjonalnie")};
+    if (wheel && mode == billing::perM2)
+        return {QStringLiteral("Cena całej renowacji za felgę"), QStringLiteral("zł/m²"), area};
+    if (wheel)
+        return {QStringLiteral("Cena całej renowacji za felgę"), QStringLiteral("zł/szt."), pieces};
+    if (mode == billing::perM2)
+        return {QStringLiteral("Cena malowania za m²"), QStringLiteral("zł/m²"), area};
+    return {QStringLiteral("Cena malowania za sztukę"), QStringLiteral("zł/szt."), pieces};
 }
-
-// A switch tile: the checkbox with its title and a second line under it.
-QCheckBox* switchTile(const QString& name, const QString& title, const QString& subtitle, bool on, QWidget* parent,
-                      QVBoxLayout* column, QLabel** subtitleLabel = nullptr)
-{
-    auto* box = new QCheckBox(title, parent);
-    box->setObjectName(name);
-    box->setChecked(on);
-    column->addWidget(box);
-    QLabel* second = hintLabel(subtitle, parent);
-    second->setContentsMargins(24, 0, 0, 0);
-    column->addWidget(second);
-    if (subtitleLabel)
-        *subtitleLabel = second;
-    return box;
-}
-
-// Two exclusive buttons in a row, the segmented choice of a billing mode.
-std::pair<QPushButton*, QPushButton*> segmented(const QString& name, const QString& first, const QString& second,
-                                                QWidget* parent, QVBoxLayout* column)
-{
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    auto* group = new QButtonGroup(parent);
-    auto* a = new QPushButton(first, parent);
-    auto* b = new QPushButton(second, parent);
-    a->setObjectName(name + QStringLiteral("-a"));
-    b->setObjectName(name + QStringLiteral("-b"));
-    for (QPushButton* button : {a, b}) {
-        button->setCheckable(true);
-        button->setProperty("variant", QStringLiteral("outlined"));
-        // The chosen segment is filled, so the mode in force reads at a glance.
-        button->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: #171E26; color: #FFFFFF; }"));
-        group->addButton(button);
-        row->addWidget(button, 1);
-    }
-    column->addLayout(row);
-    return {a, b};
-}
-
-// A price field with its label above and unit after it.
-QLineEdit* priceRow(const QString& name, QWidget* parent, QVBoxLayout* column, QLabel** label, QLabel** unit)
-{
-    *label = fieldCaption(QString(), parent);
-    column->addWidget(*label);
-    auto* row = new QHBoxLayout;
-    QLineEdit* edit = numberField(name, QString(), parent);
-    row->addWidget(edit, 1);
-    *unit = new QLabel(parent);
-    row->addWidget(*unit);
-    column->addLayout(row);
-    return edit;
-}
-
-QString paintText(const Powder& powder)
-{
-    return QStringLiteral("%1 • %2 (%3 kg)")
-        .arg(powder.ralColor, powder.name, QString::number(powder.quantityKg, 'f', 2));
-}
-
-void fillPaints(QComboBox* box, const QString& emptyLabel, const QList<Powder>& powders,
-                const std::optional<QString>& selected)
-{
-    box->clear();
-    box->addItem(emptyLabel, QVariant());
-    for (const Powder& powder : powders)
-        box->addItem(paintText(powder), powder.id);
-    const int index = selected ? box->findData(*selected) : 0;
-    box->setCurrentIndex(std::max(0, index));
-}
-
-std::optional<QString> chosenPaint(const QComboBox* box)
-{
-    const QVariant data = box->currentData();
-    if (!data.isValid() || data.toString().isEmpty())
-        return std::nullopt;
-    return data.toString();
-}
-
-QString kgText(double kg) { return QString::number(kg, 'f', 3); }
 
 } // namespace
 
@@ -138,23 +71,11 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     , m_layerKg(store.estimatePowderKg(m_order.quantity, m_order.isWheelRenovation, m_order.areaM2))
 {
     setObjectName(QStringLiteral("order-edit"));
-    setWindowTitle(QStringLiteral("Edytuj ") + m_order.number);
-    auto* outer = new QVBoxLayout(this);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    outer->addWidget(heading);
+    auto* frame = new DialogFrame(this, QStringLiteral("Edytuj ") + m_order.number, editContentWidth);
+    m_content = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
+    column->setSpacing(12);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_content = new QWidget(scroll);
-    m_content->setMaximumWidth(editContentWidth);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(6);
-
-    // 1. the full form
     m_fullForm = new QPushButton(QStringLiteral("Pokaż pełny formularz"), m_content);
     m_fullForm->setObjectName(QStringLiteral("order-edit-full-form"));
     m_fullForm->setProperty("variant", QStringLiteral("text"));
@@ -164,156 +85,88 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     });
     column->addWidget(m_fullForm, 0, Qt::AlignLeft);
 
-    // 2. rim renovation
-    m_wheelBox = new QWidget(m_content);
-    auto* wheelColumn = new QVBoxLayout(m_wheelBox);
-    wheelColumn->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* wheel = nullptr;
+    m_wheelBox = intake::plainColumn(m_content, wheel);
     auto* wheelHeading = new QLabel(QStringLiteral("Renowacja felg — jedna cena za sztukę"), m_wheelBox);
-    wheelHeading->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    wheelColumn->addWidget(wheelHeading);
-    m_stripping =
-        switchTile(QStringLiteral("wheel-service-Odlakierowywanie felg"), QStringLiteral("Odlakierowywanie felg"),
-                   QStringLiteral("Chemiczne usuwanie powłoki"), m_form.stripping, m_wheelBox, wheelColumn);
-    m_cncTurning = switchTile(QStringLiteral("wheel-service-Toczenie CNC"), QStringLiteral("Toczenie CNC"),
-                              QStringLiteral("W zakresie renowacji — bez osobnej dopłaty"), m_form.cncTurning,
-                              m_wheelBox, wheelColumn);
-    connect(m_stripping, &QCheckBox::toggled, this, [this](bool on) { m_form.stripping = on; });
-    connect(m_cncTurning, &QCheckBox::toggled, this, [this](bool on) { m_form.cncTurning = on; });
+    wheelHeading->setProperty("textRole", QStringLiteral("headline"));
+    wheelHeading->setWordWrap(true);
+    m_stripping = new WheelServiceOptions(
+        QStringLiteral("Odlakierowywanie felg"), QStringLiteral("Chemiczne usuwanie powłoki"),
+        QStringLiteral("cleaning"), m_form.stripping, [this](bool on) { m_form.stripping = on; }, m_wheelBox);
+    m_cncTurning = new WheelServiceOptions(
+        QStringLiteral("Toczenie CNC"), QStringLiteral("W zakresie renowacji — bez osobnej dopłaty"),
+        QStringLiteral("machining"), m_form.cncTurning, [this](bool on) { m_form.cncTurning = on; }, m_wheelBox);
+    wheel->addWidget(wheelHeading);
+    wheel->addWidget(m_stripping);
+    wheel->addWidget(m_cncTurning);
     column->addWidget(m_wheelBox);
 
-    // 3. who the order is for
-    m_walkInBox = new QWidget(m_content);
-    auto* walkInColumn = new QVBoxLayout(m_walkInBox);
-    walkInColumn->setContentsMargins(0, 0, 0, 0);
-    walkInColumn->addWidget(fieldCaption(QStringLiteral("Imię klienta *"), m_walkInBox));
-    m_walkInName = new QLineEdit(m_form.walkInName, m_walkInBox);
-    m_walkInName->setObjectName(QStringLiteral("order-walk-in-name"));
-    m_walkInName->setMaxLength(120);
-    walkInColumn->addWidget(m_walkInName);
-    m_walkInNameError = fieldErrorLine(QStringLiteral("order-walk-in-name-error"), m_walkInBox);
-    walkInColumn->addWidget(m_walkInNameError);
-    walkInColumn->addWidget(fieldCaption(QStringLiteral("Telefon klienta *"), m_walkInBox));
-    m_walkInPhone = new QLineEdit(m_form.walkInPhone, m_walkInBox);
-    m_walkInPhone->setObjectName(QStringLiteral("order-walk-in-phone"));
-    m_walkInPhone->setMaxLength(60);
-    m_walkInPhone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    walkInColumn->addWidget(m_walkInPhone);
-    m_walkInPhoneError = fieldErrorLine(QStringLiteral("order-walk-in-phone-error"), m_walkInBox);
-    walkInColumn->addWidget(m_walkInPhoneError);
-    connect(m_walkInName, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_form.walkInName = text;
-        refresh();
-    });
-    connect(m_walkInPhone, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_form.walkInPhone = text;
-        refresh();
-    });
-    column->addWidget(m_walkInBox);
+    buildCustomer(column);
 
-    m_customerBox = new QWidget(m_content);
-    auto* customerColumn = new QVBoxLayout(m_customerBox);
-    customerColumn->setContentsMargins(0, 0, 0, 0);
-    customerColumn->addWidget(fieldCaption(QStringLiteral("Klient"), m_customerBox));
-    m_customer = new QComboBox(m_customerBox);
-    m_customer->setObjectName(QStringLiteral("order-edit-customer"));
-    for (const Customer& customer : store.data().customers)
-        m_customer->addItem(customer.name, customer.id);
-    m_customer->setCurrentIndex(m_customer->findData(m_form.customerId));
-    connect(m_customer, &QComboBox::activated, this, [this](int index) {
-        const QString id = m_customer->itemData(index).toString();
-        if (!id.isEmpty())
-            m_form.customerId = id;
-    });
-    customerColumn->addWidget(m_customer);
-    column->addWidget(m_customerBox);
-
-    // 4. deadline
     m_dueDate = new QPushButton(m_content);
     m_dueDate->setObjectName(QStringLiteral("order-edit-due-date"));
     m_dueDate->setProperty("variant", QStringLiteral("outlined"));
+    m_dueDate->setIcon(orderIcon(QStringLiteral("calendar"), colors::primary));
     connect(m_dueDate, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> picking = pickDueDate();
         startDetached(std::move(picking), this);
     });
     column->addWidget(m_dueDate, 0, Qt::AlignLeft);
 
-    // 5. weight
-    m_weightBox = new QWidget(m_content);
-    auto* weightColumn = new QVBoxLayout(m_weightBox);
-    weightColumn->setContentsMargins(0, 0, 0, 0);
-    weightColumn->addWidget(fieldCaption(QStringLiteral("Waga zlecenia"), m_weightBox));
-    auto* weightRow = new QHBoxLayout;
-    m_weight = numberField(QStringLiteral("order-weight-kg"), m_form.weightText, m_weightBox);
-    weightRow->addWidget(m_weight, 1);
-    weightRow->addWidget(new QLabel(QStringLiteral("kg"), m_weightBox));
-    weightColumn->addLayout(weightRow);
-    weightColumn->addWidget(
-        hintLabel(QStringLiteral("Opcjonalnie. Łączna waga elementów, np. przed ocynkiem."), m_weightBox));
-    m_weightError = fieldErrorLine(QStringLiteral("order-weight-kg-error"), m_weightBox);
-    weightColumn->addWidget(m_weightError);
-    connect(m_weight, &QLineEdit::textEdited, this, [this](const QString& text) {
+    m_weight = new OrderWeightField(m_content);
+    m_weight->setText(m_form.weightText);
+    connect(m_weight, &OrderWeightField::changed, this, [this](const QString& text) {
         m_form.weightText = text;
         refresh();
     });
-    column->addWidget(m_weightBox);
+    column->addWidget(m_weight);
 
-    // 6.–8. painting price and the two surface services
-    buildPaintingBlock();
-    column->addWidget(m_paintingBox);
-    m_surfacePreparation = buildService(
-        QStringLiteral("order-surface-preparation"), QStringLiteral("Przygotowanie elementu / szlifowanie ocynku"),
-        QStringLiteral("Szlifowanie i przygotowanie powierzchni przed piaskowaniem"), &m_form.surfacePreparationOn,
-        &m_form.surfacePreparationMode, &m_form.surfacePreparationRateText, &m_form.surfacePreparationHoursText);
-    column->addWidget(m_surfacePreparation.box);
-    m_sandblasting =
-        buildService(QStringLiteral("order-sandblasting"), QStringLiteral("Piaskowanie"),
-                     QStringLiteral("Oczyszczenie powierzchni przed malowaniem"), &m_form.sandblastingOn,
-                     &m_form.sandblastingMode, &m_form.sandblastingRateText, &m_form.sandblastingHoursText);
-    column->addWidget(m_sandblasting.box);
+    buildPainting(column);
+    buildServices(column);
 
-    // 9.–12. paint layers
-    buildLayers();
+    m_primer = buildLayer(QStringLiteral("order-primer"), QStringLiteral("Malowanie z podkładem"),
+                          QStringLiteral("Dodatkowa warstwa przed kolorem"), &m_form.primerOn, &m_form.primerPriceText,
+                          &OrderEditForm::setPrimerMode);
     column->addWidget(m_primer.box);
-    column->addWidget(m_topcoat.box);
+    buildTopcoat(column);
+    m_clearcoat = buildLayer(QStringLiteral("order-clearcoat"), QStringLiteral("Lakier bezbarwny (klar)"),
+                             QStringLiteral("Dodatkowa warstwa po kolorze"), &m_form.clearcoatOn,
+                             &m_form.clearcoatPriceText, &OrderEditForm::setClearcoatMode);
     column->addWidget(m_clearcoat.box);
-    m_paintWarnings = new QLabel(m_content);
-    m_paintWarnings->setObjectName(QStringLiteral("order-edit-paint-warnings"));
-    m_paintWarnings->setWordWrap(true);
-    m_paintWarnings->setTextFormat(Qt::RichText);
-    m_paintWarnings->setStyleSheet(QStringLiteral("background: #FFF4D6; border: 1px solid #FFBD00; border-radius: "
-                                                  "8px; padding: 8px;"));
-    column->addWidget(m_paintWarnings);
 
-    // 13. VAT
-    m_vatBox = new QWidget(m_content);
-    auto* vatColumn = new QVBoxLayout(m_vatBox);
-    vatColumn->setContentsMargins(0, 0, 0, 0);
-    m_addVat = switchTile(QStringLiteral("order-add-vat"), QStringLiteral("Dolicz VAT 23%"), QString(), m_form.addVat,
-                          m_vatBox, vatColumn, &m_vatHint);
-    connect(m_addVat, &QCheckBox::toggled, this, [this](bool on) {
+    m_warnings = new OrderCardWarnings({}, true, m_content);
+    column->addWidget(m_warnings);
+
+    m_addVat = new SwitchTile(QStringLiteral("order-add-vat"), QString(), QStringLiteral("Dolicz VAT 23%"), QString(),
+                              m_form.addVat, m_content);
+    connect(m_addVat, &SwitchTile::switched, this, [this](bool on) {
         m_form.addVat = on;
         refresh();
     });
-    column->addWidget(m_vatBox);
+    column->addWidget(m_addVat);
 
-    // 14. notes
-    m_notesBox = new QWidget(m_content);
-    auto* notesColumn = new QVBoxLayout(m_notesBox);
-    notesColumn->setContentsMargins(0, 0, 0, 0);
-    notesColumn->addWidget(fieldCaption(QStringLiteral("Uwagi do zlecenia"), m_notesBox));
+    QVBoxLayout* notes = nullptr;
+    m_notesBox = intake::plainColumn(m_content, notes, 4);
+    auto* notesCaption = new QHBoxLayout;
+    notesCaption->setSpacing(6);
+    auto* notesIcon = new QLabel(m_notesBox);
+    notesIcon->setPixmap(orderIconPixmap(QStringLiteral("notes"), colors::secondaryText, 18, devicePixelRatioF()));
+    notesCaption->addWidget(notesIcon);
+    notesCaption->addWidget(fieldCaption(QStringLiteral("Uwagi do zlecenia"), m_notesBox), 1);
+    notes->addLayout(notesCaption);
     m_notes = new QPlainTextEdit(m_form.notesText, m_notesBox);
     m_notes->setObjectName(QStringLiteral("order-edit-notes"));
     const int line = m_notes->fontMetrics().lineSpacing();
     m_notes->setMinimumHeight(3 * line + 16);
     m_notes->setMaximumHeight(6 * line + 16);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_form.notesText = m_notes->toPlainText(); });
-    notesColumn->addWidget(m_notes);
+    notes->addWidget(m_notes);
     column->addWidget(m_notesBox);
 
-    // 15. elements
-    column->addWidget(hintLabel(
-        QStringLiteral("Nazwy, ilości, powierzchnie i kolory zmienisz przez menu elementów w szczegółach zlecenia."),
-        m_content));
+    auto* itemsHint = intake::secondaryLine(QStringLiteral("order-edit-items-hint"), m_content);
+    itemsHint->setText(
+        QStringLiteral("Nazwy, ilości, powierzchnie i kolory zmienisz przez menu elementów w szczegółach zlecenia."));
+    column->addWidget(itemsHint);
     auto* items = new QPushButton(QStringLiteral("Edytuj elementy zlecenia"), m_content);
     items->setObjectName(QStringLiteral("order-edit-items"));
     items->setProperty("variant", QStringLiteral("outlined"));
@@ -324,270 +177,178 @@ OrderEditDialog::OrderEditDialog(AppStore& store, Order order, QWidget* parent)
     column->addWidget(items, 0, Qt::AlignLeft);
     column->addStretch(1);
 
-    scroll->setWidget(m_content);
-    outer->addWidget(scroll, 1);
-
-    m_error = fieldErrorLine(QStringLiteral("order-edit-error"), this);
-    outer->addWidget(m_error);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("order-edit-cancel"));
-    m_cancel->setProperty("variant", QStringLiteral("text"));
-    buttons->addWidget(m_cancel);
-    m_save = new QPushButton(QStringLiteral("Zapisz zmiany"), this);
-    m_save->setObjectName(QStringLiteral("order-edit-save"));
-    m_save->setProperty("variant", QStringLiteral("filled"));
-    m_save->setDefault(true);
-    buttons->addWidget(m_save);
-    outer->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, &OrderEditDialog::reject);
+    m_error = frame->errorLine(QStringLiteral("order-edit-error"));
+    m_cancel = frame->addCancel(QStringLiteral("order-edit-cancel"));
+    m_save = frame->addMainAction(QStringLiteral("order-edit-save"), QStringLiteral("Zapisz zmiany"));
+    m_save->setIcon(orderIcon(QStringLiteral("save"), Qt::white));
     connect(m_save, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> saving = save();
         startDetached(std::move(saving), this);
     });
+    // The stock may change while the dialog is open: the pickers and the warnings follow it.
+    connect(&m_store, &AppStore::changed, this, &OrderEditDialog::refresh);
 
     refresh();
-    setMinimumWidth(340);
-    resize(editContentWidth + 56, 720);
 }
 
-void OrderEditDialog::buildPaintingBlock()
+void OrderEditDialog::buildCustomer(QVBoxLayout* column)
 {
-    m_paintingBox = new QWidget(m_content);
-    auto* column = new QVBoxLayout(m_paintingBox);
-    column->setContentsMargins(0, 0, 0, 0);
-    const bool wheel = m_form.wheelOrder;
-    std::tie(m_paintingModeA, m_paintingModeB) =
-        segmented(QStringLiteral("order-painting-mode"),
-                  wheel ? QStringLiteral("Za komplet (4 felgi)") : QStringLiteral("Malowanie za m²"),
-                  wheel ? QStringLiteral("Za felgę") : QStringLiteral("Malowanie za sztukę"), m_paintingBox, column);
-    const QString modeA = wheel ? QStringLiteral("set") : QStringLiteral("m2");
-    connect(m_paintingModeA, &QPushButton::clicked, this, [this, modeA] {
-        m_form.setPaintingMode(modeA);
-        m_paintingPrice->setText(m_form.paintingPriceText);
+    m_walkIn = new WalkInCustomerFields(m_content);
+    m_walkIn->setValues(m_form.walkInName, m_form.walkInPhone);
+    connect(m_walkIn, &WalkInCustomerFields::nameEdited, this, [this](const QString& text) {
+        m_form.walkInName = text;
         refresh();
     });
-    connect(m_paintingModeB, &QPushButton::clicked, this, [this] {
-        m_form.setPaintingMode(QStringLiteral("item"));
-        m_paintingPrice->setText(m_form.paintingPriceText);
+    connect(m_walkIn, &WalkInCustomerFields::phoneEdited, this, [this](const QString& text) {
+        m_form.walkInPhone = text;
         refresh();
     });
-    m_paintingPrice =
-        priceRow(QStringLiteral("order-painting-price"), m_paintingBox, column, &m_paintingLabel, &m_paintingUnit);
-    m_paintingPrice->setText(m_form.paintingPriceText);
-    connect(m_paintingPrice, &QLineEdit::textEdited, this, [this](const QString& text) {
+    column->addWidget(m_walkIn);
+
+    QVBoxLayout* customer = nullptr;
+    m_customerBox = intake::plainColumn(m_content, customer, 4);
+    customer->addWidget(fieldCaption(QStringLiteral("Klient"), m_customerBox));
+    m_customer = new QComboBox(m_customerBox);
+    m_customer->setObjectName(QStringLiteral("order-edit-customer"));
+    const QIcon person = appIcon(QStringLiteral("person"), colors::secondaryText);
+    for (const Customer& entry : m_store.data().customers)
+        m_customer->addItem(person, entry.name, entry.id);
+    m_customer->setCurrentIndex(m_customer->findData(m_form.customerId));
+    connect(m_customer, &QComboBox::activated, this, [this](int index) {
+        const QString id = m_customer->itemData(index).toString();
+        if (!id.isEmpty())
+            m_form.customerId = id;
+    });
+    customer->addWidget(m_customer);
+    column->addWidget(m_customerBox);
+}
+
+void OrderEditDialog::buildPainting(QVBoxLayout* column)
+{
+    QVBoxLayout* painting = nullptr;
+    m_paintingBox = intake::plainColumn(m_content, painting);
+    m_paintingModes = new ChoiceSegments(QStringLiteral("order-painting-mode"), m_paintingBox);
+    m_paintingPrice = new PriceInput(QStringLiteral("order-painting-price"), m_form.paintingPriceText, m_paintingBox);
+    painting->addWidget(m_paintingModes);
+    painting->addWidget(m_paintingPrice);
+    column->addWidget(m_paintingBox);
+    connect(m_paintingModes, &ChoiceSegments::chosen, this, [this](const QString& mode) {
+        m_form.setPaintingMode(mode);
+        refresh();
+    });
+    connect(m_paintingPrice->edit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         m_form.paintingPriceText = text;
         refresh();
     });
-    m_paintingHint = hintLabel(QString(), m_paintingBox);
-    column->addWidget(m_paintingHint);
 }
 
-OrderEditDialog::ServiceWidgets OrderEditDialog::buildService(const QString& name, const QString& title,
-                                                              const QString& subtitle, bool* on, QString* mode,
-                                                              QString* rate, QString* hours)
+void OrderEditDialog::buildServices(QVBoxLayout* column)
 {
-    ServiceWidgets w;
-    w.box = new QWidget(m_content);
-    auto* column = new QVBoxLayout(w.box);
-    column->setContentsMargins(0, 0, 0, 0);
-    w.on = switchTile(name, title, subtitle, *on, w.box, column);
-    w.pricing = new QWidget(w.box);
-    auto* pricing = new QVBoxLayout(w.pricing);
-    pricing->setContentsMargins(24, 0, 0, 0);
-    std::tie(w.perM2, w.perHour) = segmented(name + QStringLiteral("-mode"), QStringLiteral("Za m²"),
-                                             QStringLiteral("Za godzinę"), w.pricing, pricing);
-    w.rate = priceRow(name + QStringLiteral("-rate"), w.pricing, pricing, &w.rateLabel, &w.rateUnit);
-    w.rate->setText(*rate);
-    w.hoursRow = new QWidget(w.pricing);
-    auto* hoursColumn = new QVBoxLayout(w.hoursRow);
-    hoursColumn->setContentsMargins(0, 0, 0, 0);
-    hoursColumn->addWidget(fieldCaption(QStringLiteral("Liczba godzin *"), w.hoursRow));
-    auto* hoursRow = new QHBoxLayout;
-    w.hours = numberField(name + QStringLiteral("-hours"), *hours, w.hoursRow);
-    hoursRow->addWidget(w.hours, 1);
-    hoursRow->addWidget(new QLabel(QStringLiteral("godz."), w.hoursRow));
-    hoursColumn->addLayout(hoursRow);
-    pricing->addWidget(w.hoursRow);
-    column->addWidget(w.pricing);
-
     // Another mode keeps the rate text: only its meaning changes.
-    connect(w.on, &QCheckBox::toggled, this, [this, on](bool value) {
+    using Fields = ServicePricingFields* OrderEditDialog::*;
+    const auto service = [this](Fields fields, const QString& name, const QString& title, const QString& subtitle,
+                                const QString& icon, bool* on, QString* mode, QString* rate, QString* hours) {
+        ServicePricingFields::Callbacks callbacks;
+        callbacks.onEnabledChanged = [this, on](bool value) {
+            *on = value;
+            refresh();
+        };
+        callbacks.onModeChanged = [this, mode](const QString& value) {
+            *mode = value;
+            refresh();
+        };
+        callbacks.onValueChanged = [this, fields, rate, hours] {
+            *rate = (this->*fields)->rateEdit()->text();
+            *hours = (this->*fields)->hoursEdit()->text();
+            refresh();
+        };
+        this->*fields =
+            new ServicePricingFields(name, title, subtitle, icon, *rate, *hours, std::move(callbacks), m_content);
+    };
+    service(&OrderEditDialog::m_surfacePreparation, QStringLiteral("order-surface-preparation"),
+            QStringLiteral("Przygotowanie elementu / szlifowanie ocynku"),
+            QStringLiteral("Szlifowanie i przygotowanie powierzchni przed piaskowaniem"), QStringLiteral("hand-tool"),
+            &m_form.surfacePreparationOn, &m_form.surfacePreparationMode, &m_form.surfacePreparationRateText,
+            &m_form.surfacePreparationHoursText);
+    service(&OrderEditDialog::m_sandblasting, QStringLiteral("order-sandblasting"), QStringLiteral("Piaskowanie"),
+            QStringLiteral("Oczyszczenie powierzchni przed malowaniem"), QStringLiteral("blur"), &m_form.sandblastingOn,
+            &m_form.sandblastingMode, &m_form.sandblastingRateText, &m_form.sandblastingHoursText);
+    column->addWidget(m_surfacePreparation);
+    column->addWidget(m_sandblasting);
+}
+
+OrderEditDialog::Layer OrderEditDialog::buildLayer(const QString& name, const QString& title, const QString& subtitle,
+                                                   bool* on, QString* priceText,
+                                                   void (OrderEditForm::*setMode)(const QString&))
+{
+    Layer layer;
+    QVBoxLayout* box = nullptr;
+    layer.box = intake::plainColumn(m_content, box);
+    layer.tile = new SwitchTile(name, QStringLiteral("paint-roller"), title, subtitle, *on, layer.box);
+    QVBoxLayout* details = nullptr;
+    layer.details = intake::plainColumn(layer.box, details);
+    layer.modes = new ChoiceSegments(name + QStringLiteral("-mode"), layer.details);
+    layer.price = new PriceInput(name + QStringLiteral("-price"), *priceText, layer.details);
+    layer.paint = new LayerPaintSlot(layer.details);
+    layer.note = intake::secondaryLine(name + QStringLiteral("-note"), layer.details);
+    layer.planned = intake::secondaryLine(name + QStringLiteral("-planned"), layer.details);
+    details->addWidget(layer.modes);
+    details->addWidget(layer.price);
+    details->addWidget(layer.paint);
+    details->addWidget(layer.note);
+    details->addWidget(layer.planned);
+    box->addWidget(layer.tile);
+    box->addWidget(layer.details);
+
+    connect(layer.tile, &SwitchTile::switched, this, [this, on](bool value) {
         *on = value;
         refresh();
     });
-    connect(w.perM2, &QPushButton::clicked, this, [this, mode] {
-        *mode = QStringLiteral("m2");
+    connect(layer.modes, &ChoiceSegments::chosen, this, [this, setMode](const QString& mode) {
+        (m_form.*setMode)(mode);
         refresh();
     });
-    connect(w.perHour, &QPushButton::clicked, this, [this, mode] {
-        *mode = QStringLiteral("hour");
+    connect(layer.price->edit(), &QLineEdit::textEdited, this, [this, priceText](const QString& text) {
+        *priceText = text;
         refresh();
     });
-    connect(w.rate, &QLineEdit::textEdited, this, [this, rate](const QString& text) {
-        *rate = text;
-        refresh();
-    });
-    connect(w.hours, &QLineEdit::textEdited, this, [this, hours](const QString& text) {
-        *hours = text;
-        refresh();
-    });
-    return w;
+    return layer;
 }
 
-void OrderEditDialog::buildLayers()
+void OrderEditDialog::buildTopcoat(QVBoxLayout* column)
 {
-    const QList<Powder>& powders = m_store.data().powders;
-    struct LayerRow {
-        LayerWidgets* widgets;
-        QString name;
-        QString title;
-        QString subtitle;
-        QString modeM2;
-        QString modeItem;
-        QString pickerLabel;
-        QString emptyLabel;
-        QString noPaint;
-        QList<Powder> offered;
-        std::optional<QString> selected;
-    };
-    const bool wheel = m_form.wheelOrder;
-    const QList<LayerRow> layerRows{
-        {&m_primer, QStringLiteral("order-primer"), QStringLiteral("Malowanie z podkładem"),
-         QStringLiteral("Dodatkowa warstwa przed kolorem"), QStringLiteral("Podkład za m²"),
-         QStringLiteral("Podkład za sztukę"), QStringLiteral("Farba podkładowa z magazynu"),
-         QStringLiteral("Przypiszę farbę później"), QStringLiteral("Podkład możesz przypisać później."),
-         primerPowders(powders), m_form.primerPowderId},
-        {&m_topcoat, QStringLiteral("order-topcoat"), QString(), QString(), QString(), QString(),
-         QStringLiteral("Farba nawierzchniowa z magazynu"),
-         wheel ? QStringLiteral("Przypiszę później") : QStringLiteral("Przypiszę farbę później"),
-         QStringLiteral("Farbę możesz przypisać później."), topcoatPowders(powders), m_form.topcoatPowderId},
-        {&m_clearcoat, QStringLiteral("order-clearcoat"), QStringLiteral("Lakier bezbarwny (klar)"),
-         QStringLiteral("Dodatkowa warstwa po kolorze"), QStringLiteral("Klar za m²"), QStringLiteral("Klar za sztukę"),
-         QStringLiteral("Klar z magazynu"), QStringLiteral("Przypiszę farbę później"),
-         QStringLiteral("Klar możesz przypisać później."), clearcoatPowders(powders), m_form.clearcoatPowderId},
-    };
-    for (const LayerRow& layer : layerRows) {
-        LayerWidgets& w = *layer.widgets;
-        w.box = new QWidget(m_content);
-        auto* column = new QVBoxLayout(w.box);
-        column->setContentsMargins(0, 4, 0, 0);
-        const bool topcoat = layer.widgets == &m_topcoat;
-        if (topcoat) {
-            m_colourPainting = switchTile(
-                QStringLiteral("wheel-service-Malowanie kolorem"), QStringLiteral("Malowanie kolorem"),
-                QStringLiteral("W zakresie renowacji — bez osobnej dopłaty"), m_form.colourPainting, w.box, column);
-            m_colourPainting->setVisible(wheel);
-            column->itemAt(column->count() - 1)->widget()->setVisible(wheel); // its second line
-            connect(m_colourPainting, &QCheckBox::toggled, this, [this](bool on) {
-                m_form.setColourPainting(on);
-                if (!on)
-                    m_topcoat.paint->setCurrentIndex(0);
-                refresh();
-            });
-        } else {
-            w.on = switchTile(layer.name, layer.title, layer.subtitle,
-                              layer.widgets == &m_primer ? m_form.primerOn : m_form.clearcoatOn, w.box, column);
-            w.pricing = new QWidget(w.box);
-            auto* pricing = new QVBoxLayout(w.pricing);
-            pricing->setContentsMargins(24, 0, 0, 0);
-            std::tie(w.perM2, w.perItem) =
-                segmented(layer.name + QStringLiteral("-mode"), layer.modeM2, layer.modeItem, w.pricing, pricing);
-            w.price = priceRow(layer.name + QStringLiteral("-price"), w.pricing, pricing, &w.priceLabel, &w.priceUnit);
-            w.price->setText(layer.widgets == &m_primer ? m_form.primerPriceText : m_form.clearcoatPriceText);
-            w.total = hintLabel(QString(), w.pricing);
-            pricing->addWidget(w.total);
-            column->addWidget(w.pricing);
-        }
-        w.pickerLabel = fieldCaption(layer.pickerLabel, w.box);
-        column->addWidget(w.pickerLabel);
-        w.paint = new QComboBox(w.box);
-        w.paint->setObjectName(layer.name + QStringLiteral("-paint"));
-        fillPaints(w.paint, layer.emptyLabel, layer.offered, layer.selected);
-        column->addWidget(w.paint);
-        w.noPaint = hintLabel(layer.noPaint, w.box);
-        column->addWidget(w.noPaint);
-        w.planned = hintLabel(QString(), w.box);
-        column->addWidget(w.planned);
-    }
-
-    connect(m_primer.on, &QCheckBox::toggled, this, [this](bool on) {
-        m_form.primerOn = on;
-        refresh();
-    });
-    connect(m_clearcoat.on, &QCheckBox::toggled, this, [this](bool on) {
-        m_form.clearcoatOn = on;
-        refresh();
-    });
-    connect(m_primer.perM2, &QPushButton::clicked, this, [this] {
-        m_form.setPrimerMode(QStringLiteral("m2"));
-        m_primer.price->setText(m_form.primerPriceText);
-        refresh();
-    });
-    connect(m_primer.perItem, &QPushButton::clicked, this, [this] {
-        m_form.setPrimerMode(QStringLiteral("item"));
-        m_primer.price->setText(m_form.primerPriceText);
-        refresh();
-    });
-    connect(m_clearcoat.perM2, &QPushButton::clicked, this, [this] {
-        m_form.setClearcoatMode(QStringLiteral("m2"));
-        m_clearcoat.price->setText(m_form.clearcoatPriceText);
-        refresh();
-    });
-    connect(m_clearcoat.perItem, &QPushButton::clicked, this, [this] {
-        m_form.setClearcoatMode(QStringLiteral("item"));
-        m_clearcoat.price->setText(m_form.clearcoatPriceText);
-        refresh();
-    });
-    connect(m_primer.price, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_form.primerPriceText = text;
-        refresh();
-    });
-    connect(m_clearcoat.price, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_form.clearcoatPriceText = text;
-        refresh();
-    });
-    connect(m_primer.paint, &QComboBox::activated, this, [this] {
-        m_form.primerPowderId = chosenPaint(m_primer.paint);
-        refresh();
-    });
-    connect(m_topcoat.paint, &QComboBox::activated, this, [this] {
-        m_form.topcoatPowderId = chosenPaint(m_topcoat.paint);
-        refresh();
-    });
-    connect(m_clearcoat.paint, &QComboBox::activated, this, [this] {
-        m_form.clearcoatPowderId = chosenPaint(m_clearcoat.paint);
-        refresh();
-    });
-}
-
-void OrderEditDialog::refreshService(ServiceWidgets& w, bool shown, bool pricesShown, bool on, const QString& mode)
-{
-    w.box->setVisible(shown);
-    const bool hourly = mode == QLatin1String("hour");
-    w.pricing->setVisible(on && pricesShown);
-    w.perM2->setChecked(!hourly);
-    w.perHour->setChecked(hourly);
-    w.rateLabel->setText(hourly ? QStringLiteral("Stawka netto za godzinę *") : QStringLiteral("Stawka netto za m² *"));
-    w.rateUnit->setText(hourly ? QStringLiteral("zł/godz.") : QStringLiteral("zł/m²"));
-    w.hoursRow->setVisible(hourly);
+    QVBoxLayout* topcoat = nullptr;
+    m_topcoatBox = intake::plainColumn(m_content, topcoat);
+    m_colourPainting = new WheelServiceOptions(
+        QStringLiteral("Malowanie kolorem"), QStringLiteral("W zakresie renowacji — bez osobnej dopłaty"),
+        QStringLiteral("paint-roller"), m_form.colourPainting,
+        [this](bool on) {
+            m_form.setColourPainting(on);
+            refresh();
+        },
+        m_topcoatBox);
+    m_topcoatPaint = new LayerPaintSlot(m_topcoatBox);
+    m_topcoatNote = intake::secondaryLine(QStringLiteral("order-topcoat-note"), m_topcoatBox);
+    m_topcoatNote->setText(QStringLiteral("Farbę możesz przypisać później."));
+    m_topcoatPlanned = intake::secondaryLine(QStringLiteral("order-topcoat-planned"), m_topcoatBox);
+    topcoat->addWidget(m_colourPainting);
+    topcoat->addWidget(m_topcoatPaint);
+    topcoat->addWidget(m_topcoatNote);
+    topcoat->addWidget(m_topcoatPlanned);
+    column->addWidget(m_topcoatBox);
 }
 
 void OrderEditDialog::refresh()
 {
     const Order& order = m_order;
     const bool wheel = m_form.wheelOrder;
-    const bool prices = m_form.showsPrices();
     m_fullForm->setVisible(m_form.showsFullFormButton());
     m_wheelBox->setVisible(wheel);
-    m_walkInBox->setVisible(m_form.walkIn);
+    m_stripping->setOn(m_form.stripping);
+    m_cncTurning->setOn(m_form.cncTurning);
+    m_walkIn->setVisible(m_form.walkIn);
+    m_walkIn->setShowErrors(m_form.walkIn && m_form.walkInErrorsShown);
     m_customerBox->setVisible(!m_form.walkIn && !m_form.internal);
-    const bool walkInErrors = m_form.walkIn && m_form.walkInErrorsShown;
-    m_walkInNameError->setText(QStringLiteral("Podaj imię klienta"));
-    m_walkInNameError->setVisible(walkInErrors && m_form.walkInName.trimmed().isEmpty());
-    m_walkInPhoneError->setText(QStringLiteral("Podaj telefon klienta"));
-    m_walkInPhoneError->setVisible(walkInErrors && m_form.walkInPhone.trimmed().isEmpty());
 
     m_dueDate->setVisible(m_form.showsDeadline(order));
     m_dueDate->setText(
@@ -595,93 +356,110 @@ void OrderEditDialog::refresh()
                                + m_form.dueAt->toLocal().toDateTime().date().toString(QStringLiteral("dd.MM.yyyy")))
                      : QStringLiteral("Termin: nie ustalono"));
 
-    m_weightBox->setVisible(m_form.showsWeight(order));
-    const std::optional<QString> weightMessage =
-        m_form.weightErrorShown ? validateWeightKg(m_form.weightText) : std::nullopt;
-    m_weightError->setText(weightMessage.value_or(QString()));
-    m_weightError->setVisible(weightMessage.has_value());
+    m_weight->setVisible(m_form.showsWeight(order));
+    m_weight->setShowValidation(m_form.weightErrorShown);
 
-    // Painting price
+    refreshPainting();
+    refreshLayers();
+
+    m_addVat->setVisible(m_form.showsPrices());
+    m_addVat->setOn(m_form.addVat);
+    m_addVat->setSubtitle(m_form.addVat ? QStringLiteral("Cena końcowa będzie brutto")
+                                        : QStringLiteral("Pozostaje cena netto"));
+    m_notesBox->setVisible(m_form.showsNotes(order));
+}
+
+void OrderEditDialog::refreshPainting()
+{
+    const bool wheel = m_form.wheelOrder;
+    const bool prices = m_form.showsPrices();
     m_paintingBox->setVisible(prices);
-    const bool set = m_form.paintingMode == QLatin1String("set");
-    const bool perM2 = m_form.paintingMode == QLatin1String("m2");
-    m_paintingModeA->setChecked(wheel ? set : perM2);
-    m_paintingModeB->setChecked(wheel ? !set : !perM2);
-    const QString area = QString::number(order.areaM2, 'f', 2);
-    const QString pieces = QString::number(order.quantity);
-    if (wheel && set) {
-        m_paintingLabel->setText(QStringLiteral("Cena renowacji za komplet (4 felgi)"));
-        m_paintingUnit->setText(QStringLiteral("zł/kompl."));
-        m_paintingHint->setText(QStringLiteral("%1 kompl. × stawka; niepełny komplet proporcjonalnie")
-                                    .arg(QString::number(double(order.quantity) / 4.0, 'f', 2)));
-    } else if (wheel) {
-        m_paintingLabel->setText(QStringLiteral("Cena całej renowacji za felgę"));
-        m_paintingUnit->setText(perM2 ? QStringLiteral("zł/m²") : QStringLiteral("zł/szt."));
-        m_paintingHint->setText(perM2 ? QString(area + QStringLiteral(" m² × stawka"))
-                                      : QString(pieces + QStringLiteral(" szt. × stawka")));
-    } else if (perM2) {
-        m_paintingLabel->setText(QStringLiteral("Cena malowania za m²"));
-        m_paintingUnit->setText(QStringLiteral("zł/m²"));
-        m_paintingHint->setText(area + QStringLiteral(" m² × stawka"));
-    } else {
-        m_paintingLabel->setText(QStringLiteral("Cena malowania za sztukę"));
-        m_paintingUnit->setText(QStringLiteral("zł/szt."));
-        m_paintingHint->setText(pieces + QStringLiteral(" szt. × stawka"));
-    }
+    m_paintingModes->setChoices(billing::paintingChoices(wheel), m_form.paintingMode);
+    const billing::PriceField field = paintingField(m_order, wheel, m_form.paintingMode);
+    m_paintingPrice->setTexts(field.label, field.unit, field.help);
+    m_paintingPrice->setText(m_form.paintingPriceText);
 
-    refreshService(m_surfacePreparation, m_form.showsSurfacePreparation(order), prices, m_form.surfacePreparationOn,
-                   m_form.surfacePreparationMode);
-    refreshService(m_sandblasting, m_form.showsSandblasting(order), prices && !wheel, m_form.sandblastingOn,
-                   m_form.sandblastingMode);
+    m_surfacePreparation->setVisible(m_form.showsSurfacePreparation(m_order));
+    m_surfacePreparation->setState(m_form.surfacePreparationOn, prices, m_form.surfacePreparationMode);
+    m_surfacePreparation->setTexts(m_form.surfacePreparationRateText, m_form.surfacePreparationHoursText);
+    m_sandblasting->setVisible(m_form.showsSandblasting(m_order));
+    m_sandblasting->setState(m_form.sandblastingOn, prices && !wheel, m_form.sandblastingMode);
+    m_sandblasting->setTexts(m_form.sandblastingRateText, m_form.sandblastingHoursText);
+}
 
-    // Layers
+void OrderEditDialog::refreshLayers()
+{
+    const Order& order = m_order;
+    const bool wheel = m_form.wheelOrder;
     const QList<Powder>& powders = m_store.data().powders;
-    const QString plannedKg = kgText(m_layerKg);
+    const QString plannedKg = QString::number(m_layerKg, 'f', 3);
     struct LayerState {
-        LayerWidgets* w;
+        Layer* layer;
         bool shown;
         bool on;
-        const QString* mode;
-        const QString* priceText;
-        bool hasOffer;
-        QString itemLabel, m2Label, plannedText;
+        const QString& mode;
+        const QString& priceText;
+        QList<billing::Choice> choices;
+        QString itemLabel, m2Label;
+        QString pickerLabel, noPaint, plannedText;
+        QList<Powder> offered;
+        std::optional<QString>* selected;
     };
-    const QList<LayerState> layers{
-        {&m_primer, m_form.showsPrimer(order), m_form.primerOn, &m_form.primerMode, &m_form.primerPriceText,
-         !primerPowders(powders).isEmpty(), QStringLiteral("Cena podkładu za sztukę"),
-         QStringLiteral("Cena podkładu za m²"), QStringLiteral("Planowane zużycie podkładu: %1 kg")},
-        {&m_clearcoat, m_form.showsClearcoat(order), m_form.clearcoatOn, &m_form.clearcoatMode,
-         &m_form.clearcoatPriceText, !clearcoatPowders(powders).isEmpty(), QStringLiteral("Cena klaru za sztukę"),
-         QStringLiteral("Cena klaru za m²"), QStringLiteral("Planowane zużycie klaru: %1 kg")},
+    const LayerState layers[] = {
+        {&m_primer, m_form.showsPrimer(order), m_form.primerOn, m_form.primerMode, m_form.primerPriceText,
+         billing::primerChoices(), QStringLiteral("Cena podkładu za sztukę"), QStringLiteral("Cena podkładu za m²"),
+         QStringLiteral("Farba podkładowa z magazynu"), QStringLiteral("Podkład możesz przypisać później."),
+         QStringLiteral("Planowane zużycie podkładu: %1 kg"), primerPowders(powders), &m_form.primerPowderId},
+        {&m_clearcoat, m_form.showsClearcoat(order), m_form.clearcoatOn, m_form.clearcoatMode,
+         m_form.clearcoatPriceText, billing::clearcoatChoices(), QStringLiteral("Cena klaru za sztukę"),
+         QStringLiteral("Cena klaru za m²"), QStringLiteral("Klar z magazynu"),
+         QStringLiteral("Klar możesz przypisać później."), QStringLiteral("Planowane zużycie klaru: %1 kg"),
+         clearcoatPowders(powders), &m_form.clearcoatPowderId},
     };
-    for (const LayerState& layer : layers) {
-        LayerWidgets& w = *layer.w;
-        w.box->setVisible(layer.shown);
-        const bool perItem = *layer.mode == QLatin1String("item");
-        w.pricing->setVisible(layer.on && !wheel && prices);
-        w.perM2->setChecked(!perItem);
-        w.perItem->setChecked(perItem);
-        w.priceLabel->setText(perItem ? layer.itemLabel : layer.m2Label);
-        w.priceUnit->setText(perItem ? QStringLiteral("zł/szt.") : QStringLiteral("zł/m²"));
-        const double price = parseDecimal(*layer.priceText).value_or(0.0);
+    const bool layerPrices = !wheel && m_form.showsPrices();
+    for (const LayerState& state : layers) {
+        Layer& w = *state.layer;
+        w.box->setVisible(state.shown);
+        w.tile->setOn(state.on);
+        w.details->setVisible(state.on);
+        w.modes->setVisible(layerPrices);
+        w.price->setVisible(layerPrices);
+        w.modes->setChoices(state.choices, state.mode);
+        const bool perItem = state.mode == billing::perItem;
+        const double price = decimalOrZero(state.priceText);
         const double total = perItem ? double(order.quantity) * price : order.areaM2 * price;
-        w.total->setText(QStringLiteral("Razem: %1 zł").arg(QString::number(total, 'f', 2)));
-        w.pickerLabel->setVisible(layer.on);
-        w.paint->setVisible(layer.on);
-        w.noPaint->setVisible(layer.on && !layer.hasOffer);
-        w.planned->setText(layer.plannedText.arg(plannedKg));
-        w.planned->setVisible(layer.on && !wheel);
+        w.price->setTexts(perItem ? state.itemLabel : state.m2Label,
+                          perItem ? QStringLiteral("zł/szt.") : QStringLiteral("zł/m²"),
+                          QStringLiteral("Razem: ") + twoDecimals(total) + QStringLiteral(" zł"));
+        w.price->setText(state.priceText);
+        std::optional<QString>* selected = state.selected;
+        w.paint->setPaints(state.pickerLabel, QStringLiteral("Przypiszę farbę później"), state.offered, *selected,
+                           [this, selected](std::optional<QString> id) {
+                               *selected = std::move(id);
+                               refresh();
+                           });
+        w.note->setText(state.noPaint);
+        w.note->setVisible(state.offered.isEmpty());
+        w.planned->setText(state.plannedText.arg(plannedKg));
+        w.planned->setVisible(!wheel);
     }
 
-    m_topcoat.box->setVisible(m_form.showsTopcoat(order));
-    const bool topcoatPicker = !wheel || m_form.colourPainting;
-    m_topcoat.paint->setVisible(topcoatPicker);
-    m_topcoat.pickerLabel->setVisible(topcoatPicker);
-    m_topcoat.noPaint->setVisible(m_form.colourPainting && topcoatPowders(powders).isEmpty());
-    m_topcoat.planned->setText(QStringLiteral("Planowane zużycie farby: %1 kg").arg(plannedKg));
-    m_topcoat.planned->setVisible(!wheel);
+    m_topcoatBox->setVisible(m_form.showsTopcoat(order));
+    m_colourPainting->setVisible(wheel);
+    m_colourPainting->setOn(m_form.colourPainting);
+    const QList<Powder> topcoats = topcoatPowders(powders);
+    m_topcoatPaint->setVisible(!wheel || m_form.colourPainting);
+    m_topcoatPaint->setPaints(QStringLiteral("Farba nawierzchniowa z magazynu"),
+                              wheel ? QStringLiteral("Przypiszę później") : QStringLiteral("Przypiszę farbę później"),
+                              topcoats, m_form.topcoatPowderId, [this](std::optional<QString> id) {
+                                  m_form.topcoatPowderId = std::move(id);
+                                  refresh();
+                              });
+    m_topcoatNote->setVisible(m_form.colourPainting && topcoats.isEmpty());
+    m_topcoatPlanned->setText(QStringLiteral("Planowane zużycie farby: %1 kg").arg(plannedKg));
+    m_topcoatPlanned->setVisible(!wheel);
 
-    // Paint the stock cannot cover, or layers without a paint
+    // The paint the stock cannot cover, or layers without a paint.
     const bool warningsShown =
         wheel || m_form.layout.topcoat || m_form.primerOn || m_form.clearcoatOn || order.reservedPowderId.has_value();
     PaintPlanRequest plan;
@@ -695,18 +473,7 @@ void OrderEditDialog::refresh()
         plan.plannedKg = m_layerKg;
     plan.areaM2 = order.areaM2;
     plan.powderKgPerM2 = m_store.data().powderKgPerM2;
-    const QList<PaintPlanRow> rows = warningsShown ? planPaintConsumption(plan, powders) : QList<PaintPlanRow>{};
-    QStringList lines{QStringLiteral("<b>Niski stan farby</b>")};
-    for (const PaintPlanRow& row : rows)
-        lines.append(describePaintAvailability(row).toHtmlEscaped());
-    lines.append(QStringLiteral("Możesz zapisać zlecenie. Przypisz farbę lub uzupełnij magazyn przed malowaniem."));
-    m_paintWarnings->setText(lines.join(QStringLiteral("<br>")));
-    m_paintWarnings->setVisible(!rows.isEmpty());
-
-    m_vatBox->setVisible(prices);
-    m_vatHint->setText(m_form.addVat ? QStringLiteral("Cena końcowa będzie brutto")
-                                     : QStringLiteral("Pozostaje cena netto"));
-    m_notesBox->setVisible(m_form.showsNotes(order));
+    m_warnings->setRows(warningsShown ? planPaintConsumption(plan, powders) : QList<PaintPlanRow>{});
 }
 
 QString OrderEditDialog::errorText() const { return m_error->isVisible() ? m_error->text() : QString(); }

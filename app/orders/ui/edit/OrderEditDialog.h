@@ -6,21 +6,29 @@
 #include <QCoroTask>
 #include <QDialog>
 
-class QButtonGroup;
-class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tinctoria {
 
 class AppStore;
+class ChoiceSegments;
+class LayerPaintSlot;
+class OrderCardWarnings;
+class OrderWeightField;
+class PriceInput;
+class ServicePricingFields;
+class SwitchTile;
+class WalkInCustomerFields;
+class WheelServiceOptions;
 
 // "Edytuj <number>": the customer, deadline, weight, services, prices, paint layers, VAT and notes of a saved order,
-// saved through the store. Sections follow the company's order-form layout plus every section the order already
-// uses. Stays open with everything typed when a check or the save fails.
+// saved through the store. Built from the new-order editor's blocks, so both forms look and behave alike. Sections
+// follow the company's order-form layout plus every section the order already uses. Stays open with everything
+// typed when a check or the save fails.
 class OrderEditDialog : public QDialog {
     Q_OBJECT
 public:
@@ -41,40 +49,27 @@ public:
     QCoro::Task<void> pickDueDate();
 
 private:
-    struct ServiceWidgets {
+    // The primer or the clear coat: its switch tile and, while on, its billing, price, paint and planned use.
+    struct Layer {
         QWidget* box = nullptr;
-        QCheckBox* on = nullptr;
-        QWidget* pricing = nullptr;
-        QPushButton* perM2 = nullptr;
-        QPushButton* perHour = nullptr;
-        QLabel* rateLabel = nullptr;
-        QLineEdit* rate = nullptr;
-        QLabel* rateUnit = nullptr;
-        QWidget* hoursRow = nullptr;
-        QLineEdit* hours = nullptr;
-    };
-    struct LayerWidgets {
-        QWidget* box = nullptr;
-        QCheckBox* on = nullptr;
-        QWidget* pricing = nullptr;
-        QPushButton* perM2 = nullptr;
-        QPushButton* perItem = nullptr;
-        QLabel* priceLabel = nullptr;
-        QLineEdit* price = nullptr;
-        QLabel* priceUnit = nullptr;
-        QLabel* total = nullptr;
-        QLabel* pickerLabel = nullptr;
-        QComboBox* paint = nullptr;
-        QLabel* noPaint = nullptr;
+        SwitchTile* tile = nullptr;
+        QWidget* details = nullptr;
+        ChoiceSegments* modes = nullptr;
+        PriceInput* price = nullptr;
+        LayerPaintSlot* paint = nullptr;
+        QLabel* note = nullptr;
         QLabel* planned = nullptr;
     };
 
-    ServiceWidgets buildService(const QString& name, const QString& title, const QString& subtitle, bool* on,
-                                QString* mode, QString* rate, QString* hours);
-    void buildPaintingBlock();
-    void buildLayers();
+    void buildCustomer(QVBoxLayout* column);
+    void buildPainting(QVBoxLayout* column);
+    void buildServices(QVBoxLayout* column);
+    Layer buildLayer(const QString& name, const QString& title, const QString& subtitle, bool* on, QString* priceText,
+                     void (OrderEditForm::*setMode)(const QString&));
+    void buildTopcoat(QVBoxLayout* column);
     void refresh();
-    void refreshService(ServiceWidgets& widgets, bool shown, bool pricesShown, bool on, const QString& mode);
+    void refreshPainting();
+    void refreshLayers();
     void showError(const QString& text);
     void setSaving(bool saving);
 
@@ -87,36 +82,27 @@ private:
 
     QPushButton* m_fullForm = nullptr;
     QWidget* m_wheelBox = nullptr;
-    QCheckBox* m_stripping = nullptr;
-    QCheckBox* m_cncTurning = nullptr;
-    QWidget* m_walkInBox = nullptr;
-    QLineEdit* m_walkInName = nullptr;
-    QLineEdit* m_walkInPhone = nullptr;
-    QLabel* m_walkInNameError = nullptr;
-    QLabel* m_walkInPhoneError = nullptr;
+    WheelServiceOptions* m_stripping = nullptr;
+    WheelServiceOptions* m_cncTurning = nullptr;
+    WalkInCustomerFields* m_walkIn = nullptr;
     QWidget* m_customerBox = nullptr;
     QComboBox* m_customer = nullptr;
     QPushButton* m_dueDate = nullptr;
-    QWidget* m_weightBox = nullptr;
-    QLineEdit* m_weight = nullptr;
-    QLabel* m_weightError = nullptr;
+    OrderWeightField* m_weight = nullptr;
     QWidget* m_paintingBox = nullptr;
-    QPushButton* m_paintingModeA = nullptr;
-    QPushButton* m_paintingModeB = nullptr;
-    QLabel* m_paintingLabel = nullptr;
-    QLineEdit* m_paintingPrice = nullptr;
-    QLabel* m_paintingUnit = nullptr;
-    QLabel* m_paintingHint = nullptr;
-    ServiceWidgets m_surfacePreparation;
-    ServiceWidgets m_sandblasting;
-    LayerWidgets m_primer;
-    LayerWidgets m_topcoat;
-    LayerWidgets m_clearcoat;
-    QCheckBox* m_colourPainting = nullptr;
-    QLabel* m_paintWarnings = nullptr;
-    QWidget* m_vatBox = nullptr;
-    QCheckBox* m_addVat = nullptr;
-    QLabel* m_vatHint = nullptr;
+    ChoiceSegments* m_paintingModes = nullptr;
+    PriceInput* m_paintingPrice = nullptr;
+    ServicePricingFields* m_surfacePreparation = nullptr;
+    ServicePricingFields* m_sandblasting = nullptr;
+    Layer m_primer;
+    Layer m_clearcoat;
+    QWidget* m_topcoatBox = nullptr;
+    WheelServiceOptions* m_colourPainting = nullptr;
+    LayerPaintSlot* m_topcoatPaint = nullptr;
+    QLabel* m_topcoatNote = nullptr;
+    QLabel* m_topcoatPlanned = nullptr;
+    OrderCardWarnings* m_warnings = nullptr;
+    SwitchTile* m_addVat = nullptr;
     QWidget* m_notesBox = nullptr;
     QPlainTextEdit* m_notes = nullptr;
     QLabel* m_error = nullptr;

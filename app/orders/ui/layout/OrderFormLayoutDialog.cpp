@@ -2,7 +2,7 @@
 
 #include "base/StartDetached.h"
 #include "orders/OrderFormSections.h"
-#include "orders/ui/OrderIcons.h"
+#include "orders/ui/blocks/OrderIcons.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"

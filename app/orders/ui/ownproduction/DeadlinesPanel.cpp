@@ -1,7 +1,7 @@
 #include "orders/ui/ownproduction/DeadlinesPanel.h"
 
 #include "orders/DeadlineRows.h"
-#include "orders/ui/OrderIcons.h"
+#include "orders/ui/blocks/OrderIcons.h"
 #include "shell/BrandColors.h"
 #include "store/AppStore.h"
 

@@ -6,7 +6,7 @@
 #include "base/StartDetached.h"
 #include "invoices/ui/DatePickerDialog.h"
 #include "orders/OrderWeight.h"
-#include "orders/ui/OrderIcons.h"
+#include "orders/ui/blocks/OrderIcons.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/FormField.h"
 #include "shell/ui/SnackBar.h"

@@ -2,6 +2,8 @@
 
 #include "base/Errors.h"
 #include "base/StartDetached.h"
+#include "invoices/ui/OrderInvoicesPage.h"
+#include "orders/CustomerContact.h"
 #include "orders/ui/NewOrderDialog.h"
 #include "orders/ui/OrderActionFlows.h"
 #include "orders/ui/OrderPhotoActions.h"
@@ -82,12 +84,18 @@ OrderDetailsParts detailsParts(AppStore& store, const ContactServices& contact, 
     parts.ralPicker = &pickRalFromPalette;
     parts.contactActions = [&store, contact](QWidget* parent, AppStore&, const Order& order) -> QWidget* {
         QPointer<QWidget> context(parent);
+        // From the details the customer is greeted about the order; the ready-for-collection text belongs to the
+        // stage change that makes the order ready.
         auto onSms = [&store, contact, order, context] {
             if (context)
-                startDetached(sendCustomerSms(context, store, contact, order), context.data());
+                startDetached(sendCustomerSms(context, store, contact, order, orderContactGreeting(order)),
+                              context.data());
         };
         return new CustomerContactActions(order, store.customerForOrder(order), contact.openUrl, std::move(onSms),
                                           parent);
+    };
+    parts.startInvoice = [&store](QWidget* context, const Order& order) {
+        openOrderInvoices(context, store, order, true);
     };
     return parts;
 }

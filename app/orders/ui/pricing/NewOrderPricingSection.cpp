@@ -3,7 +3,9 @@
 #include "orders/NewOrderPricingChanges.h"
 #include "orders/PricePreview.h"
 #include "orders/PricingPaintPlan.h"
+#include "orders/ui/blocks/IntakeWidgets.h"
 #include "orders/ui/pricing/ChoiceSegments.h"
+#include "orders/ui/pricing/LayerPaintSlot.h"
 #include "orders/ui/pricing/OrderCardWarnings.h"
 #include "orders/ui/pricing/PriceInput.h"
 #include "orders/ui/pricing/ServicePricingFields.h"
@@ -13,7 +15,6 @@
 #include "shell/ui/AppIcons.h"
 #include "stock/PaintLayers.h"
 #include "stock/ui/RalSearchPage.h"
-#include "stock/ui/StockPaintDropdown.h"
 #include "store/AppStore.h"
 
 #include <QHBoxLayout>
@@ -27,37 +28,9 @@ namespace tinctoria {
 
 namespace {
 
-QLabel* secondaryLabel(const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setProperty("textRole", QStringLiteral("secondary"));
-    label->setWordWrap(true);
-    return label;
-}
-
-QWidget* column(QWidget* parent, QVBoxLayout*& layout)
-{
-    auto* widget = new QWidget(parent);
-    layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    return widget;
-}
-
 PaintNorms normsOf(const AppStore& store)
 {
     return PaintNorms{store.data().powderKgPerM2, store.data().powderKgPerWheel};
-}
-
-QString dropdownSignature(const QString& emptyLabel, const std::optional<QString>& selectedId,
-                          const QList<Powder>& paints)
-{
-    QString signature = emptyLabel + QLatin1Char('|') + selectedId.value_or(QStringLiteral("null"));
-    for (const Powder& powder : paints)
-        signature += QLatin1Char('|') + powder.id + QLatin1Char(':') + QString::number(powder.quantityKg, 'f', 3)
-                     + powder.ralColor + powder.name;
-    return signature;
 }
 
 } // namespace
@@ -82,7 +55,7 @@ NewOrderPricingSection::NewOrderPricingSection(AppStore& store, const NewOrderPr
 
     // Painting price.
     QVBoxLayout* painting = nullptr;
-    m_paintingBlock = column(this, painting);
+    m_paintingBlock = intake::plainColumn(this, painting);
     m_paintingModes = new ChoiceSegments(QStringLiteral("painting-mode"), m_paintingBlock);
     m_paintingPrice = new PriceInput(QStringLiteral("painting-price"), m_value.paintingPrice, m_paintingBlock);
     painting->addWidget(m_paintingModes);
@@ -95,7 +68,7 @@ NewOrderPricingSection::NewOrderPricingSection(AppStore& store, const NewOrderPr
 
     // Rim services.
     QVBoxLayout* wheelServices = nullptr;
-    m_wheelServices = column(this, wheelServices);
+    m_wheelServices = intake::plainColumn(this, wheelServices);
     m_stripping = new WheelServiceOptions(
         QStringLiteral("Odlakierowywanie felg"), QStringLiteral("Chemiczne usuwanie powłoki"),
         QStringLiteral("cleaning"), m_value.stripping,
@@ -140,20 +113,20 @@ NewOrderPricingSection::NewOrderPricingSection(AppStore& store, const NewOrderPr
 
     // Primer.
     QVBoxLayout* primer = nullptr;
-    m_primerBlock = column(this, primer);
+    m_primerBlock = intake::plainColumn(this, primer);
     m_primerSwitch = new SwitchTile(
         QStringLiteral("primer"), QStringLiteral("paint-roller"), QStringLiteral("Malowanie z podkładem"),
         QStringLiteral("Zaznacz, jeśli przed kolorem nakładana jest warstwa podkładu"), m_value.primer, m_primerBlock);
     QVBoxLayout* primerDetails = nullptr;
-    m_primerDetails = column(m_primerBlock, primerDetails);
+    m_primerDetails = intake::plainColumn(m_primerBlock, primerDetails);
     m_primerModes = new ChoiceSegments(QStringLiteral("primer-mode"), m_primerDetails);
     m_primerPrice = new PriceInput(QStringLiteral("primer-price"), m_value.primerPrice, m_primerDetails);
-    m_primerPaintSlot = new QVBoxLayout;
-    m_primerHint = secondaryLabel(QStringLiteral("primer-hint"), m_primerDetails);
-    m_primerUse = secondaryLabel(QStringLiteral("primer-use"), m_primerDetails);
+    m_primerPaint = new LayerPaintSlot(m_primerDetails);
+    m_primerHint = intake::secondaryLine(QStringLiteral("primer-hint"), m_primerDetails);
+    m_primerUse = intake::secondaryLine(QStringLiteral("primer-use"), m_primerDetails);
     primerDetails->addWidget(m_primerModes);
     primerDetails->addWidget(m_primerPrice);
-    primerDetails->addLayout(m_primerPaintSlot);
+    primerDetails->addWidget(m_primerPaint);
     primerDetails->addWidget(m_primerHint);
     primerDetails->addWidget(m_primerUse);
     primer->addWidget(m_primerSwitch);
@@ -168,12 +141,12 @@ NewOrderPricingSection::NewOrderPricingSection(AppStore& store, const NewOrderPr
 
     // Top coat.
     QVBoxLayout* topcoat = nullptr;
-    m_topcoatBlock = column(this, topcoat);
+    m_topcoatBlock = intake::plainColumn(this, topcoat);
     m_colourPainting = new WheelServiceOptions(
         QStringLiteral("Malowanie kolorem"), QStringLiteral("W zakresie renowacji — bez osobnej dopłaty"),
         QStringLiteral("paint-roller"), m_value.topcoat,
         [this](bool on) { change([on](NewOrderPricing& p) { setColourPainting(p, on); }); }, m_topcoatBlock);
-    m_topcoatPaintSlot = new QVBoxLayout;
+    m_topcoatPaint = new LayerPaintSlot(m_topcoatBlock);
     m_colourField = new QWidget(m_topcoatBlock);
     auto* colourCaption = new QLabel(QStringLiteral("Kolor lub RAL (jeśli znany)"), m_colourField);
     colourCaption->setProperty("textRole", QStringLiteral("fieldLabel"));
@@ -198,10 +171,10 @@ NewOrderPricingSection::NewOrderPricingSection(AppStore& store, const NewOrderPr
     colourLayout->addWidget(colourCaption);
     colourLayout->addLayout(colourRow);
     colourLayout->addWidget(colourHelp);
-    m_topcoatHint = secondaryLabel(QStringLiteral("topcoat-hint"), m_topcoatBlock);
-    m_topcoatUse = secondaryLabel(QStringLiteral("topcoat-use"), m_topcoatBlock);
+    m_topcoatHint = intake::secondaryLine(QStringLiteral("topcoat-hint"), m_topcoatBlock);
+    m_topcoatUse = intake::secondaryLine(QStringLiteral("topcoat-use"), m_topcoatBlock);
     topcoat->addWidget(m_colourPainting);
-    topcoat->addLayout(m_topcoatPaintSlot);
+    topcoat->addWidget(m_topcoatPaint);
     topcoat->addWidget(m_colourField);
     topcoat->addWidget(m_topcoatHint);
     topcoat->addWidget(m_topcoatUse);
@@ -212,20 +185,20 @@ NewOrderPricingSection::NewOrderPricingSection(AppStore& store, const NewOrderPr
 
     // Clear coat.
     QVBoxLayout* clearcoat = nullptr;
-    m_clearcoatBlock = column(this, clearcoat);
+    m_clearcoatBlock = intake::plainColumn(this, clearcoat);
     m_clearcoatSwitch = new SwitchTile(
         QStringLiteral("clearcoat"), QStringLiteral("paint-roller"), QStringLiteral("Lakier bezbarwny (klar)"),
         QStringLiteral("Zaznacz, jeśli po kolorze nakładana jest warstwa klaru"), m_value.clearcoat, m_clearcoatBlock);
     QVBoxLayout* clearcoatDetails = nullptr;
-    m_clearcoatDetails = column(m_clearcoatBlock, clearcoatDetails);
+    m_clearcoatDetails = intake::plainColumn(m_clearcoatBlock, clearcoatDetails);
     m_clearcoatModes = new ChoiceSegments(QStringLiteral("clearcoat-mode"), m_clearcoatDetails);
     m_clearcoatPrice = new PriceInput(QStringLiteral("clearcoat-price"), m_value.clearcoatPrice, m_clearcoatDetails);
-    m_clearcoatPaintSlot = new QVBoxLayout;
-    m_clearcoatHint = secondaryLabel(QStringLiteral("clearcoat-hint"), m_clearcoatDetails);
-    m_clearcoatUse = secondaryLabel(QStringLiteral("clearcoat-use"), m_clearcoatDetails);
+    m_clearcoatPaint = new LayerPaintSlot(m_clearcoatDetails);
+    m_clearcoatHint = intake::secondaryLine(QStringLiteral("clearcoat-hint"), m_clearcoatDetails);
+    m_clearcoatUse = intake::secondaryLine(QStringLiteral("clearcoat-use"), m_clearcoatDetails);
     clearcoatDetails->addWidget(m_clearcoatModes);
     clearcoatDetails->addWidget(m_clearcoatPrice);
-    clearcoatDetails->addLayout(m_clearcoatPaintSlot);
+    clearcoatDetails->addWidget(m_clearcoatPaint);
     clearcoatDetails->addWidget(m_clearcoatHint);
     clearcoatDetails->addWidget(m_clearcoatUse);
     clearcoat->addWidget(m_clearcoatSwitch);
@@ -242,7 +215,7 @@ NewOrderPricingSection::NewOrderPricingSection(AppStore& store, const NewOrderPr
     m_warnings = new OrderCardWarnings({}, true, this);
     layout->addWidget(m_warnings);
     QVBoxLayout* vat = nullptr;
-    m_vatBlock = column(this, vat);
+    m_vatBlock = intake::plainColumn(this, vat);
     m_vatSwitch = new SwitchTile(QStringLiteral("order-add-vat"), QString(), QStringLiteral("Dolicz VAT 23%"),
                                  QString(), m_value.addVat, m_vatBlock);
     m_preview = new QLabel(m_vatBlock);
@@ -311,34 +284,19 @@ void NewOrderPricingSection::renderPainting()
     m_sandblasting->setTexts(m_value.sandblastingPrice, m_value.sandblastingHours);
 }
 
-void NewOrderPricingSection::rebuildDropdown(StockPaintDropdown*& dropdown, QVBoxLayout* slot, const QString& label,
-                                             const QString& emptyLabel, PaintLayer layer,
-                                             const std::optional<QString>& selectedId,
-                                             std::optional<QString> NewOrderPricing::*field)
+void NewOrderPricingSection::showPaints(LayerPaintSlot* slot, const QString& label, const QString& emptyLabel,
+                                        PaintLayer layer, const std::optional<QString>& selectedId,
+                                        std::optional<QString> NewOrderPricing::*field)
 {
-    const QList<Powder> paints = paintsForLayer(layer, m_store.data().powders);
-    const QString signature = dropdownSignature(emptyLabel, selectedId, paints);
-    if (dropdown && dropdown->property("signature").toString() == signature)
-        return;
-    // The old field may be the one reporting the choice right now: it goes once that report is over.
-    if (dropdown) {
-        dropdown->hide();
-        dropdown->deleteLater();
-    }
-    dropdown = new StockPaintDropdown(
-        label, emptyLabel, paints, selectedId,
-        [this, field, layer](std::optional<QString> id) {
-            change([this, field, layer, &id](NewOrderPricing& p) {
-                if (layer == PaintLayer::topcoat)
-                    chooseTopcoatPaint(p, id, m_store.data().powders);
-                else
-                    p.*field = id;
-            });
-        },
-        this);
-    dropdown->setProperty("signature", signature);
-    slot->addWidget(dropdown);
-    dropdown->show();
+    slot->setPaints(label, emptyLabel, paintsForLayer(layer, m_store.data().powders), selectedId,
+                    [this, field, layer](std::optional<QString> id) {
+                        change([this, field, layer, &id](NewOrderPricing& p) {
+                            if (layer == PaintLayer::topcoat)
+                                chooseTopcoatPaint(p, id, m_store.data().powders);
+                            else
+                                p.*field = id;
+                        });
+                    });
 }
 
 void NewOrderPricingSection::renderLayers()
@@ -358,9 +316,8 @@ void NewOrderPricingSection::renderLayers()
     const billing::PriceField primerField = billing::primerPriceField(m_value.primerMode);
     m_primerPrice->setTexts(primerField.label, primerField.unit, primerTotalText(m_value, m_quantities));
     m_primerPrice->setText(m_value.primerPrice);
-    rebuildDropdown(m_primerPaint, m_primerPaintSlot, QStringLiteral("Farba podkładowa z magazynu"),
-                    QStringLiteral("Przypiszę farbę później"), PaintLayer::primer, m_value.primerPowderId,
-                    &NewOrderPricing::primerPowderId);
+    showPaints(m_primerPaint, QStringLiteral("Farba podkładowa z magazynu"), QStringLiteral("Przypiszę farbę później"),
+               PaintLayer::primer, m_value.primerPowderId, &NewOrderPricing::primerPowderId);
     const bool noPrimers = paintsForLayer(PaintLayer::primer, powders).isEmpty();
     m_primerHint->setText(QStringLiteral("Podkład możesz przypisać po przyjęciu zlecenia."));
     m_primerHint->setVisible(noPrimers);
@@ -372,9 +329,9 @@ void NewOrderPricingSection::renderLayers()
     m_colourPainting->setVisible(wheels);
     m_colourPainting->setOn(m_value.topcoat);
     const bool picker = !wheels || m_value.topcoat;
-    rebuildDropdown(m_topcoatPaint, m_topcoatPaintSlot, QStringLiteral("Farba nawierzchniowa z magazynu"),
-                    wheels ? QStringLiteral("Przypiszę później") : QStringLiteral("Przypiszę farbę później"),
-                    PaintLayer::topcoat, m_value.topcoatPowderId, &NewOrderPricing::topcoatPowderId);
+    showPaints(m_topcoatPaint, QStringLiteral("Farba nawierzchniowa z magazynu"),
+               wheels ? QStringLiteral("Przypiszę później") : QStringLiteral("Przypiszę farbę później"),
+               PaintLayer::topcoat, m_value.topcoatPowderId, &NewOrderPricing::topcoatPowderId);
     m_topcoatPaint->setVisible(picker);
     m_colourField->setVisible(!wheels && !m_value.topcoatPowderId);
     if (m_colour->text() != m_value.ralColor)
@@ -395,9 +352,8 @@ void NewOrderPricingSection::renderLayers()
     const billing::PriceField clearcoatField = billing::clearcoatPriceField(m_value.clearcoatMode);
     m_clearcoatPrice->setTexts(clearcoatField.label, clearcoatField.unit, clearcoatTotalText(m_value, m_quantities));
     m_clearcoatPrice->setText(m_value.clearcoatPrice);
-    rebuildDropdown(m_clearcoatPaint, m_clearcoatPaintSlot, QStringLiteral("Klar z magazynu"),
-                    QStringLiteral("Przypiszę farbę później"), PaintLayer::clearcoat, m_value.clearcoatPowderId,
-                    &NewOrderPricing::clearcoatPowderId);
+    showPaints(m_clearcoatPaint, QStringLiteral("Klar z magazynu"), QStringLiteral("Przypiszę farbę później"),
+               PaintLayer::clearcoat, m_value.clearcoatPowderId, &NewOrderPricing::clearcoatPowderId);
     m_clearcoatHint->setText(QStringLiteral("Klar możesz przypisać po przyjęciu zlecenia."));
     m_clearcoatHint->setVisible(paintsForLayer(PaintLayer::clearcoat, powders).isEmpty());
     m_clearcoatUse->setText(clearcoatConsumptionText(m_quantities, norms));

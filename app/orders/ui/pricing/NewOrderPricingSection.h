@@ -23,10 +23,10 @@ namespace tinctoria {
 
 class AppStore;
 class ChoiceSegments;
+class LayerPaintSlot;
 class OrderCardWarnings;
 class PriceInput;
 class ServicePricingFields;
-class StockPaintDropdown;
 class SwitchTile;
 class WheelServiceOptions;
 
@@ -55,9 +55,8 @@ private:
     void renderPainting();
     void renderLayers();
     void renderPreview();
-    void rebuildDropdown(StockPaintDropdown*& dropdown, QVBoxLayout* slot, const QString& label,
-                         const QString& emptyLabel, PaintLayer layer, const std::optional<QString>& selectedId,
-                         std::optional<QString> NewOrderPricing::*field);
+    void showPaints(LayerPaintSlot* slot, const QString& label, const QString& emptyLabel, PaintLayer layer,
+                    const std::optional<QString>& selectedId, std::optional<QString> NewOrderPricing::*field);
     void chooseRalFromPalette();
 
     AppStore& m_store;
@@ -81,15 +80,13 @@ private:
     QWidget* m_primerDetails;
     ChoiceSegments* m_primerModes;
     PriceInput* m_primerPrice;
-    QVBoxLayout* m_primerPaintSlot;
-    StockPaintDropdown* m_primerPaint = nullptr;
+    LayerPaintSlot* m_primerPaint;
     QLabel* m_primerHint;
     QLabel* m_primerUse;
 
     QWidget* m_topcoatBlock;
     WheelServiceOptions* m_colourPainting;
-    QVBoxLayout* m_topcoatPaintSlot;
-    StockPaintDropdown* m_topcoatPaint = nullptr;
+    LayerPaintSlot* m_topcoatPaint;
     QWidget* m_colourField;
     QLineEdit* m_colour;
     QLabel* m_topcoatHint;
@@ -100,8 +97,7 @@ private:
     QWidget* m_clearcoatDetails;
     ChoiceSegments* m_clearcoatModes;
     PriceInput* m_clearcoatPrice;
-    QVBoxLayout* m_clearcoatPaintSlot;
-    StockPaintDropdown* m_clearcoatPaint = nullptr;
+    LayerPaintSlot* m_clearcoatPaint;
     QLabel* m_clearcoatHint;
     QLabel* m_clearcoatUse;
 

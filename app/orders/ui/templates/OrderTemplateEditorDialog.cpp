@@ -2,7 +2,7 @@
 
 #include "base/Ids.h"
 #include "base/StartDetached.h"
-#include "orders/ui/OrderIcons.h"
+#include "orders/ui/blocks/OrderIcons.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/FormField.h"
 #include "store/AppStore.h"

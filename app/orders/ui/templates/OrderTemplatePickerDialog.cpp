@@ -2,7 +2,7 @@
 
 #include "base/StartDetached.h"
 #include "orders/OrderTemplateChoices.h"
-#include "orders/ui/OrderIcons.h"
+#include "orders/ui/blocks/OrderIcons.h"
 #include "orders/ui/templates/OrderTemplateEditorDialog.h"
 #include "shell/BrandColors.h"
 #include "store/AppStore.h"

@@ -1,4 +1,4 @@
-#include "orders/ui/OrderIcons.h"
+#include "orders/ui/blocks/OrderIcons.h"
 
 #include "shell/ui/AppIcons.h"
 

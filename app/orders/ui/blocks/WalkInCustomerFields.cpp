@@ -1,6 +1,6 @@
-#include "orders/ui/WalkInCustomerFields.h"
+#include "orders/ui/blocks/WalkInCustomerFields.h"
 
-#include "orders/ui/IntakeWidgets.h"
+#include "orders/ui/blocks/IntakeWidgets.h"
 #include "shell/ui/FormField.h"
 
 #include <QLabel>

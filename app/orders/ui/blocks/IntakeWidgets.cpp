@@ -1,7 +1,8 @@
-#include "orders/ui/IntakeWidgets.h"
+#include "orders/ui/blocks/IntakeWidgets.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace tinctoria::intake {
 
@@ -14,6 +15,24 @@ void setErrorLine(QLabel* line, const std::optional<QString>& text)
 {
     line->setText(text.value_or(QString()));
     line->setVisible(text.has_value());
+}
+
+QLabel* secondaryLine(const QString& objectName, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setProperty("textRole", QStringLiteral("secondary"));
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget* plainColumn(QWidget* parent, QVBoxLayout*& layout, int spacing)
+{
+    auto* widget = new QWidget(parent);
+    layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return widget;
 }
 
 QLabel* chipLabel(const QString& text, QWidget* parent)

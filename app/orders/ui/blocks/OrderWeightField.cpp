@@ -1,7 +1,7 @@
-#include "orders/ui/OrderWeightField.h"
+#include "orders/ui/blocks/OrderWeightField.h"
 
 #include "orders/OrderWeight.h"
-#include "orders/ui/IntakeWidgets.h"
+#include "orders/ui/blocks/IntakeWidgets.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/FormField.h"
