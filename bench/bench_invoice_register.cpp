@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
@@ -98,6 +99,39 @@ void BM_MergeAndRewrite(benchmark::State& state)
 }
 BENCHMARK(BM_MergeAndRewrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The steps of the merge and rewrite one by one, on the calling thread.
+void BM_RegisterSteps(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString company = QStringLiteral("company-1");
+    const QString path = invoiceRegisterFile(folder.path(), company);
+    const LocalInvoiceRegister reg(path, company);
+    const QList<Invoice> documents = registerDocuments(company, 3);
+    test::runTask(reg.saveLocalRegister(documents), std::chrono::minutes(5));
+    const std::string text = encodeInvoiceRegister(company, documents);
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(readInvoiceRegisterNow(path, company));
+            break;
+        case 1:
+            benchmark::DoNotOptimize(mergeInvoiceRegister(documents, documents, {}));
+            break;
+        case 2:
+            benchmark::DoNotOptimize(encodeInvoiceRegister(company, documents));
+            break;
+        case 3:
+            replaceInvoiceRegisterNow(path, text);
+            break;
+        case 4:
+            benchmark::DoNotOptimize(json::parse(QByteArray::fromStdString(text)));
+            break;
+        }
+    }
+    state.SetLabel(std::array{"read", "merge", "encode", "replace", "parse"}[std::size_t(state.range(0))]);
+}
+BENCHMARK(BM_RegisterSteps)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_IssueAmongTenThousand(benchmark::State& state)
 {
     test::LocalBackend& server = test::LocalBackend::instance();
@@ -110,11 +144,11 @@ void BM_IssueAmongTenThousand(benchmark::State& state)
                {company.toStdString(), owner.toStdString()});
     // The register's documents: every one an issued invoice of this year's FV series.
     const Invoice model = sampleInvoice("model", "invoice", company);
-    server.sql(
-        QStringLiteral("insert into sales_invoices (id, company_id, state, number, kind, revision, payload) "
-                       "select gen_random_uuid(), $1::uuid, 'issued', 'FV/' || lpad(g::text, 4, '0') || '/2026', "
-                       "'invoice', 1, $2::json from generate_series(1, $3::int) g"),
-        {company.toStdString(), json::dump(model.toJson()).toStdString(), std::to_string(registerSize)});
+    server.sql(QStringLiteral("insert into sales_invoices (id, company_id, state, number, kind, revision, payload) "
+                              "select gen_random_uuid(), $1::uuid, 'issued', 'FV/' || lpad(g::text, greatest(4, "
+                              "length(g::text)), '0') || '/2026', "
+                              "'invoice', 1, $2::json from generate_series(1, $3::int) g"),
+               {company.toStdString(), json::dump(model.toJson()).toStdString(), std::to_string(registerSize)});
     server.sql(QStringLiteral("analyze sales_invoices"));
 
     BackendClient client(BackendSettings{server.baseUrl(), server.apiKey()});

@@ -80,6 +80,26 @@ TEST_F(TestLocalInvoiceRegister, FirstWriteMakesTheFolderAndLockSecondKeepsABack
     EXPECT_EQ(idsAndRevisions(test::runTask(reg.readLocalRegister())), (QStringList{"a@0", "b@0"}));
 }
 
+TEST_F(TestLocalInvoiceRegister, ALargeRegisterReadsInFileOrderAndADamagedDocumentAnywhereRefusesIt)
+{
+    const LocalInvoiceRegister reg = localRegister();
+    QList<Invoice> documents;
+    for (int i = 0; i < 2500; ++i)
+        documents.append(sampleInvoice(QStringLiteral("d%1").arg(i)));
+    test::runTask(reg.saveLocalRegister(documents));
+    EXPECT_EQ(test::runTask(reg.readLocalRegister()), documents);
+
+    for (const int damaged : {0, 1500, 2499}) {
+        Json content = json::parse(fileBytes(reg.registerFile()));
+        content["invoices"][std::size_t(damaged)].erase("lines");
+        QFile file(reg.registerFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json::dump(content));
+        file.close();
+        EXPECT_THROW(test::runTask(reg.readLocalRegister()), FormatError) << damaged;
+    }
+}
+
 TEST_F(TestLocalInvoiceRegister, FileNameOfTheCompany)
 {
     EXPECT_EQ(invoiceRegisterFile("/x", "a/b c"), QStringLiteral("/x/invoices/a_b_c.json"));

@@ -10,8 +10,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <filesystem>
+#include <future>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -34,6 +38,51 @@ QByteArray readRegisterSibling(const QString& path, bool& exists)
     return readWholeFileNow(path).value_or(QByteArray());
 }
 
+// Reading the documents of a large register is as slow as parsing its text, and every element reads alone: the
+// elements are read in slices side by side, kept in file order. The first failure (in file order) is passed on.
+QList<Invoice> invoicesOfList(const Json& list)
+{
+    constexpr std::size_t sliceSize = 1024;
+    const std::size_t count = list.size();
+    const std::size_t slices = (count + sliceSize - 1) / sliceSize;
+    const auto readSlice = [&list, count](std::size_t first) {
+        QList<Invoice> part;
+        const std::size_t end = std::min(count, first + sliceSize);
+        part.reserve(qsizetype(end - first));
+        for (std::size_t i = first; i < end; ++i)
+            part.append(Invoice::fromJson(list[i]));
+        return part;
+    };
+    if (slices <= 1)
+        return readSlice(0);
+    std::vector<std::future<QList<Invoice>>> parts;
+    parts.reserve(slices - 1);
+    for (std::size_t slice = 1; slice < slices; ++slice)
+        parts.push_back(std::async(std::launch::async, readSlice, slice * sliceSize));
+    QList<Invoice> documents;
+    documents.reserve(qsizetype(count));
+    std::exception_ptr failure;
+    try {
+        documents.append(readSlice(0));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Every slice is awaited before leaving, since they read the caller's list.
+    for (auto& part : parts) {
+        try {
+            QList<Invoice> read = part.get();
+            if (!failure)
+                documents.append(std::move(read));
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return documents;
+}
+
 } // namespace
 
 QString invoiceRegisterFile(const QString& supportFolder, const QString& companyId)
@@ -54,11 +103,7 @@ QList<Invoice> readInvoiceRegisterNow(const QString& registerFile, const QString
     const auto found = content.find("invoices");
     if (found == content.end() || !found->is_array())
         throw FormatError(QStringLiteral("Pole \"invoices\": oczekiwano listy"));
-    QList<Invoice> documents;
-    documents.reserve(qsizetype(found->size()));
-    for (const Json& element : *found)
-        documents.append(Invoice::fromJson(element));
-    return documents;
+    return invoicesOfList(*found);
 }
 
 std::string encodeInvoiceRegister(const QString& companyId, const QList<Invoice>& documents)
