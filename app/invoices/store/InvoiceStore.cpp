@@ -138,10 +138,25 @@ QCoro::Task<void> InvoiceStore::recoverPendingOperation()
         co_await setAside;
         co_return;
     }
+    QCoro::Task<Json> sending = sendJournal(*operation);
+    const Json answer = co_await std::move(sending);
+    if (const auto id = answer.find("id"); id != answer.end() && id->is_string()) {
+        std::optional<Invoice> answered;
+        try {
+            answered = Invoice::fromJson(answer);
+        } catch (const FormatError&) {
+        }
+        m_resent.insert(json::qstr(id->get<std::string>()), answered);
+    }
+}
+
+QCoro::Task<Json> InvoiceStore::sendJournal(InvoiceOperation operation)
+{
+    const QString journal = journalFile();
     Json answer;
     std::exception_ptr failure;
     try {
-        QCoro::Task<Json> sending = callInvoiceRpc(*operation);
+        QCoro::Task<Json> sending = callInvoiceRpc(std::move(operation));
         answer = co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();
@@ -151,15 +166,8 @@ QCoro::Task<void> InvoiceStore::recoverPendingOperation()
             removeJournal(journal);
         std::rethrow_exception(failure);
     }
-    if (const auto id = answer.find("id"); id != answer.end() && id->is_string()) {
-        std::optional<Invoice> answered;
-        try {
-            answered = Invoice::fromJson(answer);
-        } catch (const FormatError&) {
-        }
-        m_resent.insert(json::qstr(id->get<std::string>()), answered);
-    }
     removeJournal(journal);
+    co_return answer;
 }
 
 QCoro::Task<Json> InvoiceStore::runOperation(QString action, Json data, QString operationId)
@@ -188,19 +196,8 @@ QCoro::Task<void> InvoiceStore::sendJournaled(InvoiceOperation operation, std::s
     const QByteArray text = json::dump(operation.toJson());
     QFuture<void> journaling = runOnWorker([journal, text] { replaceFileNow(journal, text); });
     co_await journaling;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<Json> sending = callInvoiceRpc(operation);
-        *answer = co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (isRefusalAnswer(failure))
-            removeJournal(journal);
-        std::rethrow_exception(failure);
-    }
-    removeJournal(journal);
+    QCoro::Task<Json> sending = sendJournal(std::move(operation));
+    *answer = co_await std::move(sending);
     setOffline(false);
 }
 

@@ -68,6 +68,9 @@ private:
     QString journalFile() const;
     // The body of runOperation, inside the exclusion: the journal first, then the request.
     QCoro::Task<void> sendJournaled(InvoiceOperation operation, std::shared_ptr<Json> answer);
+    // Sends the journaled operation: its answer ends the journal, and so does the backend's refusal; any other
+    // failure keeps it for the next attempt.
+    QCoro::Task<Json> sendJournal(InvoiceOperation operation);
     QCoro::Task<QList<Invoice>> readServerDocuments();
     void setOffline(bool offline);
     void setNotice(std::optional<QString> notice);
