@@ -88,16 +88,36 @@ TEST_F(TestLocalInvoiceRegister, ALargeRegisterReadsInFileOrderAndADamagedDocume
         documents.append(sampleInvoice(QStringLiteral("d%1").arg(i)));
     test::runTask(reg.saveLocalRegister(documents));
     EXPECT_EQ(test::runTask(reg.readLocalRegister()), documents);
+    const QByteArray written = fileBytes(reg.registerFile());
+    const Json content = json::parse(written);
+    EXPECT_EQ(content.at("invoices").size(), 2500u);
 
-    for (const int damaged : {0, 1500, 2499}) {
-        Json content = json::parse(fileBytes(reg.registerFile()));
-        content["invoices"][std::size_t(damaged)].erase("lines");
+    const auto rewrite = [&](const QByteArray& bytes) {
         QFile file(reg.registerFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(json::dump(content));
-        file.close();
+        file.write(bytes);
+    };
+    // The same register spelled another way (by hand, by another version) reads the same.
+    for (const int indent : {-1, 2}) {
+        rewrite(json::dump(content, indent));
+        EXPECT_EQ(test::runTask(reg.readLocalRegister()), documents) << indent;
+    }
+    for (const int damaged : {0, 1500, 2499}) {
+        // A document without its lines: in the file's own layout, and in one line.
+        QList<QByteArray> lines = written.split('\n');
+        lines[damaged + 1].replace("\"lines\":", "\"linez\":");
+        rewrite(lines.join('\n'));
+        EXPECT_THROW(test::runTask(reg.readLocalRegister()), FormatError) << damaged;
+        Json broken = content;
+        broken["invoices"][std::size_t(damaged)].erase("lines");
+        rewrite(json::dump(broken));
         EXPECT_THROW(test::runTask(reg.readLocalRegister()), FormatError) << damaged;
     }
+    // A line cut short is damage too, not another layout.
+    QList<QByteArray> lines = written.split('\n');
+    lines[700].chop(40);
+    rewrite(lines.join('\n'));
+    EXPECT_THROW(test::runTask(reg.readLocalRegister()), FormatError);
 }
 
 TEST_F(TestLocalInvoiceRegister, FileNameOfTheCompany)

@@ -15,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <future>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -38,41 +39,33 @@ QByteArray readRegisterSibling(const QString& path, bool& exists)
     return readWholeFileNow(path).value_or(QByteArray());
 }
 
-// Reading the documents of a large register is as slow as parsing its text, and every element reads alone: the
-// elements are read in slices side by side, kept in file order. The first failure (in file order) is passed on.
-QList<Invoice> invoicesOfList(const Json& list)
+// A register of ten thousand documents takes longer to parse and read than a frame, and each document reads (and is
+// written) alone: the work runs in slices side by side, results kept in file order. `work(first, end)` gives one
+// slice's part; the first failure in file order is passed on, after every slice has ended.
+template<typename Work>
+auto inSlices(std::size_t count, Work work) -> std::vector<std::invoke_result_t<Work&, std::size_t, std::size_t>>
 {
+    using Part = std::invoke_result_t<Work&, std::size_t, std::size_t>;
     constexpr std::size_t sliceSize = 1024;
-    const std::size_t count = list.size();
-    const std::size_t slices = (count + sliceSize - 1) / sliceSize;
-    const auto readSlice = [&list, count](std::size_t first) {
-        QList<Invoice> part;
-        const std::size_t end = std::min(count, first + sliceSize);
-        part.reserve(qsizetype(end - first));
-        for (std::size_t i = first; i < end; ++i)
-            part.append(Invoice::fromJson(list[i]));
-        return part;
-    };
-    if (slices <= 1)
-        return readSlice(0);
-    std::vector<std::future<QList<Invoice>>> parts;
-    parts.reserve(slices - 1);
-    for (std::size_t slice = 1; slice < slices; ++slice)
-        parts.push_back(std::async(std::launch::async, readSlice, slice * sliceSize));
-    QList<Invoice> documents;
-    documents.reserve(qsizetype(count));
+    const std::size_t slices = std::max<std::size_t>(1, (count + sliceSize - 1) / sliceSize);
+    const auto slice = [&work, count](std::size_t first) { return work(first, std::min(count, first + sliceSize)); };
+    std::vector<std::future<Part>> later;
+    later.reserve(slices - 1);
+    for (std::size_t n = 1; n < slices; ++n)
+        later.push_back(std::async(std::launch::async, slice, n * sliceSize));
+    std::vector<Part> parts;
+    parts.reserve(slices);
     std::exception_ptr failure;
     try {
-        documents.append(readSlice(0));
+        parts.push_back(slice(0));
     } catch (...) {
         failure = std::current_exception();
     }
-    // Every slice is awaited before leaving, since they read the caller's list.
-    for (auto& part : parts) {
+    for (auto& part : later) {
         try {
-            QList<Invoice> read = part.get();
+            Part done = part.get();
             if (!failure)
-                documents.append(std::move(read));
+                parts.push_back(std::move(done));
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
@@ -80,7 +73,80 @@ QList<Invoice> invoicesOfList(const Json& list)
     }
     if (failure)
         std::rethrow_exception(failure);
+    return parts;
+}
+
+QList<Invoice> joined(std::vector<QList<Invoice>> parts, std::size_t count)
+{
+    QList<Invoice> documents;
+    documents.reserve(qsizetype(count));
+    for (QList<Invoice>& part : parts)
+        documents.append(std::move(part));
     return documents;
+}
+
+QList<Invoice> invoicesOfList(const Json& list)
+{
+    return joined(inSlices(list.size(),
+                           [&list](std::size_t first, std::size_t end) {
+                               QList<Invoice> part;
+                               part.reserve(qsizetype(end - first));
+                               for (std::size_t i = first; i < end; ++i)
+                                   part.append(Invoice::fromJson(list[i]));
+                               return part;
+                           }),
+                  list.size());
+}
+
+// The register as encodeInvoiceRegister writes it: the header line, one document per line, then "]}". Its lines
+// parse side by side. Any other layout, or a line that does not read, gives none: the whole text is then parsed as
+// one document, which has the last word on whether the file is damaged.
+constexpr std::string_view layoutHead = R"({"version":1,"companyId":)";
+constexpr std::string_view layoutList = R"(,"invoices":[)";
+constexpr std::string_view layoutTail = "\n]}";
+
+std::optional<QList<Invoice>> readDocumentLines(const QByteArray& bytes, const QString& companyId)
+{
+    const auto head = QByteArrayView(layoutHead.data(), qsizetype(layoutHead.size()));
+    const auto tail = QByteArrayView(layoutTail.data(), qsizetype(layoutTail.size()));
+    if (!bytes.startsWith(head) || !bytes.endsWith(tail))
+        return std::nullopt;
+    const qsizetype headerEnd = bytes.indexOf('\n');
+    const QByteArray header = bytes.left(headerEnd);
+    if (!header.endsWith(QByteArrayView(layoutList.data(), qsizetype(layoutList.size()))))
+        return std::nullopt;
+    const Json top = json::parseOrDiscarded(header + "]}");
+    if (top.is_discarded() || !top.is_object() || !top.contains("companyId") || !top.at("companyId").is_string())
+        return std::nullopt;
+    if (json::qstr(top.at("companyId").get<std::string>()) != companyId)
+        throw StateError(QStringLiteral("Niezgodna lakiernia w rejestrze faktur."));
+
+    // Every document line but the last ends with the list's comma.
+    std::vector<QByteArrayView> lines;
+    const qsizetype bodyEnd = bytes.size() - qsizetype(layoutTail.size());
+    for (qsizetype at = headerEnd; at < bodyEnd;) {
+        const qsizetype next = bytes.indexOf('\n', at + 1);
+        const qsizetype lineEnd = next < 0 || next > bodyEnd ? bodyEnd : next;
+        QByteArrayView line(bytes.constData() + at + 1, lineEnd - at - 1);
+        const bool last = lineEnd == bodyEnd;
+        if (last == line.endsWith(','))
+            return std::nullopt;
+        lines.push_back(last ? line : line.chopped(1));
+        at = lineEnd;
+    }
+    try {
+        return joined(inSlices(lines.size(),
+                               [&lines](std::size_t first, std::size_t end) {
+                                   QList<Invoice> part;
+                                   part.reserve(qsizetype(end - first));
+                                   for (std::size_t i = first; i < end; ++i)
+                                       part.append(Invoice::fromJson(json::parse(lines[i].toByteArray())));
+                                   return part;
+                               }),
+                      lines.size());
+    } catch (const FormatError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -96,6 +162,8 @@ QList<Invoice> readInvoiceRegisterNow(const QString& registerFile, const QString
     const QByteArray bytes = readRegisterSibling(registerFile, exists);
     if (!exists)
         return {};
+    if (std::optional<QList<Invoice>> documents = readDocumentLines(bytes, companyId))
+        return std::move(*documents);
     const Json content = json::parse(bytes);
     json::requireMap(content, "rejestr faktur");
     if (json::requireString(content, "companyId") != companyId)
@@ -108,19 +176,24 @@ QList<Invoice> readInvoiceRegisterNow(const QString& registerFile, const QString
 
 std::string encodeInvoiceRegister(const QString& companyId, const QList<Invoice>& documents)
 {
-    std::string text;
-    json::JsonText writer(text);
-    writer.openMap();
-    writer.key("version");
-    writer.value(1);
-    writer.key("companyId");
-    writer.value(json::value(companyId));
-    writer.key("invoices");
-    writer.openList();
-    for (const Invoice& document : documents)
-        writer.value(document.toJson());
-    writer.closeList();
-    writer.closeMap();
+    const std::vector<std::string> parts =
+        inSlices(std::size_t(documents.size()), [&documents](std::size_t first, std::size_t end) {
+            std::string part;
+            for (std::size_t i = first; i < end; ++i) {
+                part.push_back('\n');
+                json::JsonText writer(part);
+                writer.value(documents[qsizetype(i)].toJson());
+                if (i + 1 < std::size_t(documents.size()))
+                    part.push_back(',');
+            }
+            return part;
+        });
+    std::string text(layoutHead);
+    json::JsonText(text).value(json::value(companyId));
+    text.append(layoutList);
+    for (const std::string& part : parts)
+        text.append(part);
+    text.append(layoutTail);
     return text;
 }
 
