@@ -31,7 +31,8 @@ QString invoiceRegisterFile(const QString& supportFolder, const QString& company
 // (or holds a document that does not read) throws FormatError.
 QList<Invoice> readInvoiceRegisterNow(const QString& registerFile, const QString& companyId);
 
-// The register's text: {"version": 1, "companyId", "invoices": [...]}, written one document at a time.
+// The register's text: {"version":1,"companyId":…,"invoices":[…]} with each document on a line of its own, so
+// that reading can parse the documents side by side.
 std::string encodeInvoiceRegister(const QString& companyId, const QList<Invoice>& documents);
 
 // Writes the text to ".tmp" (flushed to disk), copies the current register to ".bak" and renames ".tmp" over the
