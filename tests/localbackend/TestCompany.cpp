@@ -94,10 +94,12 @@ QString TestCompany::insertOrder(const nlohmann::ordered_json& columns) const
 
 void TestCompany::issueInvoiceFor(const QString& orderId) const
 {
+    // Numbers are unique within a company.
+    const QString id = newId();
     LocalBackend::instance().sql(QStringLiteral("insert into public.sales_invoices (id, company_id, order_id, state, "
                                                 "number, payload) values ($1::uuid, $2::uuid, $3::uuid, 'issued', "
-                                                "'FV/1/2026', '{}')"),
-                                 {utf8(newId()), utf8(m_id), utf8(orderId)});
+                                                "$4, '{}')"),
+                                 {utf8(id), utf8(m_id), utf8(orderId), utf8(QStringLiteral("FV/") + id + "/2026")});
 }
 
 } // namespace tinctoria::test
