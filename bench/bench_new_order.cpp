@@ -1,22 +1,20 @@
 // Taking in an order on a large workshop: 10,000 orders and 2,000 customers in the store. The next number is worked
 // out at every press of "Przyjmij", and the editor must open without a visible pause.
 
+#include "OfflineStore.h"
 #include "support/RunTask.h"
 
-#include "backend/BackendClient.h"
 #include "base/Ids.h"
 #include "base/Json.h"
 #include "orders/ui/NewOrderDialog.h"
 #include "records/Customer.h"
 #include "records/Order.h"
 #include "records/Powder.h"
-#include "root/BuildAppStore.h"
 #include "store/AppStore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -74,14 +72,7 @@ struct LargeWorkshop {
             orders.push_back(order.toJson());
         }
         data["orders"] = orders;
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(json::dump(data));
-        file.close();
-        auto* backend =
-            new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench-key")});
-        store = makeAppStore(path, backend);
-        test::runTask(store->loadLocalData());
+        store = bench::openOfflineStore(path, data);
         if (store->data().orders.size() != orderCount || store->data().customers.size() != customerCount)
             throw std::runtime_error("the workshop did not load");
     }

@@ -5,14 +5,12 @@
 // A keystroke is timed right after a change in the store (one order's stage), with the store change's own handling
 // beside it.
 
+#include "OfflineStore.h"
 #include "support/RunTask.h"
 
-#include "backend/BackendClient.h"
-#include "backend/BackendSettings.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "records/Customer.h"
 #include "records/Order.h"
-#include "root/BuildAppStore.h"
 #include "shell/ui/AppTheme.h"
 #include "store/AppStore.h"
 #include "tracking/OrderListScreenState.h"
@@ -23,7 +21,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <ctime>
@@ -96,15 +93,7 @@ struct Fixture {
 
     Fixture()
     {
-        const QString path = dir.filePath(QStringLiteral("tinctoria_data.json"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error("data file not written");
-        file.write(json::dump(workshop()));
-        file.close();
-        auto* backend = new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
-        store = makeAppStore(path, backend);
-        test::runTask(store->loadLocalData());
+        store = bench::openOfflineStore(dir.filePath(QStringLiteral("tinctoria_data.json")), workshop());
         const QString folder = dir.filePath(QStringLiteral("support"));
         views = std::make_shared<OrderListViewStore>([folder] { return folder; });
     }

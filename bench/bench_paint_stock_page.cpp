@@ -1,13 +1,11 @@
 // The "Farby" page with 2,000 paints in the store, widgets included (offscreen): opening it must take well under a
 // tenth of a second, and a keystroke in the search or a change of filter must answer within 5 ms.
 
+#include "OfflineStore.h"
 #include "support/RunTask.h"
 
-#include "backend/BackendClient.h"
-#include "backend/BackendSettings.h"
 #include "records/PaintSupplier.h"
 #include "records/Powder.h"
-#include "root/BuildAppStore.h"
 #include "shell/ui/AppTheme.h"
 #include "stock/ui/PaintStockScreen.h"
 #include "stock/ui/PaintTileGrid.h"
@@ -16,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -72,18 +69,7 @@ struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<AppStore> store;
 
-    Fixture()
-    {
-        const QString path = dir.filePath(QStringLiteral("tinctoria_data.json"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error("data file not written");
-        file.write(json::dump(workshop()));
-        file.close();
-        auto* backend = new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
-        store = makeAppStore(path, backend);
-        test::runTask(store->loadLocalData());
-    }
+    Fixture() { store = bench::openOfflineStore(dir.filePath(QStringLiteral("tinctoria_data.json")), workshop()); }
     ~Fixture() { store->dispose(); }
 
     std::unique_ptr<PaintStockScreen> open() const
