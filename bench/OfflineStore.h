@@ -24,7 +24,8 @@ inline std::unique_ptr<AppStore> openOfflineStore(const QString& dataFilePath, c
     if (!file.open(QIODevice::WriteOnly) || file.write(json::dump(data)) < 0)
         throw std::runtime_error("data file not written");
     file.close();
-    auto* backend = new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench-key")});
+    auto* backend =
+        new BackendClient(BackendSettings{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench-key")});
     std::unique_ptr<AppStore> store = makeAppStore(dataFilePath, backend);
     test::runTask(store->loadLocalData());
     return store;
