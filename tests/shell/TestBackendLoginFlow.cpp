@@ -140,6 +140,9 @@ TEST_F(TestBackendLoginFlow, WorkerActivatesThenSignsInWithCodeAndPin)
 
     runTask(store.signOut());
     ASSERT_TRUE(reaches(RootScreen::Login));
+    // The activation may still be finishing (its first refresh) after the shell showed; the sign-in button waits
+    // for it and ignores a press meanwhile.
+    ASSERT_TRUE(waitUntil([&] { return !store.actionBusy(); }));
     // The next sign-in opens for the worker, remembering being on and no address.
     EXPECT_FALSE(field("login-staff-code")->isHidden());
     EXPECT_TRUE(box("login-remember")->isChecked());
