@@ -1,21 +1,18 @@
 #include "orders/labels/OrderLabelPdf.h"
 
+#include "base/EmbeddedFont.h"
 #include "base/Errors.h"
 #include "orders/labels/OrderLabelText.h"
 #include "orders/labels/OrderQrPayload.h"
 #include "orders/labels/QrMatrix.h"
 
 #include <QBuffer>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
-
-// Q_INIT_RESOURCE has to be used outside any namespace.
-static void initLabelFontResource() { Q_INIT_RESOURCE(fonts); }
 
 namespace tinctoria {
 
@@ -44,12 +41,7 @@ const QString invalidIdText = QStringLiteral("Nieprawidłowy identyfikator zlece
 
 QString labelFontFamily()
 {
-    initLabelFontResource();
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NotoSans-Regular.ttf"));
-    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-    if (families.isEmpty())
-        throw FormatError(QStringLiteral("Nie udało się wczytać czcionki etykiety."));
-    return families.first();
+    return embeddedDocumentFontFamily(QStringLiteral("Nie udało się wczytać czcionki etykiety."));
 }
 
 QFont labelFont(const QString& family, double pointSize)

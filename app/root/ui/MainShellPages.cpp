@@ -8,6 +8,7 @@
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 #include "stock/ui/PaintStockScreen.h"
+#include "sync/ApplicationSupportFolder.h"
 
 namespace tinctoria {
 
@@ -44,7 +45,9 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {13, &pageInPreparation},         // Centrum produkcji
     {3,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
-         return new PaintStockScreen(store, PaintStockServices{photoSourceFor(context.services.fileDialogs).pickImage});
+         PaintStockServices services{photoSourceFor(context.services.fileDialogs).pickImage, {}};
+         services.stocktake = StocktakeServices{&applicationSupportFolder, {}, context.services.printing};
+         return new PaintStockScreen(store, std::move(services));
      }},                      // Farby
     {14, &pageInPreparation}, // Asystent AI
     {10, &pageInPreparation}, // Dostawcy

@@ -15,6 +15,7 @@
 #include "stock/ui/PaintSupplierTile.h"
 #include "stock/ui/PaintTile.h"
 #include "stock/ui/PaintTileGrid.h"
+#include "stock/ui/StocktakeScreen.h"
 #include "store/AppStore.h"
 
 #include <QLabel>
@@ -69,8 +70,10 @@ PaintStockScreen::PaintStockScreen(AppStore& store, PaintStockServices services,
     addPaint->setProperty("variant", QStringLiteral("filled"));
     for (QPushButton* button : {m_demand, m_stocktake, m_import, addSupplier, invoice, addPaint})
         actions->layout()->addWidget(button);
-    for (QPushButton* button : {m_demand, m_stocktake, m_import, invoice})
+    for (QPushButton* button : {m_demand, m_import, invoice})
         connect(button, &QPushButton::clicked, this, &PaintStockScreen::showInPreparation);
+    connect(m_stocktake, &QPushButton::clicked, this,
+            [this] { openStocktakeScreen(this, m_store, m_services.stocktake); });
     connect(addSupplier, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> editor = openPaintSupplierEditor(this, m_store, std::nullopt);
         startDetached(std::move(editor), this);
