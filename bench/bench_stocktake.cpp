@@ -49,7 +49,8 @@ StocktakeDocument largeDocument()
     QList<StocktakeLine> lines = created.lines();
     for (int i = 0; i < lines.size(); i += 2) {
         const qint64 counted = lines[i].bookGrams() - (i % 10 == 0 ? 250 : 0);
-        lines[i] = lines[i].copyWith(Json{{"countedGrams", counted}, {"priceConfirmed", true},
+        lines[i] = lines[i].copyWith(Json{{"countedGrams", counted},
+                                          {"priceConfirmed", true},
                                           {"notes", i % 10 == 0 ? "Ubytek przy przesypaniu" : ""}});
     }
     return created.copyWith({}, lines);

@@ -217,7 +217,8 @@ private:
     {
         if (m_sheet)
             return QStringLiteral("ARKUSZ DO SPISU");
-        return m_document.isApproved() ? QStringLiteral("SPIS ZATWIERDZONY") : QStringLiteral("SZKIC - DO UZUPEŁNIENIA");
+        return m_document.isApproved() ? QStringLiteral("SPIS ZATWIERDZONY")
+                                       : QStringLiteral("SZKIC - DO UZUPEŁNIENIA");
     }
 
     QPdfWriter& m_writer;
@@ -275,8 +276,8 @@ void finalTable(PdfFlow& flow, const StocktakeDocument& document)
     const QList<StocktakeLine>& lines = document.lines();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const StocktakeLine& line = lines[i];
-        QString description = line.name() + QLatin1Char('\n') + line.ral() + QStringLiteral(" · ") + line.finish() +
-                              QStringLiteral(" · ") + line.category() + QLatin1Char('\n') + line.supplier();
+        QString description = line.name() + QLatin1Char('\n') + line.ral() + QStringLiteral(" · ") + line.finish()
+                              + QStringLiteral(" · ") + line.category() + QLatin1Char('\n') + line.supplier();
         if (line.isForeign())
             description += QStringLiteral("\nWłasność obca: ") + line.owner();
         if (!line.notes().isEmpty())
@@ -350,8 +351,8 @@ void setUpWriter(QPdfWriter& writer, const QString& title)
 
 QString stocktakeFileBase(const StocktakeDocument& document, bool countingSheet)
 {
-    return QStringLiteral("Tinctoria-Remanent-") + document.day() + QLatin1Char('-') + document.id().left(8) +
-           (countingSheet ? QStringLiteral("-arkusz") : QString());
+    return QStringLiteral("Tinctoria-Remanent-") + document.day() + QLatin1Char('-') + document.id().left(8)
+           + (countingSheet ? QStringLiteral("-arkusz") : QString());
 }
 
 QByteArray buildStocktakePdf(const StocktakeDocument& document, bool countingSheet)

@@ -94,8 +94,7 @@ QCoro::Task<void> StocktakeScreenState::createDocument()
         const WorkshopData& data = m_store.data();
         const StocktakeHeader header{*m_companyId, data.companyName.value_or(QString()), data.companyTaxId,
                                      data.companyAddress, data.memberDisplayName};
-        QCoro::Task<void> saving =
-            saveDocument(StocktakeDocument::create(header, data.powders, data.paintSuppliers));
+        QCoro::Task<void> saving = saveDocument(StocktakeDocument::create(header, data.powders, data.paintSuppliers));
         co_await std::move(saving);
         m_search.clear();
         m_differencesOnly = false;
@@ -195,7 +194,8 @@ void StocktakeScreenState::setOpen(std::optional<StocktakeDocument> document)
     if (!m_open)
         return;
     for (const StocktakeLine& line : m_open->lines()) {
-        m_lineSearchTexts << (line.name() + QLatin1Char(' ') + line.ral() + QLatin1Char(' ') + line.supplier()).toLower();
+        m_lineSearchTexts
+            << (line.name() + QLatin1Char(' ') + line.ral() + QLatin1Char(' ') + line.supplier()).toLower();
         const std::optional<qint64> difference = line.differenceGrams();
         m_lineDiffers << (difference && *difference != 0);
     }

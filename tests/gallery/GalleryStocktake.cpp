@@ -50,13 +50,15 @@ protected:
     StocktakeDocument countedDraft(const QString& day) const
     {
         const WorkshopData& data = m_store->data();
-        const StocktakeDocument created = StocktakeDocument::create(
-            {paintStockCompany, data.companyName.value_or(QString()), data.companyTaxId, data.companyAddress,
-             data.memberDisplayName},
-            data.powders, data.paintSuppliers);
+        const StocktakeDocument created =
+            StocktakeDocument::create({paintStockCompany, data.companyName.value_or(QString()), data.companyTaxId,
+                                       data.companyAddress, data.memberDisplayName},
+                                      data.powders, data.paintSuppliers);
         QList<StocktakeLine> lines = created.lines();
         lines[0] = lines[0].copyWith(Json{{"countedGrams", 2500}, {"priceConfirmed", true}});
-        lines[1] = lines[1].copyWith(Json{{"countedGrams", 11250}, {"priceCents", 2700}, {"priceConfirmed", true},
+        lines[1] = lines[1].copyWith(Json{{"countedGrams", 11250},
+                                          {"priceCents", 2700},
+                                          {"priceConfirmed", true},
                                           {"notes", "Opakowanie otwarte, cena z faktury FV 12/2026"}});
         lines[2] = lines[2].copyWith(Json{{"countedGrams", 20000}});
         lines[3] = lines[3].copyWith(Json{{"countedGrams", 400}, {"foreign", true}, {"owner", "Auto-Felgi Nowak"}});
@@ -69,12 +71,10 @@ protected:
     {
         QList<StocktakeLine> lines;
         for (const StocktakeLine& line : countedDraft(QStringLiteral("2026-06-30")).lines()) {
-            lines << line.copyWith(Json{{"countedGrams", line.countedGrams().value_or(line.bookGrams())},
-                                        {"priceConfirmed", true}});
+            lines << line.copyWith(
+                Json{{"countedGrams", line.countedGrams().value_or(line.bookGrams())}, {"priceConfirmed", true}});
         }
-        return countedDraft(QStringLiteral("2026-06-30"))
-            .copyWith(Json{{"physicalConfirmed", true}}, lines)
-            .finalize();
+        return countedDraft(QStringLiteral("2026-06-30")).copyWith(Json{{"physicalConfirmed", true}}, lines).finalize();
     }
 
     // The screen over a window of the gallery's size, after its list is read; `prepare` acts on it first.
@@ -134,7 +134,8 @@ TEST_F(GalleryStocktake, Dialogs)
 {
     loadStock();
     const StocktakeDocument draft = countedDraft(QStringLiteral("2026-12-18"));
-    render(QStringLiteral("stocktake-line-edit"), [draft] { return new StocktakeLineDialog(draft.lines()[1], nullptr); });
+    render(QStringLiteral("stocktake-line-edit"),
+           [draft] { return new StocktakeLineDialog(draft.lines()[1], nullptr); });
     render(QStringLiteral("stocktake-line-foreign"),
            [draft] { return new StocktakeLineDialog(draft.lines()[3], nullptr); });
     render(QStringLiteral("stocktake-line-new"), [] {

@@ -24,7 +24,8 @@ StocktakeApprovalDialog::StocktakeApprovalDialog(qint64 ownValueCents, QWidget* 
     text->setWordWrap(true);
     frame->bodyLayout()->addWidget(text);
     frame->addCancel(QStringLiteral("stocktake-approval-back"), QStringLiteral("Wróć"));
-    QPushButton* approve = frame->addMainAction(QStringLiteral("stocktake-approval-confirm"), QStringLiteral("Zatwierdź"));
+    QPushButton* approve =
+        frame->addMainAction(QStringLiteral("stocktake-approval-confirm"), QStringLiteral("Zatwierdź"));
     connect(approve, &QPushButton::clicked, this, &QDialog::accept);
 }
 

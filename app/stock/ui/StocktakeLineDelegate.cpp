@@ -15,8 +15,7 @@ const QString needsAttention = QStringLiteral("Wymaga uzupełnienia");
 
 } // namespace
 
-void StocktakeLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+void StocktakeLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

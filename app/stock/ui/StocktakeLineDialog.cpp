@@ -64,9 +64,9 @@ StocktakeLineDialog::StocktakeLineDialog(std::optional<StocktakeLine> line, QWid
         m_name = lineEdit(QStringLiteral("stocktake-line-name"), form.name);
         column->addWidget(fieldBlock(QStringLiteral("Nazwa, RAL i wykończenie"), m_name, {}, body));
     } else {
-        auto* record = new QLabel(m_line->ral() + QStringLiteral(" · ") + m_line->finish() + QLatin1Char('\n') +
-                                      QStringLiteral("Stan programu: ") + formatFixedPoint(m_line->bookGrams(), 3) +
-                                      QStringLiteral(" kg"),
+        auto* record = new QLabel(m_line->ral() + QStringLiteral(" · ") + m_line->finish() + QLatin1Char('\n')
+                                      + QStringLiteral("Stan programu: ") + formatFixedPoint(m_line->bookGrams(), 3)
+                                      + QStringLiteral(" kg"),
                                   body);
         record->setObjectName(QStringLiteral("stocktake-line-record"));
         record->setProperty("textRole", QStringLiteral("secondary"));

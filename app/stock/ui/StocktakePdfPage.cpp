@@ -108,8 +108,7 @@ QCoro::Task<void> StocktakePdfPage::save()
     try {
         if (!m_services.saveBytesAs)
             throw StateError(QStringLiteral("Zapisywanie plików nie jest dostępne na tym urządzeniu."));
-        QCoro::Task<std::optional<QString>> saving =
-            m_services.saveBytesAs({QStringLiteral("pdf")}, m_pdf, m_fileName);
+        QCoro::Task<std::optional<QString>> saving = m_services.saveBytesAs({QStringLiteral("pdf")}, m_pdf, m_fileName);
         const std::optional<QString> path = co_await std::move(saving);
         if (self && path)
             showSnackBar(self, QStringLiteral("Plik zapisany."));

@@ -216,8 +216,8 @@ QWidget* StocktakeScreen::buildDocumentView()
     auto* draft = new QVBoxLayout(m_draftControls);
     draft->setContentsMargins(0, 0, 0, 0);
     draft->setSpacing(10);
-    m_addLine = actionButton(QStringLiteral("stocktake-add-line"), QStringLiteral("Dodaj pominiętą farbę"),
-                             m_draftControls);
+    m_addLine =
+        actionButton(QStringLiteral("stocktake-add-line"), QStringLiteral("Dodaj pominiętą farbę"), m_draftControls);
     m_addLine->setIcon(appIcon(QStringLiteral("add"), colors::primary));
     draft->addWidget(m_addLine, 0, Qt::AlignLeft);
     // The statement is long: a check box does not wrap its text, so the text stands beside it as a label.
@@ -233,7 +233,8 @@ QWidget* StocktakeScreen::buildDocumentView()
     physicalRow->addWidget(m_physical, 0, Qt::AlignTop);
     physicalRow->addWidget(physicalText, 1);
     draft->addLayout(physicalRow);
-    m_approve = actionButton(QStringLiteral("stocktake-approve"), QStringLiteral("Zatwierdź remanent"), m_draftControls);
+    m_approve =
+        actionButton(QStringLiteral("stocktake-approve"), QStringLiteral("Zatwierdź remanent"), m_draftControls);
     m_approve->setProperty("variant", QStringLiteral("filled"));
     draft->addWidget(m_approve, 0, Qt::AlignLeft);
     layout->addWidget(m_draftControls);
@@ -334,10 +335,10 @@ void StocktakeScreen::renderDocument(const StocktakeDocument& document)
         button->setEnabled(!busy);
     m_headerButton->setVisible(draft);
     m_sheetButton->setVisible(draft);
-    m_documentTitle->setText(document.companyName() + QStringLiteral(" · ") + document.day() + QStringLiteral(" · ") +
-                             stateText(document));
-    m_documentBasis->setText(QStringLiteral("Wycena: ") + document.priceBasis() + QStringLiteral(" · Spis sporządza: ") +
-                             document.preparedBy());
+    m_documentTitle->setText(document.companyName() + QStringLiteral(" · ") + document.day() + QStringLiteral(" · ")
+                             + stateText(document));
+    m_documentBasis->setText(QStringLiteral("Wycena: ") + document.priceBasis() + QStringLiteral(" · Spis sporządza: ")
+                             + document.preparedBy());
     m_documentValue->setText(QStringLiteral("Wartość własnych farb: %1 zł · Uzupełniono %2/%3")
                                  .arg(formatFixedPoint(document.ownValueCents(), 2))
                                  .arg(document.countedLines())
@@ -347,10 +348,10 @@ void StocktakeScreen::renderDocument(const StocktakeDocument& document)
     m_differences->setChecked(m_state->differencesOnly());
     m_lines->setEnabled(!busy);
 
-    const QString signature = document.id() + QLatin1Char(':') + QString::number(document.revision()) +
-                              (draft ? QStringLiteral(":d:") : QStringLiteral(":a:")) +
-                              (m_state->differencesOnly() ? QStringLiteral("1:") : QStringLiteral("0:")) +
-                              m_state->search();
+    const QString signature = document.id() + QLatin1Char(':') + QString::number(document.revision())
+                              + (draft ? QStringLiteral(":d:") : QStringLiteral(":a:"))
+                              + (m_state->differencesOnly() ? QStringLiteral("1:") : QStringLiteral("0:"))
+                              + m_state->search();
     if (signature != m_shownLines) {
         m_shownLines = signature;
         const QList<int> shown = m_state->shownLines();
@@ -442,8 +443,8 @@ QCoro::Task<void> StocktakeScreen::produce(StocktakeOutput output)
             QByteArray pdf = buildStocktakePdf(document, sheet);
             if (!self || m_closed)
                 co_return;
-            QCoro::Task<void> showing = showStocktakePdfPage(this, std::move(pdf), base + QStringLiteral(".pdf"),
-                                                             m_services);
+            QCoro::Task<void> showing =
+                showStocktakePdfPage(this, std::move(pdf), base + QStringLiteral(".pdf"), m_services);
             co_await std::move(showing);
             co_return;
         }

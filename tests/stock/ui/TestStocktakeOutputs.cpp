@@ -83,11 +83,12 @@ TEST(TestStocktakeOutputs, CsvOfAnEmptyDocumentHasHeadAndClosingRows)
 
 TEST(TestStocktakeOutputs, CsvGuardsFormulasButNotNegativeNumbers)
 {
-    const StocktakeLine formula = StocktakeLine::added(QStringLiteral("=HYPERLINK(\"x\")"))
-                                      .copyWith(Json{{"bookGrams", 2000}, {"countedGrams", 750}, {"priceCents", 4550},
-                                                     {"notes", " -uszkodzona"}});
-    const StocktakeLine foreign = StocktakeLine::added(QStringLiteral("Farba \"Extra\""))
-                                      .copyWith(Json{{"foreign", true}, {"owner", "@klient"}});
+    const StocktakeLine formula =
+        StocktakeLine::added(QStringLiteral("=HYPERLINK(\"x\")"))
+            .copyWith(
+                Json{{"bookGrams", 2000}, {"countedGrams", 750}, {"priceCents", 4550}, {"notes", " -uszkodzona"}});
+    const StocktakeLine foreign =
+        StocktakeLine::added(QStringLiteral("Farba \"Extra\"")).copyWith(Json{{"foreign", true}, {"owner", "@klient"}});
     const QStringList rows = csvRows(buildStocktakeCsv(emptyDraft().copyWith({}, QList{formula, foreign})));
     ASSERT_EQ(rows.size(), 11);
     EXPECT_EQ(rows[6], QStringLiteral("\"1\";\"'=HYPERLINK(\"\"x\"\")\";\"\";\"\";\"Dodana podczas spisu\";\"\";"

@@ -97,8 +97,8 @@ protected:
 
     QByteArray fileOf(const StocktakeDocument& document) const
     {
-        const QString folder = stocktakeFolder(m_dir.filePath(QStringLiteral("support")), m_store->backendBaseUrl(),
-                                               paintStockCompany);
+        const QString folder =
+            stocktakeFolder(m_dir.filePath(QStringLiteral("support")), m_store->backendBaseUrl(), paintStockCompany);
         return readFile(folder + QLatin1Char('/') + document.id() + QStringLiteral(".json"));
     }
 
@@ -271,8 +271,9 @@ TEST_F(TestStocktakeScreen, ApprovalListsFiveIssuesThenClosesTheDocument)
     press(screen, "stocktake-approve");
     auto* ask = waitForWindow<StocktakeApprovalDialog>();
     ASSERT_TRUE(ask);
-    EXPECT_TRUE(control<QLabel>(ask, "stocktake-approval-text")->text().startsWith(
-        QStringLiteral("Wartość własnych farb: 256,70 zł.\n")));
+    EXPECT_TRUE(control<QLabel>(ask, "stocktake-approval-text")
+                    ->text()
+                    .startsWith(QStringLiteral("Wartość własnych farb: 256,70 zł.\n")));
     press(ask, "stocktake-approval-confirm");
     settle(screen);
 
@@ -297,8 +298,8 @@ TEST_F(TestStocktakeScreen, SavesTheCsvAndAJsonCopyEqualToTheFile)
     press(screen, "stocktake-csv");
     settle(screen);
     ASSERT_EQ(m_saved->size(), 2);
-    const QString base = QStringLiteral("Tinctoria-Remanent-") + document(screen).day() + QLatin1Char('-') +
-                         document(screen).id().left(8);
+    const QString base = QStringLiteral("Tinctoria-Remanent-") + document(screen).day() + QLatin1Char('-')
+                         + document(screen).id().left(8);
     EXPECT_EQ((*m_saved)[0].first, base + QStringLiteral(".json"));
     EXPECT_EQ((*m_saved)[0].second, fileOf(document(screen)));
     EXPECT_EQ((*m_saved)[1].first, base + QStringLiteral(".csv"));
@@ -316,8 +317,8 @@ TEST_F(TestStocktakeScreen, ThePdfPageHoldsTheScreenBusyUntilClosed)
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(control<QLabel>(page, "stocktake-pdf-name")->text(),
-              QStringLiteral("Tinctoria-Remanent-") + document(screen).day() + QLatin1Char('-') +
-                  document(screen).id().left(8) + QStringLiteral("-arkusz.pdf"));
+              QStringLiteral("Tinctoria-Remanent-") + document(screen).day() + QLatin1Char('-')
+                  + document(screen).id().left(8) + QStringLiteral("-arkusz.pdf"));
     EXPECT_TRUE(screen->state().busy());
     press(page, "stocktake-pdf-save");
     ASSERT_EQ(m_saved->size(), 1);
