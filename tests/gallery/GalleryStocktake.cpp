@@ -69,12 +69,13 @@ protected:
 
     StocktakeDocument approvedDocument() const
     {
+        const StocktakeDocument draft = countedDraft(QStringLiteral("2026-06-30"));
         QList<StocktakeLine> lines;
-        for (const StocktakeLine& line : countedDraft(QStringLiteral("2026-06-30")).lines()) {
+        for (const StocktakeLine& line : draft.lines()) {
             lines << line.copyWith(
                 Json{{"countedGrams", line.countedGrams().value_or(line.bookGrams())}, {"priceConfirmed", true}});
         }
-        return countedDraft(QStringLiteral("2026-06-30")).copyWith(Json{{"physicalConfirmed", true}}, lines).finalize();
+        return draft.copyWith(Json{{"physicalConfirmed", true}}, lines).finalize();
     }
 
     // The screen over a window of the gallery's size, after its list is read; `prepare` acts on it first.
