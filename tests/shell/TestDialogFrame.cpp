@@ -221,17 +221,18 @@ TEST_F(TestDialogFrame, LeftButtonsWrapOnANarrowWindowAndEveryCaptionStaysWhole)
     struct Case {
         const char* name;
         QSize window;
+        int bodyWidth;
         bool wraps;
     };
     const Case cases[] = {
-        {"wide window: one row", {1280, 720}, false},
-        {"narrow window: the left buttons wrap", {420, 860}, true},
+        {"wide window: one row", {1280, 720}, 700, false},
+        {"narrow window: the left buttons wrap", {420, 860}, 700, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto window = windowOf(c.window);
         DialogFrame* frame = nullptr;
-        QDialog* dialog = dialogWith(window.get(), 480, 2, &frame);
+        QDialog* dialog = dialogWith(window.get(), c.bodyWidth, 2, &frame);
         QPushButton* basic = frame->addButton(QStringLiteral("basic"), QStringLiteral("Tylko podstawowe"));
         QPushButton* all = frame->addButton(QStringLiteral("all"), QStringLiteral("Włącz wszystkie"));
         show(dialog);
