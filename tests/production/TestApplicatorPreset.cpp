@@ -33,7 +33,7 @@ TEST(TestApplicatorPreset, EveryPresetHasItsPictureInTheResources)
         EXPECT_TRUE(preset.imageAsset.startsWith(QStringLiteral("assets/applicators/")));
         EXPECT_TRUE(preset.imageAsset.endsWith(preset.slug() + QStringLiteral(".jpg"))
                     || preset.imageAsset.endsWith(preset.slug() + QStringLiteral(".png")))
-            << preset.imageAsset;
+            << preset.imageAsset.toStdString();
     }
 }
 

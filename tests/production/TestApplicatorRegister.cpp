@@ -9,6 +9,8 @@
 namespace tinctoria {
 namespace {
 
+using test::runTask;
+
 Applicator entry(const QString& id, const QString& name, const QString& model)
 {
     Applicator applicator;

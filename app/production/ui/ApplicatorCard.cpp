@@ -85,11 +85,12 @@ ApplicatorCard::ApplicatorCard(const Applicator& applicator, QWidget* parent)
     options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(options);
     menu->setObjectName(QStringLiteral("applicator-menu"));
-    for (const auto& [value, label] : {std::pair{QStringLiteral("edit"), QStringLiteral("Edytuj")},
-                                       std::pair{QStringLiteral("delete"), QStringLiteral("Usuń")}}) {
-        QAction* action = menu->addAction(label);
-        action->setObjectName(QStringLiteral("applicator-") + value);
-        connect(action, &QAction::triggered, this, [this, value] { emit menuAction(value); });
+    const std::pair<QString, QString> choices[] = {{QStringLiteral("edit"), QStringLiteral("Edytuj")},
+                                                   {QStringLiteral("delete"), QStringLiteral("Usuń")}};
+    for (const auto& choice : choices) {
+        QAction* action = menu->addAction(choice.second);
+        action->setObjectName(QStringLiteral("applicator-") + choice.first);
+        connect(action, &QAction::triggered, this, [this, value = choice.first] { emit menuAction(value); });
     }
     options->setMenu(menu);
     top->addWidget(options, 0, Qt::AlignTop);

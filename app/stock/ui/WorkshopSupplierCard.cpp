@@ -128,11 +128,13 @@ void WorkshopSupplierCard::setSupplier(const WorkshopSupplier& supplier)
     m_details->setVisible(!lines.isEmpty());
 
     const bool phone = !supplier.phone.trimmed().isEmpty();
+    const bool email = !supplier.email.trimmed().isEmpty();
+    const bool web = !supplier.website.trimmed().isEmpty();
     m_call->setVisible(phone);
     m_sms->setVisible(phone);
-    m_email->setVisible(!supplier.email.trimmed().isEmpty());
-    m_web->setVisible(!supplier.website.trimmed().isEmpty());
-    m_contacts->setVisible(m_call->isVisibleTo(this) || m_email->isVisibleTo(this) || m_web->isVisibleTo(this));
+    m_email->setVisible(email);
+    m_web->setVisible(web);
+    m_contacts->setVisible(phone || email || web);
 }
 
 } // namespace tinctoria
