@@ -75,6 +75,8 @@ SuppliersScreen::SuppliersScreen(AppStore& store, std::function<bool(const QUrl&
         chip->setCheckable(true);
         chip->setChecked(category == m_category);
         chip->setStyleSheet(chipStyle);
+        // The row scrolls sideways rather than squeezing the labels of a narrow window.
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_chips->addButton(chip);
         chipsLayout->addWidget(chip);
     }
