@@ -72,9 +72,8 @@ ApplicatorEditorDialog::ApplicatorEditorDialog(AppStore& store, std::optional<Ap
     m_contactPhone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     column->addStretch(1);
 
-    QPushButton* cancel = frame->addCancel(QStringLiteral("applicator-cancel"));
+    frame->addCancel(QStringLiteral("applicator-cancel"));
     m_save = frame->addMainAction(QStringLiteral("applicator-save"), QStringLiteral("Zapisz"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> saving = save();
         startDetached(std::move(saving), this);

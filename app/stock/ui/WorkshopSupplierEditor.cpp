@@ -85,9 +85,8 @@ WorkshopSupplierEditor::WorkshopSupplierEditor(const std::optional<WorkshopSuppl
     column->addWidget(m_preferred);
     column->addStretch(1);
 
-    QPushButton* cancel = frame->addCancel(QStringLiteral("workshop-supplier-cancel"));
+    frame->addCancel(QStringLiteral("workshop-supplier-cancel"));
     QPushButton* save = frame->addMainAction(QStringLiteral("workshop-supplier-save"), QStringLiteral("Zapisz"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &WorkshopSupplierEditor::confirm);
     m_name->setFocus();
 }

@@ -195,7 +195,7 @@ TEST_F(TestSuppliersScreen, EditingKeepsTheFirmAndCancelSavesNothing)
     ASSERT_NE(editor, nullptr);
     control<QCheckBox>(editor, "workshop-supplier-preferred-field")->setChecked(true);
     press(editor, "workshop-supplier-save");
-    ASSERT_TRUE(waitUntil([&] { return !m_store->data().pendingOperations.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !m_store->data().pendingOperations.isEmpty() && !m_store->actionBusy(); }));
     processPendingEvents();
     // A preferred firm moves to the front, beside the other preferred one, by name.
     EXPECT_EQ(shownNames().mid(0, 2), (QStringList{QStringLiteral("Abra-Tech"), QStringLiteral("Haki-Pol Zawieszki")}));
