@@ -9,7 +9,6 @@
 #include "stock/ui/WorkshopSupplierEditor.h"
 
 #include <QAbstractButton>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace tinctoria::test {

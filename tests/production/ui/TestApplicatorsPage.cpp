@@ -6,6 +6,8 @@
 #include "support/SuppliersAndApplicatorsFixture.h"
 #include "support/WidgetDriving.h"
 
+#include "shell/ui/ConfirmDialog.h"
+
 #include "production/ApplicatorPreset.h"
 #include "production/ui/ApplicatorCard.h"
 #include "production/ui/ApplicatorEditorDialog.h"
@@ -14,7 +16,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -230,16 +231,16 @@ TEST_F(TestApplicatorsPage, MenuEditsToATakenModelAndDeletesAfterConfirmation)
     EXPECT_EQ(visibleWindow<QDialog>(), nullptr);
 
     m_page->onMenuAction(QStringLiteral("delete"), m_store->data().applicators.at(0));
-    auto* box = waitForWindow<QMessageBox>();
+    auto* box = waitForWindow<ConfirmDialog>();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("Usunąć aplikator?"));
+    EXPECT_EQ(box->text(), QStringLiteral("Usunąć aplikator?"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("Gema"));
     press(box, "cancel");
     processPendingEvents();
     EXPECT_EQ(m_store->data().applicators.size(), 3);
 
     m_page->onMenuAction(QStringLiteral("delete"), m_store->data().applicators.at(0));
-    box = waitForWindow<QMessageBox>();
+    box = waitForWindow<ConfirmDialog>();
     ASSERT_NE(box, nullptr);
     press(box, "confirm");
     ASSERT_TRUE(waitUntil([&] { return m_store->data().applicators.size() == 2; }));

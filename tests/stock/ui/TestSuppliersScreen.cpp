@@ -5,6 +5,8 @@
 #include "support/SuppliersAndApplicatorsFixture.h"
 #include "support/WidgetDriving.h"
 
+#include "shell/ui/ConfirmDialog.h"
+
 #include "shell/ui/PageLayout.h"
 #include "stock/ui/SuppliersScreen.h"
 #include "stock/ui/WorkshopSupplierCard.h"
@@ -14,7 +16,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -205,16 +206,16 @@ TEST_F(TestSuppliersScreen, EditingKeepsTheFirmAndCancelSavesNothing)
 TEST_F(TestSuppliersScreen, DeleteAsksFirst)
 {
     press(cardOf(QStringLiteral("s-4")), "workshop-supplier-delete");
-    auto* box = waitForWindow<QMessageBox>();
+    auto* box = waitForWindow<ConfirmDialog>();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("Usunąć dostawcę?"));
+    EXPECT_EQ(box->text(), QStringLiteral("Usunąć dostawcę?"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("Firma „Maskol” zostanie usunięta z kartoteki."));
     press(box, "cancel");
     processPendingEvents();
     EXPECT_EQ(m_store->data().workshopSuppliers.size(), 5);
 
     press(cardOf(QStringLiteral("s-4")), "workshop-supplier-delete");
-    box = waitForWindow<QMessageBox>();
+    box = waitForWindow<ConfirmDialog>();
     ASSERT_NE(box, nullptr);
     press(box, "confirm");
     ASSERT_TRUE(waitUntil([&] { return m_store->data().workshopSuppliers.size() == 4; }));
