@@ -5,9 +5,11 @@
 #include "orders/ui/ImageFilePicker.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
+#include "production/ui/ApplicatorsPage.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 #include "stock/ui/PaintStockScreen.h"
+#include "stock/ui/SuppliersScreen.h"
 #include "sync/ApplicationSupportFolder.h"
 
 namespace tinctoria {
@@ -50,8 +52,14 @@ constexpr MenuPageEntry menuPageEntries[] = {
          return new PaintStockScreen(store, std::move(services));
      }},                      // Farby
     {14, &pageInPreparation}, // Asystent AI
-    {10, &pageInPreparation}, // Dostawcy
-    {4, &pageInPreparation},  // Aplikatory
+    {10,
+     [](AppStore& store, const MenuPageContext& context) -> QWidget* {
+         return new SuppliersScreen(store, ContactServices::from(context.services.urlLauncher, nullptr).openUrl);
+     }}, // Dostawcy
+    {4,
+     [](AppStore& store, const MenuPageContext& context) -> QWidget* {
+         return new ApplicatorsPage(store, ContactServices::from(context.services.urlLauncher, nullptr).openUrl);
+     }},                      // Aplikatory
     {12, &pageInPreparation}, // Błędy malowania
     {5, &pageInPreparation},  // Statystyki
     {9, &pageInPreparation},  // Faktury

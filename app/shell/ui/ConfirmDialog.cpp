@@ -38,7 +38,8 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& objectName, const Q
         frame->bodyLayout()->addWidget(question);
     }
     if (!informativeText.isEmpty())
-        frame->bodyLayout()->addWidget(paragraph(informativeText, QStringLiteral("confirm-informative"), frame->body()));
+        frame->bodyLayout()->addWidget(
+            paragraph(informativeText, QStringLiteral("confirm-informative"), frame->body()));
     frame->bodyLayout()->addStretch(1);
     m_cancel = frame->addCancel(answers.cancelName, answers.cancelText);
     m_confirm = frame->addMainAction(answers.confirmName, answers.confirmText);
