@@ -66,17 +66,6 @@ protected:
 
     // ---- the local side ----------------------------------------------------------------------------------------
 
-    AppStore& openDevice(const Person& person, const QString& file, const QString& baseUrl = {})
-    {
-        auto* client =
-            new BackendClient(BackendSettings{baseUrl.isEmpty() ? server().baseUrl() : baseUrl, server().apiKey()});
-        AppStore& store = keep(std::make_unique<AppStore>(m_folder.filePath(file), client));
-        runTask(store.loadLocalData());
-        signIn(store, person);
-        syncOnce(store);
-        return store;
-    }
-
     InstallationAppointment edited(AppStore& store, int startHour, const QString& crew = QStringLiteral("Ekipa A"))
     {
         InstallationAppointment appointment =

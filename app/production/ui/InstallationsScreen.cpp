@@ -201,8 +201,11 @@ void InstallationsScreen::render()
 void InstallationsScreen::renderCards()
 {
     while (QLayoutItem* item = m_cardColumn->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            // Out of sight at once; deleted after the signal that may have come from one of its buttons.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     InstallationStore& installations = m_store.installationsWorkspace();
