@@ -1,9 +1,6 @@
 #include "shell/ui/ConfirmDeleteDialog.h"
 
-#include <QCoroSignal>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
+#include "shell/ui/ConfirmDialog.h"
 
 namespace tinctoria {
 
@@ -11,24 +8,9 @@ QCoro::Task<bool> confirmDeleteDialog(QWidget* page, QString title, QString mess
 {
     if (!page)
         co_return false;
-    QPointer<QMessageBox> box = new QMessageBox(page->window());
-    box->setObjectName(QStringLiteral("delete-confirmation"));
-    box->setIcon(QMessageBox::NoIcon);
-    box->setWindowTitle(title);
-    box->setText(title);
-    box->setInformativeText(message);
-    box->addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
-    QPushButton* confirm = box->addButton(QStringLiteral("Usuń"), QMessageBox::AcceptRole);
-    confirm->setObjectName(QStringLiteral("confirm"));
-    confirm->setProperty("variant", QStringLiteral("filled"));
-    box->open();
-    auto finished = qCoro(box.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (!box)
-        co_return false;
-    const bool confirmed = box->clickedButton() == confirm;
-    box->deleteLater();
-    co_return confirmed;
+    QCoro::Task<bool> asking =
+        askToConfirm(new ConfirmDialog(page->window(), QStringLiteral("delete-confirmation"), title, title, message));
+    co_return co_await std::move(asking);
 }
 
 } // namespace tinctoria
