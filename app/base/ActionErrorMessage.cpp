@@ -34,6 +34,7 @@ const RestRefusal restRefusals[] = {
     {{QLatin1StringView("order_powder_not_assigned")}, "Zlecenie nie ma przypisanej farby nawierzchniowej."},
     {{QLatin1StringView("primer_powder_not_assigned")},
      "Zlecenie wymaga podkładu, ale nie ma przypisanej farby podkładowej."},
+    {{QLatin1StringView("applicator_limit_reached")}, "Możesz zapisać maksymalnie 6 aplikatorów."},
 };
 
 QString restMessage(const BackendError& error)

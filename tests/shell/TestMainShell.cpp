@@ -255,6 +255,25 @@ TEST_F(TestMainShell, FarbyOpensThePaintStockPage)
     EXPECT_NE(page->findChild<QPushButton*>(QStringLiteral("paint-add")), nullptr);
 }
 
+TEST_F(TestMainShell, DostawcyAndAplikatoryOpenTheirPages)
+{
+    loadOwner();
+    auto shell = openShell(1280);
+    const struct {
+        int id;
+        const char* title;
+        const char* action;
+    } pages[] = {{10, "Dostawcy", "suppliers-add"}, {4, "Aplikatory", "applicators-own"}};
+    for (const auto& page : pages) {
+        button(*shell, QStringLiteral("menu-page-%1").arg(page.id))->click();
+        processPendingEvents();
+        EXPECT_EQ(shell->currentPageId(), page.id);
+        EXPECT_EQ(shell->currentPage()->findChild<QLabel*>(QStringLiteral("page-title"))->text(),
+                  QString::fromUtf8(page.title));
+        EXPECT_NE(shell->currentPage()->findChild<QPushButton*>(QLatin1String(page.action)), nullptr) << page.title;
+    }
+}
+
 TEST_F(TestMainShell, ReadmeNamesThePagesInPreparation)
 {
     loadOwner();

@@ -5,10 +5,12 @@
 #include "orders/ui/ImageFilePicker.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
+#include "production/ui/ApplicatorsPage.h"
 #include "production/ui/InstallationsScreen.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 #include "stock/ui/PaintStockScreen.h"
+#include "stock/ui/SuppliersScreen.h"
 
 namespace tinctoria {
 
@@ -51,8 +53,14 @@ constexpr MenuPageEntry menuPageEntries[] = {
          return new PaintStockScreen(store, PaintStockServices{photoSourceFor(context.services.fileDialogs).pickImage});
      }},                      // Farby
     {14, &pageInPreparation}, // Asystent AI
-    {10, &pageInPreparation}, // Dostawcy
-    {4, &pageInPreparation},  // Aplikatory
+    {10,
+     [](AppStore& store, const MenuPageContext& context) -> QWidget* {
+         return new SuppliersScreen(store, ContactServices::from(context.services.urlLauncher, nullptr).openUrl);
+     }}, // Dostawcy
+    {4,
+     [](AppStore& store, const MenuPageContext& context) -> QWidget* {
+         return new ApplicatorsPage(store, ContactServices::from(context.services.urlLauncher, nullptr).openUrl);
+     }},                      // Aplikatory
     {12, &pageInPreparation}, // Błędy malowania
     {5, &pageInPreparation},  // Statystyki
     {9, &pageInPreparation},  // Faktury

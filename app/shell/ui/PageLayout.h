@@ -28,6 +28,8 @@ public:
     bool isWide() const noexcept { return m_wide; }
     QWidget* body() const { return m_body; }
     QWidget* action() const { return m_action; }
+    // The page's one scroll area, for lists that add rows as the user scrolls towards their end.
+    QScrollArea* scrollArea() const { return m_scroll; }
     // The width the content column gets on a page this wide. Screens that rearrange themselves by width ask this
     // from their own resize: the column's own size is set only when the layout next runs.
     static int contentWidthFor(int pageWidth);
