@@ -72,6 +72,26 @@ PendingOperation pendingOperation(const char* id, const char* type)
 }
 
 // A data file in which every key holds something other than its default.
+// An installation appointment in the form the store writes it, and a queued write of it.
+Json installationRecord(const char* orderId)
+{
+    return Json{{"orderId", orderId},
+                {"customerName", "Jan Kowalski"},
+                {"address", "ul. Polna 1"},
+                {"start", "2026-03-05T08:30:00.000Z"},
+                {"end", "2026-03-05T10:30:00.000Z"},
+                {"phone", ""},
+                {"crew", "Ekipa A"},
+                {"notes", ""},
+                {"status", "planned"},
+                {"revision", 1}};
+}
+
+Json installationEntry(const char* orderId)
+{
+    return Json{{"orderId", orderId}, {"base", 0}, {"mutation", "m-1"}, {"record", installationRecord(orderId)}};
+}
+
 Json fullDataFile()
 {
     Customer customer{.id = QStringLiteral("k1"),
@@ -147,8 +167,8 @@ Json fullDataFile()
     Json data = Json::object();
     data["installationsWorkspace"] = Json{{"company", "c"},
                                           {"principal", "u1"},
-                                          {"records", Json::array({Json{{"orderId", "o1"}, {"status", "planned"}}})},
-                                          {"outbox", Json::array({Json{{"op", "upsert"}, {"orderId", "o1"}}})}};
+                                          {"records", Json::array({installationRecord("o1")})},
+                                          {"outbox", Json::array({installationEntry("o1")})}};
     data["productionWorkspace"] = Json{{"company", "c"},
                                        {"user", "u1"},
                                        {"records", Json::array({Json{{"id", "r1"},
@@ -508,9 +528,8 @@ TEST_F(TestAppStoreLocalData, SubStoreBlocksKeepTheElementsThatCanBeRead)
     data["installationsWorkspace"] =
         Json{{"company", "c"},
              {"principal", 7},
-             {"records", Json::array({Json{{"orderId", "o1"}}, Json{{"status", "planned"}}})},
-             {"outbox", Json::array({Json{{"op", "upsert"}, {"orderId", "o1"}}, "zepsuty",
-                                     Json{{"op", "delete"}, {"orderId", "o2"}}})}};
+             {"records", Json::array({installationRecord("o1"), Json{{"status", "planned"}}})},
+             {"outbox", Json::array({installationEntry("o1"), "zepsuty", installationEntry("o2")})}};
     data["productionWorkspace"] =
         Json{{"company", "c"},
              {"records", Json::array({Json{{"id", "r1"}, {"kind", "batch"}, {"data", Json::object()}}, 5})},

@@ -90,15 +90,10 @@ protected:
 
     // ---- the local side ----------------------------------------------------------------------------------------
 
-    // A device of the person with a data file of its own, signed in and refreshed once.
+    // A device of the person, signed in and refreshed once, after the production pass that refresh started.
     AppStore& openDevice(const Person& person, const QString& file, const QString& baseUrl = {})
     {
-        auto* client =
-            new BackendClient(BackendSettings{baseUrl.isEmpty() ? server().baseUrl() : baseUrl, server().apiKey()});
-        AppStore& store = keep(std::make_unique<AppStore>(m_folder.filePath(file), client));
-        runTask(store.loadLocalData());
-        signIn(store, person);
-        syncOnce(store);
+        AppStore& store = TwoSidedStoreTest::openDevice(person, file, baseUrl);
         waitForProduction(store);
         return store;
     }

@@ -135,6 +135,18 @@ protected:
         return *m_stores.back();
     }
 
+    // A device of the person with a data file of its own in the test's folder, signed in and refreshed once.
+    AppStore& openDevice(const Person& person, const QString& file, const QString& baseUrl = {})
+    {
+        auto* client =
+            new BackendClient(BackendSettings{baseUrl.isEmpty() ? server().baseUrl() : baseUrl, server().apiKey()});
+        AppStore& store = keep(std::make_unique<AppStore>(m_folder.filePath(file), client));
+        runTask(store.loadLocalData());
+        signIn(store, person);
+        syncOnce(store);
+        return store;
+    }
+
     // The owner's membership as a full refresh would have left it, plus what the test adds, loaded from the file.
     void seedDataFile(AppStore& store, Json extra = Json::object())
     {

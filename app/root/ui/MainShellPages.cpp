@@ -6,6 +6,7 @@
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
 #include "production/ui/ApplicatorsPage.h"
+#include "production/ui/InstallationsScreen.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 #include "stock/ui/PaintStockScreen.h"
@@ -43,8 +44,11 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {2, &storePage<CustomersScreen>}, // Klienci
     {1, &orderListPage<false>},       // Zlecenia
     {11, &orderListPage<true>},       // Produkcja własna
-    {15, &pageInPreparation},         // Montaże
-    {13, &pageInPreparation},         // Centrum produkcji
+    {15,
+     [](AppStore& store, const MenuPageContext& context) -> QWidget* {
+         return new InstallationsScreen(store, [open = context.openPage] { open(11); });
+     }},                      // Montaże
+    {13, &pageInPreparation}, // Centrum produkcji
     {3,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          PaintStockServices services{photoSourceFor(context.services.fileDialogs).pickImage, {}};

@@ -10,6 +10,7 @@
 #include "orders/ui/card/OrderCardActions.h"
 #include "orders/ui/card/OrderCardLines.h"
 #include "orders/ui/card/OrderColourTile.h"
+#include "production/ui/OrderInstallationTile.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/RaisedCard.h"
@@ -424,11 +425,7 @@ QWidget* OrderCard::buildActionArea(QWidget* parent)
 
     auto* flow = new WrapLayout(8, 8, area);
     if (actions.installation) {
-        auto* installation = new QPushButton(orderCardActionText(OrderCardAction::installation), area);
-        installation->setObjectName(orderCardActionKey(OrderCardAction::installation));
-        installation->setEnabled(m_store.canEditInternalProduction());
-        connect(installation, &QPushButton::clicked, this, [this] { trigger(OrderCardAction::installation); });
-        flow->addWidget(installation);
+        flow->addWidget(new OrderInstallationTile(m_store, m_order, area));
     }
     if (actions.stageSelector) {
         auto* selector = new QComboBox(area);

@@ -180,8 +180,7 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
     QObject::connect(actions, &OrderCardActions::addPhotoRequested, screen,
                      [run, page, &store, photos](const QString& id) { run(addOrderPhoto(page, store, photos, id)); });
     for (auto signal : {&OrderCardActions::measurementsRequested, &OrderCardActions::acceptanceProtocolRequested,
-                        &OrderCardActions::releaseProtocolRequested, &OrderCardActions::assignRequested,
-                        &OrderCardActions::installationRequested}) {
+                        &OrderCardActions::releaseProtocolRequested, &OrderCardActions::assignRequested}) {
         QObject::connect(actions, signal, screen, inPreparation);
     }
 }
