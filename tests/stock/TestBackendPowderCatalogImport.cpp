@@ -47,17 +47,6 @@ protected:
         params["supplier_name"] = "";
         return params;
     }
-
-    int serverCards() const
-    {
-        return std::stoi(server()
-                             .sql(QStringLiteral("select count(*)::text as n from public.powders where company_id = "
-                                                 "$1::uuid"),
-                                  {utf8(m_companyId)})
-                             .at(0)
-                             .at("n")
-                             .get<std::string>());
-    }
 };
 
 TEST_F(TestBackendPowderCatalogImport, WritesACardOnceAndMakesItsSupplierByName)
@@ -72,7 +61,7 @@ TEST_F(TestBackendPowderCatalogImport, WritesACardOnceAndMakesItsSupplierByName)
     white.ralColor = QStringLiteral("RAL 9010");
     EXPECT_TRUE(runTask(store.importPowderCatalogRow(white, QStringLiteral("PROSZKI  SLASK"))));
 
-    EXPECT_EQ(serverCards(), 2);
+    EXPECT_EQ(serverPowderCount(), 2);
     ASSERT_EQ(store.data().paintSuppliers.size(), 1);
     EXPECT_EQ(store.data().paintSuppliers.first().id, *black.supplierId);
     EXPECT_EQ(store.data().paintSuppliers.first().name, QStringLiteral("Proszki Śląsk"));
@@ -108,7 +97,7 @@ TEST_F(TestBackendPowderCatalogImport, TheServersLimitsReachTheMemberAsTheirText
     EXPECT_TRUE(runTask(store.importPowderCatalogRow(card(QStringLiteral("Tysięczna")), {})));
     EXPECT_EQ(thrownMessage([&] { runTask(store.importPowderCatalogRow(card(QStringLiteral("Za dużo")), {})); }),
               QStringLiteral("Osiągnięto limit 1000 kartotek farb. Pozostałych wierszy nie zapisano."));
-    EXPECT_EQ(serverCards(), 1000);
+    EXPECT_EQ(serverPowderCount(), 1000);
 }
 
 TEST_F(TestBackendPowderCatalogImport, MembersWithoutBothRightsOrOfAnotherWorkshopAreRefused)
@@ -144,7 +133,7 @@ TEST_F(TestBackendPowderCatalogImport, MembersWithoutBothRightsOrOfAnotherWorksh
             << call.name;
         device->dispose();
     }
-    EXPECT_EQ(serverCards(), 0);
+    EXPECT_EQ(serverPowderCount(), 0);
 
     // The device refuses before asking, with the text the member sees.
     auto workerDevice = makeStore();
@@ -166,7 +155,7 @@ TEST_F(TestBackendPowderCatalogImport, MembersWithoutBothRightsOrOfAnotherWorksh
     signIn(*pricerDevice, pricer);
     EXPECT_TRUE(runTask(pricerDevice->importPowderCatalogRow(black, {})));
     pricerDevice->dispose();
-    EXPECT_EQ(serverCards(), 1);
+    EXPECT_EQ(serverPowderCount(), 1);
 }
 
 TEST_F(TestBackendPowderCatalogImport, ARowWaitsForTheRunningRefreshInsteadOfFailing)
@@ -179,7 +168,7 @@ TEST_F(TestBackendPowderCatalogImport, ARowWaitsForTheRunningRefreshInsteadOfFai
     // The row went after the refresh had ended, so the refresh's reading could not drop the new card.
     EXPECT_FALSE(store.refreshing());
     EXPECT_TRUE(store.powderById(card(QStringLiteral("Czarny mat")).id).has_value());
-    EXPECT_EQ(serverCards(), 1);
+    EXPECT_EQ(serverPowderCount(), 1);
 }
 
 } // namespace

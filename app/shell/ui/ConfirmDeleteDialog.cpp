@@ -9,16 +9,23 @@ namespace tinctoria {
 
 QCoro::Task<bool> confirmDeleteDialog(QWidget* page, QString title, QString message)
 {
+    return confirmChoiceDialog(page, QStringLiteral("delete-confirmation"), std::move(title), std::move(message),
+                               QStringLiteral("Anuluj"), QStringLiteral("Usuń"));
+}
+
+QCoro::Task<bool> confirmChoiceDialog(QWidget* page, QString objectName, QString title, QString message,
+                                      QString cancelText, QString confirmText)
+{
     if (!page)
         co_return false;
     QPointer<QMessageBox> box = new QMessageBox(page->window());
-    box->setObjectName(QStringLiteral("delete-confirmation"));
+    box->setObjectName(objectName);
     box->setIcon(QMessageBox::NoIcon);
     box->setWindowTitle(title);
     box->setText(title);
     box->setInformativeText(message);
-    box->addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
-    QPushButton* confirm = box->addButton(QStringLiteral("Usuń"), QMessageBox::AcceptRole);
+    box->addButton(cancelText, QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
+    QPushButton* confirm = box->addButton(confirmText, QMessageBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirm"));
     confirm->setProperty("variant", QStringLiteral("filled"));
     box->open();

@@ -15,6 +15,8 @@
 #include "stock/ui/PaintSupplierTile.h"
 #include "stock/ui/PaintTile.h"
 #include "stock/ui/PaintTileGrid.h"
+#include "stock/ui/PowderImportScreen.h"
+#include "stock/ui/PurchaseInvoiceDialogs.h"
 #include "store/AppStore.h"
 
 #include <QLabel>
@@ -69,8 +71,13 @@ PaintStockScreen::PaintStockScreen(AppStore& store, PaintStockServices services,
     addPaint->setProperty("variant", QStringLiteral("filled"));
     for (QPushButton* button : {m_demand, m_stocktake, m_import, addSupplier, invoice, addPaint})
         actions->layout()->addWidget(button);
-    for (QPushButton* button : {m_demand, m_stocktake, m_import, invoice})
+    for (QPushButton* button : {m_demand, m_stocktake})
         connect(button, &QPushButton::clicked, this, &PaintStockScreen::showInPreparation);
+    connect(m_import, &QPushButton::clicked, this, &PaintStockScreen::openPowderImport);
+    connect(invoice, &QPushButton::clicked, this, [this] {
+        QCoro::Task<void> flow = importPurchaseInvoice(this, m_store, m_services.pickFile);
+        startDetached(std::move(flow), this);
+    });
     connect(addSupplier, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> editor = openPaintSupplierEditor(this, m_store, std::nullopt);
         startDetached(std::move(editor), this);
@@ -152,6 +159,14 @@ QPushButton* PaintStockScreen::headerButton(const QString& objectName, const QSt
 }
 
 void PaintStockScreen::showInPreparation() { showSnackBar(this, stocktexts::inPreparation); }
+
+void PaintStockScreen::openPowderImport()
+{
+    // A page of its own over the whole window; it ends when the user goes back.
+    auto* screen = new PowderImportScreen(m_store, m_services, this);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->open();
+}
 
 void PaintStockScreen::render()
 {

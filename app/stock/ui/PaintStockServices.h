@@ -1,9 +1,13 @@
 #pragma once
-// What the paint stock page needs beyond the store: the picture picker of this device for colour samples.
+// What the paint stock page needs beyond the store: the picture picker of this device for colour samples, and the
+// open and save dialogs of the imports.
 
+#include "records/PickedFile.h"
 #include "records/PickedPhoto.h"
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -13,6 +17,11 @@ namespace tinctoria {
 struct PaintStockServices {
     // One chosen picture, none when the user cancelled; fails when it cannot be read. Missing: no picking.
     std::function<QCoro::Task<std::optional<PickedPhoto>>()> pickImage;
+    // The open-file dialog for the extensions given; none when cancelled. Missing: the imports cannot pick a file.
+    std::function<QCoro::Task<std::optional<PickedFile>>(QStringList)> pickFile;
+    // The save dialog (extensions, bytes, suggested name) writing the bytes where the user chose; the path, or none
+    // when cancelled. Missing: nothing can be saved.
+    std::function<QCoro::Task<std::optional<QString>>(QStringList, QByteArray, QString)> saveBytes;
 };
 
 } // namespace tinctoria
