@@ -4,6 +4,7 @@
 #include "base/StartDetached.h"
 #include "shell/ui/ConfirmDeleteDialog.h"
 #include "shell/ui/PageLayout.h"
+#include "shell/ui/WrapLayout.h"
 #include "stock/ImportFailureText.h"
 #include "store/AppStore.h"
 #include "sync/WorkerTask.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QCoroFuture>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -125,8 +125,9 @@ PowderImportScreen::PowderImportScreen(AppStore& store, PaintStockServices servi
             "internetu. Plik analizujemy na urządzeniu; do Tinctoria trafiają dopiero zatwierdzone pola."),
         m_content));
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    // The buttons wrap to further rows on a narrow window rather than cut their captions.
+    auto* buttonRow = new QWidget(m_content);
+    auto* buttons = new WrapLayout(8, 8, buttonRow);
     m_choose = new QPushButton(QStringLiteral("Wybierz plik"), m_content);
     m_choose->setObjectName(QStringLiteral("import-choose-file"));
     m_choose->setProperty("variant", QStringLiteral("filled"));
@@ -136,8 +137,7 @@ PowderImportScreen::PowderImportScreen(AppStore& store, PaintStockServices servi
     m_newImport->setObjectName(QStringLiteral("import-new"));
     for (QPushButton* button : {m_choose, m_template, m_newImport})
         buttons->addWidget(button);
-    buttons->addStretch(1);
-    content->addLayout(buttons);
+    content->addWidget(buttonRow);
 
     m_progress = new QProgressBar(m_content);
     m_progress->setObjectName(QStringLiteral("import-progress"));
@@ -249,8 +249,8 @@ PowderImportScreen::PowderImportScreen(AppStore& store, PaintStockServices servi
         m_state.skipInvalidRows = on;
         render();
     });
-    auto* rowButtons = new QHBoxLayout();
-    rowButtons->setSpacing(8);
+    auto* rowButtonBox = new QWidget(m_rowsBox);
+    auto* rowButtons = new WrapLayout(8, 8, rowButtonBox);
     m_start = new QPushButton(QStringLiteral("Sprawdź i importuj"), m_rowsBox);
     m_start->setObjectName(QStringLiteral("import-start"));
     m_start->setProperty("variant", QStringLiteral("filled"));
@@ -258,8 +258,7 @@ PowderImportScreen::PowderImportScreen(AppStore& store, PaintStockServices servi
     m_saveResult->setObjectName(QStringLiteral("import-save-result"));
     rowButtons->addWidget(m_start);
     rowButtons->addWidget(m_saveResult);
-    rowButtons->addStretch(1);
-    rowsColumn->addLayout(rowButtons);
+    rowsColumn->addWidget(rowButtonBox);
     m_preview = new QListWidget(m_rowsBox);
     m_preview->setObjectName(QStringLiteral("import-preview"));
     m_preview->setWordWrap(true);
