@@ -8,6 +8,7 @@
 
 #include <QCoroSignal>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,21 +32,31 @@ QLabel* invoiceNote(const QString& text, QWidget* parent)
     return note;
 }
 
-// A number field with its unit after it.
-QLineEdit* addUnitLine(QHBoxLayout* row, QWidget* parent, const QString& objectName, const QString& caption,
-                       const QString& text, const QString& unit)
+// A number field with its unit after it, in one cell of the grid.
+QLineEdit* addUnitLine(QGridLayout* grid, int row, int column, QWidget* parent, const QString& objectName,
+                       const QString& caption, const QString& text, const QString& unit)
 {
-    auto* column = new QVBoxLayout();
-    column->setSpacing(4);
-    QLineEdit* field = addCaptionedLine(column, parent, objectName, caption, text);
+    auto* cell = new QVBoxLayout();
+    cell->setSpacing(4);
+    QLineEdit* field = addCaptionedLine(cell, parent, objectName, caption, text);
     field->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}([.,][0-9]{0,4})?")), field));
     auto* withUnit = new QHBoxLayout();
-    column->removeWidget(field);
+    cell->removeWidget(field);
     withUnit->addWidget(field, 1);
     withUnit->addWidget(new QLabel(unit, parent));
-    column->addLayout(withUnit);
-    row->addLayout(column, 1);
+    cell->addLayout(withUnit);
+    grid->addLayout(cell, row, column);
+    return field;
+}
+
+QLineEdit* addGridLine(QGridLayout* grid, int row, int column, QWidget* parent, const QString& objectName,
+                       const QString& caption, const QString& text)
+{
+    auto* cell = new QVBoxLayout();
+    cell->setSpacing(4);
+    QLineEdit* field = addCaptionedLine(cell, parent, objectName, caption, text);
+    grid->addLayout(cell, row, column);
     return field;
 }
 
@@ -127,15 +138,17 @@ PurchaseInvoiceReviewDialog::PurchaseInvoiceReviewDialog(const QList<PurchaseInv
         row.name = addCaptionedLine(nameColumn, body, QStringLiteral("invoice-row-name") + suffix,
                                     QStringLiteral("Producent lub nazwa"), fields.name);
         frame->bodyLayout()->addLayout(nameColumn);
-        auto* details = new QHBoxLayout();
-        details->setSpacing(12);
-        row.ral = addColumnLine(details, body, QStringLiteral("invoice-row-ral") + suffix, QStringLiteral("Kolor RAL"),
-                                fields.ralColor);
-        row.finish = addColumnLine(details, body, QStringLiteral("invoice-row-finish") + suffix,
-                                   QStringLiteral("Wykończenie"), fields.finish);
-        row.quantity = addUnitLine(details, body, QStringLiteral("invoice-row-quantity") + suffix,
+        // Two fields a row: four side by side would cut the texts on a narrow window.
+        auto* details = new QGridLayout();
+        details->setHorizontalSpacing(12);
+        details->setVerticalSpacing(8);
+        row.ral = addGridLine(details, 0, 0, body, QStringLiteral("invoice-row-ral") + suffix,
+                              QStringLiteral("Kolor RAL"), fields.ralColor);
+        row.finish = addGridLine(details, 0, 1, body, QStringLiteral("invoice-row-finish") + suffix,
+                                 QStringLiteral("Wykończenie"), fields.finish);
+        row.quantity = addUnitLine(details, 1, 0, body, QStringLiteral("invoice-row-quantity") + suffix,
                                    QStringLiteral("Ilość"), fields.quantity, QStringLiteral("kg"));
-        row.price = addUnitLine(details, body, QStringLiteral("invoice-row-price") + suffix,
+        row.price = addUnitLine(details, 1, 1, body, QStringLiteral("invoice-row-price") + suffix,
                                 QStringLiteral("Cena netto/kg"), fields.price, QStringLiteral("zł"));
         frame->bodyLayout()->addLayout(details);
         m_rows.append(row);
