@@ -11,10 +11,10 @@
 #include "orders/ui/payment/OrderPaymentDialog.h"
 #include "records/Order.h"
 #include "records/Powder.h"
+#include "shell/ui/ConfirmDialog.h"
 
 #include <QBuffer>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>

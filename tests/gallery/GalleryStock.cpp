@@ -7,6 +7,7 @@
 
 #include "base/StartDetached.h"
 #include "shell/ui/ConfirmDeleteDialog.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "stock/PaintSample.h"
 #include "stock/ui/AnyRalColorDialog.h"
 #include "stock/ui/PaintEditorDialog.h"
@@ -19,7 +20,6 @@
 #include <QBuffer>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -178,7 +178,7 @@ TEST_F(GalleryStock, MovementsAndHistory)
         startDetached(confirmDeleteDialog(m_page.get(), QStringLiteral("Usunąć farbę?"),
                                           black.ralColor + QStringLiteral(" • ") + black.name),
                       m_page.get());
-        return m_page->findChild<QMessageBox*>(QStringLiteral("delete-confirmation"));
+        return m_page->findChild<ConfirmDialog*>(QStringLiteral("delete-confirmation"));
     });
 }
 

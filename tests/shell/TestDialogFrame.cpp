@@ -216,5 +216,44 @@ TEST_F(TestDialogFrame, ATallBodyScrollsWithinNinetyPercentOfTheWindow)
     EXPECT_NEAR(small->geometry().center().y(), window->geometry().center().y(), 1);
 }
 
+TEST_F(TestDialogFrame, LeftButtonsWrapOnANarrowWindowAndEveryCaptionStaysWhole)
+{
+    struct Case {
+        const char* name;
+        QSize window;
+        int bodyWidth;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"wide window: one row", {1280, 720}, 700, false},
+        {"narrow window: the left buttons wrap", {420, 860}, 700, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = windowOf(c.window);
+        DialogFrame* frame = nullptr;
+        QDialog* dialog = dialogWith(window.get(), c.bodyWidth, 2, &frame);
+        QPushButton* basic = frame->addButton(QStringLiteral("basic"), QStringLiteral("Tylko podstawowe"));
+        QPushButton* all = frame->addButton(QStringLiteral("all"), QStringLiteral("Włącz wszystkie"));
+        show(dialog);
+
+        EXPECT_LE(dialog->width(), c.window.width());
+        const auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancel"));
+        const auto* save = dialog->findChild<QPushButton*>(QStringLiteral("save"));
+        for (const QPushButton* button : std::initializer_list<const QPushButton*>{basic, all, cancel, save}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_GE(button->width(), button->sizeHint().width()) << "caption cut";
+            const QRect inDialog(button->mapTo(dialog, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(dialog->rect().contains(inDialog));
+        }
+        const int basicTop = basic->mapTo(dialog, QPoint(0, 0)).y();
+        const int allTop = all->mapTo(dialog, QPoint(0, 0)).y();
+        EXPECT_EQ(allTop > basicTop, c.wraps);
+        // The right group keeps its row beside the first left button.
+        EXPECT_EQ(save->mapTo(dialog, QPoint(0, 0)).x() + save->width(),
+                  frame->body()->mapTo(dialog, QPoint(frame->body()->width(), 0)).x());
+    }
+}
+
 } // namespace
 } // namespace tinctoria::test

@@ -7,13 +7,12 @@
 #include "support/TwoSidedStoreTest.h"
 
 #include "base/StartDetached.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "stock/StockMovements.h"
 #include "stock/ui/PaintEditorDialog.h"
 #include "stock/ui/PaintSupplierEditor.h"
 #include "stock/ui/StockHistoryDialog.h"
 #include "stock/ui/StockMovementDialog.h"
-
-#include <QMessageBox>
 
 namespace tinctoria::test {
 namespace {
@@ -146,7 +145,7 @@ TEST_F(TestBackendPaintStock, AStockMemberWorksThePage)
 
     // Deleting the paint.
     startDetached(screen.onPaintOptionSelected(paintId, QStringLiteral("delete")), &screen);
-    auto* confirmation = waitForWindow<QMessageBox>();
+    auto* confirmation = waitForWindow<ConfirmDialog>();
     ASSERT_NE(confirmation, nullptr);
     press(confirmation, "confirm");
     ASSERT_TRUE(waitUntil([&] { return !store.powderById(paintId) && settled(store); }));

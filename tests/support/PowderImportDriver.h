@@ -5,10 +5,10 @@
 #include "support/RunTask.h"
 #include "support/WidgetDriving.h"
 
+#include "shell/ui/ConfirmDialog.h"
 #include "stock/ui/PaintStockServices.h"
 
 #include <QFile>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -69,19 +69,19 @@ private:
 // Waits for the confirmation "Zaimportować bazę farb?", answers it and gives its text (empty when none opened).
 inline QString answerImportConfirmation(bool import)
 {
-    QMessageBox* box = nullptr;
-    waitUntil([&box] {
+    ConfirmDialog* dialog = nullptr;
+    waitUntil([&dialog] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* candidate = qobject_cast<QMessageBox*>(widget);
+            auto* candidate = qobject_cast<ConfirmDialog*>(widget);
             if (candidate && candidate->isVisible() && candidate->objectName() == QLatin1String("import-confirmation"))
-                box = candidate;
+                dialog = candidate;
         }
-        return box != nullptr;
+        return dialog != nullptr;
     });
-    if (!box)
+    if (!dialog)
         return {};
-    const QString text = box->informativeText();
-    box->findChild<QPushButton*>(import ? QStringLiteral("confirm") : QStringLiteral("cancel"))->click();
+    const QString text = dialog->text();
+    (import ? dialog->confirmButton() : dialog->cancelButton())->click();
     processPendingEvents();
     return text;
 }

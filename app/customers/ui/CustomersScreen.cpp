@@ -11,6 +11,7 @@
 #include "customers/ui/CustomerSearchDelegate.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/SnackBar.h"
@@ -19,7 +20,6 @@
 #include <QCoroSignal>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -165,22 +165,11 @@ QCoro::Task<void> CustomersScreen::deleteCustomerWithConfirmation(Customer custo
         co_return;
     }
     QPointer<CustomersScreen> self = this;
-    QPointer<QMessageBox> box = new QMessageBox(this);
-    box->setObjectName(QStringLiteral("customer-delete-confirmation"));
-    box->setWindowTitle(QStringLiteral("Usunąć klienta?"));
-    box->setText(QStringLiteral("Klient „%1” zostanie usunięty.").arg(customer.name));
-    box->addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
-    QPushButton* confirm = box->addButton(QStringLiteral("Usuń"), QMessageBox::AcceptRole);
-    confirm->setObjectName(QStringLiteral("confirm"));
-    confirm->setProperty("variant", QStringLiteral("filled"));
-    box->open();
-    auto finished = qCoro(box.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (!self || !box)
-        co_return;
-    const bool confirmed = box->clickedButton() == confirm;
-    box->deleteLater();
-    if (!confirmed)
+    QCoro::Task<bool> asking = askToConfirm(
+        new ConfirmDialog(this, QStringLiteral("customer-delete-confirmation"), QStringLiteral("Usunąć klienta?"),
+                          QStringLiteral("Klient „%1” zostanie usunięty.").arg(customer.name)));
+    const bool confirmed = co_await std::move(asking);
+    if (!self || !confirmed)
         co_return;
     QCoro::Task<std::optional<QString>> removal = m_store.deleteCustomer(customer);
     const std::optional<QString> error = co_await std::move(removal);

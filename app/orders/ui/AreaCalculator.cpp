@@ -3,6 +3,7 @@
 #include "orders/ui/DialogParts.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <QCoroSignal>
@@ -29,18 +29,10 @@ AreaCalculator::AreaCalculator(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("area-calculator"));
-    setWindowTitle(QStringLiteral("Kalkulator powierzchni malowania"));
-    auto* outer = new QVBoxLayout(this);
-    outer->addWidget(dialogHeading(QStringLiteral("calculator"), windowTitle(), this));
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    content->setMaximumWidth(columnWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 8, 0);
+    m_frame = new DialogFrame(this, QStringLiteral("Kalkulator powierzchni malowania"), columnWidth,
+                              QStringLiteral("calculator"));
+    QWidget* content = m_frame->body();
+    QVBoxLayout* column = m_frame->bodyLayout();
     column->setSpacing(10);
 
     auto* kindLabel = new QLabel(QStringLiteral("Rodzaj elementu"), content);
@@ -139,17 +131,8 @@ AreaCalculator::AreaCalculator(QWidget* parent)
     column->addWidget(result);
     column->addStretch(1);
 
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = textButton(QStringLiteral("area-cancel"), QStringLiteral("Anuluj"), this);
-    m_use = filledButton(QStringLiteral("area-use"), QStringLiteral("Użyj wyniku"), this);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_use);
-    outer->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_frame->addCancel(QStringLiteral("area-cancel"));
+    m_use = m_frame->addMainAction(QStringLiteral("area-use"), QStringLiteral("Użyj wyniku"));
     connect(m_use, &QPushButton::clicked, this, [this] {
         const double total = m_state.totalArea();
         if (!(total > 0.0))
@@ -162,7 +145,6 @@ AreaCalculator::AreaCalculator(QWidget* parent)
     connect(m_kind, &QComboBox::currentIndexChanged, this, &AreaCalculator::chooseKind);
     arrangeForKind();
     recompute();
-    resize(columnWidth + 48, 640);
 }
 
 AreaCalculator::Field AreaCalculator::addField(const QString& objectName, const QString& label,
@@ -187,6 +169,9 @@ void AreaCalculator::chooseKind(int index)
     m_state.setKind(*kind);
     arrangeForKind();
     recompute();
+    // Another kind shows other fields: the dialog takes the height they need rather than scroll a short body.
+    if (isVisible())
+        m_frame->fit();
 }
 
 void AreaCalculator::arrangeForKind()

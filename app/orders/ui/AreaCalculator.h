@@ -16,6 +16,8 @@ class QWidget;
 
 namespace tinctoria {
 
+class DialogFrame;
+
 // "Kalkulator powierzchni malowania": the dimensions of one kind of element and a number of pieces turned into the
 // surface to paint. Every change recomputes the total; "Użyj wyniku" closes with it.
 class AreaCalculator : public QDialog {
@@ -39,6 +41,7 @@ private:
     void arrangeForKind();
     void recompute();
 
+    DialogFrame* m_frame;
     AreaCalculatorState m_state;
     std::optional<double> m_chosen;
     QComboBox* m_kind;

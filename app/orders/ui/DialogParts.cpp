@@ -1,9 +1,5 @@
 #include "orders/ui/DialogParts.h"
 
-#include "shell/BrandColors.h"
-#include "shell/ui/AppIcons.h"
-
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,44 +7,6 @@
 #include <QVBoxLayout>
 
 namespace tinctoria {
-
-namespace {
-
-class CaptionWidthKeeper : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Polish || type == QEvent::Show || type == QEvent::StyleChange
-            || type == QEvent::FontChange) {
-            auto* button = static_cast<QWidget*>(watched);
-            button->setMinimumWidth(button->sizeHint().width());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
-
-QWidget* dialogHeading(const QString& iconName, const QString& title, QWidget* parent)
-{
-    auto* heading = new QWidget(parent);
-    auto* row = new QHBoxLayout(heading);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    auto* icon = new QLabel(heading);
-    icon->setPixmap(iconPixmap(iconName, colors::blue, 24, heading->devicePixelRatioF()));
-    row->addWidget(icon);
-    auto* text = new QLabel(title, heading);
-    text->setObjectName(QStringLiteral("dialog-title"));
-    text->setProperty("textRole", QStringLiteral("title"));
-    text->setWordWrap(true);
-    row->addWidget(text, 1);
-    return heading;
-}
 
 LabelledField labelledField(const QString& objectName, const QString& label, QWidget* parent, const QString& unit,
                             const QString& note)
@@ -88,24 +46,10 @@ QPushButton* textButton(const QString& objectName, const QString& text, QWidget*
     return button;
 }
 
-QPushButton* filledButton(const QString& objectName, const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setProperty("variant", QStringLiteral("filled"));
-    return button;
-}
-
 void showErrorLine(QLabel* line, const QString& text)
 {
     line->setText(text);
     line->setVisible(!text.isEmpty());
-}
-
-void keepCaptionWhole(QPushButton* button)
-{
-    button->installEventFilter(new CaptionWidthKeeper(button));
-    button->setMinimumWidth(button->sizeHint().width());
 }
 
 } // namespace tinctoria

@@ -18,6 +18,8 @@
 #include "orders/ui/labels/OrderQrLabelDialog.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/ButtonCaption.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
@@ -33,7 +35,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -83,22 +84,9 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
     , m_form(std::move(form))
 {
     setObjectName(QStringLiteral("new-order-dialog"));
-    setWindowTitle(QStringLiteral("Przyjmij nowe zlecenie"));
-
-    auto* outer = new QVBoxLayout(this);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setObjectName(QStringLiteral("new-order-title"));
-    heading->setProperty("textRole", QStringLiteral("title"));
-    outer->addWidget(heading);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_content = new QWidget(scroll);
-    m_content->setMaximumWidth(contentWidth);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 8, 0);
+    auto* frame = new DialogFrame(this, QStringLiteral("Przyjmij nowe zlecenie"), contentWidth);
+    m_content = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(10);
 
     m_templateBanner = banner(QStringLiteral("order-intake-template"), m_content);
@@ -296,25 +284,11 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
     column->addWidget(m_printLabelBlock);
     column->addStretch(1);
 
-    scroll->setWidget(m_content);
-    outer->addWidget(scroll, 1);
-
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("order-intake-error"));
-    m_error->setProperty("textRole", QStringLiteral("error"));
-    m_error->setWordWrap(true);
-    outer->addWidget(m_error);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("order-intake-cancel"));
-    m_cancel->setProperty("variant", QStringLiteral("text"));
-    buttons->addWidget(m_cancel);
-    m_accept = new QPushButton(this);
-    m_accept->setObjectName(QStringLiteral("order-intake-save"));
-    m_accept->setProperty("variant", QStringLiteral("filled"));
-    m_accept->setMinimumWidth(150);
+    m_error = frame->errorLine(QStringLiteral("order-intake-error"));
+    m_cancel = frame->addCancel(QStringLiteral("order-intake-cancel"));
+    m_accept = frame->addMainAction(QStringLiteral("order-intake-save"), QStringLiteral("Przyjmij"));
+    // As wide while saving, when the caption gives way to the progress line, as with it.
+    keepCaptionWhole(m_accept, 150);
     auto* acceptLayout = new QHBoxLayout(m_accept);
     acceptLayout->setContentsMargins(24, 0, 24, 0);
     m_progress = new QProgressBar(m_accept);
@@ -324,16 +298,12 @@ NewOrderDialog::NewOrderDialog(AppStore& store, NewOrderForm form, QWidget* pare
     m_progress->setMaximumHeight(4);
     m_progress->hide();
     acceptLayout->addWidget(m_progress);
-    buttons->addWidget(m_accept);
-    outer->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, &NewOrderDialog::reject);
     connect(m_accept, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> saving = save();
         startDetached(std::move(saving), this);
     });
 
     m_pricing = new NewOrderPricingWiring(*this, m_store);
-    resize(contentWidth + 64, 720);
     render();
 }
 

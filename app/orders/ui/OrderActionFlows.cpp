@@ -5,10 +5,10 @@
 #include "orders/OrderStageFollowUp.h"
 #include "orders/ui/edit/OrderEditDialog.h"
 #include "orders/ui/payment/OrderPaymentDialog.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -79,18 +79,11 @@ QCoro::Task<void> changeOrderStage(QWidget* context, AppStore& store, QString or
     }
 }
 
-QMessageBox* makeOrderDeleteConfirmation(QWidget* parent, const QString& orderNumber)
+ConfirmDialog* makeOrderDeleteConfirmation(QWidget* parent, const QString& orderNumber)
 {
-    auto* box = new QMessageBox(parent);
-    box->setObjectName(QStringLiteral("order-delete-confirmation"));
-    box->setWindowTitle(QStringLiteral("Usunąć zlecenie?"));
-    box->setText(QStringLiteral("Usunąć zlecenie?"));
-    box->setInformativeText(orderDeleteQuestion(orderNumber));
-    box->addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
-    QPushButton* confirm = box->addButton(QStringLiteral("Usuń"), QMessageBox::AcceptRole);
-    confirm->setObjectName(QStringLiteral("confirm"));
-    confirm->setProperty("variant", QStringLiteral("filled"));
-    return box;
+    const QString question = QStringLiteral("Usunąć zlecenie?");
+    return new ConfirmDialog(parent, QStringLiteral("order-delete-confirmation"), question, question,
+                             orderDeleteQuestion(orderNumber));
 }
 
 QCoro::Task<void> confirmDeleteOrder(QWidget* context, AppStore& store, QString orderId)
@@ -100,17 +93,9 @@ QCoro::Task<void> confirmDeleteOrder(QWidget* context, AppStore& store, QString 
     const std::optional<Order> order = store.orderById(orderId);
     if (!order || !shown(screen))
         co_return;
-    QMessageBox* box = makeOrderDeleteConfirmation(screen->window(), order->number);
-    auto* confirm = box->findChild<QPushButton*>(QStringLiteral("confirm"));
-    QPointer<QMessageBox> guard = box;
-    box->open();
-    auto finished = qCoro(box, &QDialog::finished);
-    co_await std::move(finished);
-    if (!guard || !alive)
-        co_return;
-    const bool confirmed = guard->clickedButton() == confirm;
-    guard->deleteLater();
-    if (!confirmed)
+    QCoro::Task<bool> asking = askToConfirm(makeOrderDeleteConfirmation(screen->window(), order->number));
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed || !alive)
         co_return;
     QCoro::Task<std::optional<QString>> deletion = store.deleteOrder(*order);
     const std::optional<QString> message = co_await std::move(deletion);

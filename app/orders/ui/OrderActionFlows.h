@@ -8,12 +8,12 @@
 #include <QCoroTask>
 #include <QString>
 
-class QMessageBox;
 class QWidget;
 
 namespace tinctoria {
 
 class AppStore;
+class ConfirmDialog;
 
 // The stage selector: the change on the store's status chain, its message as a notice, then the notice after
 // painting, or the payment after collection (an order that is not internal production, for a member who may see
@@ -21,7 +21,7 @@ class AppStore;
 QCoro::Task<void> changeOrderStage(QWidget* context, AppStore& store, QString orderId, OrderStatus target);
 
 // The question before a deletion: "Anuluj" rejects, the filled "Usuń" (object name "confirm") accepts.
-QMessageBox* makeOrderDeleteConfirmation(QWidget* parent, const QString& orderNumber);
+ConfirmDialog* makeOrderDeleteConfirmation(QWidget* parent, const QString& orderNumber);
 
 // "Usuń zlecenie": the confirmation, the deletion and its notice.
 QCoro::Task<void> confirmDeleteOrder(QWidget* context, AppStore& store, QString orderId);

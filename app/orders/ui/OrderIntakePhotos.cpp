@@ -3,13 +3,13 @@
 #include "base/StartDetached.h"
 #include "orders/ui/PhotoPictures.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/WrapLayout.h"
 
 #include <QCoroSignal>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -200,23 +200,17 @@ QCoro::Task<void> OrderIntakePhotos::recoverLostPhotos()
         const QList<PickedPhoto> lost = co_await std::move(retrieving);
         if (self && !lost.isEmpty()) {
             setBusy(false, false);
-            QPointer<QMessageBox> question = new QMessageBox(
-                QMessageBox::Question, QStringLiteral("Odzyskane zdjęcie"),
+            ConfirmAnswers answers;
+            answers.confirmName = QStringLiteral("attach");
+            answers.confirmText = QStringLiteral("Dołącz");
+            answers.cancelName = QStringLiteral("skip");
+            answers.cancelText = QStringLiteral("Pomiń");
+            QCoro::Task<bool> asking = askToConfirm(new ConfirmDialog(
+                this, QStringLiteral("intake-photos-recovered"), QStringLiteral("Odzyskane zdjęcie"),
                 QStringLiteral("Telefon przerwał poprzednie użycie aparatu. Dołączyć odzyskane zdjęcie do tego "
                                "zlecenia? Sprawdź też pozostałe dane formularza."),
-                QMessageBox::NoButton, this);
-            question->setObjectName(QStringLiteral("intake-photos-recovered"));
-            question->addButton(QStringLiteral("Pomiń"), QMessageBox::RejectRole)
-                ->setObjectName(QStringLiteral("skip"));
-            question->addButton(QStringLiteral("Dołącz"), QMessageBox::AcceptRole)
-                ->setObjectName(QStringLiteral("attach"));
-            question->open();
-            auto answered = qCoro(question.data(), &QMessageBox::finished);
-            co_await std::move(answered);
-            const bool attach = question && question->clickedButton()
-                                && question->buttonRole(question->clickedButton()) == QMessageBox::AcceptRole;
-            if (question)
-                question->deleteLater();
+                {}, answers));
+            const bool attach = co_await std::move(asking);
             if (self && attach) {
                 for (const PickedPhoto& photo : lost) {
                     if (m_photos.size() >= maxPhotos)

@@ -1,9 +1,9 @@
 #include "orders/ui/OrderItemDialog.h"
 
 #include "orders/ui/blocks/IntakeWidgets.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
 
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,13 +24,8 @@ OrderItemDialog::OrderItemDialog(bool pricedPerPiece, bool areaShown, std::optio
 {
     setObjectName(QStringLiteral("order-item-dialog"));
     const QString title = m_edited ? QStringLiteral("Edytuj pozycję") : QStringLiteral("Dodaj pozycję");
-    setWindowTitle(title);
-
-    auto* column = new QVBoxLayout(this);
-    auto* heading = new QLabel(title, this);
-    heading->setObjectName(QStringLiteral("order-item-dialog-title"));
-    heading->setProperty("textRole", QStringLiteral("title"));
-    column->addWidget(heading);
+    auto* frame = new DialogFrame(this, title, 360);
+    QVBoxLayout* column = frame->bodyLayout();
 
     column->addWidget(fieldCaption(QStringLiteral("Nazwa pozycji *"), this));
     m_name = new QLineEdit(m_input.name, this);
@@ -68,27 +63,17 @@ OrderItemDialog::OrderItemDialog(bool pricedPerPiece, bool areaShown, std::optio
         column->addWidget(m_areaError);
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("intake-item-cancel"));
-    cancel->setProperty("variant", QStringLiteral("text"));
-    buttons->addWidget(cancel);
-    auto* save = new QPushButton(m_edited ? QStringLiteral("Zapisz pozycję") : QStringLiteral("Dodaj pozycję"), this);
-    save->setObjectName(QStringLiteral("intake-item-save"));
-    save->setProperty("variant", QStringLiteral("filled"));
-    save->setDefault(true);
-    buttons->addWidget(save);
-    column->addSpacing(8);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    column->addStretch(1);
+    frame->addCancel(QStringLiteral("intake-item-cancel"));
+    QPushButton* save =
+        frame->addMainAction(QStringLiteral("intake-item-save"),
+                             m_edited ? QStringLiteral("Zapisz pozycję") : QStringLiteral("Dodaj pozycję"));
     connect(save, &QPushButton::clicked, this, &OrderItemDialog::submit);
 
     for (QLineEdit* field : {m_name, m_quantity, m_area}) {
         if (field)
             connect(field, &QLineEdit::textEdited, this, &OrderItemDialog::updateErrors);
     }
-    setMinimumWidth(360);
     m_name->setFocus();
 }
 

@@ -1,11 +1,11 @@
 #include "orders/ui/OrderPhotoActions.h"
 
 #include "base/Errors.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
 #include <QCoroSignal>
-#include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
@@ -35,11 +35,8 @@ PhotoKindPicker::PhotoKindPicker(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("photo-kind-picker"));
-    setWindowTitle(QStringLiteral("Rodzaj zdjęcia"));
-    auto* column = new QVBoxLayout(this);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    column->addWidget(heading);
+    auto* frame = new DialogFrame(this, QStringLiteral("Rodzaj zdjęcia"), 320);
+    QVBoxLayout* column = frame->bodyLayout();
     QPushButton* received = kindChoice(QStringLiteral("photo-kind-received"), QStringLiteral("Przed malowaniem"),
                                        QStringLiteral("Stan elementów przy przyjęciu"), this);
     QPushButton* completed = kindChoice(QStringLiteral("photo-kind-completed"), QStringLiteral("Po malowaniu"),
@@ -49,7 +46,7 @@ PhotoKindPicker::PhotoKindPicker(QWidget* parent)
     column->addWidget(received);
     column->addWidget(completed);
     column->addStretch(1);
-    setMinimumWidth(340);
+    frame->addCancel(QStringLiteral("photo-kind-cancel"));
 }
 
 QCoro::Task<std::optional<QString>> showPhotoKindPicker(QWidget* context)

@@ -5,18 +5,16 @@
 #include "base/StartDetached.h"
 #include "orders/ui/PhotoPictures.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/RaisedCard.h"
 #include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 
 #include <QCoroSignal>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -49,30 +47,18 @@ OrderPhotosDialog::OrderPhotosDialog(const QString& orderNumber, const QList<Ord
     , m_backend(backend)
 {
     setObjectName(QStringLiteral("order-photos-dialog"));
-    setWindowTitle(QStringLiteral("Zdjęcia ") + orderNumber);
-    auto* outer = new QVBoxLayout(this);
-
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setObjectName(QStringLiteral("order-photos-title"));
-    heading->setProperty("textRole", QStringLiteral("title"));
-    outer->addWidget(heading);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    content->setMaximumWidth(contentWidth);
+    auto* frame = new DialogFrame(this, QStringLiteral("Zdjęcia ") + orderNumber, contentWidth);
+    QWidget* content = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     if (entries.isEmpty()) {
-        auto* column = new QVBoxLayout(content);
         auto* empty = new QLabel(QStringLiteral("To zlecenie nie ma jeszcze zdjęć."), content);
         empty->setObjectName(QStringLiteral("order-photos-empty"));
         column->addWidget(empty);
-        column->addStretch(1);
     } else {
         // As many columns as the width takes with tiles of at most 260 px; a narrow window wraps them.
-        auto* grid = new WrapLayout(spacing, spacing, content);
+        auto* grid = new WrapLayout(spacing, spacing);
         grid->setContentsMargins(0, 0, 0, 0);
+        column->addLayout(grid);
         const int columns = (contentWidth + spacing + maxTileWidth + spacing - 1) / (maxTileWidth + spacing);
         const int side = (contentWidth - (columns - 1) * spacing) / columns;
         const qreal ratio = devicePixelRatioF();
@@ -109,18 +95,8 @@ OrderPhotosDialog::OrderPhotosDialog(const QString& orderNumber, const QList<Ord
             grid->addWidget(tile);
         }
     }
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
-    close->setObjectName(QStringLiteral("order-photos-close"));
-    close->setProperty("variant", QStringLiteral("text"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(close);
-    outer->addLayout(buttons);
-    resize(contentWidth + 48, entries.isEmpty() ? 220 : 640);
+    column->addStretch(1);
+    frame->addClose(QStringLiteral("order-photos-close"));
 }
 
 QCoro::Task<void> OrderPhotosDialog::loadPicture(QWidget* holder, QString url, int side)

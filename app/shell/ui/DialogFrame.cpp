@@ -2,6 +2,8 @@
 
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/ButtonCaption.h"
+#include "shell/ui/WrapLayout.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -33,6 +35,7 @@ QPushButton* frameButton(const QString& objectName, const QString& text, const c
     if (variant)
         button->setProperty("variant", QString::fromLatin1(variant));
     button->setAutoDefault(false);
+    keepCaptionWhole(button);
     return button;
 }
 
@@ -48,6 +51,8 @@ DialogFrame::DialogFrame(QDialog* dialog, const QString& title, int bodyWidth, c
     , m_body(new QWidget(m_scroll))
     , m_bodyLayout(new QVBoxLayout(m_body))
     , m_buttons(new QHBoxLayout)
+    , m_left(new QWidget(dialog))
+    , m_leftButtons(new WrapLayout(8, 8, m_left))
 {
     dialog->setWindowTitle(title);
     m_outer->setContentsMargins(wideMargins);
@@ -78,7 +83,12 @@ DialogFrame::DialogFrame(QDialog* dialog, const QString& title, int bodyWidth, c
     m_outer->addWidget(m_scroll, 1);
 
     m_buttons->setSpacing(8);
-    m_buttons->addStretch(1);
+    // The buttons at the left wrap under each other where the window is too narrow for one row, so the group at the
+    // right keeps its place and every caption stays whole.
+    m_left->setObjectName(QStringLiteral("dialog-left-buttons"));
+    m_leftButtons->setContentsMargins(0, 0, 0, 0);
+    // The group at the right stands on the last line of them.
+    m_buttons->addWidget(m_left, 1);
     m_outer->addLayout(m_buttons);
 
     dialog->installEventFilter(this);
@@ -96,7 +106,7 @@ QPushButton* DialogFrame::addCancel(const QString& objectName, const QString& te
     connect(cancel, &QPushButton::clicked, m_dialog, &QDialog::reject);
     // Before the main action when there is one, else last.
     const int at = m_main ? m_buttons->indexOf(m_main) : m_buttons->count();
-    m_buttons->insertWidget(at, cancel);
+    m_buttons->insertWidget(at, cancel, 0, Qt::AlignBottom);
     return cancel;
 }
 
@@ -104,7 +114,7 @@ QPushButton* DialogFrame::addMainAction(const QString& objectName, const QString
 {
     m_main = frameButton(objectName, text, "filled", m_dialog);
     m_main->setDefault(true);
-    m_buttons->addWidget(m_main);
+    m_buttons->addWidget(m_main, 0, Qt::AlignBottom);
     return m_main;
 }
 
@@ -119,14 +129,14 @@ QPushButton* DialogFrame::addAction(const QString& objectName, const QString& te
 {
     QPushButton* button = frameButton(objectName, text, nullptr, m_dialog);
     const int at = m_main ? m_buttons->indexOf(m_main) : m_buttons->count();
-    m_buttons->insertWidget(at, button);
+    m_buttons->insertWidget(at, button, 0, Qt::AlignBottom);
     return button;
 }
 
 QPushButton* DialogFrame::addButton(const QString& objectName, const QString& text)
 {
-    QPushButton* button = frameButton(objectName, text, nullptr, m_dialog);
-    m_buttons->insertWidget(m_leftButtons++, button);
+    QPushButton* button = frameButton(objectName, text, nullptr, m_left);
+    m_leftButtons->addWidget(button);
     return button;
 }
 
@@ -174,7 +184,10 @@ void DialogFrame::fit()
     const auto bodyHeight = [this](int bodyWidth) {
         return m_body->hasHeightForWidth() ? m_body->heightForWidth(bodyWidth) : m_body->sizeHint().height();
     };
-    const int chrome = m_outer->sizeHint().height() - m_scroll->sizeHint().height();
+    // Title, error line and buttons at this width: a button row that wraps takes more than its one-row hint.
+    const int outerHeight =
+        m_outer->hasHeightForWidth() ? m_outer->heightForWidth(width) : m_outer->sizeHint().height();
+    const int chrome = outerHeight - m_scroll->sizeHint().height();
     int height = chrome + bodyHeight(width - sides);
     if (height > tallest) {
         width = std::min(width + m_scroll->verticalScrollBar()->sizeHint().width(), widest);

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace tinctoria {
 
+class WrapLayout;
+
 // The one frame of every dialog: the title at the top (with an icon where the dialog has one), the body, which
 // scrolls when the window is too short for it, an error line that shows only with a text, and the button row at
 // the bottom: further buttons on the left, then "Anuluj" as a text button and the main action as a filled one on
@@ -42,7 +44,8 @@ public:
     QPushButton* addClose(const QString& objectName, const QString& text = QStringLiteral("Zamknij"));
     // A framed button at the right, after "Anuluj" and before the main action (a choice that belongs with them).
     QPushButton* addAction(const QString& objectName, const QString& text);
-    // A framed button at the left of the row (a third choice, a secondary action).
+    // A framed button at the left of the row (a third choice, a secondary action). Several wrap under each other on
+    // a narrow window.
     QPushButton* addButton(const QString& objectName, const QString& text);
     // The row itself, for a control that is not a button (a counter, a version text); it goes at the left.
     QHBoxLayout* buttonRow() const { return m_buttons; }
@@ -73,9 +76,9 @@ private:
     QWidget* m_body;
     QVBoxLayout* m_bodyLayout;
     QHBoxLayout* m_buttons;
+    QWidget* m_left;
+    WrapLayout* m_leftButtons;
     QLabel* m_error = nullptr;
-    // Where the buttons at the right begin: left buttons go before it, the cancel button after the stretch.
-    int m_leftButtons = 0;
     QPushButton* m_main = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/ui/LegalDocuments.h"
 
 #include "shell/ui/AppResources.h"
+#include "shell/ui/DialogFrame.h"
 #include "store/LegalVersions.h"
 
 #include <QDialog>
@@ -8,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -42,34 +42,22 @@ QDialog* showLegalDocument(QWidget* context, const QString& text, const QString&
     auto* dialog = new QDialog(context);
     dialog->setObjectName(QStringLiteral("legal-document"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(title);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->setSpacing(16);
-    auto* heading = new QLabel(title, dialog);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    layout->addWidget(heading);
-    auto* body = new QPlainTextEdit(dialog);
+    auto* frame = new DialogFrame(dialog, title, 720);
+    auto* body = new QPlainTextEdit(frame->body());
     body->setObjectName(QStringLiteral("legal-document-text"));
     body->setReadOnly(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     body->setPlainText(text);
     const QWidget* window = context ? context->window() : nullptr;
     const int height = window ? qRound(window->height() * 0.68) : 480;
-    body->setFixedSize(720, std::max(240, height));
-    layout->addWidget(body);
-    auto* actions = new QHBoxLayout;
+    // The document takes most of the window's height; the frame keeps the dialog within the window.
+    body->setMinimumHeight(std::max(240, height));
+    frame->bodyLayout()->addWidget(body);
     auto* versionLabel = new QLabel(QStringLiteral("Wersja ") + version, dialog);
     versionLabel->setObjectName(QStringLiteral("legal-document-version"));
     versionLabel->setProperty("textRole", QStringLiteral("secondary"));
-    actions->addWidget(versionLabel);
-    actions->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("Zamknij"), dialog);
-    close->setObjectName(QStringLiteral("legal-document-close"));
-    close->setProperty("variant", QStringLiteral("filled"));
-    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
-    actions->addWidget(close);
-    layout->addLayout(actions);
+    frame->buttonRow()->insertWidget(0, versionLabel);
+    frame->addClose(QStringLiteral("legal-document-close"));
     dialog->open();
     return dialog;
 }

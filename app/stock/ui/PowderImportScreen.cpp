@@ -2,7 +2,7 @@
 
 #include "base/Errors.h"
 #include "base/StartDetached.h"
-#include "shell/ui/ConfirmDeleteDialog.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/WrapLayout.h"
 #include "stock/ImportFailureText.h"
@@ -540,10 +540,12 @@ QCoro::Task<void> PowderImportScreen::startImport()
             toSave.append(row);
     }
     const QStringList newSuppliers = PowderImportScreenState::newSupplierNames(toSave, m_store.data().paintSuppliers);
-    QCoro::Task<bool> asking = confirmChoiceDialog(
-        this, QStringLiteral("import-confirmation"), QStringLiteral("Zaimportować bazę farb?"),
-        PowderImportScreenState::confirmationText(int(toSave.size()), int(newSuppliers.size()), errors),
-        QStringLiteral("Wróć"), QStringLiteral("Importuj nowe farby"));
+    ConfirmAnswers answers;
+    answers.confirmText = QStringLiteral("Importuj nowe farby");
+    answers.cancelText = QStringLiteral("Wróć");
+    QCoro::Task<bool> asking = askToConfirm(new ConfirmDialog(
+        window(), QStringLiteral("import-confirmation"), QStringLiteral("Zaimportować bazę farb?"),
+        PowderImportScreenState::confirmationText(int(toSave.size()), int(newSuppliers.size()), errors), {}, answers));
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed || !m_state.hasAccess(m_store) || m_state.busy)
         co_return;

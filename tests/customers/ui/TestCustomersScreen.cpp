@@ -9,12 +9,12 @@
 #include "customers/ui/CustomerDetailsDialog.h"
 #include "customers/ui/CustomerEditorDialog.h"
 #include "customers/ui/CustomersPage.h"
+#include "shell/ui/ConfirmDialog.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -208,11 +208,11 @@ TEST_F(TestCustomersScreen, DeleteIsBlockedByOrdersAndOtherwiseConfirmed)
     auto page = showPage();
     trigger(card(*page, sampleCustomers()[0]), "delete");
     EXPECT_EQ(snackText(*page), QStringLiteral("Klient ma 3 zleceń i nie może zostać usunięty."));
-    EXPECT_EQ(openDialog<QMessageBox>(), nullptr);
+    EXPECT_EQ(openDialog<ConfirmDialog>(), nullptr);
 
     const Customer kowalski = sampleCustomers()[1];
     trigger(card(*page, kowalski), "delete");
-    auto* box = openDialog<QMessageBox>();
+    auto* box = openDialog<ConfirmDialog>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Klient „Jan Kowalski” zostanie usunięty."));
     box->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
@@ -220,7 +220,7 @@ TEST_F(TestCustomersScreen, DeleteIsBlockedByOrdersAndOtherwiseConfirmed)
     EXPECT_TRUE(m_store->customerById(kowalski.id).has_value());
 
     trigger(card(*page, kowalski), "delete");
-    box = openDialog<QMessageBox>();
+    box = openDialog<ConfirmDialog>();
     ASSERT_NE(box, nullptr);
     box->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
     ASSERT_TRUE(waitUntil([&] { return !m_store->customerById(kowalski.id).has_value(); }));

@@ -7,12 +7,12 @@
 #include "orders/ui/OrderActionFlows.h"
 #include "orders/ui/edit/OrderEditDialog.h"
 #include "orders/ui/payment/OrderPaymentDialog.h"
+#include "shell/ui/ConfirmDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -118,7 +118,7 @@ TEST_F(TestOrderActionFlows, DeletionAsksFirstAndTellsItWaitsForTheConnection)
     loadWithOrders({order});
 
     QCoro::Task<void> cancelled = confirmDeleteOrder(m_screen.get(), *m_store, order.id);
-    auto* box = openDialog<QMessageBox>();
+    auto* box = openDialog<ConfirmDialog>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Usunąć zlecenie?"));
     EXPECT_TRUE(box->informativeText().startsWith(QStringLiteral("Zlecenie ZL/2026/0001, jego elementy")));
@@ -128,7 +128,7 @@ TEST_F(TestOrderActionFlows, DeletionAsksFirstAndTellsItWaitsForTheConnection)
     processPendingEvents();
 
     QCoro::Task<void> confirmed = confirmDeleteOrder(m_screen.get(), *m_store, order.id);
-    box = openDialog<QMessageBox>();
+    box = openDialog<ConfirmDialog>();
     ASSERT_NE(box, nullptr);
     box->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
     runTask(std::move(confirmed));

@@ -9,10 +9,10 @@
 #include "orders/ui/OrderPhotoActions.h"
 #include "orders/ui/OrderPhotoStrip.h"
 #include "orders/ui/OrderPhotosDialog.h"
+#include "shell/ui/ConfirmDialog.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QToolButton>
@@ -223,9 +223,9 @@ TEST_F(TestOrderPhotoScreens, LostCapturePhotosAreOfferedOnceAndFillUpToTen)
     m_source.lost = {lostOne, lostOne};
     OrderIntakePhotos* panel = nullptr;
     auto window = showPanel(panel);
-    QMessageBox* question = nullptr;
+    ConfirmDialog* question = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        question = panel->findChild<QMessageBox*>(QStringLiteral("intake-photos-recovered"));
+        question = panel->findChild<ConfirmDialog*>(QStringLiteral("intake-photos-recovered"));
         return question && question->isVisible();
     }));
     EXPECT_EQ(question->windowTitle(), QStringLiteral("Odzyskane zdjęcie"));
@@ -244,7 +244,7 @@ TEST_F(TestOrderPhotoScreens, WithoutLostPhotosThePanelIsBusyOnlyForAMoment)
     ASSERT_TRUE(waitUntil([&] { return m_busyReports.size() == 2; }));
     EXPECT_EQ(m_busyReports, (QList<bool>{true, false}));
     EXPECT_FALSE(panel->isBusy());
-    EXPECT_EQ(panel->findChild<QMessageBox*>(), nullptr);
+    EXPECT_EQ(panel->findChild<ConfirmDialog*>(), nullptr);
     EXPECT_TRUE(control<QPushButton>(panel, "intake-gallery")->isEnabled());
 }
 

@@ -6,11 +6,11 @@
 #include "orders/ui/templates/OrderTemplateEditorDialog.h"
 #include "orders/ui/templates/OrderTemplatePickerDialog.h"
 #include "records/BuiltInTemplates.h"
+#include "shell/ui/ConfirmDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -286,7 +286,7 @@ TEST_F(TestOrderTemplateScreens, ArchivingHidesTheTemplateAndLeavesOrdersAlone)
     // Declining keeps everything.
     remove->click();
     processPendingEvents();
-    auto* confirm = editor->findChild<QMessageBox*>(QStringLiteral("templateDeleteConfirm"));
+    auto* confirm = editor->findChild<ConfirmDialog*>(QStringLiteral("templateDeleteConfirm"));
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->informativeText(), QStringLiteral("Istniejące zlecenia pozostaną bez zmian."));
     confirm->findChild<QPushButton*>(QStringLiteral("templateDeleteKeep"))->click();
@@ -296,7 +296,7 @@ TEST_F(TestOrderTemplateScreens, ArchivingHidesTheTemplateAndLeavesOrdersAlone)
 
     remove->click();
     processPendingEvents();
-    confirm = openDialog<QMessageBox>();
+    confirm = openDialog<ConfirmDialog>();
     ASSERT_NE(confirm, nullptr);
     confirm->findChild<QPushButton*>(QStringLiteral("templateDeleteConfirmButton"))->click();
     ASSERT_TRUE(waitUntil([&] { return openDialog<OrderTemplateEditorDialog>() == nullptr; }));

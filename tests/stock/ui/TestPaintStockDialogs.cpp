@@ -7,6 +7,7 @@
 #include "support/PictureBytes.h"
 
 #include "base/StartDetached.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "stock/ui/PaintEditorDialog.h"
 #include "stock/ui/PaintSupplierEditor.h"
 #include "stock/ui/PowderSampleSwatch.h"
@@ -15,7 +16,6 @@
 
 #include <QComboBox>
 #include <QImage>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -227,13 +227,13 @@ TEST_F(TestPaintStockDialogs, DeletingAPaintAsksFirst)
     const Powder grey = samplePaints()[0];
     for (const char* answer : {"cancel", "confirm"}) {
         startDetached(screen->onPaintOptionSelected(grey.id, QStringLiteral("delete")), screen.get());
-        auto* box = waitForWindow<QMessageBox>();
+        auto* box = waitForWindow<ConfirmDialog>();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QStringLiteral("Usunąć farbę?"));
         EXPECT_EQ(box->informativeText(), QStringLiteral("RAL 7016 • Interpon D1036"));
         child<QPushButton>(*box, QString::fromLatin1(answer))->click();
         processPendingEvents();
-        EXPECT_TRUE(waitUntil([] { return !visibleWindow<QMessageBox>(); }));
+        EXPECT_TRUE(waitUntil([] { return !visibleWindow<ConfirmDialog>(); }));
     }
     ASSERT_TRUE(waitUntil([&] { return !m_store->powderById(grey.id); }));
     EXPECT_EQ(m_store->data().pendingOperations.size(), 1);

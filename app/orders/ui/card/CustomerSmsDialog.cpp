@@ -2,15 +2,14 @@
 
 #include "orders/CustomerContact.h"
 #include "shell/BrandColors.h"
+#include "shell/ui/DialogFrame.h"
 
 #include <QCoroSignal>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -19,12 +18,10 @@ CustomerSmsDialog::CustomerSmsDialog(const QString& phone, const QString& messag
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("customer-sms-dialog"));
-    setWindowTitle(QStringLiteral("Wiadomość do klienta"));
     setModal(true);
-    resize(560, 520);
-
-    auto* form = new QWidget;
-    auto* column = new QVBoxLayout(form);
+    auto* frame = new DialogFrame(this, QStringLiteral("Wiadomość do klienta"), 480);
+    QWidget* form = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(10);
     auto* info = new QLabel(QStringLiteral("Wiadomość zostanie wysłana z telefonu i rozliczona zgodnie z jego "
                                            "taryfą. Tinctoria nie nalicza opłat za SMS."),
@@ -52,31 +49,11 @@ CustomerSmsDialog::CustomerSmsDialog(const QString& phone, const QString& messag
     column->addWidget(m_message);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(form);
+    m_copy = frame->addButton(QStringLiteral("sms-copy"), QStringLiteral("Kopiuj"));
+    m_share = frame->addButton(QStringLiteral("sms-share"), QStringLiteral("Udostępnij"));
+    frame->addCancel(QStringLiteral("sms-cancel"));
+    m_send = frame->addMainAction(QStringLiteral("sms-send"), QStringLiteral("Wyślij przez telefon"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("sms-cancel"));
-    cancel->setProperty("variant", QStringLiteral("text"));
-    m_copy = new QPushButton(QStringLiteral("Kopiuj"), this);
-    m_copy->setObjectName(QStringLiteral("sms-copy"));
-    m_share = new QPushButton(QStringLiteral("Udostępnij"), this);
-    m_share->setObjectName(QStringLiteral("sms-share"));
-    m_send = new QPushButton(QStringLiteral("Wyślij przez telefon"), this);
-    m_send->setObjectName(QStringLiteral("sms-send"));
-    m_send->setProperty("variant", QStringLiteral("filled"));
-    for (QPushButton* button : {cancel, m_copy, m_share, m_send})
-        buttons->addWidget(button);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
-
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_copy, &QPushButton::clicked, this, [this] { choose(SmsChoice::copy); });
     connect(m_share, &QPushButton::clicked, this, [this] { choose(SmsChoice::share); });
     connect(m_send, &QPushButton::clicked, this, [this] { choose(SmsChoice::phone); });

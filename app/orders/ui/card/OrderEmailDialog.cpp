@@ -1,15 +1,14 @@
 #include "orders/ui/card/OrderEmailDialog.h"
 
 #include "shell/BrandColors.h"
+#include "shell/ui/DialogFrame.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -32,12 +31,10 @@ OrderEmailDialog::OrderEmailDialog(const Order& order, const QString& address, U
     , m_openUrl(std::move(openUrl))
 {
     setObjectName(QStringLiteral("order-email-dialog"));
-    setWindowTitle(QStringLiteral("E-mail do klienta"));
     setModal(true);
-    resize(560, 600);
-
-    auto* form = new QWidget;
-    auto* column = new QVBoxLayout(form);
+    auto* frame = new DialogFrame(this, QStringLiteral("E-mail do klienta"), 480);
+    QWidget* form = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(8);
     auto* intro = new QLabel(
         QStringLiteral("Sprawdź i uzupełnij wiadomość. Otwórz pocztę, aby wysłać ją ze swojego konta."), form);
@@ -77,29 +74,10 @@ OrderEmailDialog::OrderEmailDialog(const Order& order, const QString& address, U
     column->addWidget(m_status);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(form);
+    m_copy = frame->addButton(QStringLiteral("email-copy"), QStringLiteral("Kopiuj"));
+    m_close = frame->addCancel(QStringLiteral("email-close"), QStringLiteral("Zamknij"));
+    m_open = frame->addMainAction(QStringLiteral("email-open"), QStringLiteral("Otwórz pocztę"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_close = new QPushButton(QStringLiteral("Zamknij"), this);
-    m_close->setObjectName(QStringLiteral("email-close"));
-    m_close->setProperty("variant", QStringLiteral("text"));
-    m_copy = new QPushButton(QStringLiteral("Kopiuj"), this);
-    m_copy->setObjectName(QStringLiteral("email-copy"));
-    m_open = new QPushButton(QStringLiteral("Otwórz pocztę"), this);
-    m_open->setObjectName(QStringLiteral("email-open"));
-    m_open->setProperty("variant", QStringLiteral("filled"));
-    for (QPushButton* button : {m_close, m_copy, m_open})
-        buttons->addWidget(button);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
-
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_copy, &QPushButton::clicked, this, &OrderEmailDialog::copyMessage);
     connect(m_open, &QPushButton::clicked, this, &OrderEmailDialog::openMail);
     connect(m_address, &QLineEdit::textChanged, this, &OrderEmailDialog::render);

@@ -12,6 +12,7 @@
 #include "records/OrderPricing.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/ButtonCaption.h"
 #include "shell/ui/DialogFrame.h"
 #include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"

@@ -7,6 +7,7 @@
 #include "orders/ui/DialogParts.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
 #include "store/AppStore.h"
 
@@ -32,18 +33,14 @@ OrderElementDialog::OrderElementDialog(AppStore& store, Order order, std::option
     , m_ralPicker(std::move(ralPicker))
 {
     setObjectName(QStringLiteral("order-element-dialog"));
-    setWindowTitle(m_existing ? QStringLiteral("Edytuj element")
-                              : QStringLiteral("Dodaj element do %1").arg(m_order.number));
     const OrderElementFields start = initialElementFields(m_existing);
     m_areaStart = start.area;
 
-    auto* outer = new QVBoxLayout(this);
+    auto* frame = new DialogFrame(
+        this, m_existing ? QStringLiteral("Edytuj element") : QStringLiteral("Dodaj element do %1").arg(m_order.number),
+        400);
+    QVBoxLayout* outer = frame->bodyLayout();
     outer->setSpacing(10);
-    auto* title = new QLabel(windowTitle(), this);
-    title->setObjectName(QStringLiteral("dialog-title"));
-    title->setProperty("textRole", QStringLiteral("title"));
-    title->setWordWrap(true);
-    outer->addWidget(title);
 
     LabelledField name = labelledField(QStringLiteral("element-name"), QStringLiteral("Nazwa elementu"), this);
     m_name = name.edit;
@@ -93,26 +90,16 @@ OrderElementDialog::OrderElementDialog(AppStore& store, Order order, std::option
     }
     outer->addWidget(ral.box);
 
-    m_error = fieldErrorLine(QStringLiteral("element-error"), this);
-    outer->addWidget(m_error);
     outer->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = textButton(QStringLiteral("element-cancel"), QStringLiteral("Anuluj"), this);
-    m_save = filledButton(QStringLiteral("element-save"),
-                          m_existing ? QStringLiteral("Zapisz") : QStringLiteral("Dodaj"), this);
-    m_save->setDefault(true);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    outer->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, &OrderElementDialog::reject);
+    m_error = frame->errorLine(QStringLiteral("element-error"));
+    m_cancel = frame->addCancel(QStringLiteral("element-cancel"));
+    m_save = frame->addMainAction(QStringLiteral("element-save"),
+                                  m_existing ? QStringLiteral("Zapisz") : QStringLiteral("Dodaj"));
     connect(m_save, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> saving = save();
         startDetached(std::move(saving), this);
     });
-    setMinimumWidth(320);
-    resize(460, sizeHint().height());
     m_name->setFocus();
 }
 

@@ -5,17 +5,15 @@
 #include "orders/labels/OrderLabelText.h"
 #include "orders/labels/OrderQrPayload.h"
 #include "orders/ui/labels/QrCodeView.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/SnackBar.h"
-#include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 
 #include <QCoroSignal>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -44,20 +42,15 @@ OrderQrLabelDialog::OrderQrLabelDialog(Order order, QString companyId, std::opti
     , m_customerName(std::move(customerName))
     , m_services(services)
     , m_progress(new QProgressBar(this))
-    , m_message(new QLabel(this))
 {
     setObjectName(QStringLiteral("order-qr-label-dialog"));
-    setWindowTitle(QStringLiteral("Etykieta zlecenia"));
-
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("order-qr-label-content"));
-    content->setFixedWidth(labelColumnWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new DialogFrame(this, QStringLiteral("Etykieta zlecenia"), labelColumnWidth);
+    QWidget* content = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(10);
 
     auto* number = wrappedLabel(m_order.number, QStringLiteral("order-qr-label-number"), content);
-    number->setProperty("textRole", QStringLiteral("title"));
+    number->setProperty("textRole", QStringLiteral("headline"));
     column->addWidget(number);
     column->addWidget(
         wrappedLabel(orderLabelTextLines(m_order, m_customerName), QStringLiteral("order-qr-label-customer"), content));
@@ -98,55 +91,27 @@ OrderQrLabelDialog::OrderQrLabelDialog(Order order, QString companyId, std::opti
     m_progress->setTextVisible(false);
     m_progress->setMaximumHeight(4);
     column->addWidget(m_progress);
-    m_message->setObjectName(QStringLiteral("order-qr-label-message"));
-    m_message->setParent(content);
-    m_message->setProperty("textRole", QStringLiteral("error"));
-    m_message->setWordWrap(true);
-    column->addWidget(m_message);
     column->addStretch(1);
+    // Above the buttons, so a failure shows however far the label's notes are scrolled.
+    m_message = frame->errorLine(QStringLiteral("order-qr-label-message"));
 
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->addStretch(1);
-    centring->addWidget(content);
-    centring->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("order-qr-label-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(centred);
-
-    auto* buttonRow = new QWidget(this);
-    auto* buttons = new WrapLayout(8, 8, buttonRow);
+    // The four ways out for the label, at the left of the button row, wrap under each other on a narrow window.
     const std::pair<const char*, QString> rows[] = {
-        {"order-qr-label-close", QStringLiteral("Zamknij")},
         {"order-qr-label-pdf", QStringLiteral("Udostępnij PDF")},
         {"order-qr-label-print", QStringLiteral("Drukuj")},
         {"order-qr-label-printer", QStringLiteral("Drukuj SUPVAN 40 × 30")},
         {"order-qr-label-png", QStringLiteral("Etykieta PNG")},
     };
-    for (const auto& [name, text] : rows) {
-        auto* button = new QPushButton(text, buttonRow);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        if (m_buttons.isEmpty())
-            button->setProperty("variant", QStringLiteral("text"));
-        buttons->addWidget(button);
-        m_buttons.append(button);
-    }
-    connect(m_buttons[0], &QPushButton::clicked, this, &OrderQrLabelDialog::reject);
-    const LabelOutput outputs[] = {LabelOutput::pdf, LabelOutput::print, LabelOutput::labelPrinter, LabelOutput::png};
+    const LabelOutput kinds[] = {LabelOutput::pdf, LabelOutput::print, LabelOutput::labelPrinter, LabelOutput::png};
     for (int i = 0; i < 4; ++i) {
-        connect(m_buttons[i + 1], &QPushButton::clicked, this, [this, output = outputs[i]] {
+        QPushButton* button = frame->addButton(QString::fromLatin1(rows[i].first), rows[i].second);
+        m_buttons.append(button);
+        connect(button, &QPushButton::clicked, this, [this, output = kinds[i]] {
             QCoro::Task<void> running = printOrderLabel(output);
             startDetached(std::move(running), this);
         });
     }
-
-    auto* outer = new QVBoxLayout(this);
-    outer->addWidget(scroll, 1);
-    outer->addWidget(buttonRow);
-    resize(labelColumnWidth + 80, 640);
+    m_buttons.append(frame->addClose(QStringLiteral("order-qr-label-close")));
     render();
 }
 

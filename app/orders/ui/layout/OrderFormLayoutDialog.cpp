@@ -4,6 +4,7 @@
 #include "orders/OrderFormSections.h"
 #include "orders/ui/blocks/OrderIcons.h"
 #include "shell/BrandColors.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -33,12 +33,10 @@ OrderFormLayoutDialog::OrderFormLayoutDialog(AppStore& store, QWidget* parent)
     , m_edited(store.data().orderFormPreferences)
 {
     setObjectName(QStringLiteral("orderFormLayoutDialog"));
-    setWindowTitle(QStringLiteral("Wygląd zleceń"));
     setModal(true);
-
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 12, 0);
+    auto* frame = new DialogFrame(this, QStringLiteral("Wygląd zleceń"), 540);
+    QWidget* body = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(10);
     auto* intro = new QLabel(QStringLiteral("Dopasuj cały formularz przyjęcia zlecenia. Ustawienia dotyczą całego "
                                             "zespołu w tej lakierni. Klient i nazwa elementu pozostają obowiązkowe; "
@@ -87,32 +85,15 @@ OrderFormLayoutDialog::OrderFormLayoutDialog(AppStore& store, QWidget* parent)
     keeps->setWordWrap(true);
     keeps->setProperty("textRole", QStringLiteral("secondary"));
     column->addWidget(keeps);
-    m_errorLabel = new QLabel(body);
-    m_errorLabel->setObjectName(QStringLiteral("orderFormError"));
-    m_errorLabel->setProperty("textRole", QStringLiteral("error"));
-    m_errorLabel->setWordWrap(true);
-    column->addWidget(m_errorLabel);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setWidget(body);
-
-    m_basic = new QPushButton(QStringLiteral("Tylko podstawowe"), this);
-    m_basic->setObjectName(QStringLiteral("orderFormBasic"));
-    m_basic->setProperty("variant", QStringLiteral("text"));
-    m_all = new QPushButton(QStringLiteral("Włącz wszystkie"), this);
-    m_all->setObjectName(QStringLiteral("orderFormAll"));
-    m_all->setProperty("variant", QStringLiteral("text"));
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("orderFormCancel"));
-    m_save = new QPushButton(QStringLiteral("Zapisz wygląd"), this);
-    m_save->setObjectName(QStringLiteral("orderFormSave"));
-    m_save->setProperty("variant", QStringLiteral("filled"));
-    for (QPushButton* button : {m_basic, m_all, m_cancel, m_save})
-        button->setAutoDefault(false);
+    m_errorLabel = frame->errorLine(QStringLiteral("orderFormError"));
+    m_basic = frame->addButton(QStringLiteral("orderFormBasic"), QStringLiteral("Tylko podstawowe"));
+    m_all = frame->addButton(QStringLiteral("orderFormAll"), QStringLiteral("Włącz wszystkie"));
+    for (QPushButton* button : {m_basic, m_all})
+        button->setProperty("variant", QStringLiteral("text"));
+    m_cancel = frame->addCancel(QStringLiteral("orderFormCancel"));
+    m_save = frame->addMainAction(QStringLiteral("orderFormSave"), QStringLiteral("Zapisz wygląd"));
     connect(m_basic, &QPushButton::clicked, this, [this] {
         m_edited = withEverySection(m_edited, false);
         render();
@@ -121,24 +102,7 @@ OrderFormLayoutDialog::OrderFormLayoutDialog(AppStore& store, QWidget* parent)
         m_edited = withEverySection(m_edited, true);
         render();
     });
-    connect(m_cancel, &QPushButton::clicked, this, &OrderFormLayoutDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(save(), this); });
-    // Two rows of two, so the four buttons fit a narrow window too.
-    auto* buttons = new QGridLayout;
-    buttons->setHorizontalSpacing(8);
-    buttons->addWidget(m_basic, 0, 0);
-    buttons->addWidget(m_all, 0, 1);
-    buttons->addWidget(m_cancel, 1, 0);
-    buttons->addWidget(m_save, 1, 1);
-
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
-    resize(540 + 48, 720);
     connect(&m_store, &AppStore::changed, this, &OrderFormLayoutDialog::render);
     render();
 }

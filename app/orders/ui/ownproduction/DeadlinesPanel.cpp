@@ -3,14 +3,13 @@
 #include "orders/DeadlineRows.h"
 #include "orders/ui/blocks/OrderIcons.h"
 #include "shell/BrandColors.h"
+#include "shell/ui/DialogFrame.h"
 #include "store/AppStore.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -53,12 +52,10 @@ DeadlinesPanel::DeadlinesPanel(const AppStore& store, QWidget* parent, const Ins
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("deadlinesPanel"));
-    setWindowTitle(QStringLiteral("Terminy i odbiory"));
     setModal(true);
-
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 8, 0);
+    auto* frame = new DialogFrame(this, QStringLiteral("Terminy i odbiory"), 520);
+    QWidget* body = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(0);
     const LocalDays days(now);
     const QList<DeadlineRow> rows = deadlineRows(store.data().orders, days);
@@ -74,27 +71,7 @@ DeadlinesPanel::DeadlinesPanel(const AppStore& store, QWidget* parent, const Ins
     }
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-
-    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
-    close->setObjectName(QStringLiteral("deadlinesClose"));
-    close->setProperty("variant", QStringLiteral("filled"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
-    resize(520 + 48, 560);
+    frame->addClose(QStringLiteral("deadlinesClose"));
 }
 
 QCoro::Task<void> showDeadlinesPanel(QWidget* context, const AppStore& store)

@@ -8,19 +8,20 @@
 #include "orders/OrderWeight.h"
 #include "orders/ui/blocks/OrderIcons.h"
 #include "shell/BrandColors.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
 #include <QComboBox>
 #include <QCoroSignal>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -46,12 +47,10 @@ OwnProductionDialog::OwnProductionDialog(AppStore& store, QWidget* parent)
     , m_form(OwnProductionForm::open(store.data().powders, Clock::nowLocal()))
 {
     setObjectName(QStringLiteral("ownProductionDialog"));
-    setWindowTitle(QStringLiteral("Nowa produkcja własna"));
     setModal(true);
-
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 8, 0);
+    auto* frame = new DialogFrame(this, QStringLiteral("Nowa produkcja własna"), 480);
+    QWidget* body = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(12);
 
     auto* info = new QFrame(body);
@@ -159,33 +158,10 @@ OwnProductionDialog::OwnProductionDialog(AppStore& store, QWidget* parent)
     column->addWidget(m_notes);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("own-production-cancel"));
-    m_cancel->setAutoDefault(false);
-    m_save = new QPushButton(orderIcon(QStringLiteral("factory"), Qt::white), QString(), this);
-    m_save->setObjectName(QStringLiteral("own-production-save"));
-    m_save->setProperty("variant", QStringLiteral("filled"));
-    m_save->setAutoDefault(false);
-    connect(m_cancel, &QPushButton::clicked, this, &OwnProductionDialog::reject);
+    m_cancel = frame->addCancel(QStringLiteral("own-production-cancel"));
+    m_save = frame->addMainAction(QStringLiteral("own-production-save"), QStringLiteral("Dodaj produkcję"));
+    m_save->setIcon(orderIcon(QStringLiteral("factory"), Qt::white));
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(saveOwnProductionOrder(), this); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
-    resize(480 + 48, 720);
     // The weight field follows the owner's form layout.
     connect(&m_store, &AppStore::changed, this, &OwnProductionDialog::render);
     render();

@@ -4,6 +4,7 @@
 #include "base/StartDetached.h"
 #include "invoices/ui/DatePickerDialog.h"
 #include "orders/OrderPaymentForm.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
 #include "store/AppStore.h"
 
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -32,21 +32,14 @@ QLineEdit* moneyField(const QString& name, const QString& text, QWidget* parent,
     return edit;
 }
 
-QHBoxLayout* actionRow(QDialog* dialog, const QString& prefix, const QString& saveText, QPushButton*& cancel,
-                       QPushButton*& save)
+// The error line and the "Anuluj" and save buttons of both dialogs, named after the dialog.
+QLabel* actionRow(DialogFrame& frame, const QString& prefix, const QString& saveText, QPushButton*& cancel,
+                  QPushButton*& save)
 {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cancel = new QPushButton(QStringLiteral("Anuluj"), dialog);
-    cancel->setObjectName(prefix + QStringLiteral("-cancel"));
-    cancel->setProperty("variant", QStringLiteral("text"));
-    buttons->addWidget(cancel);
-    save = new QPushButton(saveText, dialog);
-    save->setObjectName(prefix + QStringLiteral("-save"));
-    save->setProperty("variant", QStringLiteral("filled"));
-    save->setDefault(true);
-    buttons->addWidget(save);
-    return buttons;
+    QLabel* error = frame.errorLine(prefix + QStringLiteral("-error"));
+    cancel = frame.addCancel(prefix + QStringLiteral("-cancel"));
+    save = frame.addMainAction(prefix + QStringLiteral("-save"), saveText);
+    return error;
 }
 
 } // namespace
@@ -59,14 +52,11 @@ OrderPaymentDialog::OrderPaymentDialog(AppStore& store, Order order, QWidget* pa
     , m_order(std::move(order))
 {
     setObjectName(QStringLiteral("order-payment"));
-    setWindowTitle(QStringLiteral("Płatność ") + m_order.number);
     if (m_order.paymentDueAt)
         m_deadline = m_order.paymentDueAt->toLocal().toDateTime().date();
 
-    auto* column = new QVBoxLayout(this);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    column->addWidget(heading);
+    auto* frame = new DialogFrame(this, QStringLiteral("Płatność ") + m_order.number, 380);
+    QVBoxLayout* column = frame->bodyLayout();
     auto* gross = new QLabel(QStringLiteral("Wartość zlecenia: %1 zł").arg(moneyText(m_order.revenueGross)), this);
     gross->setObjectName(QStringLiteral("order-payment-gross"));
     column->addWidget(gross);
@@ -95,17 +85,12 @@ OrderPaymentDialog::OrderPaymentDialog(AppStore& store, Order order, QWidget* pa
     column->addWidget(m_deadlineButton);
     setDeadline(m_deadline);
 
-    m_error = fieldErrorLine(QStringLiteral("order-payment-error"), this);
-    column->addWidget(m_error);
     column->addStretch(1);
-    column->addLayout(actionRow(this, QStringLiteral("order-payment"), QStringLiteral("Zapisz"), m_cancel, m_save));
-    connect(m_cancel, &QPushButton::clicked, this, &OrderPaymentDialog::reject);
+    m_error = actionRow(*frame, QStringLiteral("order-payment"), QStringLiteral("Zapisz"), m_cancel, m_save);
     connect(m_save, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> saving = save();
         startDetached(std::move(saving), this);
     });
-    setMinimumWidth(320);
-    resize(420, sizeHint().height());
 }
 
 void OrderPaymentDialog::setDeadline(std::optional<QDate> deadline)
@@ -178,21 +163,9 @@ OrderSettlementDialog::OrderSettlementDialog(AppStore& store, Order order, QWidg
     , m_order(std::move(order))
 {
     setObjectName(QStringLiteral("order-settlement"));
-    setWindowTitle(QStringLiteral("Rozliczenie ") + m_order.number);
-
-    auto* outer = new QVBoxLayout(this);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    outer->addWidget(heading);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    content->setMaximumWidth(430);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 8, 0);
+    auto* frame = new DialogFrame(this, QStringLiteral("Rozliczenie ") + m_order.number, 380);
+    QWidget* content = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->addWidget(fieldCaption(QStringLiteral("Przychód brutto"), content));
     m_revenueGross =
         moneyField(QStringLiteral("order-settlement-gross"), moneyTextOrEmpty(m_order.revenueGross), content, column);
@@ -214,21 +187,13 @@ OrderSettlementDialog::OrderSettlementDialog(AppStore& store, Order order, QWidg
     m_otherCost =
         moneyField(QStringLiteral("order-settlement-other"), moneyTextOrEmpty(m_order.otherCost), content, column);
     column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-
-    m_error = fieldErrorLine(QStringLiteral("order-settlement-error"), this);
-    outer->addWidget(m_error);
-    outer->addLayout(
-        actionRow(this, QStringLiteral("order-settlement"), QStringLiteral("Zapisz rozliczenie"), m_cancel, m_save));
-    connect(m_cancel, &QPushButton::clicked, this, &OrderSettlementDialog::reject);
+    m_error =
+        actionRow(*frame, QStringLiteral("order-settlement"), QStringLiteral("Zapisz rozliczenie"), m_cancel, m_save);
     connect(m_save, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> saving = save();
         startDetached(std::move(saving), this);
     });
     connect(&m_store, &AppStore::changed, this, [this] { m_save->setEnabled(!m_saving && !m_store.actionBusy()); });
-    setMinimumWidth(320);
-    resize(430, 480);
 }
 
 QString OrderSettlementDialog::errorText() const { return m_error->isVisible() ? m_error->text() : QString(); }

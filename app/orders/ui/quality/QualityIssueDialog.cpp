@@ -3,7 +3,7 @@
 #include "base/StartDetached.h"
 #include "orders/QualityIssueForm.h"
 #include "orders/ui/DialogParts.h"
-#include "shell/ui/FormField.h"
+#include "shell/ui/DialogFrame.h"
 #include "store/AppStore.h"
 
 #include <QComboBox>
@@ -25,14 +25,9 @@ QualityIssueDialog::QualityIssueDialog(AppStore& store, Order order, QWidget* pa
     , m_order(std::move(order))
 {
     setObjectName(QStringLiteral("quality-issue-dialog"));
-    setWindowTitle(QStringLiteral("Poprawka %1").arg(m_order.number));
-    auto* outer = new QVBoxLayout(this);
+    auto* frame = new DialogFrame(this, QStringLiteral("Poprawka %1").arg(m_order.number), 400);
+    QVBoxLayout* outer = frame->bodyLayout();
     outer->setSpacing(10);
-    auto* title = new QLabel(windowTitle(), this);
-    title->setObjectName(QStringLiteral("dialog-title"));
-    title->setProperty("textRole", QStringLiteral("title"));
-    title->setWordWrap(true);
-    outer->addWidget(title);
 
     auto* typeLabel = new QLabel(QStringLiteral("Rodzaj"), this);
     typeLabel->setProperty("textRole", QStringLiteral("fieldLabel"));
@@ -69,25 +64,15 @@ QualityIssueDialog::QualityIssueDialog(AppStore& store, Order order, QWidget* pa
     amounts->addWidget(cost.box, 1);
     outer->addLayout(amounts);
 
-    m_error = fieldErrorLine(QStringLiteral("quality-error"), this);
-    outer->addWidget(m_error);
     outer->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = textButton(QStringLiteral("quality-cancel"), QStringLiteral("Anuluj"), this);
-    m_save = filledButton(QStringLiteral("quality-save"), QStringLiteral("Zapisz"), this);
-    m_save->setDefault(true);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    outer->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, &QualityIssueDialog::reject);
+    m_error = frame->errorLine(QStringLiteral("quality-error"));
+    m_cancel = frame->addCancel(QStringLiteral("quality-cancel"));
+    m_save = frame->addMainAction(QStringLiteral("quality-save"), QStringLiteral("Zapisz"));
     connect(m_save, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> saving = save();
         startDetached(std::move(saving), this);
     });
-    setMinimumWidth(320);
-    resize(440, sizeHint().height());
 }
 
 void QualityIssueDialog::reject()

@@ -4,6 +4,8 @@
 #include "base/StartDetached.h"
 #include "orders/ui/blocks/OrderIcons.h"
 #include "shell/BrandColors.h"
+#include "shell/ui/ConfirmDialog.h"
+#include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
 #include "store/AppStore.h"
 
@@ -14,10 +16,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 
 #include <algorithm>
@@ -51,12 +51,10 @@ OrderTemplateEditorDialog::OrderTemplateEditorDialog(AppStore& store, std::optio
     , m_form(OrderTemplateEditorForm::fromTemplate(m_given, generateUuid))
 {
     setObjectName(QStringLiteral("templateEditor"));
-    setWindowTitle(QStringLiteral("Szablon zlecenia"));
     setModal(true);
-
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 8, 0);
+    auto* frame = new DialogFrame(this, QStringLiteral("Szablon zlecenia"), 580);
+    QWidget* body = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(10);
 
     auto* nameField = new FormField(QStringLiteral("template-name"), QStringLiteral("Nazwa szablonu"), {}, {}, body);
@@ -139,46 +137,15 @@ OrderTemplateEditorDialog::OrderTemplateEditorDialog(AppStore& store, std::optio
     keeps->setWordWrap(true);
     keeps->setProperty("textRole", QStringLiteral("secondary"));
     column->addWidget(keeps);
-    m_errorLabel = new QLabel(body);
-    m_errorLabel->setObjectName(QStringLiteral("templateError"));
-    m_errorLabel->setProperty("textRole", QStringLiteral("error"));
-    m_errorLabel->setWordWrap(true);
-    column->addWidget(m_errorLabel);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-
-    m_delete = new QPushButton(QStringLiteral("Usuń"), this);
-    m_delete->setObjectName(QStringLiteral("templateDelete"));
-    m_delete->setAutoDefault(false);
+    m_errorLabel = frame->errorLine(QStringLiteral("templateError"));
+    m_delete = frame->addButton(QStringLiteral("templateDelete"), QStringLiteral("Usuń"));
     m_delete->setProperty("variant", QStringLiteral("text"));
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("templateCancel"));
-    m_cancel->setAutoDefault(false);
-    m_save = new QPushButton(QStringLiteral("Zapisz szablon"), this);
-    m_save->setObjectName(QStringLiteral("templateSave"));
-    m_save->setProperty("variant", QStringLiteral("filled"));
-    m_save->setAutoDefault(false);
+    m_cancel = frame->addCancel(QStringLiteral("templateCancel"));
+    m_save = frame->addMainAction(QStringLiteral("templateSave"), QStringLiteral("Zapisz szablon"));
     connect(m_delete, &QPushButton::clicked, this, [this] { startDetached(archive(), this); });
-    connect(m_cancel, &QPushButton::clicked, this, &OrderTemplateEditorDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(save(), this); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_delete);
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
-    resize(640, 720);
     connect(&m_store, &AppStore::changed, this, &OrderTemplateEditorDialog::render);
     render();
 }
@@ -384,23 +351,19 @@ QCoro::Task<void> OrderTemplateEditorDialog::archive()
     if (m_saving || !m_given)
         co_return;
     QPointer<OrderTemplateEditorDialog> self(this);
-    QPointer<QMessageBox> confirm = new QMessageBox(this);
-    confirm->setObjectName(QStringLiteral("templateDeleteConfirm"));
-    confirm->setWindowTitle(QStringLiteral("Usunąć szablon?"));
-    confirm->setText(QStringLiteral("Usunąć szablon?"));
-    confirm->setInformativeText(QStringLiteral("Istniejące zlecenia pozostaną bez zmian."));
-    QPushButton* keep = confirm->addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
-    keep->setObjectName(QStringLiteral("templateDeleteKeep"));
-    QPushButton* remove = confirm->addButton(QStringLiteral("Usuń szablon"), QMessageBox::AcceptRole);
-    remove->setObjectName(QStringLiteral("templateDeleteConfirmButton"));
-    confirm->setDefaultButton(keep);
-    confirm->open();
-    auto answered = qCoro(confirm.data(), &QDialog::finished);
-    co_await std::move(answered);
-    if (!self || !confirm)
+    ConfirmAnswers answers;
+    answers.confirmName = QStringLiteral("templateDeleteConfirmButton");
+    answers.confirmText = QStringLiteral("Usuń szablon");
+    answers.cancelName = QStringLiteral("templateDeleteKeep");
+    const QString question = QStringLiteral("Usunąć szablon?");
+    auto* confirm = new ConfirmDialog(this, QStringLiteral("templateDeleteConfirm"), question, question,
+                                      QStringLiteral("Istniejące zlecenia pozostaną bez zmian."), answers);
+    // Enter keeps the template: only a click deletes it.
+    confirm->cancelButton()->setDefault(true);
+    QCoro::Task<bool> asking = askToConfirm(confirm);
+    const bool confirmed = co_await std::move(asking);
+    if (!self)
         co_return;
-    const bool confirmed = confirm->clickedButton() == remove;
-    confirm->deleteLater();
     if (!confirmed || m_saving)
         co_return;
 

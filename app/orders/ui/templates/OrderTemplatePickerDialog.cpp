@@ -5,15 +5,16 @@
 #include "orders/ui/blocks/OrderIcons.h"
 #include "orders/ui/templates/OrderTemplateEditorDialog.h"
 #include "shell/BrandColors.h"
+#include "shell/ui/DialogFrame.h"
 #include "store/AppStore.h"
 
 #include <QCoroSignal>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 
 namespace tinctoria {
@@ -49,13 +50,10 @@ OrderTemplatePickerDialog::OrderTemplatePickerDialog(AppStore& store, QWidget* p
     , m_store(store)
 {
     setObjectName(QStringLiteral("templatePicker"));
-    setWindowTitle(QStringLiteral("Szablony zleceń"));
     setModal(true);
-
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(8);
+    auto* frame = new DialogFrame(this, QStringLiteral("Szablony zleceń"), 560);
+    QWidget* body = frame->body();
+    QVBoxLayout* column = frame->bodyLayout();
     auto* intro = new QLabel(
         QStringLiteral("Wybierz zakres usługi. Klienta, farby i wycenę potwierdzisz w formularzu zlecenia."), body);
     intro->setWordWrap(true);
@@ -72,28 +70,7 @@ OrderTemplatePickerDialog::OrderTemplatePickerDialog(AppStore& store, QWidget* p
     newRow->addStretch(1);
     column->addLayout(newRow);
     column->addStretch(1);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-
-    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
-    close->setObjectName(QStringLiteral("templatePickerClose"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setProperty("textRole", QStringLiteral("title"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->addWidget(heading);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
-    resize(620, 640);
+    frame->addCancel(QStringLiteral("templatePickerClose"), QStringLiteral("Zamknij"));
     connect(&m_store, &AppStore::changed, this, &OrderTemplatePickerDialog::render);
     render();
 }
