@@ -48,7 +48,7 @@ QByteArray tenMegabyteWorkbook()
     for (int r = 1; r <= paintRows + 1; ++r) {
         QStringList cells = paintLine(r).split(QLatin1Char(';'));
         while (cells.size() < 100) {
-            QString note(70, QLatin1Char(' '));
+            QString note(160, QLatin1Char(' '));
             for (QChar& c : note)
                 c = QLatin1Char(char('a' + random.bounded(26)));
             cells.append(note);

@@ -46,12 +46,21 @@ inline QByteArray worksheetXml(const QByteArray& rows)
            + rows + QByteArrayLiteral("</sheetData></worksheet>");
 }
 
+// The letters of a zero-based column: A … Z, AA …
+inline QByteArray columnLetters(int column)
+{
+    QByteArray letters;
+    for (int value = column + 1; value > 0; value = (value - 1) / 26)
+        letters.prepend(char('A' + (value - 1) % 26));
+    return letters;
+}
+
 // A row of inline-string cells from column A on.
 inline QByteArray inlineRowXml(int number, const QStringList& texts)
 {
     QByteArray xml = "<row r=\"" + QByteArray::number(number) + "\">";
     for (int column = 0; column < texts.size(); ++column) {
-        const QByteArray reference = QByteArray(1, char('A' + column)) + QByteArray::number(number);
+        const QByteArray reference = columnLetters(column) + QByteArray::number(number);
         QString escaped = texts.at(column).toHtmlEscaped();
         xml += "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + escaped.toUtf8() + "</t></is></c>";
     }
