@@ -9,6 +9,14 @@ BackendSettings BackendSettings::fromBuild()
     return {QString::fromUtf8(build::backendUrl), QString::fromUtf8(build::backendKey)};
 }
 
+QString canonicalBackendBaseUrl(const QString& baseUrl)
+{
+    QString base = baseUrl.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
+}
+
 QString backendProjectRef(const QString& baseUrl)
 {
     const QUrl url(baseUrl.trimmed());

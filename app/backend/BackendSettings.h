@@ -21,4 +21,8 @@ struct BackendSettings {
 // empty when the address has no host. Names the local data file and the saved-session key.
 QString backendProjectRef(const QString& baseUrl);
 
+// The base address in the one form that keys derived from it hash: without trailing slashes, so "…/" and "…" name
+// the same backend.
+QString canonicalBackendBaseUrl(const QString& baseUrl);
+
 } // namespace tinctoria

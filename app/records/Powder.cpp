@@ -66,4 +66,76 @@ Json Powder::toRow(const QString& companyId) const
     return out.take();
 }
 
+bool isImportSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x09 && u <= 0x0D) || u == 0x20 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A)
+           || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000 || u == 0xFEFF;
+}
+
+QString normalizeImportText(const QString& text)
+{
+    const QString lower = text.toLower();
+    qsizetype begin = 0;
+    qsizetype end = lower.size();
+    while (begin < end && isImportSpace(lower.at(begin)))
+        ++begin;
+    while (end > begin && isImportSpace(lower.at(end - 1)))
+        --end;
+    static const QString polish = QStringLiteral("ąćęłńóśźż");
+    static const QString base = QStringLiteral("acelnoszz");
+    QString result;
+    result.reserve(end - begin);
+    bool inSpace = false;
+    for (qsizetype i = begin; i < end; ++i) {
+        const QChar c = lower.at(i);
+        if (isImportSpace(c)) {
+            if (!inSpace)
+                result.append(QLatin1Char(' '));
+            inSpace = true;
+            continue;
+        }
+        inSpace = false;
+        const qsizetype letter = polish.indexOf(c);
+        result.append(letter >= 0 ? base.at(letter) : c);
+    }
+    return result;
+}
+
+namespace {
+
+// A JSON string as a compact serializer writes it: only what JSON requires is escaped.
+void appendJsonString(QString& out, const QString& text)
+{
+    out.append(QLatin1Char('"'));
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            out.append(QLatin1Char('\\'));
+            out.append(c);
+        } else if (u < 0x20) {
+            out.append(QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0')));
+        } else {
+            out.append(c);
+        }
+    }
+    out.append(QLatin1Char('"'));
+}
+
+} // namespace
+
+QString Powder::importKey(const QString& supplierName) const
+{
+    const QString parts[] = {name, ralColor, finish,
+                             isPrimer ? QStringLiteral("podklad") : QStringLiteral("nawierzchniowa"), supplierName};
+    QString key = QStringLiteral("[");
+    for (const QString& part : parts) {
+        if (key.size() > 1)
+            key.append(QLatin1Char(','));
+        appendJsonString(key, normalizeImportText(part));
+    }
+    key.append(QLatin1Char(']'));
+    return key;
+}
+
 } // namespace tinctoria

@@ -39,6 +39,17 @@ struct Powder {
     // The row the powder saves write: {id, company_id, product_name, ral_color, finish, quantity_kg, minimum_kg,
     // unit_cost, is_primer, category, supplier_id, sample_image_base64}
     Json toRow(const QString& companyId) const;
+    // The card's identity in a catalogue import: name, RAL colour, finish, kind word ("podklad" or "nawierzchniowa")
+    // and supplier name, each normalised, as a compact JSON array. Amounts take no part, so a repeated row with
+    // another quantity is the same card.
+    QString importKey(const QString& supplierName) const;
 };
+
+// A text as the catalogue import compares it: lower-cased and trimmed, the Polish letters by their base letters,
+// every run of white space (no-break spaces too) as one space.
+QString normalizeImportText(const QString& text);
+
+// White space as ECMAScript's \s counts it: more than QChar::isSpace, e.g. U+FEFF.
+bool isImportSpace(QChar c);
 
 } // namespace tinctoria

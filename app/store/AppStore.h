@@ -298,6 +298,12 @@ public:
     QCoro::Task<std::optional<QString>> deleteWorkshopSupplier(WorkshopSupplier supplier);
     // The powders row of a card in the current company, as every powder write sends it.
     Json powderToRow(const Powder& powder) const;
+    // One row of a catalogue import, written straight to the backend (never queued, so it needs a connection):
+    // true when the server created the card, false when it already had it. The card, and a supplier the server
+    // made or matched by name, join the lists and the data file. Waits for a running refresh first; fails with the
+    // Polish text to show (no access, changes still waiting, the server's limits, a company changed meanwhile) or
+    // the backend's failure as it came.
+    QCoro::Task<bool> importPowderCatalogRow(Powder powder, QString supplierName);
 
     // ---- work organisation -----------------------------------------------------------------------------------
     // The company's layout settings, assignments, templates, measurements and applicators, each a queued change:

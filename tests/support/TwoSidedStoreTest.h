@@ -95,6 +95,15 @@ protected:
                      {utf8(company), utf8(name)});
     }
 
+    // How many paint cards the owner's workshop has on the server.
+    int serverPowderCount() const
+    {
+        const Json rows =
+            server().sql(QStringLiteral("select count(*)::text as n from public.powders where company_id = $1::uuid"),
+                         {utf8(m_companyId)});
+        return std::stoi(rows.at(0).at("n").get<std::string>());
+    }
+
     // Ids (as texts) of a query's rows, in the server's order.
     static QStringList serverIds(const QString& statement, const Json& params)
     {

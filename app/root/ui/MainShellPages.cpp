@@ -9,6 +9,7 @@
 #include "production/ui/InstallationsScreen.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
+#include "shell/ui/PickFileToOpen.h"
 #include "stock/ui/PaintStockScreen.h"
 #include "stock/ui/SuppliersScreen.h"
 #include "sync/ApplicationSupportFolder.h"
@@ -28,6 +29,20 @@ QWidget* orderListPage(AppStore& store, const MenuPageContext& context)
     const LabelServices labels{context.services.printing, context.services.sharing, context.services.labelPrinter};
     connectOrderPageActions(screen, store, contact, labels, photoSourceFor(context.services.fileDialogs));
     return screen;
+}
+
+// The "Farby" page with the dialogs of this device: pictures for colour samples, files for the imports.
+QWidget* paintStockPage(AppStore& store, const MenuPageContext& context)
+{
+    PaintStockServices services;
+    services.pickImage = photoSourceFor(context.services.fileDialogs).pickImage;
+    if (engine::FileDialogs* dialogs = context.services.fileDialogs) {
+        services.pickFile = [dialogs](QStringList extensions) {
+            return pickFileToOpen(*dialogs, std::move(extensions));
+        };
+    }
+    services.stocktake = StocktakeServices{&applicationSupportFolder, {}, context.services.printing};
+    return new PaintStockScreen(store, std::move(services));
 }
 
 struct MenuPageEntry {
@@ -51,9 +66,7 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {13, &pageInPreparation}, // Centrum produkcji
     {3,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
-         PaintStockServices services{photoSourceFor(context.services.fileDialogs).pickImage, {}};
-         services.stocktake = StocktakeServices{&applicationSupportFolder, {}, context.services.printing};
-         return new PaintStockScreen(store, std::move(services));
+         return paintStockPage(store, context);
      }},                      // Farby
     {14, &pageInPreparation}, // Asystent AI
     {10,

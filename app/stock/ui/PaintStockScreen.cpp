@@ -16,6 +16,8 @@
 #include "stock/ui/PaintTile.h"
 #include "stock/ui/PaintTileGrid.h"
 #include "stock/ui/StocktakeScreen.h"
+#include "stock/ui/PowderImportScreen.h"
+#include "stock/ui/PurchaseInvoiceDialogs.h"
 #include "store/AppStore.h"
 
 #include <QLabel>
@@ -70,10 +72,14 @@ PaintStockScreen::PaintStockScreen(AppStore& store, PaintStockServices services,
     addPaint->setProperty("variant", QStringLiteral("filled"));
     for (QPushButton* button : {m_demand, m_stocktake, m_import, addSupplier, invoice, addPaint})
         actions->layout()->addWidget(button);
-    for (QPushButton* button : {m_demand, m_import, invoice})
-        connect(button, &QPushButton::clicked, this, &PaintStockScreen::showInPreparation);
+    connect(m_demand, &QPushButton::clicked, this, &PaintStockScreen::showInPreparation);
     connect(m_stocktake, &QPushButton::clicked, this,
             [this] { openStocktakeScreen(this, m_store, m_services.stocktake); });
+    connect(m_import, &QPushButton::clicked, this, &PaintStockScreen::openPowderImport);
+    connect(invoice, &QPushButton::clicked, this, [this] {
+        QCoro::Task<void> flow = importPurchaseInvoice(this, m_store, m_services.pickFile);
+        startDetached(std::move(flow), this);
+    });
     connect(addSupplier, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> editor = openPaintSupplierEditor(this, m_store, std::nullopt);
         startDetached(std::move(editor), this);
@@ -155,6 +161,14 @@ QPushButton* PaintStockScreen::headerButton(const QString& objectName, const QSt
 }
 
 void PaintStockScreen::showInPreparation() { showSnackBar(this, stocktexts::inPreparation); }
+
+void PaintStockScreen::openPowderImport()
+{
+    // A page of its own over the whole window; it ends when the user goes back.
+    auto* screen = new PowderImportScreen(m_store, m_services, this);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->open();
+}
 
 void PaintStockScreen::render()
 {

@@ -42,6 +42,7 @@ private:
     void applyTileWidths();
     QPushButton* headerButton(const QString& objectName, const QString& text, const QString& icon);
     void showInPreparation();
+    void openPowderImport();
 
     AppStore& m_store;
     PaintStockServices m_services;

@@ -1,11 +1,14 @@
 #pragma once
-// What the paint stock page needs beyond the store: the picture picker of this device for colour samples and what
-// the stocktakes need.
+// What the paint stock page needs beyond the store: the picture picker of this device for colour samples, the open
+// and save dialogs of the imports and what the stocktakes need.
 
+#include "records/PickedFile.h"
 #include "records/PickedPhoto.h"
 #include "stock/ui/StocktakeServices.h"
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -15,6 +18,11 @@ namespace tinctoria {
 struct PaintStockServices {
     // One chosen picture, none when the user cancelled; fails when it cannot be read. Missing: no picking.
     std::function<QCoro::Task<std::optional<PickedPhoto>>()> pickImage;
+    // The open-file dialog for the extensions given; none when cancelled. Missing: the imports cannot pick a file.
+    std::function<QCoro::Task<std::optional<PickedFile>>(QStringList)> pickFile;
+    // The save dialog (extensions, bytes, suggested name) writing the bytes where the user chose; the path, or none
+    // when cancelled. Missing: nothing can be saved.
+    std::function<QCoro::Task<std::optional<QString>>(QStringList, QByteArray, QString)> saveBytes;
     // The stocktakes opened from "Remanent".
     StocktakeServices stocktake;
 };
