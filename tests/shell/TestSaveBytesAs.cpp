@@ -31,8 +31,9 @@ TEST(TestSaveBytesAs, AsksWithOneGroupAndReplacesTheChosenFile)
     FakeFileDialogs dialogs;
     dialogs.saveAnswer = target;
 
-    const std::optional<QString> saved = runTask(saveBytesAs(dialogs, {QStringLiteral("csv")}, QByteArray("\xEF\xBB\xBFa;b\r\n"),
-                                                             QStringLiteral("Brakujace-farby-2026-12-18.csv")));
+    const std::optional<QString> saved =
+        runTask(saveBytesAs(dialogs, {QStringLiteral("csv")}, QByteArray("\xEF\xBB\xBFa;b\r\n"),
+                            QStringLiteral("Brakujace-farby-2026-12-18.csv")));
 
     ASSERT_EQ(saved, std::optional<QString>(target));
     EXPECT_EQ(contentOf(target), QByteArray("\xEF\xBB\xBFa;b\r\n"));
@@ -50,9 +51,8 @@ TEST(TestSaveBytesAs, CancelledDialogWritesNothing)
     QTemporaryDir folder;
     FakeFileDialogs dialogs;
 
-    const std::optional<QString> saved =
-        runTask(saveBytesAs(dialogs, {QStringLiteral("pdf"), QStringLiteral("json")}, QByteArray("x"),
-                            QStringLiteral("spis.pdf")));
+    const std::optional<QString> saved = runTask(saveBytesAs(dialogs, {QStringLiteral("pdf"), QStringLiteral("json")},
+                                                             QByteArray("x"), QStringLiteral("spis.pdf")));
 
     EXPECT_FALSE(saved.has_value());
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
