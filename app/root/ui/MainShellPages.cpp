@@ -2,6 +2,7 @@
 
 #include "account/ui/AccountPage.h"
 #include "customers/ui/CustomersScreen.h"
+#include "orders/ui/ContactServices.h"
 #include "orders/ui/ImageFilePicker.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
@@ -22,7 +23,8 @@ QWidget* orderListPage(AppStore& store, const MenuPageContext& context)
     const ContactServices contact = services.contact;
     auto* screen = new OrderListScreen(store, ownProduction, std::move(services), nullptr);
     const LabelServices labels{context.services.printing, context.services.sharing, context.services.labelPrinter};
-    connectOrderPageActions(screen, store, contact, labels, photoSourceFor(context.services.fileDialogs));
+    connectOrderPageActions(screen, store, contact, labels, photoSourceFor(context.services.fileDialogs),
+                            context.services.fileDialogs);
     return screen;
 }
 
@@ -44,7 +46,11 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {13, &pageInPreparation},         // Centrum produkcji
     {3,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
-         return new PaintStockScreen(store, PaintStockServices{photoSourceFor(context.services.fileDialogs).pickImage});
+         PaintStockServices services;
+         services.pickImage = photoSourceFor(context.services.fileDialogs).pickImage;
+         services.fileDialogs = context.services.fileDialogs;
+         services.openUrl = ContactServices::from(context.services.urlLauncher, context.services.sharing).openUrl;
+         return new PaintStockScreen(store, std::move(services));
      }},                      // Farby
     {14, &pageInPreparation}, // Asystent AI
     {10, &pageInPreparation}, // Dostawcy

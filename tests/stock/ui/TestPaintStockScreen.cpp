@@ -9,6 +9,7 @@
 #include "stock/ui/PaintSupplierEditor.h"
 #include "stock/ui/PaintSupplierTile.h"
 #include "stock/ui/PaintSuppliersDialog.h"
+#include "stock/ui/SinglePaintOrderDialog.h"
 
 #include <QComboBox>
 #include <QScrollArea>
@@ -221,8 +222,11 @@ TEST_F(TestPaintStockScreen, OrderingWithoutASupplierOpensTheSuppliersFirst)
 
     load();
     startDetached(screen->onPaintOptionSelected(samplePaints()[2].id, QStringLiteral("order")), screen.get());
+    auto* order = waitForWindow<SinglePaintOrderDialog>();
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->supplierId(), *samplePaints()[2].supplierId); // the paint's own supplier
+    order->reject();
     processPendingEvents();
-    EXPECT_EQ(snackText(*screen), QStringLiteral("Ta część programu jest w przygotowaniu."));
 }
 
 TEST_F(TestPaintStockScreen, TwoThousandPaintsMakeOnlyTheTilesInView)
