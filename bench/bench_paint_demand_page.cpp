@@ -49,7 +49,11 @@ Json workshop()
 }
 
 // The device is offline: the backend's report fails at once and the page keeps the device's own.
-QCoro::Task<PaintDemandReport> offline() { throw StateError(QStringLiteral("Brak połączenia")); co_return {}; }
+QCoro::Task<PaintDemandReport> offline()
+{
+    throw StateError(QStringLiteral("Brak połączenia"));
+    co_return {};
+}
 
 struct Fixture {
     QTemporaryDir dir;

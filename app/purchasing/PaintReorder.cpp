@@ -61,8 +61,8 @@ double openQuantityKg(const QList<PowderPurchaseOrder>& orders, const QString& p
 
 QString openOrdersWarning(double kg)
 {
-    return QStringLiteral("Otwarte szkice / zamówienia: ") + formatTrimmedDecimal(kg) +
-           QStringLiteral(" kg. Sprawdź je przed ponownym zamówieniem.");
+    return QStringLiteral("Otwarte szkice / zamówienia: ") + formatTrimmedDecimal(kg)
+           + QStringLiteral(" kg. Sprawdź je przed ponownym zamówieniem.");
 }
 
 std::optional<double> reorderQuantityKg(const QString& text)
@@ -97,7 +97,8 @@ QList<PaintSupplier> offeredSuppliers(const QList<PaintSupplier>& suppliers)
 
 QString reorderDraftNotes(const PaintDemandLine& line)
 {
-    return QStringLiteral("Z listy brakujących farb. Zlecenia: ") + distinctOrderNumbers(line).join(QStringLiteral(", "));
+    return QStringLiteral("Z listy brakujących farb. Zlecenia: ")
+           + distinctOrderNumbers(line).join(QStringLiteral(", "));
 }
 
 PowderPurchaseOrder reorderDraft(const PaintReorderLine& line, const QString& supplierId, const Instant& createdAt)

@@ -3,8 +3,8 @@
 // quantities, the extra palette colours and the notes, and the purchase orders and message lines built from them.
 
 #include "base/Instant.h"
-#include "records/PowderPurchaseOrder.h"
 #include "records/Powder.h"
+#include "records/PowderPurchaseOrder.h"
 #include "stock/ExtraRalColor.h"
 
 #include <QHash>

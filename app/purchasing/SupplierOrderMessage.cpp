@@ -5,7 +5,6 @@
 #include "stock/PaintLayers.h"
 #include "store/WorkshopData.h"
 
-
 #include <cmath>
 
 namespace tinctoria {
@@ -33,7 +32,8 @@ SupplierOrderMessage buildSupplierOrderMessage(const OrderingCompany& company, c
     QString name = company.name.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Lakiernia");
-    QStringList body = {QStringLiteral("Dzień dobry,"), QString(), QStringLiteral("proszę o przygotowanie zamówienia:")};
+    QStringList body = {QStringLiteral("Dzień dobry,"), QString(),
+                        QStringLiteral("proszę o przygotowanie zamówienia:")};
     for (qsizetype i = 0; i < lines.size(); ++i)
         body.append(QString::number(i + 1) + QStringLiteral(". ") + lines.at(i));
     if (const QString trimmedNotes = notes.trimmed(); !trimmedNotes.isEmpty()) {
@@ -46,9 +46,9 @@ SupplierOrderMessage buildSupplierOrderMessage(const OrderingCompany& company, c
     body.append(QStringLiteral("Dane zamawiającego:"));
     body.append(name);
     const std::pair<const char16_t*, QString> details[] = {{u"NIP: ", company.taxId},
-                                                            {u"Adres firmy: ", company.address},
-                                                            {u"Telefon: ", company.phone},
-                                                            {u"E-mail: ", company.email}};
+                                                           {u"Adres firmy: ", company.address},
+                                                           {u"Telefon: ", company.phone},
+                                                           {u"E-mail: ", company.email}};
     for (const auto& [label, value] : details) {
         if (const QString trimmed = value.trimmed(); !trimmed.isEmpty())
             body.append(QString::fromUtf16(label) + trimmed);
@@ -56,8 +56,7 @@ SupplierOrderMessage buildSupplierOrderMessage(const OrderingCompany& company, c
     body.append(QString());
     body.append(QStringLiteral("Pozdrawiam,"));
     body.append(name);
-    return SupplierOrderMessage{QStringLiteral("Zamówienie farby — ") + oneLine(name),
-                                body.join(QLatin1Char('\n'))};
+    return SupplierOrderMessage{QStringLiteral("Zamówienie farby — ") + oneLine(name), body.join(QLatin1Char('\n'))};
 }
 
 QString describeWithQuantity(const Powder& paint, double quantityKg)
@@ -72,14 +71,14 @@ QString describeWithQuantity(const Powder& paint, double quantityKg)
 
 QString describeExtraColorWithQuantity(const ExtraRalColor& color)
 {
-    return color.ral + QStringLiteral(" (") + color.finish + QStringLiteral(") — ") +
-           formatTrimmedDecimal(color.quantityKg) + QStringLiteral(" kg");
+    return color.ral + QStringLiteral(" (") + color.finish + QStringLiteral(") — ")
+           + formatTrimmedDecimal(color.quantityKg) + QStringLiteral(" kg");
 }
 
 QString extraColorChipText(const ExtraRalColor& color)
 {
-    return color.ral + QStringLiteral(" • ") + color.finish + QStringLiteral(" • ") +
-           QString::number(color.quantityKg, 'f', 1) + QStringLiteral(" kg");
+    return color.ral + QStringLiteral(" • ") + color.finish + QStringLiteral(" • ")
+           + QString::number(color.quantityKg, 'f', 1) + QStringLiteral(" kg");
 }
 
 bool isValidSupplierEmail(const QString& text) { return isValidEmailAddress(text); }
@@ -99,8 +98,8 @@ QString singleLineSubject(const QString& subject) { return oneLine(subject.trimm
 
 QString supplierEmailClipboardText(const QString& address, const QString& subject, const QString& body)
 {
-    return QStringLiteral("Do: ") + address.trimmed() + QStringLiteral("\nTemat: ") + subject.trimmed() +
-           QStringLiteral("\n\n") + body;
+    return QStringLiteral("Do: ") + address.trimmed() + QStringLiteral("\nTemat: ") + subject.trimmed()
+           + QStringLiteral("\n\n") + body;
 }
 
 } // namespace tinctoria

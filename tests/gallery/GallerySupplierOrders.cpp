@@ -25,11 +25,16 @@ namespace {
 QCoro::Task<PaintDemandReport> neverAnswers()
 {
     QTimer never;
-    co_await qCoro(&never, &QTimer::timeout);
+    auto timeout = qCoro(&never, &QTimer::timeout);
+    co_await std::move(timeout);
     co_return PaintDemandReport{};
 }
 
-QCoro::Task<PaintDemandReport> refused() { throw StateError(QStringLiteral("Brak połączenia")); co_return {}; }
+QCoro::Task<PaintDemandReport> refused()
+{
+    throw StateError(QStringLiteral("Brak połączenia"));
+    co_return {};
+}
 
 QCoro::Task<PaintDemandReport> answered(PaintDemandReport report)
 {

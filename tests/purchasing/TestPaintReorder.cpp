@@ -42,7 +42,7 @@ TEST(TestPaintReorder, ShortLinesProposeTheirShortageAndTheirPaintsSupplier)
     int next = 0;
     const QList<PaintReorderLine> lines =
         buildReorderLines({shortLine(QStringLiteral("p1"), 1.0, 2250), shortLine(QStringLiteral("p2"), 9.0, 300)},
-                          [&] { return QStringLiteral("draft-") + QString::number(++next); });
+                          [&]() -> QString { return QStringLiteral("draft-") + QString::number(++next); });
     ASSERT_EQ(lines.size(), 1); // the second has enough stock
     EXPECT_EQ(lines.first().quantityText, QStringLiteral("1,250"));
     EXPECT_EQ(lines.first().supplierId, QStringLiteral("s1"));
@@ -54,9 +54,9 @@ TEST(TestPaintReorder, QuantityChecks)
     const QString range = QStringLiteral("Podaj ilość od 0,001 do 1 000 000 kg.");
     const QString precision = QStringLiteral("Podaj ilość z dokładnością do 3 miejsc po przecinku.");
     const std::pair<const char*, std::optional<QString>> cases[] = {
-        {"1,250", std::nullopt},  {"2.5", std::nullopt}, {"0,001", std::nullopt}, {"1000000", std::nullopt},
-        {" 2,5 ", std::nullopt},  {"0", range},          {"0,0005", range},       {"1000000,001", range},
-        {"abc", range},           {"", range},           {"inf", range},          {"-1", range},
+        {"1,250", std::nullopt}, {"2.5", std::nullopt}, {"0,001", std::nullopt}, {"1000000", std::nullopt},
+        {" 2,5 ", std::nullopt}, {"0", range},          {"0,0005", range},       {"1000000,001", range},
+        {"abc", range},          {"", range},           {"inf", range},          {"-1", range},
         {"1,2505", precision},
     };
     for (const auto& [text, expected] : cases)
@@ -84,9 +84,8 @@ TEST(TestPaintReorder, OpenOrdersCountEveryOpenStatusButThePagesOwnDraft)
 
 TEST(TestPaintReorder, DraftOfALine)
 {
-    PaintReorderLine line = buildReorderLines({shortLine(QStringLiteral("p1"), 0, 3000)}, [] {
-                                return QStringLiteral("fixed");
-                            }).first();
+    PaintReorderLine line =
+        buildReorderLines({shortLine(QStringLiteral("p1"), 0, 3000)}, [] { return QStringLiteral("fixed"); }).first();
     line.quantityText = QStringLiteral("2,5");
     const Instant now = *Instant::parseIso(u"2026-12-18T10:00:00.000Z");
     const PowderPurchaseOrder draft = reorderDraft(line, QStringLiteral("s2"), now);

@@ -40,7 +40,8 @@ QList<PowderPurchaseOrder> orders(const QStringList& ids)
 TEST(TestPurchaseOrderSaving, RepeatedRunsStoreEachOrderOnce)
 {
     RecordingSave recording;
-    const BeforeSendStep step = savePurchaseOrders(orders({QStringLiteral("a"), QStringLiteral("b")}), recording.save());
+    const BeforeSendStep step =
+        savePurchaseOrders(orders({QStringLiteral("a"), QStringLiteral("b")}), recording.save());
     EXPECT_EQ(runTask(step()), std::nullopt);
     EXPECT_EQ(runTask(step()), std::nullopt);
     EXPECT_EQ(*recording.stored, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));

@@ -18,7 +18,7 @@ Powder paint(const QString& id, const QString& ral)
 std::function<QString()> counter()
 {
     auto next = std::make_shared<int>(0);
-    return [next] { return QStringLiteral("id-") + QString::number(++*next); };
+    return [next]() -> QString { return QStringLiteral("id-") + QString::number(++*next); };
 }
 
 TEST(TestSupplierOrderForm, MainButtonNeedsATickedPaintOrAColour)
@@ -44,7 +44,7 @@ TEST(TestSupplierOrderForm, TickedPaintsNeedAQuantityAboveZero)
         EXPECT_EQ(form.quantityError(), supplierOrderQuantityError) << bad;
     }
     SupplierOrderSheetForm form;
-    form.selectedPaintIds.insert(QStringLiteral("p1")); // the default "25"
+    form.selectedPaintIds.insert(QStringLiteral("p1"));                   // the default "25"
     form.quantityTexts.insert(QStringLiteral("p2"), QStringLiteral("0")); // not ticked: not read
     EXPECT_EQ(form.quantityError(), std::nullopt);
 }
@@ -84,9 +84,9 @@ TEST(TestSupplierOrderForm, BuildsPaintsInStockOrderThenColours)
 
 TEST(TestSupplierOrderForm, SinglePaintOrder)
 {
-    const SupplierOrder order = singlePaintOrder(paint(QStringLiteral("p1"), QStringLiteral("RAL 9016")),
-                                                 QStringLiteral("s1"), QStringLiteral("7,5"), QStringLiteral(" x "),
-                                                 Instant(), counter());
+    const SupplierOrder order =
+        singlePaintOrder(paint(QStringLiteral("p1"), QStringLiteral("RAL 9016")), QStringLiteral("s1"),
+                         QStringLiteral("7,5"), QStringLiteral(" x "), Instant(), counter());
     EXPECT_EQ(order.lines, QStringList{QStringLiteral("Farba p1 • RAL 9016 • Mat • Farby proszkowe — 7,5 kg")});
     ASSERT_EQ(order.purchaseOrders.size(), 1);
     EXPECT_EQ(order.purchaseOrders.first().powderId, QStringLiteral("p1"));

@@ -25,16 +25,17 @@ Powder primer()
 
 TEST(TestSupplierOrderMessage, WholeMessageOfAPrimerWithNotes)
 {
-    const SupplierOrderMessage message = buildSupplierOrderMessage(
-        fullCompany(), {describeWithQuantity(primer(), 2.5)}, QStringLiteral("  dostawa do piątku "));
+    const SupplierOrderMessage message = buildSupplierOrderMessage(fullCompany(), {describeWithQuantity(primer(), 2.5)},
+                                                                   QStringLiteral("  dostawa do piątku "));
     EXPECT_EQ(message.subject, QStringLiteral("Zamówienie farby — Lakiernia Kowalski"));
-    EXPECT_EQ(message.body, QStringLiteral("Dzień dobry,\n\nproszę o przygotowanie zamówienia:\n"
-                                           "1. Podkład epoksydowy • RAL 7016 • Mat • podkład • Farby proszkowe — 2,5 kg\n"
-                                           "\nUwagi: dostawa do piątku\n"
-                                           "\nProszę o potwierdzenie dostępności, ceny oraz przewidywanego terminu "
-                                           "dostawy.\n\nDane zamawiającego:\nLakiernia Kowalski\nNIP: 7251234567\n"
-                                           "Adres firmy: ul. Polna 1, Łódź\nTelefon: 600 100 200\n"
-                                           "E-mail: biuro@kowalski.pl\n\nPozdrawiam,\nLakiernia Kowalski"));
+    EXPECT_EQ(message.body,
+              QStringLiteral("Dzień dobry,\n\nproszę o przygotowanie zamówienia:\n"
+                             "1. Podkład epoksydowy • RAL 7016 • Mat • podkład • Farby proszkowe — 2,5 kg\n"
+                             "\nUwagi: dostawa do piątku\n"
+                             "\nProszę o potwierdzenie dostępności, ceny oraz przewidywanego terminu "
+                             "dostawy.\n\nDane zamawiającego:\nLakiernia Kowalski\nNIP: 7251234567\n"
+                             "Adres firmy: ul. Polna 1, Łódź\nTelefon: 600 100 200\n"
+                             "E-mail: biuro@kowalski.pl\n\nPozdrawiam,\nLakiernia Kowalski"));
 }
 
 TEST(TestSupplierOrderMessage, BlankNotesAndEmptyCompanyValuesLeaveTheirLinesOut)
@@ -43,7 +44,8 @@ TEST(TestSupplierOrderMessage, BlankNotesAndEmptyCompanyValuesLeaveTheirLinesOut
         OrderingCompany company;
         company.name = QStringLiteral("Lakiernia");
         company.phone = QStringLiteral("600 100 200");
-        const SupplierOrderMessage message = buildSupplierOrderMessage(company, {QStringLiteral("a"), QStringLiteral("b")}, notes);
+        const SupplierOrderMessage message =
+            buildSupplierOrderMessage(company, {QStringLiteral("a"), QStringLiteral("b")}, notes);
         EXPECT_FALSE(message.body.contains(QStringLiteral("Uwagi: ")));
         EXPECT_TRUE(message.body.contains(QStringLiteral("1. a\n2. b\n\nProszę o potwierdzenie")));
         EXPECT_TRUE(message.body.contains(QStringLiteral("Dane zamawiającego:\nLakiernia\nTelefon: 600 100 200\n\n")));
@@ -102,8 +104,9 @@ TEST(TestSupplierOrderMessage, ChecksOfTypedValues)
     for (const char* bad : {"", "0", "-1", "abc", "inf", "nan"})
         EXPECT_EQ(readPositiveQuantity(QString::fromUtf8(bad)), std::nullopt) << bad;
     EXPECT_EQ(singleLineSubject(QStringLiteral(" A\r\nB ")), QStringLiteral("A  B"));
-    EXPECT_EQ(supplierEmailClipboardText(QStringLiteral(" a@b.pl "), QStringLiteral(" Temat "), QStringLiteral(" Treść\n")),
-              QStringLiteral("Do: a@b.pl\nTemat: Temat\n\n Treść\n"));
+    EXPECT_EQ(
+        supplierEmailClipboardText(QStringLiteral(" a@b.pl "), QStringLiteral(" Temat "), QStringLiteral(" Treść\n")),
+        QStringLiteral("Do: a@b.pl\nTemat: Temat\n\n Treść\n"));
 }
 
 } // namespace

@@ -31,12 +31,14 @@ TEST(TestSaveBytesAs, AsksWithOneGroupAndReplacesTheChosenFile)
     FakeFileDialogs dialogs;
     dialogs.saveAnswer = target;
 
-    const std::optional<QString> saved =
-        runTask(saveBytesAs(dialogs, {QStringLiteral("csv")}, QByteArray("\xEF\xBB\xBFa;b\r\n"),
-                            QStringLiteral("Brakujace-farby-2026-12-18.csv")));
+    const std::optional<QString> saved = runTask(saveBytesAs(dialogs, {QStringLiteral("csv")},
+                                                             QByteArray("\xEF\xBB\xBF"
+                                                                        "a;b\r\n"),
+                                                             QStringLiteral("Brakujace-farby-2026-12-18.csv")));
 
     ASSERT_EQ(saved, std::optional<QString>(target));
-    EXPECT_EQ(contentOf(target), QByteArray("\xEF\xBB\xBFa;b\r\n"));
+    EXPECT_EQ(contentOf(target), QByteArray("\xEF\xBB\xBF"
+                                            "a;b\r\n"));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".tmp")));
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     const engine::SaveFileRequest& asked = dialogs.saveRequests.front();

@@ -7,7 +7,8 @@
 namespace tinctoria {
 namespace {
 
-PaintDemandEntry entry(const QString& number, std::optional<qint64> grams, const QString& item = QStringLiteral("Brama"))
+PaintDemandEntry demandEntry(const QString& number, std::optional<qint64> grams,
+                             const QString& item = QStringLiteral("Brama"))
 {
     PaintDemandEntry out;
     out.orderId = number;
@@ -17,7 +18,7 @@ PaintDemandEntry entry(const QString& number, std::optional<qint64> grams, const
     return out;
 }
 
-PaintDemandLine paintLine(const QString& name, double stockKg, QList<PaintDemandEntry> entries)
+PaintDemandLine demandPaintLine(const QString& name, double stockKg, QList<PaintDemandEntry> entries)
 {
     Powder powder;
     powder.id = name;
@@ -33,26 +34,23 @@ PaintDemandLine paintLine(const QString& name, double stockKg, QList<PaintDemand
     return line;
 }
 
-PaintDemandSummary summary()
+PaintDemandSummary twoPaintSummary()
 {
     PaintDemandSummary s;
-    s.lines = {paintLine(QStringLiteral("Antracyt"), 1, {entry(QStringLiteral("ZL/2026/0007"), 2500)}),
-               paintLine(QStringLiteral("Grafit"), 50, {entry(QStringLiteral("ZL/2026/0008"), 500, QStringLiteral("Felgi"))})};
+    s.lines = {demandPaintLine(QStringLiteral("Antracyt"), 1, {demandEntry(QStringLiteral("ZL/2026/0007"), 2500)}),
+               demandPaintLine(QStringLiteral("Grafit"), 50,
+                               {demandEntry(QStringLiteral("ZL/2026/0008"), 500, QStringLiteral("Felgi"))})};
     s.orderCount = 2;
     return s;
 }
 
 TEST(TestPaintDemandView, SwitchAndSearchChooseTheVisibleLines)
 {
-    const PaintDemandLineIndex index(summary());
+    const PaintDemandLineIndex index(twoPaintSummary());
     const std::tuple<bool, const char*, QList<int>> cases[] = {
-        {false, "", {0}},               // enough stock and complete data: hidden
-        {true, "", {0, 1}},
-        {true, "  zl/2026/0008 ", {1}}, // an order number, any case, blanks ignored
-        {true, "FELGI", {1}},
-        {true, "tiger", {0, 1}},
-        {false, "grafit", {}},
-        {true, "nic takiego", {}},
+        {false, "", {0}},                                     // enough stock and complete data: hidden
+        {true, "", {0, 1}},   {true, "  zl/2026/0008 ", {1}}, // an order number, any case, blanks ignored
+        {true, "FELGI", {1}}, {true, "tiger", {0, 1}},        {false, "grafit", {}}, {true, "nic takiego", {}},
     };
     for (const auto& [sufficient, query, expected] : cases)
         EXPECT_EQ(index.visible(sufficient, QString::fromUtf8(query)), expected) << query;
@@ -63,19 +61,22 @@ TEST(TestPaintDemandView, CsvFollowsTheExportConventions)
     PaintDemandLine missing;
     missing.key = QStringLiteral("missing:topcoat:RAL 9005");
     missing.colourText = QStringLiteral("RAL 9005");
-    PaintDemandEntry noted = entry(QStringLiteral("=x"), std::nullopt);
+    PaintDemandEntry noted = demandEntry(QStringLiteral("=x"), std::nullopt);
     noted.note = QStringLiteral("Brak \"powierzchni\"");
-    missing.entries = {noted, entry(QStringLiteral("=x"), 100)};
-    const QString csv = buildPaintDemandCsv({paintLine(QStringLiteral("Antracyt"), 1, {entry(QStringLiteral("A1"), 2500)}), missing});
+    missing.entries = {noted, demandEntry(QStringLiteral("=x"), 100)};
+    const QString csv = buildPaintDemandCsv(
+        {demandPaintLine(QStringLiteral("Antracyt"), 1, {demandEntry(QStringLiteral("A1"), 2500)}), missing});
 
     EXPECT_TRUE(csv.startsWith(QChar(0xFEFF)));
     const QStringList rows = csv.mid(1).split(QStringLiteral("\r\n"));
     ASSERT_EQ(rows.size(), 4); // header, two lines and the empty text after the last CR LF
     EXPECT_EQ(rows.at(3), QString());
-    EXPECT_EQ(rows.at(0), QStringLiteral("\"Farba\";\"Warstwa\";\"Dostawca\";\"Potrzeba znana kg\";\"Magazyn kg\";"
-                                         "\"Brak co najmniej kg\";\"Warstwy bez zużycia\";\"Zlecenia\";\"Do uzupełnienia\""));
-    EXPECT_EQ(rows.at(1), QStringLiteral("\"RAL 7016 • Antracyt • Mat\";\"Kolor\";\"Tiger\";\"2,500\";\"1,000\";\"1,500\";"
-                                         "\"0\";\"A1\";\"\""));
+    EXPECT_EQ(rows.at(0),
+              QStringLiteral("\"Farba\";\"Warstwa\";\"Dostawca\";\"Potrzeba znana kg\";\"Magazyn kg\";"
+                             "\"Brak co najmniej kg\";\"Warstwy bez zużycia\";\"Zlecenia\";\"Do uzupełnienia\""));
+    EXPECT_EQ(rows.at(1),
+              QStringLiteral("\"RAL 7016 • Antracyt • Mat\";\"Kolor\";\"Tiger\";\"2,500\";\"1,000\";\"1,500\";"
+                             "\"0\";\"A1\";\"\""));
     EXPECT_EQ(rows.at(2), QStringLiteral("\"Kolor — RAL 9005\";\"Kolor\";\"\";\"0,100\";\"\";\"\";\"1\";\"'=x\";"
                                          "\"Brak \"\"powierzchni\"\"\""));
 }

@@ -12,12 +12,15 @@ public:
     QCoro::Task<std::optional<QString>> openFile(engine::OpenFileRequest request) override
     {
         requests.push_back(request);
-        co_return answer;
+        // QCoro moves from a returned member: the test's answer must stay for the next dialog.
+        std::optional<QString> chosen = answer;
+        co_return chosen;
     }
     QCoro::Task<std::optional<QString>> saveFile(engine::SaveFileRequest request) override
     {
         saveRequests.push_back(request);
-        co_return saveAnswer;
+        std::optional<QString> chosen = saveAnswer;
+        co_return chosen;
     }
 
     std::optional<QString> answer;

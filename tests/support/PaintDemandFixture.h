@@ -29,9 +29,9 @@ inline Json paintDemandData(const Json& extra = Json::object())
     const QList<Powder> paints = samplePaints(); // grey 7016, primer 7035, black 9005, silver 9006, white 9010
     Json data = paintStockData(true);
     data["orders"] = Json::array({
-        demandOrder(QStringLiteral("ZL/2026/0101"), 20, paints[0].id).toJson(),              // 5 kg of 2,5
+        demandOrder(QStringLiteral("ZL/2026/0101"), 20, paints[0].id).toJson(),                         // 5 kg of 2,5
         demandOrder(QStringLiteral("ZL/2026/0102"), 8, paints[4].id, QStringLiteral("Felgi")).toJson(), // 2 of 5
-        demandOrder(QStringLiteral("ZL/2026/0103"), 120, paints[2].id).toJson(),             // 30 kg of 25
+        demandOrder(QStringLiteral("ZL/2026/0103"), 120, paints[2].id).toJson(),                        // 30 kg of 25
         demandOrder(QStringLiteral("ZL/2026/0104"), 6, std::nullopt, QStringLiteral("Balustrada")).toJson(),
     });
     for (auto it = extra.begin(); it != extra.end(); ++it)

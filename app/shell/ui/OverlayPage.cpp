@@ -92,7 +92,8 @@ QCoro::Task<void> showOverlayPage(OverlayPage* page)
     QPointer<OverlayPage> shown = page;
     shown->show();
     shown->raise();
-    co_await qCoro(shown.data(), &OverlayPage::closed);
+    auto closed = qCoro(shown.data(), &OverlayPage::closed);
+    co_await std::move(closed);
 }
 
 } // namespace tinctoria

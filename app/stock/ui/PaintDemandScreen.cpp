@@ -66,7 +66,8 @@ PaintDemandScreen::PaintDemandScreen(AppStore& store, PaintDemandServices servic
     addTitleAction(m_refresh);
 
     QWidget* page = body();
-    m_denied = wrapped(QStringLiteral("Brak dostępu do zestawienia farb."), page, QStringLiteral("paint-demand-denied"));
+    m_denied =
+        wrapped(QStringLiteral("Brak dostępu do zestawienia farb."), page, QStringLiteral("paint-demand-denied"));
     m_denied->setAlignment(Qt::AlignCenter);
     bodyLayout()->addWidget(m_denied, 1);
     m_content = new QWidget(page);
@@ -85,7 +86,8 @@ PaintDemandScreen::PaintDemandScreen(AppStore& store, PaintDemandServices servic
     auto* heading = wrapped(QStringLiteral("Farby do przyjętych zleceń"), m_content);
     heading->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 17px;"));
     column->addWidget(heading);
-    column->addWidget(wrapped(QStringLiteral("Podkład, kolor i klar — wspólny plan dla przyjętych zleceń."), m_content));
+    column->addWidget(
+        wrapped(QStringLiteral("Podkład, kolor i klar — wspólny plan dla przyjętych zleceń."), m_content));
     m_source = wrapped(QString(), m_content, QStringLiteral("paint-demand-source"));
     m_source->setProperty("textRole", QStringLiteral("secondary"));
     column->addWidget(m_source);
@@ -99,8 +101,8 @@ PaintDemandScreen::PaintDemandScreen(AppStore& store, PaintDemandServices servic
     m_order->setProperty("variant", QStringLiteral("filled"));
     m_markShort = button(QStringLiteral("Zaznacz brakujące"), QStringLiteral("paint-demand-mark-short"), actions);
     m_clear = button(QStringLiteral("Wyczyść wybór"), QStringLiteral("paint-demand-clear"), actions);
-    for (QWidget* widget : {static_cast<QWidget*>(m_order), static_cast<QWidget*>(m_markShort),
-                            static_cast<QWidget*>(m_clear)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_order), static_cast<QWidget*>(m_markShort), static_cast<QWidget*>(m_clear)})
         actionRow->addWidget(widget);
     column->addWidget(actions);
     m_figures = wrapped(QString(), m_content, QStringLiteral("paint-demand-figures"));
@@ -382,8 +384,9 @@ QCoro::Task<void> PaintDemandScreen::exportVisibleLines(bool copy)
         } else {
             if (!m_services.fileDialogs)
                 throw StateError(exportFailedText);
-            QCoro::Task<std::optional<QString>> saving = saveBytesAs(
-                *m_services.fileDialogs, {QStringLiteral("csv")}, csv.toUtf8(), paintDemandCsvFileName(Clock::nowLocal().toDateTime().date()));
+            QCoro::Task<std::optional<QString>> saving =
+                saveBytesAs(*m_services.fileDialogs, {QStringLiteral("csv")}, csv.toUtf8(),
+                            paintDemandCsvFileName(Clock::nowLocal().toDateTime().date()));
             const std::optional<QString> path = co_await std::move(saving);
             if (path)
                 notice = QStringLiteral("Zapisano zestawienie CSV.");
@@ -417,7 +420,8 @@ void PaintDemandScreen::orderSelected()
 QCoro::Task<void> showPowderDemandSheet(QWidget* page, AppStore& store, engine::FileDialogs* fileDialogs,
                                         UrlOpener openUrl)
 {
-    auto* screen = new PaintDemandScreen(store, PaintDemandServices{fileDialogs, std::move(openUrl), {}}, page->window());
+    auto* screen =
+        new PaintDemandScreen(store, PaintDemandServices{fileDialogs, std::move(openUrl), {}}, page->window());
     QCoro::Task<void> shown = showOverlayPage(screen);
     co_await std::move(shown);
 }

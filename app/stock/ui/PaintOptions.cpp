@@ -74,21 +74,28 @@ QCoro::Task<void> orderPaintFromSupplier(QWidget* page, AppStore& store, Powder 
     }
     QPointer<SinglePaintOrderDialog> dialog =
         new SinglePaintOrderDialog(paint, suppliers, preselected, screen ? screen->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted by hand once read: a dialog deleted on close would be gone before the awaited signal resumes us.
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog || !dialog->choice() || !alive || !screen || !screen->isVisible())
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    co_await std::move(finished);
+    if (!dialog)
+        co_return;
+    const std::optional<QString> choice = dialog->choice();
+    const QString supplierId = dialog->supplierId();
+    const QString quantityText = dialog->quantityText();
+    const QString notes = dialog->notes();
+    dialog->deleteLater();
+    if (!choice || !alive || !screen || !screen->isVisible())
         co_return;
     std::optional<PaintSupplier> chosen;
     for (const PaintSupplier& supplier : alive->data().paintSuppliers) {
-        if (supplier.id == dialog->supplierId())
+        if (supplier.id == supplierId)
             chosen = supplier;
     }
     if (!chosen)
         co_return;
-    const bool byEmail = *dialog->choice() == QLatin1String("email");
-    SupplierOrder order =
-        singlePaintOrder(paint, chosen->id, dialog->quantityText(), dialog->notes(), Clock::nowLocal(), &generateUuid);
+    const bool byEmail = *choice == QLatin1String("email");
+    SupplierOrder order = singlePaintOrder(paint, chosen->id, quantityText, notes, Clock::nowLocal(), &generateUuid);
     QCoro::Task<void> sending = sendSupplierOrder(screen, *alive, *chosen, std::move(order), byEmail, openUrl);
     co_await std::move(sending);
 }

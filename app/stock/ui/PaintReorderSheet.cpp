@@ -46,7 +46,8 @@ QString openOrderText(const PowderPurchaseOrder& order)
 }
 
 // The dialog's step outlives nothing: a page closed meanwhile counts as lost access.
-QCoro::Task<std::optional<QString>> saveDraftsOfPage(QPointer<PaintReorderSheet> page, QList<PowderPurchaseOrder> drafts)
+QCoro::Task<std::optional<QString>> saveDraftsOfPage(QPointer<PaintReorderSheet> page,
+                                                     QList<PowderPurchaseOrder> drafts)
 {
     if (!page)
         co_return accessChangedText;
@@ -67,7 +68,8 @@ PaintReorderSheet::PaintReorderSheet(AppStore& store, const QList<PaintDemandLin
 {
     setObjectName(QStringLiteral("paint-reorder-sheet"));
     QWidget* page = body();
-    m_denied = textLine(QStringLiteral("Brak dostępu do zamówienia farb."), page, QStringLiteral("paint-reorder-denied"));
+    m_denied =
+        textLine(QStringLiteral("Brak dostępu do zamówienia farb."), page, QStringLiteral("paint-reorder-denied"));
     m_denied->setAlignment(Qt::AlignCenter);
     bodyLayout()->addWidget(m_denied, 1);
     m_content = new QWidget(page);
@@ -76,10 +78,11 @@ PaintReorderSheet::PaintReorderSheet(AppStore& store, const QList<PaintDemandLin
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(textLine(QStringLiteral("Sprawdź ilości i wybierz dostawcę dla każdej farby. Dla każdego dostawcy "
-                                              "powstanie osobny szkic wiadomości. Program nie wysyła zamówień "
-                                              "samodzielnie."),
-                               m_content));
+    column->addWidget(
+        textLine(QStringLiteral("Sprawdź ilości i wybierz dostawcę dla każdej farby. Dla każdego dostawcy "
+                                "powstanie osobny szkic wiadomości. Program nie wysyła zamówień "
+                                "samodzielnie."),
+                 m_content));
 
     for (int i = 0; i < m_lines.size(); ++i) {
         const PaintReorderLine& line = m_lines.at(i);
@@ -91,11 +94,10 @@ PaintReorderSheet::PaintReorderSheet(AppStore& store, const QList<PaintDemandLin
         auto* title = textLine(line.line.title(), card);
         title->setStyleSheet(QStringLiteral("font-weight: 700;"));
         cardColumn->addWidget(title);
-        cardColumn->addWidget(textLine(QStringLiteral("Znany brak: ")
-                                           + formatGramsAsKg(line.line.shortageGrams().value_or(0))
-                                           + QStringLiteral(" kg • ") + QString::number(line.line.orderCount())
-                                           + QStringLiteral(" zleceń"),
-                                       card));
+        cardColumn->addWidget(textLine(
+            QStringLiteral("Znany brak: ") + formatGramsAsKg(line.line.shortageGrams().value_or(0))
+                + QStringLiteral(" kg • ") + QString::number(line.line.orderCount()) + QStringLiteral(" zleceń"),
+            card));
         Card parts{};
         parts.usage = textLine(QStringLiteral("Zużycie jest częściowo nieznane. Przed zamówieniem sprawdź brakujące "
                                               "dane."),
@@ -119,13 +121,14 @@ PaintReorderSheet::PaintReorderSheet(AppStore& store, const QList<PaintDemandLin
         parts.supplier = new QComboBox(card);
         parts.supplier->setObjectName(QStringLiteral("paint-reorder-supplier"));
         cardColumn->addWidget(parts.supplier);
-        parts.supplierError = textLine(QStringLiteral("Wybierz dostawcę."), card,
-                                       QStringLiteral("paint-reorder-supplier-error"), true);
+        parts.supplierError =
+            textLine(QStringLiteral("Wybierz dostawcę."), card, QStringLiteral("paint-reorder-supplier-error"), true);
         cardColumn->addWidget(parts.supplierError);
         parts.noSuppliers = textLine(QStringLiteral("Najpierw dodaj dostawcę w magazynie farb."), card);
         cardColumn->addWidget(parts.noSuppliers);
-        parts.saved = textLine(QStringLiteral("Szkic zapisany. Ponowne otwarcie wiadomości nie tworzy drugiego szkicu."),
-                               card, QStringLiteral("paint-reorder-saved"));
+        parts.saved =
+            textLine(QStringLiteral("Szkic zapisany. Ponowne otwarcie wiadomości nie tworzy drugiego szkicu."), card,
+                     QStringLiteral("paint-reorder-saved"));
         cardColumn->addWidget(parts.saved);
         column->addWidget(card);
         m_cards.append(parts);
@@ -156,9 +159,8 @@ PaintReorderSheet::PaintReorderSheet(AppStore& store, const QList<PaintDemandLin
     m_supplierButtons->setObjectName(QStringLiteral("paint-reorder-buttons"));
     new WrapLayout(8, 8, m_supplierButtons);
     column->addWidget(m_supplierButtons);
-    m_chooseSuppliers =
-        textLine(QStringLiteral("Wybierz dostawców, aby przygotować wiadomości."), m_content,
-                 QStringLiteral("paint-reorder-choose"));
+    m_chooseSuppliers = textLine(QStringLiteral("Wybierz dostawców, aby przygotować wiadomości."), m_content,
+                                 QStringLiteral("paint-reorder-choose"));
     column->addWidget(m_chooseSuppliers);
 
     connect(&m_store, &AppStore::changed, this, &PaintReorderSheet::render);
@@ -243,12 +245,13 @@ void PaintReorderSheet::render()
             delete item;
         }
         for (const QString& id : buttonIds) {
-            auto* prepare = new QPushButton(QStringLiteral("Przygotuj e-mail — ") + offeredSupplier(id)->name,
-                                            m_supplierButtons);
+            auto* prepare =
+                new QPushButton(QStringLiteral("Przygotuj e-mail — ") + offeredSupplier(id)->name, m_supplierButtons);
             prepare->setObjectName(QStringLiteral("paint-reorder-prepare"));
             prepare->setProperty("variant", QStringLiteral("filled"));
             row->addWidget(prepare);
-            connect(prepare, &QPushButton::clicked, this, [this, id] { startDetached(prepareSupplierEmail(id), this); });
+            connect(prepare, &QPushButton::clicked, this,
+                    [this, id] { startDetached(prepareSupplierEmail(id), this); });
         }
     }
     m_supplierButtons->setVisible(!buttonIds.isEmpty());

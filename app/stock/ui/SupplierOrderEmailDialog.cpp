@@ -153,8 +153,7 @@ QCoro::Task<void> SupplierOrderEmailDialog::deliver(bool openMail)
                                 : QStringLiteral("Nie udało się otworzyć poczty. Użyj „Kopiuj wiadomość” i wklej ją do "
                                                  "swojej skrzynki, np. w przeglądarce.");
             } else {
-                QGuiApplication::clipboard()->setText(
-                    supplierEmailClipboardText(address, m_subject->text(), body));
+                QGuiApplication::clipboard()->setText(supplierEmailClipboardText(address, m_subject->text(), body));
                 result = QStringLiteral("Skopiowano adres, temat i treść. Wklej wiadomość do swojej poczty.");
             }
         }
@@ -173,9 +172,12 @@ QCoro::Task<void> showSupplierOrderEmailDialog(QWidget* page, QString body, QStr
 {
     QPointer<SupplierOrderEmailDialog> dialog = new SupplierOrderEmailDialog(
         address, subject, body, std::move(beforeSend), std::move(openUrl), page ? page->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted by hand: a dialog deleted on close would be gone before the awaited signal resumes us.
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    co_await std::move(finished);
+    if (dialog)
+        dialog->deleteLater();
 }
 
 } // namespace tinctoria

@@ -30,8 +30,7 @@ public:
     const std::optional<QString>& resultText() const noexcept { return m_resultText; }
     // "Kopiuj wiadomość" (false) or "Otwórz pocztę" (true); a second press while one runs is ignored.
     QCoro::Task<void> deliver(bool openMail);
-
-protected:
+    // Ignored while the drafts are being stored.
     void reject() override;
 
 private:

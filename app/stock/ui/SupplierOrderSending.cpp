@@ -21,9 +21,8 @@ QCoro::Task<void> sendSupplierOrder(QWidget* page, AppStore& store, PaintSupplie
         buildSupplierOrderMessage(orderingCompanyOf(store.data()), order.lines, order.notes);
     BeforeSendStep saveOrders = savePurchaseOrders(order.purchaseOrders, storePurchaseOrderSave(store));
     if (byEmail) {
-        QCoro::Task<void> dialog = showSupplierOrderEmailDialog(page, message.body, supplier.email,
-                                                                std::move(saveOrders), message.subject,
-                                                                std::move(openUrl));
+        QCoro::Task<void> dialog = showSupplierOrderEmailDialog(
+            page, message.body, supplier.email, std::move(saveOrders), message.subject, std::move(openUrl));
         co_await std::move(dialog);
         co_return;
     }

@@ -14,8 +14,8 @@
 #include "store/AppStore.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QCoro/QCoroSignal>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,10 +34,11 @@ SupplierOrderSheet::SupplierOrderSheet(const PaintSupplier& supplier, QList<Powd
 {
     setObjectName(QStringLiteral("supplier-order-sheet"));
     setModal(true);
-    m_frame = new DialogFrame(this,
-                              QStringLiteral("Zamówienie ") + (byEmail ? QStringLiteral("e-mail") : QStringLiteral("SMS"))
-                                  + QStringLiteral(" • ") + supplier.name,
-                              600);
+    m_frame =
+        new DialogFrame(this,
+                        QStringLiteral("Zamówienie ") + (byEmail ? QStringLiteral("e-mail") : QStringLiteral("SMS"))
+                            + QStringLiteral(" • ") + supplier.name,
+                        600);
     QWidget* body = m_frame->body();
     QVBoxLayout* column = m_frame->bodyLayout();
     m_frame->errorLine(QStringLiteral("supplier-order-error"));
@@ -151,8 +152,7 @@ void SupplierOrderSheet::renderChips()
         const ExtraRalColor& colour = m_form.extraColors.at(i);
         auto* chip = new QFrame(m_chips);
         chip->setObjectName(QStringLiteral("supplier-order-chip"));
-        chip->setStyleSheet(
-            QStringLiteral("#supplier-order-chip { border: 1px solid #C8CDD6; border-radius: 16px; }"));
+        chip->setStyleSheet(QStringLiteral("#supplier-order-chip { border: 1px solid #C8CDD6; border-radius: 16px; }"));
         auto* line = new QHBoxLayout(chip);
         line->setContentsMargins(6, 4, 4, 4);
         line->addWidget(new RalSwatch(colour.ral, colour.finish, 22, 22, chip));
@@ -194,13 +194,17 @@ QCoro::Task<void> openSupplierOrderSheet(QWidget* page, AppStore& store, PaintSu
     QPointer<AppStore> alive = &store;
     QPointer<SupplierOrderSheet> sheet =
         new SupplierOrderSheet(supplier, store.data().powders, byEmail, page ? page->window() : nullptr);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted by hand once read: a dialog deleted on close would be gone before the awaited signal resumes us.
     sheet->open();
-    const int result = co_await qCoro(sheet.data(), &QDialog::finished);
-    if (result != QDialog::Accepted || !sheet || !alive || !screen || !screen->isVisible())
+    auto finished = qCoro(sheet.data(), &QDialog::finished);
+    const int result = co_await std::move(finished);
+    if (!sheet)
         co_return;
-    const SupplierOrder order =
-        sheet->form().build(alive->data().powders, supplier.id, Clock::nowLocal(), &generateUuid);
+    const SupplierOrderSheetForm form = sheet->form();
+    sheet->deleteLater();
+    if (result != QDialog::Accepted || !alive || !screen || !screen->isVisible())
+        co_return;
+    const SupplierOrder order = form.build(alive->data().powders, supplier.id, Clock::nowLocal(), &generateUuid);
     if (order.purchaseOrders.isEmpty())
         co_return;
     QCoro::Task<void> sending = sendSupplierOrder(screen, *alive, supplier, order, byEmail, std::move(openUrl));

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QCoro/QCoroSignal>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -51,11 +52,15 @@ struct FakeFetch {
 QCoro::Task<PaintDemandReport> fetchFrom(FakeFetch* fake)
 {
     ++fake->calls;
-    if (fake->gated)
-        co_await qCoro(&fake->gate, &QTimer::timeout);
+    if (fake->gated) {
+        auto opened = qCoro(&fake->gate, &QTimer::timeout);
+        co_await std::move(opened);
+    }
     if (fake->fail)
         throw StateError(QStringLiteral("Brak połączenia"));
-    co_return fake->report;
+    // QCoro moves from a returned member; the next fetch must find the report again.
+    PaintDemandReport report = fake->report;
+    co_return report;
 }
 
 class TestPaintDemandScreen : public AppStoreFixture {
@@ -118,8 +123,9 @@ TEST_F(TestPaintDemandScreen, OfflineShowsTheLocalReportAndWhyTheFullOneIsMissin
     EXPECT_EQ(labelText(screen, "paint-demand-source"),
               QStringLiteral("Dane lokalne — zestawienie może być niepełne lub nieaktualne. Połącz z internetem i "
                              "odśwież."));
-    EXPECT_EQ(labelText(screen, "paint-demand-error"),
-              QStringLiteral("Nie pobrano pełnego zestawienia. Sprawdź połączenie i uprawnienia, a następnie odśwież."));
+    EXPECT_EQ(
+        labelText(screen, "paint-demand-error"),
+        QStringLiteral("Nie pobrano pełnego zestawienia. Sprawdź połączenie i uprawnienia, a następnie odśwież."));
     // Two short paints and the top coat without a paint; the paint with enough stock is hidden but counted.
     EXPECT_EQ(screen->visibleLines().size(), 3);
     EXPECT_TRUE(labelText(screen, "paint-demand-figures").startsWith(QStringLiteral("Przyjęte zlecenia: 4 • ")));
@@ -202,9 +208,8 @@ TEST_F(TestPaintDemandScreen, SavesAndCopiesTheVisibleLinesAsCsv)
     // A file that cannot be written: the list stays and the user is told.
     m_dialogs.saveAnswer = folder.filePath(QStringLiteral("brak/lista.csv"));
     press(screen, "paint-demand-save");
-    ASSERT_TRUE(waitUntil([&] {
-        return snackText(*screen) == QStringLiteral("Nie udało się zapisać zestawienia. Spróbuj ponownie.");
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return snackText(*screen) == QStringLiteral("Nie udało się zapisać zestawienia. Spróbuj ponownie."); }));
     EXPECT_EQ(screen->visibleLines().size(), 3);
 }
 
@@ -247,8 +252,11 @@ TEST_F(TestPaintDemandScreen, StockPageOpensThePage)
     auto* screen = m_window.findChild<PaintDemandScreen*>();
     EXPECT_TRUE(screen->isVisible());
     ASSERT_TRUE(waitUntil([&] { return !screen->loading(); }));
+    QPointer<PaintDemandScreen> shown = screen;
     press(screen, "overlay-back");
-    ASSERT_TRUE(waitUntil([&] { return m_window.findChild<PaintDemandScreen*>() == nullptr; }));
+    EXPECT_FALSE(shown && shown->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
 }
 
 } // namespace

@@ -110,8 +110,8 @@ TEST_F(TestSupplierOrderDialogs, SheetNeedsAPaintOrAColourAndAQuantityAboveZero)
     for (QLabel* label : control<QWidget>(&sheet, "supplier-order-chips")->findChildren<QLabel*>())
         chipTexts.append(label->text());
     EXPECT_TRUE(chipTexts.contains(QStringLiteral("RAL 7016 • Mat • 25.0 kg")));
-    const SupplierOrder order = sheet.form().build(m_store->data().powders, suppliers[1].id, Instant(),
-                                                   [] { return QStringLiteral("x"); });
+    const SupplierOrder order =
+        sheet.form().build(m_store->data().powders, suppliers[1].id, Instant(), [] { return QStringLiteral("x"); });
     EXPECT_EQ(order.lines.last(), QStringLiteral("RAL 7016 (Mat) — 25 kg"));
 
     // Unticking takes the paint out; the colour alone may be ordered.
@@ -134,7 +134,8 @@ TEST_F(TestSupplierOrderDialogs, ByEmailCopyThenOpenStoresTheDraftsOnce)
 
     auto* dialog = waitForWindow<SupplierOrderEmailDialog>();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(control<QLineEdit>(dialog, "supplier-email-address")->text(), QStringLiteral("zamowienia@tiger.example.pl"));
+    EXPECT_EQ(control<QLineEdit>(dialog, "supplier-email-address")->text(),
+              QStringLiteral("zamowienia@tiger.example.pl"));
     EXPECT_EQ(control<QLineEdit>(dialog, "supplier-email-subject")->text(),
               QStringLiteral("Zamówienie farby — Lakiernia Proszkowa Orzeł"));
     const QString body = control<QPlainTextEdit>(dialog, "supplier-email-body")->toPlainText();
