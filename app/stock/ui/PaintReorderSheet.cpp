@@ -39,10 +39,20 @@ QLabel* textLine(const QString& text, QWidget* parent, const QString& name = {},
     return label;
 }
 
+QString purchaseStatusLabel(const QString& status)
+{
+    if (status == QLatin1String("sent"))
+        return QStringLiteral("wysłane");
+    if (status == QLatin1String("confirmed"))
+        return QStringLiteral("potwierdzone");
+    return QStringLiteral("szkic");
+}
+
 QString openOrderText(const PowderPurchaseOrder& order)
 {
     return order.createdAt.toLocal().toDateTime().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" • ")
-           + formatGramsAsKg(qRound64(order.quantityKg * 1000)) + QStringLiteral(" kg • ") + order.status;
+           + formatGramsAsKg(qRound64(order.quantityKg * 1000)) + QStringLiteral(" kg • ")
+           + purchaseStatusLabel(order.status);
 }
 
 // The dialog's step outlives nothing: a page closed meanwhile counts as lost access.
@@ -240,8 +250,10 @@ void PaintReorderSheet::render()
         m_supplierButtonsShown = buttonTexts.join(QLatin1Char('|'));
         QLayout* row = m_supplierButtons->layout();
         while (QLayoutItem* item = row->takeAt(0)) {
-            if (QWidget* widget = item->widget())
+            if (QWidget* widget = item->widget()) {
+                widget->hide();
                 widget->deleteLater();
+            }
             delete item;
         }
         for (const QString& id : buttonIds) {
@@ -269,8 +281,10 @@ void PaintReorderSheet::renderOpenOrders(int index, const QList<PowderPurchaseOr
     card.openSignature = signature.join(QLatin1Char('|'));
     QLayout* list = card.openOrders->layout();
     while (QLayoutItem* item = list->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     for (const PowderPurchaseOrder& order : open) {

@@ -45,7 +45,7 @@ SupplierOrderEmailDialog::SupplierOrderEmailDialog(const QString& address, const
 {
     setObjectName(QStringLiteral("supplier-order-email-dialog"));
     setModal(true);
-    m_frame = new DialogFrame(this, QStringLiteral("Zamówienie przez e-mail"), 620, QStringLiteral("modules/mail"));
+    m_frame = new DialogFrame(this, QStringLiteral("Zamówienie przez e-mail"), 620);
     QWidget* form = m_frame->body();
     QVBoxLayout* column = m_frame->bodyLayout();
     column->addWidget(caption(QStringLiteral("Wiadomość jest gotowa do sprawdzenia. Otwórz pocztę i wyślij ją ze "

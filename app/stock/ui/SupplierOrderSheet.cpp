@@ -144,8 +144,11 @@ void SupplierOrderSheet::renderChips()
 {
     QLayout* row = m_chips->layout();
     while (QLayoutItem* item = row->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        // Hidden at once: a chip's own remove button may be running this, so the chip goes only later.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     for (qsizetype i = 0; i < m_form.extraColors.size(); ++i) {
