@@ -282,6 +282,8 @@ public:
     QCoro::Task<std::optional<QString>> deletePaintSupplier(PaintSupplier supplier);
     // Held once, at the top of the list.
     QCoro::Task<std::optional<QString>> savePowderPurchaseOrder(PowderPurchaseOrder order);
+    // Takes a purchase order off the list and the server, e.g. a draft that was never sent.
+    QCoro::Task<std::optional<QString>> deletePowderPurchaseOrder(PowderPurchaseOrder order);
     QCoro::Task<std::optional<QString>> addPowder(Powder powder);
     // Writes every column but the quantity, which only stock movements change (so a delivery booked elsewhere
     // meanwhile is kept); the held card keeps its quantity too. A card another device deleted meanwhile is written
@@ -485,6 +487,7 @@ private:
     QCoro::Task<void> savePaintSupplierNow(PaintSupplier supplier);
     QCoro::Task<void> deletePaintSupplierNow(QString supplierId);
     QCoro::Task<void> savePowderPurchaseOrderNow(PowderPurchaseOrder order);
+    QCoro::Task<void> deletePowderPurchaseOrderNow(QString orderId);
     QCoro::Task<void> addPowderNow(Powder powder);
     QCoro::Task<void> updatePowderNow(Powder powder);
     QCoro::Task<void> deletePowderNow(QString powderId);

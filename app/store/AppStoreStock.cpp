@@ -138,6 +138,19 @@ QCoro::Task<void> AppStore::savePowderPurchaseOrderNow(PowderPurchaseOrder order
     co_await std::move(queued);
 }
 
+QCoro::Task<std::optional<QString>> AppStore::deletePowderPurchaseOrder(PowderPurchaseOrder order)
+{
+    return runAsAction(&AppStore::deletePowderPurchaseOrderNow, order.id);
+}
+
+QCoro::Task<void> AppStore::deletePowderPurchaseOrderNow(QString orderId)
+{
+    QCoro::Task<void> queued = queueRecordDelete(QStringLiteral("powder_purchase_orders"), orderId, [this, orderId] {
+        rules::removeRecord(m_data.powderPurchaseOrders, orderId);
+    });
+    co_await std::move(queued);
+}
+
 // ---- paint cards ------------------------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<QString>> AppStore::addPowder(Powder powder)

@@ -34,7 +34,7 @@ bool isQueuedUpsertTable(const QString& table)
 bool isQueuedDeleteTable(const QString& table)
 {
     return isOneOfQueuedTables(table, {u"customers", u"powders", u"orders", u"order_items", u"paint_suppliers",
-                                       u"workshop_suppliers", u"applicators"});
+                                       u"workshop_suppliers", u"powder_purchase_orders", u"applicators"});
 }
 
 void requireQueuedUpsertTable(const QString& table) { requireTableAllowed(isQueuedUpsertTable(table), table); }

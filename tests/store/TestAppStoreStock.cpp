@@ -262,15 +262,14 @@ TEST(TestQueuedRecordTables, OnlyTheTablesTheStoreQueues)
     for (const char* table : {"customers", "powders", "orders", "order_items", "quality_issues", "paint_suppliers",
                               "workshop_suppliers", "powder_purchase_orders", "applicators"})
         EXPECT_TRUE(isQueuedUpsertTable(QString::fromLatin1(table))) << table;
-    for (const char* table :
-         {"customers", "powders", "orders", "order_items", "paint_suppliers", "workshop_suppliers", "applicators"})
+    for (const char* table : {"customers", "powders", "orders", "order_items", "paint_suppliers", "workshop_suppliers",
+                              "powder_purchase_orders", "applicators"})
         EXPECT_TRUE(isQueuedDeleteTable(QString::fromLatin1(table))) << table;
     for (const char* table : {"company_members", "companies", "inventory_movements", "Powders", "powders ", ""}) {
         EXPECT_FALSE(isQueuedUpsertTable(QString::fromLatin1(table))) << table;
         EXPECT_FALSE(isQueuedDeleteTable(QString::fromLatin1(table))) << table;
     }
     EXPECT_FALSE(isQueuedDeleteTable(QStringLiteral("quality_issues")));
-    EXPECT_FALSE(isQueuedDeleteTable(QStringLiteral("powder_purchase_orders")));
 }
 
 // A data file is outside input: a queued write naming a table the device never queues is not sent anywhere (the

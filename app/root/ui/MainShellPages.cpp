@@ -2,6 +2,7 @@
 
 #include "account/ui/AccountPage.h"
 #include "customers/ui/CustomersScreen.h"
+#include "orders/ui/ContactServices.h"
 #include "orders/ui/ImageFilePicker.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
@@ -10,6 +11,7 @@
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/PickFileToOpen.h"
+#include "shell/ui/SaveBytesAs.h"
 #include "stock/ui/PaintStockScreen.h"
 #include "stock/ui/SuppliersScreen.h"
 #include "sync/ApplicationSupportFolder.h"
@@ -27,11 +29,13 @@ QWidget* orderListPage(AppStore& store, const MenuPageContext& context)
     const ContactServices contact = services.contact;
     auto* screen = new OrderListScreen(store, ownProduction, std::move(services), nullptr);
     const LabelServices labels{context.services.printing, context.services.sharing, context.services.labelPrinter};
-    connectOrderPageActions(screen, store, contact, labels, photoSourceFor(context.services.fileDialogs));
+    connectOrderPageActions(screen, store, contact, labels, photoSourceFor(context.services.fileDialogs),
+                            context.services.fileDialogs);
     return screen;
 }
 
-// The "Farby" page with the dialogs of this device: pictures for colour samples, files for the imports.
+// The "Farby" page with the dialogs of this device: pictures for colour samples, files for the imports, the
+// stocktakes and the supplier orders, and the mail program for the orders.
 QWidget* paintStockPage(AppStore& store, const MenuPageContext& context)
 {
     PaintStockServices services;
@@ -40,8 +44,13 @@ QWidget* paintStockPage(AppStore& store, const MenuPageContext& context)
         services.pickFile = [dialogs](QStringList extensions) {
             return pickFileToOpen(*dialogs, std::move(extensions));
         };
+        services.saveBytes = [dialogs](QStringList extensions, QByteArray bytes, QString name) {
+            return saveBytesAs(*dialogs, std::move(extensions), std::move(bytes), std::move(name));
+        };
     }
-    services.stocktake = StocktakeServices{&applicationSupportFolder, {}, context.services.printing};
+    services.stocktake = StocktakeServices{&applicationSupportFolder, services.saveBytes, context.services.printing};
+    services.fileDialogs = context.services.fileDialogs;
+    services.openUrl = ContactServices::from(context.services.urlLauncher, context.services.sharing).openUrl;
     return new PaintStockScreen(store, std::move(services));
 }
 

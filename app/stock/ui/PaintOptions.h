@@ -22,8 +22,8 @@ QCoro::Task<void> onPaintOptionSelected(QWidget* page, AppStore& store, Powder p
 // at the bottom of the page.
 QCoro::Task<void> deletePaintWithConfirmation(QWidget* page, AppStore& store, Powder paint);
 
-// Ordering needs a paint supplier: without one the suppliers dialog opens first. The order sheet itself is not
-// built yet.
-QCoro::Task<void> orderPaintFromSupplier(QWidget* page, AppStore& store, Powder paint);
+// "Zamów u dostawcy": ordering needs a paint supplier, so without one the suppliers dialog opens first; then the
+// paint's own supplier (else the first) is offered in "Zamów <RAL>" and the order is sent the chosen way.
+QCoro::Task<void> orderPaintFromSupplier(QWidget* page, AppStore& store, Powder paint, UrlOpener openUrl);
 
 } // namespace tinctoria

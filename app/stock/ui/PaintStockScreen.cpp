@@ -8,6 +8,7 @@
 #include "shell/ui/SnackBar.h"
 #include "shell/ui/WrapLayout.h"
 #include "stock/StockTexts.h"
+#include "stock/ui/PaintDemandScreen.h"
 #include "stock/ui/PaintEditorDialog.h"
 #include "stock/ui/PaintOptions.h"
 #include "stock/ui/PaintStockFilters.h"
@@ -15,9 +16,10 @@
 #include "stock/ui/PaintSupplierTile.h"
 #include "stock/ui/PaintTile.h"
 #include "stock/ui/PaintTileGrid.h"
-#include "stock/ui/StocktakeScreen.h"
 #include "stock/ui/PowderImportScreen.h"
 #include "stock/ui/PurchaseInvoiceDialogs.h"
+#include "stock/ui/StocktakeScreen.h"
+#include "stock/ui/SupplierOrderSheet.h"
 #include "store/AppStore.h"
 
 #include <QLabel>
@@ -72,13 +74,16 @@ PaintStockScreen::PaintStockScreen(AppStore& store, PaintStockServices services,
     addPaint->setProperty("variant", QStringLiteral("filled"));
     for (QPushButton* button : {m_demand, m_stocktake, m_import, addSupplier, invoice, addPaint})
         actions->layout()->addWidget(button);
-    connect(m_demand, &QPushButton::clicked, this, &PaintStockScreen::showInPreparation);
     connect(m_stocktake, &QPushButton::clicked, this,
             [this] { openStocktakeScreen(this, m_store, m_services.stocktake); });
     connect(m_import, &QPushButton::clicked, this, &PaintStockScreen::openPowderImport);
     connect(invoice, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> flow = importPurchaseInvoice(this, m_store, m_services.pickFile);
         startDetached(std::move(flow), this);
+    });
+    connect(m_demand, &QPushButton::clicked, this, [this] {
+        QCoro::Task<void> demand = showPowderDemandSheet(this, m_store, m_services.fileDialogs, m_services.openUrl);
+        startDetached(std::move(demand), this);
     });
     connect(addSupplier, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> editor = openPaintSupplierEditor(this, m_store, std::nullopt);
@@ -201,7 +206,11 @@ void PaintStockScreen::renderSuppliers()
     }
     for (const PaintSupplier& supplier : suppliers) {
         auto* tile = new PaintSupplierTile(supplier, m_supplierTiles);
-        connect(tile, &PaintSupplierTile::orderRequested, this, &PaintStockScreen::showInPreparation);
+        connect(tile, &PaintSupplierTile::orderRequested, this, [this, supplier](const QString& channel) {
+            QCoro::Task<void> sheet =
+                openSupplierOrderSheet(this, m_store, supplier, channel == QLatin1String("email"), m_services.openUrl);
+            startDetached(std::move(sheet), this);
+        });
         connect(tile, &PaintSupplierTile::editRequested, this, [this, supplier] {
             QCoro::Task<void> editor = openPaintSupplierEditor(this, m_store, supplier);
             startDetached(std::move(editor), this);

@@ -1,7 +1,9 @@
 #pragma once
 // What the paint stock page needs beyond the store: the picture picker of this device for colour samples, the open
-// and save dialogs of the imports and what the stocktakes need.
+// and save dialogs of the imports, what the stocktakes need and the system's handler of links for the orders it
+// hands to the mail program.
 
+#include "orders/CustomerContact.h"
 #include "records/PickedFile.h"
 #include "records/PickedPhoto.h"
 #include "stock/ui/StocktakeServices.h"
@@ -12,6 +14,10 @@
 
 #include <functional>
 #include <optional>
+
+namespace tinctoria::engine {
+class FileDialogs;
+} // namespace tinctoria::engine
 
 namespace tinctoria {
 
@@ -25,6 +31,10 @@ struct PaintStockServices {
     std::function<QCoro::Task<std::optional<QString>>(QStringList, QByteArray, QString)> saveBytes;
     // The stocktakes opened from "Remanent".
     StocktakeServices stocktake;
+    // The save and open dialogs (with saveBytesAs); missing: nothing can be saved as a file.
+    engine::FileDialogs* fileDialogs = nullptr;
+    // Opens mailto links; missing: the mail program cannot be opened, copying still works.
+    UrlOpener openUrl;
 };
 
 } // namespace tinctoria

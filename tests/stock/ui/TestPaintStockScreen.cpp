@@ -9,6 +9,8 @@
 #include "stock/ui/PaintSupplierEditor.h"
 #include "stock/ui/PaintSupplierTile.h"
 #include "stock/ui/PaintSuppliersDialog.h"
+#include "stock/ui/SinglePaintOrderDialog.h"
+#include "stock/ui/SupplierOrderSheet.h"
 
 #include <QComboBox>
 #include <QScrollArea>
@@ -186,9 +188,11 @@ TEST_F(TestPaintStockScreen, SuppliersSectionAndToolsNotYetBuilt)
               QStringLiteral("Tiger Coatings Polska"));
     EXPECT_EQ(tiles[1]->width(), 350);
     tiles[1]->findChild<QPushButton*>(QStringLiteral("paint-supplier-order-sms"))->click();
+    auto* sheet = waitForWindow<SupplierOrderSheet>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->reject();
     processPendingEvents();
-    EXPECT_EQ(snackText(*screen), QStringLiteral("Ta część programu jest w przygotowaniu."));
-    for (const char* tool : {"paint-demand", "paint-stocktake", "paint-import", "paint-invoice-import"}) {
+    for (const char* tool : {"paint-stocktake", "paint-import", "paint-invoice-import"}) {
         child<QPushButton>(*screen, QString::fromLatin1(tool))->click();
         processPendingEvents();
         EXPECT_EQ(snackText(*screen), QStringLiteral("Ta część programu jest w przygotowaniu.")) << tool;
@@ -221,8 +225,11 @@ TEST_F(TestPaintStockScreen, OrderingWithoutASupplierOpensTheSuppliersFirst)
 
     load();
     startDetached(screen->onPaintOptionSelected(samplePaints()[2].id, QStringLiteral("order")), screen.get());
+    auto* order = waitForWindow<SinglePaintOrderDialog>();
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->supplierId(), *samplePaints()[2].supplierId); // the paint's own supplier
+    order->reject();
     processPendingEvents();
-    EXPECT_EQ(snackText(*screen), QStringLiteral("Ta część programu jest w przygotowaniu."));
 }
 
 TEST_F(TestPaintStockScreen, TwoThousandPaintsMakeOnlyTheTilesInView)

@@ -21,6 +21,7 @@
 #include "orders/ui/quality/QualityIssueDialog.h"
 #include "orders/ui/templates/OrderTemplatePickerDialog.h"
 #include "shell/ui/SnackBar.h"
+#include "stock/ui/PaintDemandScreen.h"
 #include "stock/ui/RalSearchPage.h"
 #include "store/AppStore.h"
 
@@ -114,7 +115,7 @@ QCoro::Task<void> editOrder(QPointer<OrderListScreen> screen, AppStore& store, C
 } // namespace
 
 void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactServices contact, LabelServices labels,
-                             PhotoSource photos)
+                             PhotoSource photos, engine::FileDialogs* fileDialogs)
 {
     const QPointer<OrderListScreen> page(screen);
     auto run = [page](QCoro::Task<void> task) {
@@ -135,7 +136,9 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
                      [run, page, &store] { run(showOwnProductionEntry(page, store)); });
     QObject::connect(screen, &OrderListScreen::deadlinesPanelRequested, screen,
                      [run, page, &store] { run(showDeadlinesPanel(page, store)); });
-    QObject::connect(screen, &OrderListScreen::paintDemandRequested, screen, inPreparation);
+    QObject::connect(screen, &OrderListScreen::paintDemandRequested, screen, [run, page, &store, contact, fileDialogs] {
+        run(showPowderDemandSheet(page, store, fileDialogs, contact.openUrl));
+    });
     QObject::connect(screen, &OrderListScreen::qrScanRequested, screen, [run, page, &store, contact, labels] {
         OpenOrderDetails open = [&store, contact, labels](QWidget* parent, QString id) {
             return showOrderDetails(parent, store, std::move(id), detailsParts(store, contact, labels));

@@ -4,6 +4,10 @@
 #include "orders/ui/ContactServices.h"
 #include "orders/ui/labels/LabelServices.h"
 
+namespace tinctoria::engine {
+class FileDialogs;
+} // namespace tinctoria::engine
+
 namespace tinctoria {
 
 class AppStore;
@@ -13,8 +17,9 @@ class OrderListScreen;
 // every action of its cards) to the dialogs that carry it out. Actions whose screens the program does not offer
 // yet answer with the "in preparation" notice instead of doing nothing.
 // `labels` carries the plug-ins through which order labels are printed and shared; pictures for the new-order
-// editor and the cards' add-photo action come from `photos`.
+// editor and the cards' add-photo action come from `photos`; "Brakujące farby" saves its CSV through `fileDialogs`.
 void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactServices contact,
-                             LabelServices labels = {}, PhotoSource photos = {});
+                             LabelServices labels = {}, PhotoSource photos = {},
+                             engine::FileDialogs* fileDialogs = nullptr);
 
 } // namespace tinctoria

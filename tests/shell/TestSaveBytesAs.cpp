@@ -1,0 +1,78 @@
+#include "shell/ui/SaveBytesAs.h"
+
+#include "support/FakeFileDialogs.h"
+#include "support/RunTask.h"
+#include "support/TestSupport.h"
+#include "sync/FileError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace tinctoria::test {
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+TEST(TestSaveBytesAs, AsksWithOneGroupAndReplacesTheChosenFile)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("Brakujace-farby.csv"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older and much longer content that must not survive");
+    }
+    FakeFileDialogs dialogs;
+    dialogs.saveAnswer = target;
+
+    const std::optional<QString> saved = runTask(saveBytesAs(dialogs, {QStringLiteral("csv")},
+                                                             QByteArray("\xEF\xBB\xBF"
+                                                                        "a;b\r\n"),
+                                                             QStringLiteral("Brakujace-farby-2026-12-18.csv")));
+
+    ASSERT_EQ(saved, std::optional<QString>(target));
+    EXPECT_EQ(contentOf(target), QByteArray("\xEF\xBB\xBF"
+                                            "a;b\r\n"));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".tmp")));
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    const engine::SaveFileRequest& asked = dialogs.saveRequests.front();
+    EXPECT_EQ(asked.suggestedName, QStringLiteral("Brakujace-farby-2026-12-18.csv"));
+    ASSERT_EQ(asked.filters.size(), 1u);
+    EXPECT_EQ(asked.filters.front().name, QStringLiteral("CSV"));
+    EXPECT_EQ(asked.filters.front().patterns, QStringList{QStringLiteral("*.csv")});
+}
+
+TEST(TestSaveBytesAs, CancelledDialogWritesNothing)
+{
+    QTemporaryDir folder;
+    FakeFileDialogs dialogs;
+
+    const std::optional<QString> saved = runTask(saveBytesAs(dialogs, {QStringLiteral("pdf"), QStringLiteral("json")},
+                                                             QByteArray("x"), QStringLiteral("spis.pdf")));
+
+    EXPECT_FALSE(saved.has_value());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests.front().filters.front().name, QStringLiteral("PDF, JSON"));
+    EXPECT_EQ(dialogs.saveRequests.front().filters.front().patterns,
+              (QStringList{QStringLiteral("*.pdf"), QStringLiteral("*.json")}));
+}
+
+TEST(TestSaveBytesAs, FailedWriteReachesTheCaller)
+{
+    QTemporaryDir folder;
+    FakeFileDialogs dialogs;
+    dialogs.saveAnswer = folder.filePath(QStringLiteral("missing-folder/list.csv"));
+
+    EXPECT_THROW(runTask(saveBytesAs(dialogs, {QStringLiteral("csv")}, QByteArray("x"), QStringLiteral("list.csv"))),
+                 FileError);
+}
+
+} // namespace
+} // namespace tinctoria::test
