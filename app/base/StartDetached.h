@@ -36,7 +36,8 @@ template<typename T>
 void startDetached(QCoro::Task<T> task, QObject* context = nullptr,
                    std::function<void(std::exception_ptr)> onError = {})
 {
-    detail::runDetached<T>(std::move(task), QPointer<QObject>(context), context != nullptr, std::move(onError));
+    ::tinctoria::detail::runDetached<T>(std::move(task), QPointer<QObject>(context), context != nullptr,
+                                        std::move(onError));
 }
 
 } // namespace tinctoria

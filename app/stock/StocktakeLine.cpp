@@ -14,7 +14,7 @@ namespace {
 // Kilograms or złoty per kilogram in thousandths or hundredths, halves away from zero.
 qint64 scaled(double value, double factor) { return qint64(std::llround(value * factor)); }
 
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+bool isBlankLineText(const QString& text) { return text.trimmed().isEmpty(); }
 
 } // namespace
 
@@ -134,21 +134,21 @@ QStringList StocktakeLine::issues() const
     QStringList found;
     const std::optional<qint64> counted = countedGrams();
     const bool foreign = isForeign();
-    if (blank(name()))
+    if (isBlankLineText(name()))
         found << QStringLiteral("Brak nazwy materiału.");
     if (!counted || *counted < 0)
         found << QStringLiteral("Wpisz ilość ze spisu.");
     if (priceCents() < 0)
         found << QStringLiteral("Cena nie może być ujemna.");
-    if (foreign && blank(owner()))
+    if (foreign && isBlankLineText(owner()))
         found << QStringLiteral("Podaj właściciela farby obcej.");
     // A paint counted at zero needs neither a price check nor a reason.
     if (!foreign && counted && *counted > 0) {
         if (!priceConfirmed())
             found << QStringLiteral("Sprawdź i potwierdź cenę.");
-        if (priceCents() != sourcePriceCents() && blank(notes()))
+        if (priceCents() != sourcePriceCents() && isBlankLineText(notes()))
             found << QStringLiteral("Opisz podstawę zmiany ceny.");
-        if (priceCents() == 0 && blank(notes()))
+        if (priceCents() == 0 && isBlankLineText(notes()))
             found << QStringLiteral("Uzasadnij zerową wycenę.");
     }
     return found;

@@ -175,7 +175,7 @@ TEST_F(TestPaintStockScreen, EmptyStockAndEmptySuppliers)
     EXPECT_EQ(suppliersEmpty->message(), QStringLiteral("Dodaj dostawcę, aby zamawiać farby przez SMS lub e-mail."));
 }
 
-TEST_F(TestPaintStockScreen, SuppliersSectionAndToolsNotYetBuilt)
+TEST_F(TestPaintStockScreen, SupplierTilesOrderAndEdit)
 {
     load();
     auto screen = openScreen();
@@ -192,11 +192,6 @@ TEST_F(TestPaintStockScreen, SuppliersSectionAndToolsNotYetBuilt)
     ASSERT_NE(sheet, nullptr);
     sheet->reject();
     processPendingEvents();
-    for (const char* tool : {"paint-stocktake", "paint-import", "paint-invoice-import"}) {
-        child<QPushButton>(*screen, QString::fromLatin1(tool))->click();
-        processPendingEvents();
-        EXPECT_EQ(snackText(*screen), QStringLiteral("Ta część programu jest w przygotowaniu.")) << tool;
-    }
 
     tiles[1]->findChild<QToolButton*>(QStringLiteral("paint-supplier-edit"))->click();
     auto* editor = waitForWindow<PaintSupplierEditor>();
