@@ -141,8 +141,8 @@ TEST_F(TestBackendLoginFlow, WorkerActivatesThenSignsInWithCodeAndPin)
     runTask(store.signOut());
     ASSERT_TRUE(reaches(RootScreen::Login));
     // The activation may still be finishing (its first refresh) after the shell showed; the sign-in button waits
-    // for it and ignores a press meanwhile.
-    ASSERT_TRUE(waitUntil([&] { return !store.actionBusy(); }));
+    // for it and ignores a press until the screen has drawn it enabled again.
+    ASSERT_TRUE(waitUntil([&] { return !store.actionBusy() && button("login-submit")->isEnabled(); }));
     // The next sign-in opens for the worker, remembering being on and no address.
     EXPECT_FALSE(field("login-staff-code")->isHidden());
     EXPECT_TRUE(box("login-remember")->isChecked());
