@@ -2,6 +2,7 @@
 // take well under a tenth of a second, and a keystroke in the search or a change of filter must answer within 5 ms.
 
 #include "OfflineStore.h"
+#include "PageBenchmark.h"
 #include "support/RunTask.h"
 
 #include "base/Clock.h"
@@ -9,7 +10,6 @@
 #include "production/ui/InstallationsScreen.h"
 #include "records/InstallationAppointment.h"
 #include "records/Order.h"
-#include "shell/ui/AppTheme.h"
 #include "store/AppStore.h"
 #include "store/InstallationStore.h"
 
@@ -88,19 +88,7 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture>& fixtureHolder()
-{
-    static std::unique_ptr<Fixture> holder;
-    return holder;
-}
-
-Fixture& fixture()
-{
-    std::unique_ptr<Fixture>& holder = fixtureHolder();
-    if (!holder)
-        holder = std::make_unique<Fixture>();
-    return *holder;
-}
+Fixture& fixture() { return bench::sharedFixture<Fixture>(); }
 
 void BM_OpenInstallationsPage(benchmark::State& state)
 {
@@ -174,18 +162,4 @@ BENCHMARK(BM_BuildInstallationList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    applyAppTheme(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    fixtureHolder().reset();
-    QCoreApplication::processEvents();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runPageBenchmarks<Fixture>(argc, argv); }

@@ -6,12 +6,12 @@
 // beside it.
 
 #include "OfflineStore.h"
+#include "PageBenchmark.h"
 #include "support/RunTask.h"
 
 #include "orders/ui/list/OrderListScreen.h"
 #include "records/Customer.h"
 #include "records/Order.h"
-#include "shell/ui/AppTheme.h"
 #include "store/AppStore.h"
 #include "tracking/OrderListScreenState.h"
 #include "tracking/OrderListViewStore.h"
@@ -169,20 +169,7 @@ private:
     };
 };
 
-// Made at the first benchmark and released before the application goes.
-std::unique_ptr<Fixture>& fixtureHolder()
-{
-    static std::unique_ptr<Fixture> holder;
-    return holder;
-}
-
-Fixture& fixture()
-{
-    std::unique_ptr<Fixture>& holder = fixtureHolder();
-    if (!holder)
-        holder = std::make_unique<Fixture>();
-    return *holder;
-}
+Fixture& fixture() { return bench::sharedFixture<Fixture>(); }
 
 void BM_OpenOrdersPage(benchmark::State& state)
 {
@@ -262,18 +249,4 @@ BENCHMARK(BM_KeystrokeAfterStoreChange)->Unit(benchmark::kMillisecond)->Iteratio
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    applyAppTheme(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    fixtureHolder().reset();
-    QCoreApplication::processEvents();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runPageBenchmarks<Fixture>(argc, argv); }

@@ -2,11 +2,11 @@
 // page must take under a tenth of a second, and a keystroke in its search must answer within 5 ms.
 
 #include "OfflineStore.h"
+#include "PageBenchmark.h"
 #include "PaintDemandWorkshop.h"
 
 #include "base/Errors.h"
 #include "records/PaintSupplier.h"
-#include "shell/ui/AppTheme.h"
 #include "stock/ui/PaintDemandScreen.h"
 #include "store/AppStore.h"
 
@@ -79,19 +79,7 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture>& fixtureHolder()
-{
-    static std::unique_ptr<Fixture> holder;
-    return holder;
-}
-
-Fixture& fixture()
-{
-    std::unique_ptr<Fixture>& holder = fixtureHolder();
-    if (!holder)
-        holder = std::make_unique<Fixture>();
-    return *holder;
-}
+Fixture& fixture() { return bench::sharedFixture<Fixture>(); }
 
 void BM_OpenPaintDemandPage(benchmark::State& state)
 {
@@ -131,18 +119,4 @@ BENCHMARK(BM_KeystrokeInDemandSearch)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    applyAppTheme(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    fixtureHolder().reset();
-    QCoreApplication::processEvents();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runPageBenchmarks<Fixture>(argc, argv); }

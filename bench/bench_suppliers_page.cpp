@@ -2,10 +2,10 @@
 // tenth of a second, and a keystroke in the search or a change of category must answer within 5 ms.
 
 #include "OfflineStore.h"
+#include "PageBenchmark.h"
 #include "support/RunTask.h"
 
 #include "records/WorkshopSupplier.h"
-#include "shell/ui/AppTheme.h"
 #include "stock/WorkshopSupplierDirectory.h"
 #include "stock/ui/SuppliersScreen.h"
 #include "store/AppStore.h"
@@ -70,20 +70,7 @@ struct Fixture {
     }
 };
 
-// Made at the first benchmark and released before the application goes.
-std::unique_ptr<Fixture>& fixtureHolder()
-{
-    static std::unique_ptr<Fixture> holder;
-    return holder;
-}
-
-Fixture& fixture()
-{
-    std::unique_ptr<Fixture>& holder = fixtureHolder();
-    if (!holder)
-        holder = std::make_unique<Fixture>();
-    return *holder;
-}
+Fixture& fixture() { return bench::sharedFixture<Fixture>(); }
 
 void BM_OpenSuppliersPage(benchmark::State& state)
 {
@@ -140,18 +127,4 @@ BENCHMARK(BM_SupplierCategoryChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    applyAppTheme(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    fixtureHolder().reset();
-    QCoreApplication::processEvents();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runPageBenchmarks<Fixture>(argc, argv); }
