@@ -1,5 +1,6 @@
 #include "stock/StocktakeFileStore.h"
 
+#include "backend/BackendSettings.h"
 #include "base/Errors.h"
 #include "invoices/store/RegisterQueue.h"
 #include "sync/DurableFile.h"
@@ -68,10 +69,7 @@ void createFolder(const QString& folder)
 
 QString stocktakeFolderKey(const QString& backendBaseUrl, const QString& companyId)
 {
-    QString base = backendBaseUrl;
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    const QByteArray text = (base + QLatin1Char('|') + companyId).toUtf8();
+    const QByteArray text = (canonicalBackendBaseUrl(backendBaseUrl) + QLatin1Char('|') + companyId).toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
 }
 
