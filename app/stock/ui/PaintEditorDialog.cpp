@@ -191,7 +191,6 @@ PaintEditorDialog::PaintEditorDialog(AppStore& store, std::optional<Powder> edit
     m_cancel = frame->addCancel(QStringLiteral("paint-cancel"));
     m_save = frame->addMainAction(QStringLiteral("paint-save"), QStringLiteral("Zapisz"));
 
-    connect(m_cancel, &QPushButton::clicked, this, &PaintEditorDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> saving = save();
         startDetached(std::move(saving), this);

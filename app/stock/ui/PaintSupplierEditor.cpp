@@ -113,9 +113,8 @@ PaintSupplierEditor::PaintSupplierEditor(AppStore& store, std::optional<PaintSup
         supplierText(column, content, QStringLiteral("supplier-notes"), QStringLiteral("Notatki"), initial.notes, 3);
     column->addStretch(1);
 
-    QPushButton* cancel = frame->addCancel(QStringLiteral("supplier-cancel"));
+    frame->addCancel(QStringLiteral("supplier-cancel"));
     m_save = frame->addMainAction(QStringLiteral("supplier-save"), QStringLiteral("Zapisz"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &PaintSupplierEditor::confirm);
     connect(m_lookup, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> lookup = lookUp();

@@ -51,7 +51,6 @@ StockMovementDialog::StockMovementDialog(AppStore& store, Powder paint, bool isD
 
     m_cancel = frame->addCancel(QStringLiteral("stock-movement-cancel"));
     m_save = frame->addMainAction(QStringLiteral("stock-movement-save"), QStringLiteral("Zapisz"));
-    connect(m_cancel, &QPushButton::clicked, this, &StockMovementDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] {
         QCoro::Task<void> saving = save();
         startDetached(std::move(saving), this);
