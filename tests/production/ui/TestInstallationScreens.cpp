@@ -250,6 +250,8 @@ TEST_F(TestInstallationScreens, SavingOfflineClosesWithTheWaitingNoticeAfterTheO
     ASSERT_TRUE(installations.appointmentForOrder(QStringLiteral("o-gate")).has_value());
     EXPECT_EQ(installations.appointmentForOrder(QStringLiteral("o-gate"))->crew, QStringLiteral("ekipa a"));
     EXPECT_TRUE(installations.hasPendingFor(QStringLiteral("o-gate")));
+    // The failed sync attempt redraws the list; a layout shows its new cards one event later.
+    waitUntil([&] { return cardOrders(screen).size() == 2; });
     EXPECT_EQ(cardOrders(screen), (QStringList{"o-fence", "o-gate"}));
     EXPECT_EQ(control<QLabel>(&screen, "installations-pending")->text(),
               QStringLiteral("Na tym urządzeniu: 1 zmian oczekuje na synchronizację."));
