@@ -6,10 +6,19 @@
 
 #include <QFrame>
 
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
 namespace tinctoria {
 
+class WrapLayout;
+
 // One appointment of the installation list with its order: who, when, where, which crew, the order's production
-// state, and the buttons the member may use.
+// state, and the buttons the member may use. A card is filled again for another appointment rather than made anew,
+// so a keystroke in the list's search only changes the texts of the cards in view.
 class InstallationCard : public QFrame {
     Q_OBJECT
 public:
@@ -18,13 +27,42 @@ public:
         bool compare = false; // "Porównaj z serwerem"
     };
 
-    InstallationCard(const InstallationAppointment& appointment, const Order* order, Buttons buttons,
-                     const Instant& now, QWidget* parent = nullptr);
+    explicit InstallationCard(QWidget* parent = nullptr);
+    void setAppointment(const InstallationAppointment& appointment, const Order* order, Buttons buttons,
+                        const Instant& now);
+    const InstallationAppointment& appointment() const noexcept { return m_appointment; }
+    const std::optional<Order>& order() const noexcept { return m_order; }
 
 Q_SIGNALS:
     void orderRequested();
     void editRequested();
     void compareRequested();
+
+private:
+    void actionButton(QPushButton*& slot, const QString& text, const QString& objectName,
+                      void (InstallationCard::*requested)());
+    void setProductionDone(bool done);
+
+    InstallationAppointment m_appointment;
+    std::optional<Order> m_order;
+    std::optional<bool> m_productionDone;
+    QLabel* m_customer;
+    QPushButton* m_status;
+    QLabel* m_overdue;
+    QLabel* m_when;
+    QLabel* m_address;
+    QLabel* m_phone;
+    QLabel* m_crew;
+    QLabel* m_orderLine;
+    QLabel* m_production;
+    QLabel* m_productionWarning;
+    QLabel* m_notes;
+    QWidget* m_actions;
+    WrapLayout* m_actionRow;
+    QPushButton* m_openOrder;
+    // Made the first time a member may use them, so a card of a member without the right holds none.
+    QPushButton* m_edit = nullptr;
+    QPushButton* m_compare = nullptr;
 };
 
 } // namespace tinctoria

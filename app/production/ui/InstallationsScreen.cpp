@@ -6,6 +6,8 @@
 #include "production/ui/InstallationCard.h"
 #include "production/ui/InstallationDialogs.h"
 #include "production/ui/InstallationEditorScreen.h"
+#include "shell/ui/FillWhileHidden.h"
+#include "shell/ui/GrowOnScroll.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/SnackBar.h"
 #include "shell/ui/WrapLayout.h"
@@ -157,10 +159,13 @@ InstallationsScreen::InstallationsScreen(AppStore& store, std::function<void()> 
         m_cardLimit = cardsPerPage;
         render();
     });
-    connect(m_more, &QPushButton::clicked, this, [this] {
+    const auto showMore = [this] {
         m_cardLimit += cardsPerPage;
         renderCards();
-    });
+    };
+    connect(m_more, &QPushButton::clicked, this, showMore);
+    growOnScroll(
+        *m_page->scrollArea(), *this, [this] { return m_view.shown.size() > m_cardLimit; }, showMore);
     connect(&m_store, &AppStore::changed, this, &InstallationsScreen::render);
     connect(&m_store.installationsWorkspace(), &InstallationStore::changed, this, &InstallationsScreen::render);
     render();
@@ -200,40 +205,46 @@ void InstallationsScreen::render()
 
 void InstallationsScreen::renderCards()
 {
-    while (QLayoutItem* item = m_cardColumn->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Out of sight at once; deleted after the signal that may have come from one of its buttons.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
     InstallationStore& installations = m_store.installationsWorkspace();
     const bool canEdit = m_store.canEditInternalProduction();
     const bool conflict = installations.syncMessage().has_value();
     const QHash<QString, const Order*> orders = ordersById(m_store.data().orders);
     const Instant now = Clock::nowUtc();
     const qsizetype count = std::min<qsizetype>(m_view.shown.size(), m_cardLimit);
-    for (qsizetype i = 0; i < count; ++i) {
-        const InstallationAppointment& appointment = m_view.shown.at(i);
-        const Order* order = orders.value(appointment.orderId);
-        InstallationCard::Buttons buttons;
-        buttons.edit = canEdit;
-        buttons.compare = canEdit && conflict && installations.hasPendingFor(appointment.orderId);
-        auto* card = new InstallationCard(appointment, order, buttons, now, m_cards);
-        m_cardColumn->addWidget(card);
-        const std::optional<Order> orderCopy = order ? std::optional(*order) : std::nullopt;
-        connect(card, &InstallationCard::orderRequested, this, [this, orderCopy] {
-            if (orderCopy)
-                startDetached(showInstallationOrder(this, *orderCopy), this);
-        });
-        connect(card, &InstallationCard::editRequested, this,
-                [this, orderCopy] { startDetached(openInstallationEditor(this, m_store, orderCopy), this); });
-        connect(card, &InstallationCard::compareRequested, this,
-                [this, appointment] { startDetached(compareWithServer(appointment), this); });
-    }
+    fillWhileHidden(*m_cards, [&] {
+        for (qsizetype i = 0; i < count; ++i) {
+            const InstallationAppointment& appointment = m_view.shown.at(i);
+            InstallationCard::Buttons buttons;
+            buttons.edit = canEdit;
+            buttons.compare = canEdit && conflict && installations.hasPendingFor(appointment.orderId);
+            InstallationCard* card = cardAt(i);
+            card->setAppointment(appointment, orders.value(appointment.orderId), buttons, now);
+            card->show();
+        }
+        for (qsizetype i = count; i < m_cardWidgets.size(); ++i)
+            m_cardWidgets.at(i)->hide();
+    });
     m_cards->setVisible(count > 0);
     m_more->setVisible(m_view.shown.size() > count);
+}
+
+InstallationCard* InstallationsScreen::cardAt(qsizetype index)
+{
+    if (index < m_cardWidgets.size())
+        return m_cardWidgets.at(index);
+    auto* card = new InstallationCard(m_cards);
+    m_cardColumn->addWidget(card);
+    m_cardWidgets.append(card);
+    // The card in this place may show another appointment by the time a button is pressed; it is asked then.
+    connect(card, &InstallationCard::orderRequested, this, [this, card] {
+        if (const std::optional<Order>& order = card->order())
+            startDetached(showInstallationOrder(this, *order), this);
+    });
+    connect(card, &InstallationCard::editRequested, this,
+            [this, card] { startDetached(openInstallationEditor(this, m_store, card->order()), this); });
+    connect(card, &InstallationCard::compareRequested, this,
+            [this, card] { startDetached(compareWithServer(card->appointment()), this); });
+    return card;
 }
 
 QCoro::Task<void> InstallationsScreen::compareWithServer(InstallationAppointment local)

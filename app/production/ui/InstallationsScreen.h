@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace tinctoria {
 
 class AppStore;
+class InstallationCard;
 class PageLayout;
 
 // The "Montaże" page: the installation appointments of the own-production orders with search, filters, counts, the
@@ -26,8 +27,9 @@ class PageLayout;
 class InstallationsScreen : public QWidget {
     Q_OBJECT
 public:
-    // Cards shown at first and added by "Pokaż kolejne montaże", so a long list costs only what is on screen.
-    static constexpr int cardsPerPage = 40;
+    // Cards shown at first (a screenful) and added by scrolling to the end or by "Pokaż kolejne montaże", so a long
+    // list costs only what is on screen.
+    static constexpr int cardsPerPage = 6;
 
     // `openOwnProduction` opens the "Produkcja własna" page through the shell.
     InstallationsScreen(AppStore& store, std::function<void()> openOwnProduction, QWidget* parent = nullptr);
@@ -41,6 +43,7 @@ public:
 private:
     void render();
     void renderCards();
+    InstallationCard* cardAt(qsizetype index);
     void setFilterKey(const QString& key);
 
     AppStore& m_store;
@@ -63,6 +66,8 @@ private:
     QLabel* m_empty;
     QWidget* m_cards;
     QVBoxLayout* m_cardColumn;
+    // The cards made so far, filled again in list order at every render; those past the list are hidden.
+    QList<InstallationCard*> m_cardWidgets;
     QPushButton* m_more;
 };
 

@@ -10,6 +10,7 @@
 #include "base/StartDetached.h"
 #include "invoices/ui/DatePickerDialog.h"
 #include "production/ui/ClockDial.h"
+#include "production/ui/InstallationCard.h"
 #include "production/ui/InstallationEditorScreen.h"
 #include "production/ui/InstallationsScreen.h"
 #include "production/ui/OrderInstallationTile.h"
@@ -17,6 +18,7 @@
 #include "store/InstallationStore.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -112,6 +114,52 @@ TEST_F(TestInstallationScreens, TodayListsTheNightInstallationAndCountsIgnoreThe
     EXPECT_EQ(control<QLabel>(&screen, "installations-empty")->text(),
               QStringLiteral("Brak montaży dla tych filtrów."));
     EXPECT_TRUE(control<QLabel>(&screen, "installations-empty")->isVisibleTo(&screen));
+}
+
+TEST_F(TestInstallationScreens, ASearchRefillsTheCardsInViewWithTheFoundAppointments)
+{
+    load({appointmentAt(QStringLiteral("o-gate"), localTime(2026, 3, 6, 8), localTime(2026, 3, 6, 10),
+                        QStringLiteral("Ekipa A")),
+          appointmentAt(QStringLiteral("o-fence"), localTime(2026, 3, 7, 8), localTime(2026, 3, 7, 10)),
+          appointmentAt(QStringLiteral("o-rail"), localTime(2026, 3, 9, 8), localTime(2026, 3, 9, 12),
+                        QStringLiteral("Ekipa B"))});
+    InstallationsScreen screen(*m_store, {});
+    screen.resize(1100, 800);
+    screen.show();
+    processPendingEvents();
+    const QList<InstallationCard*> made = screen.findChildren<InstallationCard*>();
+    ASSERT_EQ(made.size(), 3);
+    const auto shownCard = [&] {
+        InstallationCard* shown = nullptr;
+        for (InstallationCard* card : screen.findChildren<InstallationCard*>()) {
+            if (card->isVisibleTo(&screen))
+                shown = card;
+        }
+        return shown;
+    };
+
+    typeInto(control<QLineEdit>(&screen, "installation-search"), QStringLiteral("ekipa b"));
+    EXPECT_EQ(cardOrders(screen), QStringList{"o-rail"});
+    InstallationCard* rail = shownCard();
+    ASSERT_NE(rail, nullptr);
+    EXPECT_EQ(screen.findChildren<InstallationCard*>(), made) << "no card is made or deleted for a keystroke";
+    // The card in the first place showed the gate (painted, with its crew); now every line is the railing's.
+    EXPECT_EQ(rail->appointment().orderId, QStringLiteral("o-rail"));
+    EXPECT_EQ(control<QLabel>(rail, "installation-time")->text(), rail->appointment().timeRangeText());
+    EXPECT_EQ(control<QLabel>(rail, "installation-production")->text(),
+              QStringLiteral("Produkcja: ") + label(installationOrders().at(2).status));
+    EXPECT_TRUE(control<QLabel>(rail, "installation-production-warning")->isVisibleTo(rail));
+    EXPECT_EQ(rail->order()->number, QStringLiteral("PW/14/2026"));
+
+    typeInto(control<QLineEdit>(&screen, "installation-search"), QStringLiteral("ekipa a"));
+    InstallationCard* gate = shownCard();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->appointment().orderId, QStringLiteral("o-gate"));
+    EXPECT_FALSE(control<QLabel>(gate, "installation-production-warning")->isVisibleTo(gate)) << "the gate is painted";
+
+    typeInto(control<QLineEdit>(&screen, "installation-search"), QString());
+    EXPECT_EQ(cardOrders(screen), (QStringList{"o-fence", "o-gate", "o-rail"}));
+    EXPECT_EQ(screen.findChildren<InstallationCard*>(), made);
 }
 
 TEST_F(TestInstallationScreens, AMemberWithoutEditSeesTheListWithoutEditingAndADisabledTile)
