@@ -5,6 +5,8 @@
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/ConfirmDeleteDialog.h"
 #include "shell/ui/EmptyStateView.h"
+#include "shell/ui/FillWhileHidden.h"
+#include "shell/ui/GrowOnScroll.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/SnackBar.h"
 #include "stock/WorkshopSupplierDirectory.h"
@@ -20,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -121,8 +122,9 @@ SuppliersScreen::SuppliersScreen(AppStore& store, std::function<bool(const QUrl&
         m_category = chip->text();
         render(false);
     });
-    connect(m_page->scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &SuppliersScreen::showMoreWhenNearTheEnd);
+    growOnScroll(
+        *m_page->scrollArea(), *this, [this] { return m_shown < m_listed.size(); },
+        [this] { showCards(int(std::min<qsizetype>(m_listed.size(), m_shown + cardsPerStep))); });
     connect(&m_store, &AppStore::changed, this, [this] { render(true); });
     render(false);
 }
@@ -133,32 +135,24 @@ void SuppliersScreen::render(bool keepScrolledCards)
 {
     m_listed = filterWorkshopSuppliers(m_store.data().workshopSuppliers, m_category, m_search);
     m_empty->setVisible(m_listed.isEmpty());
-    m_cardsBox->setVisible(!m_listed.isEmpty());
     // A new search or category starts again with one step of cards; a store change keeps as many as were in view.
     const int wanted = keepScrolledCards ? std::max(m_shown, cardsPerStep) : cardsPerStep;
     showCards(int(std::min<qsizetype>(m_listed.size(), wanted)));
+    m_cardsBox->setVisible(!m_listed.isEmpty());
 }
 
 void SuppliersScreen::showCards(int count)
 {
-    for (int i = 0; i < count; ++i) {
-        WorkshopSupplierCard* card = cardAt(i);
-        card->setSupplier(m_listed.at(i));
-        card->show();
-    }
-    for (qsizetype i = count; i < m_cards.size(); ++i)
-        m_cards.at(i)->hide();
+    fillWhileHidden(*m_cardsBox, [&] {
+        for (int i = 0; i < count; ++i) {
+            WorkshopSupplierCard* card = cardAt(i);
+            card->setSupplier(m_listed.at(i));
+            card->show();
+        }
+        for (qsizetype i = count; i < m_cards.size(); ++i)
+            m_cards.at(i)->hide();
+    });
     m_shown = count;
-}
-
-void SuppliersScreen::showMoreWhenNearTheEnd()
-{
-    if (m_shown >= m_listed.size())
-        return;
-    QScrollBar* bar = m_page->scrollArea()->verticalScrollBar();
-    if (bar->value() < bar->maximum() - bar->pageStep())
-        return;
-    showCards(int(std::min<qsizetype>(m_listed.size(), m_shown + cardsPerStep)));
 }
 
 WorkshopSupplierCard* SuppliersScreen::cardAt(int index)

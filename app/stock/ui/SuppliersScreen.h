@@ -35,13 +35,12 @@ public:
     // The cards in view, in list order.
     QList<WorkshopSupplierCard*> shownCards() const;
 
-    // Cards made at a time; more follow as the user scrolls towards the end of the list.
-    static constexpr int cardsPerStep = 30;
+    // Cards made at a time (a screenful); more follow as the user scrolls towards the end of the list.
+    static constexpr int cardsPerStep = 10;
 
 private:
     void render(bool keepScrolledCards);
     void showCards(int count);
-    void showMoreWhenNearTheEnd();
     WorkshopSupplierCard* cardAt(int index);
     void contact(const QString& value, SupplierContactScheme scheme);
     QCoro::Task<void> deleteWithConfirmation(WorkshopSupplier supplier);

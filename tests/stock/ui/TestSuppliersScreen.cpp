@@ -250,9 +250,18 @@ TEST_F(TestSuppliersScreen, LongListShowsCardsStepByStep)
     EXPECT_EQ(m_screen->shownCards().size(), 100);
     EXPECT_EQ(m_screen->shownCards().last()->supplier().name, QStringLiteral("Firma 1099"));
 
+    const QList<WorkshopSupplierCard*> made = m_screen->shownCards();
     typeInto(control<QLineEdit>(m_screen.get(), "suppliers-search"), QStringLiteral("firma 10"));
     EXPECT_EQ(m_screen->listed().size(), 100);
     EXPECT_EQ(m_screen->shownCards().size(), SuppliersScreen::cardsPerStep) << "a new search starts from the top";
+    EXPECT_EQ(m_screen->shownCards(), made.mid(0, SuppliersScreen::cardsPerStep)) << "the first cards are reused";
+
+    // A window taller than one step of cards gets as many as fill it, with nothing to scroll yet.
+    m_screen->resize(1280, 4000);
+    waitUntil([&] { return m_screen->shownCards().size() > SuppliersScreen::cardsPerStep; });
+    EXPECT_GT(m_screen->shownCards().size(), SuppliersScreen::cardsPerStep);
+    EXPECT_EQ(m_screen->shownCards().last()->supplier().name,
+              m_screen->listed().at(m_screen->shownCards().size() - 1).name);
 }
 
 } // namespace
