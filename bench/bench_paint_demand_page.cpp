@@ -87,7 +87,7 @@ void BM_OpenPaintDemandPage(benchmark::State& state)
     qsizetype lines = 0;
     for (auto _ : state) {
         std::unique_ptr<PaintDemandScreen> page = f.open();
-        lines = page->visibleLines().size();
+        lines = page->visibleCount();
         state.PauseTiming();
         page.reset();
         QCoreApplication::processEvents();
@@ -109,7 +109,7 @@ void BM_KeystrokeInDemandSearch(benchmark::State& state)
     for (auto _ : state) {
         search->setText(queries[turn++ % 5]);
         QCoreApplication::processEvents();
-        shown = page->visibleLines().size();
+        shown = page->visibleCount();
     }
     state.counters["shown"] = double(shown);
     page.reset();

@@ -41,17 +41,17 @@ OverlayPage::OverlayPage(QWidget* window, const QString& title)
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(24, 8, 24, 24);
     m_bodyLayout->setSpacing(10);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("overlay-scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(m_body);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("overlay-scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(m_body);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(m_titleBar);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_scroll, 1);
 
     connect(back, &QToolButton::clicked, this, &OverlayPage::finish);
     if (window) {

@@ -7,6 +7,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tinctoria {
@@ -20,6 +21,7 @@ public:
 
     QWidget* body() const { return m_body; }
     QVBoxLayout* bodyLayout() const { return m_bodyLayout; }
+    QScrollArea* scrollArea() const { return m_scroll; }
     // Beside the title, at the right.
     void addTitleAction(QWidget* action);
     // Hides the page, reports `closed` once and deletes it.
@@ -35,6 +37,7 @@ private:
     QHBoxLayout* m_titleBar;
     QWidget* m_body;
     QVBoxLayout* m_bodyLayout;
+    QScrollArea* m_scroll;
     bool m_done = false;
 };
 

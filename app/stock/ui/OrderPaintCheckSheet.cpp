@@ -3,12 +3,14 @@
 #include "base/Formatting.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/WrapLayout.h"
 #include "stock/PaintLayers.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,56 +70,43 @@ QString demandEntryText(const PaintDemandEntry& entry)
 OrderPaintCheckSheet::OrderPaintCheckSheet(const PaintDemandLine& line, bool selected,
                                            std::function<void(bool)> onSelectedChanged, QWidget* parent)
     : QFrame(parent)
+    , m_check(new QCheckBox(this))
+    , m_title(new QLabel(this))
+    , m_subtitle(new QLabel(this))
+    , m_need(new QLabel(this))
+    , m_stock(new QLabel(this))
+    , m_missing(new QLabel(this))
     , m_entries(new QWidget(this))
     , m_expand(new QToolButton(this))
-    , m_status(new QLabel(demandStatusText(line), this))
+    , m_status(new QLabel(this))
 {
-    setObjectName(line.key);
     setProperty("card", true);
+    connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_onSelectedChanged)
+            m_onSelectedChanged(on);
+    });
 
-    auto* check = new QCheckBox(this);
-    check->setObjectName(line.key + QStringLiteral("-selected"));
-    check->setChecked(selected);
-    check->setEnabled(bool(onSelectedChanged));
-    if (onSelectedChanged)
-        connect(check, &QCheckBox::toggled, this, [onSelectedChanged](bool on) { onSelectedChanged(on); });
+    m_title->setProperty("textRole", QStringLiteral("headline"));
+    m_title->setWordWrap(true);
+    m_subtitle->setProperty("textRole", QStringLiteral("secondary"));
+    m_subtitle->setWordWrap(true);
 
-    auto* title = new QLabel(line.title(), this);
-    title->setProperty("textRole", QStringLiteral("headline"));
-    title->setWordWrap(true);
-    QString orders =
-        line.layerNames() + QStringLiteral(" • ") + QString::number(line.orderCount()) + QStringLiteral(" zleceń");
-    if (!line.supplierName.isEmpty())
-        orders += QStringLiteral(" • ") + line.supplierName;
-    auto* subtitle = new QLabel(orders, this);
-    subtitle->setProperty("textRole", QStringLiteral("secondary"));
-    subtitle->setWordWrap(true);
-
-    const bool shortage = line.powder && line.stockGrams() && line.shortageGrams().value_or(0) >= 1;
-    const QColor statusColour = shortage ? colors::error : line.needsAttention() ? brown : green;
-    m_status->setObjectName(line.key + QStringLiteral("-status"));
-    m_status->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(statusColour.name()));
-    auto* figures = new QHBoxLayout;
-    figures->setSpacing(18);
-    figures->addWidget(new QLabel(demandNeedText(line), this));
-    figures->addWidget(new QLabel(demandStockText(line), this));
-    figures->addWidget(m_status);
-    figures->addStretch(1);
+    // Need, stock and status side by side, one under another on a narrow window.
+    auto* figures = new QWidget(this);
+    auto* figureRow = new WrapLayout(18, 2, figures);
+    figureRow->addWidget(m_need);
+    figureRow->addWidget(m_stock);
+    figureRow->addWidget(m_status);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(title);
-    texts->addWidget(subtitle);
-    texts->addLayout(figures);
-    if (const int unknown = line.unknownUsageCount(); unknown >= 1) {
-        auto* missing = new QLabel(QStringLiteral("Nieznane zużycie: ") + QString::number(unknown)
-                                       + QStringLiteral(" warstw — wymaga uzupełnienia."),
-                                   this);
-        missing->setProperty("textRole", QStringLiteral("secondary"));
-        texts->addWidget(missing);
-    }
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    texts->addWidget(figures);
+    m_missing->setProperty("textRole", QStringLiteral("secondary"));
+    m_missing->setWordWrap(true);
+    texts->addWidget(m_missing);
 
-    m_expand->setObjectName(line.key + QStringLiteral("-expand"));
     m_expand->setCheckable(true);
     m_expand->setAutoRaise(true);
     m_expand->setArrowType(Qt::DownArrow);
@@ -125,14 +114,79 @@ OrderPaintCheckSheet::OrderPaintCheckSheet(const PaintDemandLine& line, bool sel
 
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    head->addWidget(check, 0, Qt::AlignTop);
+    head->addWidget(m_check, 0, Qt::AlignTop);
     head->addLayout(texts, 1);
     head->addWidget(m_expand, 0, Qt::AlignTop);
 
     auto* entries = new QVBoxLayout(m_entries);
     entries->setContentsMargins(28, 4, 0, 0);
     entries->setSpacing(8);
-    for (const PaintDemandEntry& entry : line.entries) {
+    m_entries->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->addLayout(head);
+    layout->addWidget(m_entries);
+    setLine(line, selected, std::move(onSelectedChanged));
+}
+
+void OrderPaintCheckSheet::setLine(const PaintDemandLine& line, bool selected,
+                                   std::function<void(bool)> onSelectedChanged)
+{
+    const bool sameLine = line.key == m_line.key;
+    m_line = line;
+    m_onSelectedChanged = std::move(onSelectedChanged);
+    setObjectName(line.key);
+
+    m_check->setObjectName(line.key + QStringLiteral("-selected"));
+    {
+        const QSignalBlocker quiet(m_check);
+        m_check->setChecked(selected);
+    }
+    m_check->setEnabled(bool(m_onSelectedChanged));
+
+    m_title->setText(line.title());
+    QString orders =
+        line.layerNames() + QStringLiteral(" • ") + QString::number(line.orderCount()) + QStringLiteral(" zleceń");
+    if (!line.supplierName.isEmpty())
+        orders += QStringLiteral(" • ") + line.supplierName;
+    m_subtitle->setText(orders);
+
+    m_need->setText(demandNeedText(line));
+    m_stock->setText(demandStockText(line));
+    m_status->setText(demandStatusText(line));
+    m_status->setObjectName(line.key + QStringLiteral("-status"));
+    const bool shortage = line.powder && line.stockGrams() && line.shortageGrams().value_or(0) >= 1;
+    const QColor statusColour = shortage ? colors::error : line.needsAttention() ? brown : green;
+    // A style sheet of its own is dear to set; it changes only with the colour.
+    if (m_statusColour != statusColour) {
+        m_statusColour = statusColour;
+        m_status->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(statusColour.name()));
+    }
+    const int unknown = line.unknownUsageCount();
+    if (unknown >= 1)
+        m_missing->setText(QStringLiteral("Nieznane zużycie: ") + QString::number(unknown)
+                           + QStringLiteral(" warstw — wymaga uzupełnienia."));
+    m_missing->setVisible(unknown >= 1);
+
+    m_expand->setObjectName(line.key + QStringLiteral("-expand"));
+    m_entriesFilled = false;
+    if (!sameLine)
+        setExpanded(false);
+    else if (isExpanded())
+        fillEntries();
+}
+
+void OrderPaintCheckSheet::fillEntries()
+{
+    if (m_entriesFilled)
+        return;
+    m_entriesFilled = true;
+    auto* column = static_cast<QVBoxLayout*>(m_entries->layout());
+    qDeleteAll(m_entries->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    while (QLayoutItem* row = column->takeAt(0))
+        delete row;
+    for (const PaintDemandEntry& entry : m_line.entries) {
         auto* row = new QHBoxLayout;
         auto* icon = new QLabel(m_entries);
         icon->setPixmap(iconPixmap(entry.isInternal ? QStringLiteral("business") : QStringLiteral("inbox"),
@@ -140,6 +194,7 @@ OrderPaintCheckSheet::OrderPaintCheckSheet(const PaintDemandLine& line, bool sel
         auto* rowTexts = new QVBoxLayout;
         rowTexts->setSpacing(2);
         auto* rowTitle = new QLabel(entry.orderNumber + QStringLiteral(" • ") + entry.itemName, m_entries);
+        rowTitle->setWordWrap(true);
         auto* rowText = new QLabel(demandEntryText(entry), m_entries);
         rowText->setProperty("textRole", QStringLiteral("secondary"));
         rowText->setWordWrap(true);
@@ -147,18 +202,14 @@ OrderPaintCheckSheet::OrderPaintCheckSheet(const PaintDemandLine& line, bool sel
         rowTexts->addWidget(rowText);
         row->addWidget(icon, 0, Qt::AlignTop);
         row->addLayout(rowTexts, 1);
-        entries->addLayout(row);
+        column->addLayout(row);
     }
-    m_entries->hide();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->addLayout(head);
-    layout->addWidget(m_entries);
 }
 
 void OrderPaintCheckSheet::setExpanded(bool expanded)
 {
+    if (expanded)
+        fillEntries();
     m_entries->setVisible(expanded);
     m_expand->setChecked(expanded);
     m_expand->setArrowType(expanded ? Qt::UpArrow : Qt::DownArrow);

@@ -5,6 +5,8 @@
 #include "base/StartDetached.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/FillWhileHidden.h"
+#include "shell/ui/GrowOnScroll.h"
 #include "shell/ui/SaveBytesAs.h"
 #include "shell/ui/SnackBar.h"
 #include "shell/ui/WrapLayout.h"
@@ -167,19 +169,20 @@ PaintDemandScreen::PaintDemandScreen(AppStore& store, PaintDemandServices servic
     connect(m_refresh, &QToolButton::clicked, this, startLoad);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_query = text;
-        m_cardLimit = 50;
+        m_cardLimit = tilesPerStep;
         render();
     });
     connect(m_sufficient, &QCheckBox::toggled, this, [this](bool on) {
         m_showSufficient = on;
-        m_cardLimit = 50;
+        m_cardLimit = tilesPerStep;
         render();
     });
     connect(m_order, &QPushButton::clicked, this, &PaintDemandScreen::orderSelected);
     connect(m_markShort, &QPushButton::clicked, this, [this] {
-        for (const PaintDemandLine& line : m_visible) {
-            if (line.hasShortage())
-                m_selectedKeys.insert(line.key);
+        const QList<PaintDemandLine>& lines = shownReport().summary.lines;
+        for (const int index : std::as_const(m_visible)) {
+            if (lines.at(index).hasShortage())
+                m_selectedKeys.insert(lines.at(index).key);
         }
         render();
     });
@@ -189,10 +192,13 @@ PaintDemandScreen::PaintDemandScreen(AppStore& store, PaintDemandServices servic
     });
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(exportVisibleLines(false), this); });
     connect(m_copy, &QPushButton::clicked, this, [this] { startDetached(exportVisibleLines(true), this); });
-    connect(m_more, &QPushButton::clicked, this, [this] {
-        m_cardLimit += 50;
+    const auto showMore = [this] {
+        m_cardLimit += tilesPerStep;
         renderCards();
-    });
+    };
+    connect(m_more, &QPushButton::clicked, this, showMore);
+    growOnScroll(
+        *scrollArea(), *this, [this] { return m_visible.size() > m_cardLimit; }, showMore);
 
     m_storeState = paintDemandStoreState(m_store);
     rebuildLocalReport();
@@ -225,8 +231,28 @@ const PaintDemandReport& PaintDemandScreen::shownReport() const
 
 void PaintDemandScreen::reindex()
 {
-    m_index = PaintDemandLineIndex(shownReport().summary);
+    const PaintDemandSummary& summary = shownReport().summary;
+    m_index = PaintDemandLineIndex(summary);
     m_cardsShown.clear();
+    QStringList figures = {
+        QStringLiteral("Przyjęte zlecenia: ") + QString::number(summary.orderCount),
+        QStringLiteral("Pozycje wymagające uwagi: ") + QString::number(summary.linesNeedingAttention().size()),
+        QStringLiteral("Znany brak: ") + formatGramsAsKg(summary.totalShortageGrams()) + QStringLiteral(" kg")};
+    if (const int unassigned = summary.unassignedLayerCount(); unassigned > 0)
+        figures.append(QStringLiteral("Nieprzypisane warstwy: ") + QString::number(unassigned));
+    if (const int unknown = summary.unknownUsageCount(); unknown > 0)
+        figures.append(QStringLiteral("Zużycie do uzupełnienia: ") + QString::number(unknown));
+    m_figuresText = figures.join(QStringLiteral(" • "));
+}
+
+QList<PaintDemandLine> PaintDemandScreen::visibleLines() const
+{
+    const QList<PaintDemandLine>& lines = shownReport().summary.lines;
+    QList<PaintDemandLine> visible;
+    visible.reserve(m_visible.size());
+    for (const int index : m_visible)
+        visible.append(lines.at(index));
+    return visible;
 }
 
 void PaintDemandScreen::onStoreChanged()
@@ -288,9 +314,7 @@ void PaintDemandScreen::render()
         return;
     const PaintDemandReport& report = shownReport();
     const PaintDemandSummary& summary = report.summary;
-    m_visible.clear();
-    for (const int index : m_index.visible(m_showSufficient, m_query))
-        m_visible.append(summary.lines.at(index));
+    m_visible = m_index.visible(m_showSufficient, m_query);
 
     m_progress->setVisible(m_loading);
     m_source->setText(report.isServerReport
@@ -305,15 +329,7 @@ void PaintDemandScreen::render()
     m_order->setEnabled(!m_loading && !m_selectedKeys.isEmpty());
     m_markShort->setEnabled(!m_loading);
     m_clear->setVisible(!m_selectedKeys.isEmpty());
-    QStringList figures = {
-        QStringLiteral("Przyjęte zlecenia: ") + QString::number(summary.orderCount),
-        QStringLiteral("Pozycje wymagające uwagi: ") + QString::number(summary.linesNeedingAttention().size()),
-        QStringLiteral("Znany brak: ") + formatGramsAsKg(summary.totalShortageGrams()) + QStringLiteral(" kg")};
-    if (const int unassigned = summary.unassignedLayerCount(); unassigned > 0)
-        figures.append(QStringLiteral("Nieprzypisane warstwy: ") + QString::number(unassigned));
-    if (const int unknown = summary.unknownUsageCount(); unknown > 0)
-        figures.append(QStringLiteral("Zużycie do uzupełnienia: ") + QString::number(unknown));
-    m_figures->setText(figures.join(QStringLiteral(" • ")));
+    m_figures->setText(m_figuresText);
 
     const bool canExport = !m_exporting && !m_loading && !m_visible.isEmpty();
     m_save->setEnabled(canExport);
@@ -330,30 +346,44 @@ void PaintDemandScreen::render()
 
 void PaintDemandScreen::renderCards()
 {
-    // The cards are made again only when what they show changed: the lines, their selection or whether a fetch runs.
+    // The tiles are filled again only when what they show changed: the lines, their selection or whether a fetch
+    // runs.
+    const QList<PaintDemandLine>& lines = shownReport().summary.lines;
     QStringList shownKeys;
     const qsizetype count = std::min<qsizetype>(m_visible.size(), m_cardLimit);
-    for (qsizetype i = 0; i < count; ++i)
-        shownKeys.append(m_visible.at(i).key
-                         + (m_selectedKeys.contains(m_visible.at(i).key) ? QStringLiteral("+") : QStringLiteral("-")));
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& key = lines.at(m_visible.at(i)).key;
+        shownKeys.append(key + (m_selectedKeys.contains(key) ? QStringLiteral("+") : QStringLiteral("-")));
+    }
     const QString signature = shownKeys.join(QLatin1Char('|')) + (m_loading ? QStringLiteral("L") : QString());
     m_more->setVisible(m_visible.size() > m_cardLimit);
-    if (signature == m_cardsShown && m_cards->layout()->count() == count)
+    if (signature == m_cardsShown)
         return;
     m_cardsShown = signature;
-    QLayout* layout = m_cards->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    fillWhileHidden(*m_cards, [&] {
+        for (qsizetype i = 0; i < count; ++i)
+            cardAt(i, lines.at(m_visible.at(i)))->show();
+        for (qsizetype i = count; i < m_cardWidgets.size(); ++i)
+            m_cardWidgets.at(i)->hide();
+    });
+}
+
+OrderPaintCheckSheet* PaintDemandScreen::cardAt(qsizetype index, const PaintDemandLine& line)
+{
+    const bool selectable = !m_loading && line.powder && line.shortageGrams().value_or(0) >= 1;
+    std::function<void(bool)> onSelected;
+    if (selectable)
+        onSelected = [this, key = line.key](bool on) { setSelected(key, on); };
+    const bool selected = m_selectedKeys.contains(line.key);
+    if (index < m_cardWidgets.size()) {
+        OrderPaintCheckSheet* card = m_cardWidgets.at(index);
+        card->setLine(line, selected, std::move(onSelected));
+        return card;
     }
-    for (qsizetype i = 0; i < count; ++i) {
-        const PaintDemandLine& line = m_visible.at(i);
-        const bool selectable = !m_loading && line.powder && line.shortageGrams().value_or(0) >= 1;
-        std::function<void(bool)> onSelected;
-        if (selectable)
-            onSelected = [this, key = line.key](bool on) { setSelected(key, on); };
-        layout->addWidget(new OrderPaintCheckSheet(line, m_selectedKeys.contains(line.key), onSelected, m_cards));
-    }
+    auto* card = new OrderPaintCheckSheet(line, selected, std::move(onSelected), m_cards);
+    m_cards->layout()->addWidget(card);
+    m_cardWidgets.append(card);
+    return card;
 }
 
 void PaintDemandScreen::setSelected(const QString& key, bool selected)
@@ -374,7 +404,7 @@ QCoro::Task<void> PaintDemandScreen::exportVisibleLines(bool copy)
     QPointer<PaintDemandScreen> self = this;
     m_exporting = true;
     render();
-    const QString csv = buildPaintDemandCsv(m_visible);
+    const QString csv = buildPaintDemandCsv(visibleLines());
     std::optional<QString> notice;
     bool failed = false;
     try {

@@ -31,6 +31,7 @@ class FileDialogs;
 namespace tinctoria {
 
 class AppStore;
+class OrderPaintCheckSheet;
 
 // What the page needs beyond the store. Each may be missing: without file dialogs "Zapisz CSV" reports a failure,
 // without a link handler the mail program cannot be opened; without `fetch` the store's backend report is used.
@@ -43,6 +44,9 @@ struct PaintDemandServices {
 class PaintDemandScreen : public OverlayPage {
     Q_OBJECT
 public:
+    // Tiles shown at first (a screenful) and added by scrolling to the end or by "Pokaż więcej".
+    static constexpr int tilesPerStep = 12;
+
     PaintDemandScreen(AppStore& store, PaintDemandServices services, QWidget* window);
     ~PaintDemandScreen() override;
 
@@ -53,7 +57,8 @@ public:
     const std::optional<QString>& errorText() const noexcept { return m_errorText; }
     const QSet<QString>& selectedKeys() const noexcept { return m_selectedKeys; }
     // The lines shown now, in display order.
-    const QList<PaintDemandLine>& visibleLines() const noexcept { return m_visible; }
+    QList<PaintDemandLine> visibleLines() const;
+    qsizetype visibleCount() const noexcept { return m_visible.size(); }
     // How many times the backend's report was asked for.
     int fetchCount() const noexcept { return m_fetches; }
 
@@ -71,6 +76,7 @@ private:
     void render();
     void renderCards();
     void setSelected(const QString& key, bool selected);
+    OrderPaintCheckSheet* cardAt(qsizetype index, const PaintDemandLine& line);
 
     AppStore& m_store;
     PaintDemandServices m_services;
@@ -79,7 +85,10 @@ private:
     std::optional<PaintDemandReport> m_serverReport;
     // The index of the report shown, made again whenever another report is shown.
     PaintDemandLineIndex m_index;
-    QList<PaintDemandLine> m_visible;
+    // Positions in the shown report's lines, in display order.
+    QList<int> m_visible;
+    // The report's figures line, made with the index.
+    QString m_figuresText;
     bool m_loading = false;
     bool m_exporting = false;
     bool m_showSufficient = false;
@@ -89,7 +98,7 @@ private:
     QTimer m_refreshTimer;
     quint64 m_loadGeneration = 0;
     int m_fetches = 0;
-    int m_cardLimit = 50;
+    int m_cardLimit = tilesPerStep;
     QString m_cardsShown;
 
     QWidget* m_content;
@@ -109,6 +118,8 @@ private:
     QLabel* m_count;
     QLabel* m_empty;
     QWidget* m_cards;
+    // The tiles made so far, filled again in display order; those past the shown lines are hidden.
+    QList<OrderPaintCheckSheet*> m_cardWidgets;
     QPushButton* m_more;
 };
 

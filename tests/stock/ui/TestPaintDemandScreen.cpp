@@ -9,6 +9,7 @@
 
 #include "base/Clock.h"
 #include "base/Errors.h"
+#include "stock/ui/OrderPaintCheckSheet.h"
 #include "stock/ui/PaintDemandScreen.h"
 #include "stock/ui/PaintReorderSheet.h"
 #include "stock/ui/PaintStockScreen.h"
@@ -17,6 +18,8 @@
 #include <QClipboard>
 #include <QCoro/QCoroSignal>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -138,6 +141,45 @@ TEST_F(TestPaintDemandScreen, OfflineShowsTheLocalReportAndWhyTheFullOneIsMissin
     typeInto(control<QLineEdit>(screen, "paint-demand-search"), QStringLiteral("nic takiego"));
     EXPECT_EQ(labelText(screen, "paint-demand-empty"), QStringLiteral("Brak wyników dla podanego wyszukiwania."));
     EXPECT_FALSE(control<QPushButton>(screen, "paint-demand-save")->isEnabled());
+}
+
+TEST_F(TestPaintDemandScreen, ASearchRefillsTheTilesInViewAndTheirOrderRowsFollowTheLine)
+{
+    load();
+    PaintDemandScreen* screen = open(false);
+    ASSERT_TRUE(waitUntil([&] { return !screen->loading(); }));
+    const QList<OrderPaintCheckSheet*> made = screen->findChildren<OrderPaintCheckSheet*>();
+    ASSERT_EQ(made.size(), 3);
+    const auto orderRows = [](OrderPaintCheckSheet* tile) {
+        QStringList rows;
+        for (QLabel* label : tile->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(tile) && label->text().startsWith(QStringLiteral("ZL/")))
+                rows.append(label->text().section(QStringLiteral(" • "), 0, 0));
+        }
+        rows.sort();
+        return rows;
+    };
+    OrderPaintCheckSheet* first = made.first();
+    first->setExpanded(true);
+    const QStringList rowsBefore = orderRows(first);
+    ASSERT_FALSE(rowsBefore.isEmpty());
+
+    typeInto(control<QLineEdit>(screen, "paint-demand-search"), QStringLiteral(" zl/2026/0104 "));
+    ASSERT_EQ(screen->visibleCount(), 1);
+    EXPECT_EQ(screen->findChildren<OrderPaintCheckSheet*>(), made) << "no tile is made or deleted for a keystroke";
+    const PaintDemandLine line = screen->visibleLines().first();
+    EXPECT_TRUE(first->isVisibleTo(screen));
+    EXPECT_FALSE(made.at(1)->isVisibleTo(screen));
+    EXPECT_EQ(first->objectName(), line.key);
+    EXPECT_EQ(first->statusText(), demandStatusText(line));
+    EXPECT_FALSE(first->isExpanded()) << "another line starts closed";
+    first->setExpanded(true);
+    QStringList expected;
+    for (const PaintDemandEntry& entry : line.entries)
+        expected.append(entry.orderNumber);
+    expected.sort();
+    EXPECT_EQ(orderRows(first), expected);
+    EXPECT_NE(orderRows(first), rowsBefore);
 }
 
 TEST_F(TestPaintDemandScreen, TwoStoreChangesWithinTheDelayLeadToOneFetch)
