@@ -48,10 +48,13 @@ PaintSupplierTile::PaintSupplierTile(const PaintSupplier& supplier, QWidget* par
         const char* name;
         QString label;
         QString channel;
-    } orders[] = {{"paint-supplier-order-sms", QStringLiteral("Zamów przez SMS"), QStringLiteral("sms")},
-                  {"paint-supplier-order-email", QStringLiteral("Zamów przez e-mail"), QStringLiteral("email")}};
+        QString icon;
+    } orders[] = {
+        {"paint-supplier-order-sms", QStringLiteral("Zamów przez SMS"), QStringLiteral("sms"), QStringLiteral("sms")},
+        {"paint-supplier-order-email", QStringLiteral("Zamów przez e-mail"), QStringLiteral("email"),
+         QStringLiteral("mail")}};
     for (const auto& order : orders) {
-        auto* button = new QPushButton(order.label, actions);
+        auto* button = new QPushButton(appIcon(order.icon, colors::primary), order.label, actions);
         button->setObjectName(QLatin1String(order.name));
         row->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, channel = order.channel] { emit orderRequested(channel); });

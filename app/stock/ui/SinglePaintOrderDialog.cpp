@@ -69,7 +69,7 @@ SinglePaintOrderDialog::SinglePaintOrderDialog(const Powder& paint, const QList<
     sms->setIcon(appIcon(QStringLiteral("sms"), colors::primary));
     QPushButton* email =
         frame->addMainAction(QStringLiteral("single-order-email"), QStringLiteral("Zamów przez e-mail"));
-    email->setIcon(appIcon(QStringLiteral("modules/mail"), Qt::white));
+    email->setIcon(appIcon(QStringLiteral("mail"), Qt::white));
     connect(sms, &QPushButton::clicked, this, [this] { choose(QStringLiteral("sms")); });
     connect(email, &QPushButton::clicked, this, [this] { choose(QStringLiteral("email")); });
     connect(m_quantity, &QLineEdit::textChanged, this, [this] {

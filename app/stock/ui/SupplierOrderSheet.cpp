@@ -106,7 +106,7 @@ SupplierOrderSheet::SupplierOrderSheet(const PaintSupplier& supplier, QList<Powd
     m_frame->addCancel(QStringLiteral("supplier-order-cancel"));
     m_submit = m_frame->addMainAction(QStringLiteral("supplier-order-submit"),
                                       byEmail ? QStringLiteral("Podgląd e-maila") : QStringLiteral("Przygotuj SMS"));
-    m_submit->setIcon(appIcon(byEmail ? QStringLiteral("modules/mail") : QStringLiteral("sms"), Qt::white));
+    m_submit->setIcon(appIcon(byEmail ? QStringLiteral("mail") : QStringLiteral("sms"), Qt::white));
     connect(m_submit, &QPushButton::clicked, this, &SupplierOrderSheet::submit);
     connect(addColour, &QPushButton::clicked, this, [this] {
         QPointer<SupplierOrderSheet> self = this;
