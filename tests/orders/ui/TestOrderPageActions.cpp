@@ -10,6 +10,7 @@
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
 #include "orders/ui/pricing/OrderCardWarnings.h"
+#include "stock/ui/PaintDemandScreen.h"
 #include "tracking/OrderListScreenState.h"
 #include "tracking/OrderListViewStore.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -89,6 +91,24 @@ TEST_F(TestOrderPageActions, HeaderButtonsOpenTheEditorAndTheTemplates)
         processPendingEvents();
         EXPECT_EQ(closeOpenDialog(), QString::fromLatin1(dialog)) << button;
     }
+}
+
+TEST_F(TestOrderPageActions, MissingPaintsLaysTheDemandPageOverTheOrderPageUntilBack)
+{
+    loadWithOrders({gateOrder()});
+    auto page = showPage();
+    page->findChild<QPushButton*>(QStringLiteral("order-list-paints"))->click();
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<PaintDemandScreen*>() != nullptr; }));
+    QPointer<PaintDemandScreen> demand = page->findChild<PaintDemandScreen*>();
+    EXPECT_TRUE(demand->isVisible());
+    EXPECT_EQ(demand->geometry(), page->rect()) << "the whole order page is covered";
+    EXPECT_FALSE(demand->findChild<QLabel*>(QStringLiteral("paint-demand-source"))->text().isEmpty());
+
+    demand->findChild<QAbstractButton*>(QStringLiteral("overlay-back"))->click();
+    EXPECT_FALSE(demand && demand->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(demand.isNull());
+    EXPECT_TRUE(page->isVisible());
 }
 
 TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogsOrSayTheyAreInPreparation)
