@@ -1,21 +1,52 @@
 #include "shell/ui/GrowOnScroll.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
 namespace tinctoria {
 
+namespace {
+
+// Runs its check after every resize of the list's canvas or of the view, once the layout that resized them has
+// finished: a canvas that grew may still not fill the view, and a window made taller may show its end.
+class ResizeWatcher : public QObject {
+public:
+    ResizeWatcher(QObject& context, std::function<void()> check)
+        : QObject(&context)
+        , m_check(std::move(check))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            QMetaObject::invokeMethod(this, m_check, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_check;
+};
+
+} // namespace
+
 void growOnScroll(QScrollArea& area, QObject& context, std::function<bool()> hasMore, std::function<void()> more)
 {
     QScrollBar* bar = area.verticalScrollBar();
-    const auto check = [&area, bar, hasMore = std::move(hasMore), more = std::move(more)] {
-        if (!area.isVisible() || !hasMore() || bar->value() < bar->maximum() - bar->pageStep())
-            return;
-        more();
+    // Scrolling asks for more a page before the end; a resize only when the end is in view (or nothing scrolls), so
+    // a list that just opened keeps its first step.
+    const auto check = [&area, bar, hasMore = std::move(hasMore), more = std::move(more)](bool scrolled) {
+        const int threshold = scrolled ? bar->maximum() - bar->pageStep() : bar->maximum();
+        if (area.isVisible() && bar->value() >= threshold && hasMore())
+            more();
     };
-    QObject::connect(bar, &QScrollBar::valueChanged, &context, check);
-    // The range changes while the scroll area lays itself out; the cards are added after that has finished.
-    QObject::connect(bar, &QScrollBar::rangeChanged, &context, check, Qt::QueuedConnection);
+    QObject::connect(bar, &QScrollBar::valueChanged, &context, [check] { check(true); });
+    auto* watcher = new ResizeWatcher(context, [check] { check(false); });
+    if (area.widget())
+        area.widget()->installEventFilter(watcher);
+    area.viewport()->installEventFilter(watcher);
 }
 
 } // namespace tinctoria
