@@ -173,10 +173,12 @@ TEST_F(TestSuppliersScreen, NewFirmNeedsANameAndIsFiledUnderHangers)
     EXPECT_EQ(added->category, QStringLiteral("Zawieszki lakiernicze"));
     EXPECT_EQ(added->phone, QStringLiteral("600 700 800"));
     EXPECT_FALSE(added->preferred);
-    EXPECT_EQ(snackText(*m_screen), QStringLiteral("Dostawca został zapisany."));
+    // The notice comes once the save has finished its turn, which can be after the firm is in memory.
+    EXPECT_TRUE(waitUntil([&] { return snackText(*m_screen) == QStringLiteral("Dostawca został zapisany."); }))
+        << snackText(*m_screen).toStdString();
     ASSERT_EQ(m_store->data().pendingOperations.size(), 1);
     EXPECT_EQ(m_store->data().pendingOperations.first().type, QStringLiteral("upsert"));
-    EXPECT_TRUE(shownNames().contains(QStringLiteral("Nowa Firma")));
+    EXPECT_TRUE(waitUntil([&] { return shownNames().contains(QStringLiteral("Nowa Firma")); }));
 }
 
 TEST_F(TestSuppliersScreen, EditingKeepsTheFirmAndCancelSavesNothing)
