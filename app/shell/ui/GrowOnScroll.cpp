@@ -35,11 +35,11 @@ private:
 void growOnScroll(QScrollArea& area, QObject& context, std::function<bool()> hasMore, std::function<void()> more)
 {
     QScrollBar* bar = area.verticalScrollBar();
-    // Scrolling asks for more a page before the end; a resize only when the end is in view (or nothing scrolls), so
-    // a list that just opened keeps its first step.
+    // Scrolling asks for more a page before the end; a resize only while nothing scrolls, so a list that just
+    // opened keeps its first step and a new search shown from the end does not grow by itself.
     const auto check = [&area, bar, hasMore = std::move(hasMore), more = std::move(more)](bool scrolled) {
-        const int threshold = scrolled ? bar->maximum() - bar->pageStep() : bar->maximum();
-        if (area.isVisible() && bar->value() >= threshold && hasMore())
+        const bool wanted = scrolled ? bar->value() >= bar->maximum() - bar->pageStep() : bar->maximum() == 0;
+        if (area.isVisible() && wanted && hasMore())
             more();
     };
     QObject::connect(bar, &QScrollBar::valueChanged, &context, [check] { check(true); });

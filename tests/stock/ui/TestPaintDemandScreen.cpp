@@ -163,11 +163,14 @@ TEST_F(TestPaintDemandScreen, ASearchRefillsTheTilesInViewAndTheirOrderRowsFollo
     first->setExpanded(true);
     const QStringList rowsBefore = orderRows(first);
     ASSERT_FALSE(rowsBefore.isEmpty());
+    const QString keyBefore = first->line().key;
 
-    typeInto(control<QLineEdit>(screen, "paint-demand-search"), QStringLiteral(" zl/2026/0104 "));
+    // The black paint of ZL/2026/0103 is not the first tile's line.
+    typeInto(control<QLineEdit>(screen, "paint-demand-search"), QStringLiteral("zl/2026/0103"));
     ASSERT_EQ(screen->visibleCount(), 1);
     EXPECT_EQ(screen->findChildren<OrderPaintCheckSheet*>(), made) << "no tile is made or deleted for a keystroke";
     const PaintDemandLine line = screen->visibleLines().first();
+    ASSERT_NE(line.key, keyBefore);
     EXPECT_TRUE(first->isVisibleTo(screen));
     EXPECT_FALSE(made.at(1)->isVisibleTo(screen));
     EXPECT_EQ(first->objectName(), line.key);
