@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -135,7 +136,10 @@ void SuppliersScreen::render(bool keepScrolledCards)
 {
     m_listed = filterWorkshopSuppliers(m_store.data().workshopSuppliers, m_category, m_search);
     m_empty->setVisible(m_listed.isEmpty());
-    // A new search or category starts again with one step of cards; a store change keeps as many as were in view.
+    // A new search or category starts again from the top with one step of cards (a list left scrolled to its end
+    // would ask for the next step at once); a store change keeps as many as were in view.
+    if (!keepScrolledCards)
+        m_page->scrollArea()->verticalScrollBar()->setValue(0);
     const int wanted = keepScrolledCards ? std::max(m_shown, cardsPerStep) : cardsPerStep;
     showCards(int(std::min<qsizetype>(m_listed.size(), wanted)));
     m_cardsBox->setVisible(!m_listed.isEmpty());
