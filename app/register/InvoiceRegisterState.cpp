@@ -177,14 +177,15 @@ QCoro::Task<void> InvoiceRegisterState::load(bool quiet)
             if (!companyId || companyId->isEmpty())
                 throw StateError(QStringLiteral("Najpierw wybierz lakiernię."));
             if (!m_ownedStore) {
-                m_ownedStore = std::make_unique<InvoiceStore>(
+                m_ownedStore = std::make_shared<InvoiceStore>(
                     invoiceRegisterFile(m_services.supportFolder(), *companyId), *companyId, m_store.backend());
                 setInvoiceStore(m_ownedStore.get());
             }
-            QPointer<InvoiceStore> invoices = m_ownedStore.get();
+            // Held here too: the store must outlive its own work when the register closes meanwhile.
+            const std::shared_ptr<InvoiceStore> invoices = m_ownedStore;
             QCoro::Task<QList<Invoice>> reading = invoices->loadInvoices();
             QList<Invoice> documents = co_await std::move(reading);
-            if (!self || !invoices)
+            if (!self)
                 co_return;
             QCoro::Task<Json> readingSettings = invoices->loadSettings();
             Json settings = co_await std::move(readingSettings);
@@ -310,7 +311,7 @@ InvoiceEditorInputs InvoiceRegisterState::editorInputs(const std::optional<Invoi
 {
     InvoiceEditorInputs inputs;
     inputs.store = &m_store;
-    inputs.invoiceStore = invoiceStore();
+    inputs.invoiceStore = m_ownedStore;
     inputs.settings = heldSettings();
     inputs.documents = m_documents;
     inputs.document = document;

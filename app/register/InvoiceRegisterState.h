@@ -109,7 +109,7 @@ private:
     bool m_openEditorAtStart;
     InvoiceRegisterServices m_services;
     InvoiceRegisterHost* m_host = nullptr;
-    std::unique_ptr<InvoiceStore> m_ownedStore;
+    std::shared_ptr<InvoiceStore> m_ownedStore;
     QList<Invoice> m_documents;
     quint64 m_documentsRevision = 0;
     bool m_acting = false;

@@ -448,10 +448,10 @@ TEST_F(TestInvoiceEditorState, ClosingAChangedEditorAsksAndStaysWhenTheDraftCann
 {
     // The register's folder lies under a file, so no draft can be written there.
     writeFile(m_dir.filePath("blocked"), "plik");
-    InvoiceStore blocked(invoiceRegisterFile(m_dir.filePath("blocked"), test::invoiceCompany), test::invoiceCompany,
-                         m_store->backend());
+    auto blocked = std::make_shared<InvoiceStore>(invoiceRegisterFile(m_dir.filePath("blocked"), test::invoiceCompany),
+                                                  test::invoiceCompany, m_store->backend());
     InvoiceEditorInputs inputs = editorInputs();
-    inputs.invoiceStore = &blocked;
+    inputs.invoiceStore = blocked;
     const auto editor = open(std::move(inputs));
     int asked = 0;
     bool answer = true;
@@ -490,7 +490,7 @@ TEST_F(TestInvoiceEditorState, ClosingAChangedEditorAsksAndStaysWhenTheDraftCann
     EXPECT_EQ(finished.size(), 1);
     EXPECT_EQ(editor->draftStatus(), draftKept);
     EXPECT_FALSE(editor->result());
-    EXPECT_EQ(readInvoiceRegisterNow(blocked.registerFile(), test::invoiceCompany).size(), 1);
+    EXPECT_EQ(readInvoiceRegisterNow(blocked->registerFile(), test::invoiceCompany).size(), 1);
 }
 
 TEST_F(TestInvoiceEditorState, AutomaticSavesCollapseIntoOneAfterTheLastEdit)

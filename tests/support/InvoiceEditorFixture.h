@@ -69,7 +69,7 @@ protected:
         AppStoreFixture::SetUp();
         Clock::setFixed(Instant::fromLocalFields(2026, 3, 15, 10));
         loadInvoiceWorkshop(*m_store);
-        m_invoices = std::make_unique<InvoiceStore>(registerFile(), invoiceCompany, m_store->backend());
+        m_invoices = std::make_shared<InvoiceStore>(registerFile(), invoiceCompany, m_store->backend());
     }
 
     void TearDown() override
@@ -104,7 +104,7 @@ protected:
     {
         InvoiceEditorInputs inputs;
         inputs.store = m_store.get();
-        inputs.invoiceStore = m_invoices.get();
+        inputs.invoiceStore = m_invoices;
         inputs.settings = std::move(settings);
         inputs.documents = std::move(documents);
         inputs.document = std::move(document);
@@ -125,7 +125,7 @@ protected:
         return document;
     }
 
-    std::unique_ptr<InvoiceStore> m_invoices;
+    std::shared_ptr<InvoiceStore> m_invoices;
 };
 
 } // namespace tinctoria::test

@@ -47,12 +47,10 @@ QCoro::Task<void> InvoiceEditorState::autosaveDraft()
     }
     draft.pendingSync = true;
     QPointer<InvoiceEditorState> self = this;
-    QPointer<InvoiceStore> invoices = m_inputs.invoiceStore;
+    const std::shared_ptr<InvoiceStore> invoices = m_inputs.invoiceStore;
     bool stored = false;
     try {
         QCoro::Task<void> saving = m_saveChain.run([invoices, draft]() -> QCoro::Task<void> {
-            if (!invoices)
-                throw StateError(draftNotKept);
             QCoro::Task<Invoice> keeping = invoices->storeDraftLocally(draft);
             co_await std::move(keeping);
         });
@@ -83,7 +81,7 @@ QCoro::Task<void> InvoiceEditorState::saveOrIssue(bool issue)
     m_errorText.reset();
     notify();
     QPointer<InvoiceEditorState> self = this;
-    QPointer<InvoiceStore> invoices = m_inputs.invoiceStore;
+    const std::shared_ptr<InvoiceStore> invoices = m_inputs.invoiceStore;
 
     // An automatic save still running ends first, so it cannot land over the stored document.
     QCoro::Task<void> waiting = m_saveChain.run([]() -> QCoro::Task<void> { co_return; });
@@ -97,8 +95,6 @@ QCoro::Task<void> InvoiceEditorState::saveOrIssue(bool issue)
         const Invoice document = buildDocument();
         if (issue)
             validateInvoice(document);
-        if (!invoices)
-            throw StateError(QStringLiteral("Rejestr faktur został zamknięty."));
         QCoro::Task<Invoice> storing = invoices->saveOrIssue(document, issue);
         stored = co_await std::move(storing);
     } catch (const std::exception& error) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 namespace tinctoria {
@@ -14,11 +15,12 @@ namespace tinctoria {
 class AppStore;
 class InvoiceStore;
 
-// What the register hands the invoice editor when it opens it; fixed while the editor is open. Both stores must
-// outlive the editor.
+// What the register hands the invoice editor when it opens it; fixed while the editor is open. The central store
+// must outlive the editor; the company's store is shared, so that a save still running keeps it alive when the
+// register closes meanwhile.
 struct InvoiceEditorInputs {
     AppStore* store = nullptr;
-    InvoiceStore* invoiceStore = nullptr;
+    std::shared_ptr<InvoiceStore> invoiceStore;
     // The invoice settings document as the register last loaded it.
     Json settings = Json::object();
     // The register's documents: the source of line suggestions, of earlier invoices of the order and of the
