@@ -21,7 +21,7 @@ namespace tinctoria::test {
 inline const QString invoiceCompany = QStringLiteral("0f6a2c4e-1b3d-4e5f-8a7b-9c0d1e2f3a4b");
 inline const QString invoiceCustomer = QStringLiteral("5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d");
 inline const QString invoiceOrder = QStringLiteral("7b8c9d0e-1f2a-4b3c-8d4e-5f6a7b8c9d0e");
-inline const QString internalOrder = QStringLiteral("8c9d0e1f-2a3b-4c4d-8e5f-6a7b8c9d0e1f");
+inline const QString internalGateOrderId = QStringLiteral("8c9d0e1f-2a3b-4c4d-8e5f-6a7b8c9d0e1f");
 
 // A gate of 12.5 m² painted at 45 zł/m² (VAT added on top) for the saved customer.
 inline Order invoiceableGate()
@@ -86,7 +86,7 @@ protected:
         data["memberRole"] = "owner";
         data["customers"] = Json::array({invoiceBuyer().toJson()});
         Order internal = invoiceableGate();
-        internal.id = internalOrder;
+        internal.id = internalGateOrderId;
         internal.number = QStringLiteral("ZL/2026/0043");
         internal.isInternal = true;
         internal.customerId.clear();

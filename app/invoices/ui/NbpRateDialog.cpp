@@ -74,6 +74,7 @@ NbpRateDialog::NbpRateDialog(QUrl nbpHost, QWidget* parent)
     m_frame->addCancel(QStringLiteral("nbp-close"), QStringLiteral("Zamknij"));
     m_fetch = m_frame->addMainAction(QStringLiteral("nbp-fetch"), QStringLiteral("Pobierz kurs"));
     connect(m_fetch, &QPushButton::clicked, this, [this] { startDetached(fetchRate(), this); });
+    connect(this, &QDialog::finished, this, [this] { m_closed = true; });
     render();
 }
 
@@ -122,7 +123,7 @@ QCoro::Task<void> NbpRateDialog::fetchRate()
         text = invoiceErrorMessage(error);
     }
     http.reset();
-    if (!self || !isVisible())
+    if (!self || m_closed)
         co_return;
     m_result = text;
     m_loading = false;

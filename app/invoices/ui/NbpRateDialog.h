@@ -35,6 +35,7 @@ private:
     QDate m_day;
     QString m_result;
     bool m_loading = false;
+    bool m_closed = false;
     DialogFrame* m_frame;
     QComboBox* m_currencies;
     QPushButton* m_dayButton;

@@ -145,6 +145,8 @@ InvoiceRegisterScreen::InvoiceRegisterScreen(AppStore& store, std::optional<Orde
     m_table->verticalHeader()->setDefaultSectionSize(44);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(InvoiceRegisterListModel::buyerColumn, QHeaderView::Stretch);
+    // On a narrow window the buyer gives way, so the amounts are never cut off.
+    m_table->horizontalHeader()->setMinimumSectionSize(24);
     m_table->setMinimumHeight(360);
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) { openRow(index.row()); });
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -49,7 +49,7 @@ QWidget* editorChoice(const QString& objectName, const QString& caption, const Q
     combo = new QComboBox(box);
     combo->setObjectName(objectName);
     combo->setAccessibleName(caption);
-    combo->setMinimumHeight(40);
+    combo->setMinimumHeight(46);
     for (qsizetype i = 0; i < items.size(); ++i)
         combo->addItem(items.at(i), values.isEmpty() ? items.at(i) : values.value(i));
     label->setBuddy(combo);

@@ -170,10 +170,6 @@ InvoiceEditorScreen::InvoiceEditorScreen(InvoiceEditorInputs inputs, QWidget* pa
         else
             QDialog::reject();
     });
-    if (parent) {
-        m_watchedWindow = parent->window();
-        m_watchedWindow->installEventFilter(this);
-    }
     fitToWindow();
     render();
 }
@@ -234,6 +230,15 @@ void InvoiceEditorScreen::showEvent(QShowEvent* event)
 
 void InvoiceEditorScreen::fitToWindow()
 {
+    // The window the editor works in is looked up each time: a dialog may be given its parent after it was made.
+    QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
+    if (host != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = host;
+        if (host)
+            host->installEventFilter(this);
+    }
     QSize area;
     if (m_watchedWindow)
         area = m_watchedWindow->size();
