@@ -1,6 +1,7 @@
 #include "register/InvoiceRegisterListModel.h"
 
 #include "base/Formatting.h"
+#include "invoices/editor/InvoiceMapText.h"
 #include "invoices/model/InvoiceKindLabel.h"
 
 namespace tinctoria {
@@ -41,7 +42,7 @@ QString InvoiceRegisterListModel::cellText(const Invoice& document, Column colum
     case numberColumn:
         return document.number.isEmpty() ? QStringLiteral("Szkic") : document.number;
     case buyerColumn:
-        return json::textForm(json::valueOrNull(document.buyer, "name"));
+        return invoiceMapText(document.buyer, "name");
     case grossColumn:
         try {
             return formatMoney(document.grossTotal(), document.currency());

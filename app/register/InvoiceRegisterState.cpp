@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "base/Errors.h"
 #include "base/StartDetached.h"
+#include "invoices/editor/InvoiceMapText.h"
 #include "invoices/editor/NewInvoiceDraft.h"
 #include "invoices/editor/OrderDefaultLines.h"
 #include "invoices/store/InvoiceErrors.h"

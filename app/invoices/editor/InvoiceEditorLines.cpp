@@ -38,14 +38,7 @@ void InvoiceEditorState::setRowPriceMode(int rowId, const QString& priceMode)
 
 void InvoiceEditorState::addEmptyLine()
 {
-    InvoiceLine line;
-    line.quantity = 1000;
-    line.unit = QStringLiteral("usł.");
-    line.price = 0;
-    line.vat = defaultVat();
-    line.discountBps = 0;
-    line.priceMode = QStringLiteral("net");
-    appendRow(line);
+    appendRow(newLine({}));
     markChanged();
 }
 

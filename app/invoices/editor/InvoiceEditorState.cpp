@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Formatting.h"
 #include "base/StartDetached.h"
+#include "invoices/editor/InvoiceMapText.h"
 #include "invoices/editor/NewInvoiceDraft.h"
 #include "invoices/editor/OrderDefaultLines.h"
 #include "invoices/model/SettlementInvoices.h"
@@ -140,17 +141,8 @@ void InvoiceEditorState::open()
                                                                 : m_document.lines;
     for (const InvoiceLine& line : lines)
         appendRow(line);
-    if (m_rows.isEmpty() && !isCorrection()) {
-        InvoiceLine line;
-        line.name = QStringLiteral("Malowanie proszkowe");
-        line.quantity = 1000;
-        line.unit = QStringLiteral("usł.");
-        line.price = 0;
-        line.vat = defaultVat();
-        line.discountBps = 0;
-        line.priceMode = QStringLiteral("net");
-        appendRow(line);
-    }
+    if (m_rows.isEmpty() && !isCorrection())
+        appendRow(newLine(QStringLiteral("Malowanie proszkowe")));
 
     if (!m_inputs.document && m_inputs.order)
         loadFromOrder(*m_inputs.order);
@@ -166,6 +158,19 @@ QString InvoiceEditorState::defaultVat() const
 {
     const QString vat = invoiceMapText(m_inputs.settings, "vat");
     return vat.isEmpty() ? QStringLiteral("23") : vat;
+}
+
+InvoiceLine InvoiceEditorState::newLine(const QString& name) const
+{
+    InvoiceLine line;
+    line.name = name;
+    line.quantity = 1000;
+    line.unit = QStringLiteral("usł.");
+    line.price = 0;
+    line.vat = defaultVat();
+    line.discountBps = 0;
+    line.priceMode = QStringLiteral("net");
+    return line;
 }
 
 void InvoiceEditorState::appendRow(const InvoiceLine& line)
@@ -313,38 +318,17 @@ void InvoiceEditorState::loadFromOrder(const Order& order)
     markChanged();
 }
 
-void InvoiceEditorState::setMethod(const QString& method)
-{
-    if (m_method == method)
-        return;
-    m_method = method;
-    markChanged();
-}
+void InvoiceEditorState::setMethod(const QString& method) { changeHeld(m_method, method); }
 
 void InvoiceEditorState::setExemptionBasisType(const QString& type)
 {
-    if (m_exemptionBasisType == type)
-        return;
-    m_exemptionBasisType = type;
     // Marked like every other choice: a basis chosen and then closed would otherwise be lost with the editor.
-    markChanged();
+    changeHeld(m_exemptionBasisType, type);
 }
 
-void InvoiceEditorState::setMpp(bool mpp)
-{
-    if (m_mpp == mpp)
-        return;
-    m_mpp = mpp;
-    markChanged();
-}
+void InvoiceEditorState::setMpp(bool mpp) { changeHeld(m_mpp, mpp); }
 
-void InvoiceEditorState::setLanguage(const QString& language)
-{
-    if (m_language == language)
-        return;
-    m_language = language;
-    markChanged();
-}
+void InvoiceEditorState::setLanguage(const QString& language) { changeHeld(m_language, language); }
 
 void InvoiceEditorState::setCurrency(const QString& currency)
 {

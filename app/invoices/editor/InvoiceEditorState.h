@@ -196,6 +196,17 @@ private:
     void notify();
     InvoiceLineEditorRow* rowById(int rowId);
     void appendRow(const InvoiceLine& line);
+    // A line of one service at no price, in the settings' VAT: the start of a new row.
+    InvoiceLine newLine(const QString& name) const;
+    // Stores a held choice and marks the editor changed, when it differs.
+    template<typename T>
+    void changeHeld(T& held, const T& value)
+    {
+        if (held == value)
+            return;
+        held = value;
+        markChanged();
+    }
     QString defaultVat() const;
     void finish(std::optional<Invoice> result);
     QHash<QString, QString> formErrors() const;

@@ -2,19 +2,10 @@
 
 #include "base/Formatting.h"
 #include "base/Ids.h"
+#include "invoices/editor/InvoiceMapText.h"
 #include "store/WorkshopData.h"
 
 namespace tinctoria {
-
-QString invoiceMapText(const Json& settings, std::string_view key)
-{
-    const Json value = json::valueOrNull(settings, key);
-    if (value.is_null())
-        return {};
-    if (value.is_string())
-        return json::qstr(value.get<std::string>());
-    return json::textForm(value);
-}
 
 Invoice newInvoiceDraft(const QString& kind, const Json& settings, const WorkshopData& company, QDate today)
 {

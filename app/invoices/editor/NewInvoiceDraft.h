@@ -16,8 +16,4 @@ struct WorkshopData;
 // the settings have no number there, a fraction cut off).
 Invoice newInvoiceDraft(const QString& kind, const Json& settings, const WorkshopData& company, QDate today);
 
-// The text under the key of a settings or party map: "" when absent or null, any other value that is no text in its
-// JSON spelling.
-QString invoiceMapText(const Json& settings, std::string_view key);
-
 } // namespace tinctoria

@@ -7,9 +7,9 @@
 #include "invoices/store/InvoiceErrors.h"
 #include "invoices/ui/DatePickerDialog.h"
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/DialogResult.h"
 
 #include <QComboBox>
-#include <QCoroSignal>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -132,12 +132,9 @@ QCoro::Task<void> NbpRateDialog::fetchRate()
 
 QCoro::Task<void> openNbpRateDialog(QWidget* parent, QUrl nbpHost)
 {
-    QPointer<NbpRateDialog> dialog = new NbpRateDialog(std::move(nbpHost), parent);
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (dialog)
-        dialog->deleteLater();
+    QCoro::Task<bool> showing = dialogResult<bool>(
+        QPointer<NbpRateDialog>(new NbpRateDialog(std::move(nbpHost), parent)), [](NbpRateDialog&) { return true; });
+    co_await std::move(showing);
 }
 
 } // namespace tinctoria

@@ -1,9 +1,9 @@
 #include "register/ui/NewDocumentChooser.h"
 
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/DialogResult.h"
 #include "shell/ui/ModuleIcon.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -76,15 +76,10 @@ NewDocumentChooser::NewDocumentChooser(QWidget* parent)
 
 QCoro::Task<std::optional<QString>> chooseNewDocumentKind(QWidget* parent)
 {
-    QPointer<NewDocumentChooser> dialog = new NewDocumentChooser(parent);
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (!dialog)
-        co_return std::nullopt;
-    const std::optional<QString> chosen = dialog->chosenKey();
-    dialog->deleteLater();
-    co_return chosen;
+    QCoro::Task<std::optional<QString>> choosing =
+        dialogResult<std::optional<QString>>(QPointer<NewDocumentChooser>(new NewDocumentChooser(parent)),
+                                             [](NewDocumentChooser& chooser) { return chooser.chosenKey(); });
+    co_return co_await std::move(choosing);
 }
 
 } // namespace tinctoria

@@ -1,8 +1,8 @@
 #include "register/ui/OrderPickerDialog.h"
 
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/DialogResult.h"
 
-#include <QCoroSignal>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -46,15 +46,10 @@ OrderPickerDialog::OrderPickerDialog(QList<Order> orders, QWidget* parent)
 
 QCoro::Task<std::optional<Order>> pickOrderToInvoice(QWidget* parent, QList<Order> orders)
 {
-    QPointer<OrderPickerDialog> dialog = new OrderPickerDialog(std::move(orders), parent);
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (!dialog)
-        co_return std::nullopt;
-    const std::optional<Order> chosen = dialog->chosenOrder();
-    dialog->deleteLater();
-    co_return chosen;
+    QCoro::Task<std::optional<Order>> picking = dialogResult<std::optional<Order>>(
+        QPointer<OrderPickerDialog>(new OrderPickerDialog(std::move(orders), parent)),
+        [](OrderPickerDialog& picker) { return picker.chosenOrder(); });
+    co_return co_await std::move(picking);
 }
 
 } // namespace tinctoria

@@ -52,4 +52,12 @@ void EditorTextField::render()
     m_error->setVisible(!message.isEmpty());
 }
 
+EditorTextField* addEditorTextField(QList<EditorTextField*>& fields, InvoiceEditorState& state, const QString& key,
+                                    const QString& label, QWidget* parent, const QString& note)
+{
+    auto* field = new EditorTextField(state, key, label, parent, note);
+    fields.append(field);
+    return field;
+}
+
 } // namespace tinctoria

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -28,5 +29,9 @@ private:
     QLineEdit* m_edit;
     QLabel* m_error;
 };
+
+// Makes a field and keeps it in `fields`, which the step renders together.
+EditorTextField* addEditorTextField(QList<EditorTextField*>& fields, InvoiceEditorState& state, const QString& key,
+                                    const QString& label, QWidget* parent, const QString& note = {});
 
 } // namespace tinctoria

@@ -11,6 +11,23 @@
 
 namespace tinctoria {
 
+QVBoxLayout* editorStepColumn(QWidget* step, const QString& objectName)
+{
+    step->setObjectName(objectName);
+    auto* column = new QVBoxLayout(step);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    return column;
+}
+
+QFrame* editorDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: #DBE0E4;"));
+    return line;
+}
+
 QFrame* editorSectionCard(const QString& objectName, const QString& title, QWidget* parent, QVBoxLayout*& layout)
 {
     auto* card = new QFrame(parent);

@@ -12,6 +12,12 @@ class QWidget;
 
 namespace tinctoria {
 
+// The column a step is laid out in, sections 16 pixels apart.
+QVBoxLayout* editorStepColumn(QWidget* step, const QString& objectName);
+
+// A thin line between the parts of the editor.
+QFrame* editorDivider(QWidget* parent);
+
 // A raised card holding one section: its title above the section's controls, which take the card's full width.
 QFrame* editorSectionCard(const QString& objectName, const QString& title, QWidget* parent, QVBoxLayout*& layout);
 

@@ -3,6 +3,7 @@
 #include "base/Json.h"
 #include "base/StartDetached.h"
 #include "invoices/editor/InvoiceEditorState.h"
+#include "invoices/editor/InvoiceMapText.h"
 #include "invoices/model/PlainDecimalText.h"
 #include "invoices/ui/editor/EditorWidgets.h"
 
@@ -14,12 +15,6 @@
 #include <QVBoxLayout>
 
 namespace tinctoria {
-
-namespace {
-
-QString heldText(const Json& rate, const char* key) { return json::textForm(json::valueOrNull(rate, key)); }
-
-} // namespace
 
 InvoiceCurrencyPanel::InvoiceCurrencyPanel(InvoiceEditorState& state, QWidget* parent)
     : QWidget(parent)
@@ -88,7 +83,7 @@ void InvoiceCurrencyPanel::render()
         const Json micros = json::valueOrNull(rate, "fxRateMicros");
         const double value = micros.is_number() ? micros.get<double>() / 1000000.0 : 0.0;
         m_rate->setText(QStringLiteral("Kurs: ") + plainDecimalText(value) + QStringLiteral(" PLN · ")
-                        + heldText(rate, "fxTable") + QStringLiteral(" · ") + heldText(rate, "fxDate"));
+                        + invoiceMapText(rate, "fxTable") + QStringLiteral(" · ") + invoiceMapText(rate, "fxDate"));
     }
     m_fetch->setVisible(!m_state.isCorrection());
     m_fetch->setEnabled(!m_state.lookupRunning());

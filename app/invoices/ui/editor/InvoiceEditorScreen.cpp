@@ -3,16 +3,17 @@
 #include "base/Formatting.h"
 #include "base/StartDetached.h"
 #include "invoices/editor/InvoiceEditorState.h"
+#include "invoices/ui/editor/EditorWidgets.h"
 #include "invoices/ui/editor/InvoiceLinesStep.h"
 #include "invoices/ui/editor/InvoicePartyStep.h"
 #include "invoices/ui/editor/InvoicePreviewStep.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/ConfirmDialog.h"
+#include "shell/ui/DialogResult.h"
 #include "shell/ui/SnackBar.h"
 
 #include <QCloseEvent>
-#include <QCoroSignal>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,18 +26,6 @@
 #include <QVBoxLayout>
 
 namespace tinctoria {
-
-namespace {
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #DBE0E4;"));
-    return line;
-}
-
-} // namespace
 
 InvoiceEditorScreen::InvoiceEditorScreen(InvoiceEditorInputs inputs, QWidget* parent)
     : QDialog(parent)
@@ -123,7 +112,7 @@ InvoiceEditorScreen::InvoiceEditorScreen(InvoiceEditorInputs inputs, QWidget* pa
     m_scroll->setWidget(body);
     layout->addWidget(m_scroll, 1);
 
-    layout->addWidget(divider(this));
+    layout->addWidget(editorDivider(this));
     auto* footer = new QHBoxLayout;
     footer->setSpacing(8);
     auto* sums = new QVBoxLayout;
@@ -321,15 +310,10 @@ void InvoiceEditorScreen::render()
 
 QCoro::Task<std::optional<Invoice>> showInvoiceEditor(QWidget* parent, InvoiceEditorInputs inputs)
 {
-    QPointer<InvoiceEditorScreen> editor = new InvoiceEditorScreen(std::move(inputs), parent);
-    editor->open();
-    auto finished = qCoro(editor.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (!editor)
-        co_return std::nullopt;
-    std::optional<Invoice> stored = editor->storedDocument();
-    editor->deleteLater();
-    co_return stored;
+    QCoro::Task<std::optional<Invoice>> editing = dialogResult<std::optional<Invoice>>(
+        QPointer<InvoiceEditorScreen>(new InvoiceEditorScreen(std::move(inputs), parent)),
+        [](InvoiceEditorScreen& editor) { return editor.storedDocument(); });
+    co_return co_await std::move(editing);
 }
 
 QCoro::Task<bool> keepDraftDialog(QWidget* parent)

@@ -3,6 +3,7 @@
 #include "base/Formatting.h"
 #include "base/StartDetached.h"
 #include "invoices/editor/InvoiceEditorState.h"
+#include "invoices/editor/InvoiceMapText.h"
 #include "invoices/ui/DatePickerDialog.h"
 #include "invoices/ui/editor/CollapsibleGroup.h"
 #include "invoices/ui/editor/EditorTextField.h"
@@ -43,14 +44,9 @@ InvoiceLinesStep::InvoiceLinesStep(InvoiceEditorState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
 {
-    setObjectName(QStringLiteral("editor-lines-step"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = editorStepColumn(this, QStringLiteral("editor-lines-step"));
     const auto field = [this](const QString& key, const QString& label, QWidget* parent, const QString& note = {}) {
-        auto* text = new EditorTextField(m_state, key, label, parent, note);
-        m_fields.append(text);
-        return text;
+        return addEditorTextField(m_fields, m_state, key, label, parent, note);
     };
 
     m_orderNote = editorNote({}, this, QStringLiteral("editor-order-note"));
@@ -248,7 +244,7 @@ void InvoiceLinesStep::render()
     if (m_state.isCorrection()) {
         m_correctionTitle->setText(QStringLiteral("Co zmieniasz na fakturze ") + document.originalNumber
                                    + QLatin1Char('?'));
-        const QString previous = json::textForm(json::valueOrNull(document.settlement, "previousCorrectionNumber"));
+        const QString previous = invoiceMapText(document.settlement, "previousCorrectionNumber");
         m_previousCorrection->setVisible(!previous.isEmpty());
         m_previousCorrection->setText(QStringLiteral("Aktualny stan po korekcie ") + previous
                                       + QStringLiteral(". Wprowadź prawidłowe wartości po kolejnej zmianie; rozliczymy "

@@ -22,14 +22,9 @@ InvoicePartyStep::InvoicePartyStep(InvoiceEditorState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
 {
-    setObjectName(QStringLiteral("editor-party-step"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = editorStepColumn(this, QStringLiteral("editor-party-step"));
     const auto field = [this](const QString& key, const QString& label, QWidget* parent, const QString& note = {}) {
-        auto* text = new EditorTextField(m_state, key, label, parent, note);
-        m_fields.append(text);
-        return text;
+        return addEditorTextField(m_fields, m_state, key, label, parent, note);
     };
 
     QVBoxLayout* kindLayout = nullptr;

@@ -2,6 +2,7 @@
 
 #include "base/Formatting.h"
 #include "invoices/editor/InvoiceEditorState.h"
+#include "invoices/editor/InvoiceMapText.h"
 #include "invoices/model/InvoiceKindLabel.h"
 #include "invoices/model/InvoicePlnVat.h"
 #include "invoices/model/PlainDecimalText.h"
@@ -17,20 +18,11 @@
 
 namespace tinctoria {
 
-namespace {
-
-QString partyText(const Json& party, const char* key) { return json::textForm(json::valueOrNull(party, key)); }
-
-} // namespace
-
 InvoicePreviewStep::InvoicePreviewStep(InvoiceEditorState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
 {
-    setObjectName(QStringLiteral("editor-preview-step"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = editorStepColumn(this, QStringLiteral("editor-preview-step"));
 
     QVBoxLayout* check = nullptr;
     QFrame* card = editorSectionCard(QStringLiteral("editor-preview-section"),
@@ -80,13 +72,7 @@ void InvoicePreviewStep::addText(const QString& text, const QString& objectName,
     m_contentLayout->addWidget(label);
 }
 
-void InvoicePreviewStep::addDivider()
-{
-    auto* line = new QFrame(m_content);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #DBE0E4;"));
-    m_contentLayout->addWidget(line);
-}
+void InvoicePreviewStep::addDivider() { m_contentLayout->addWidget(editorDivider(m_content)); }
 
 void InvoicePreviewStep::addLine(const InvoiceLine& line, const QString& currency)
 {
@@ -129,20 +115,20 @@ void InvoicePreviewStep::fillDocument(const Invoice& document)
             + QStringLiteral(". Przy wystawieniu przeniesiemy zapisane wpłaty i zablokujemy ponowne przekształcenie "
                              "proformy. Sprawdź daty i wartość dokumentu."));
     if (m_state.isFinalOrFinalCorrection()) {
-        addText(QStringLiteral("Rozliczenie ")
-                + json::textForm(json::valueOrNull(document.settlement, "contractNumber")));
+        addText(QStringLiteral("Rozliczenie ") + invoiceMapText(document.settlement, "contractNumber"));
         for (const Json& reference : document.references())
-            addText(QStringLiteral("Odliczenie zaliczki: ") + json::textForm(json::valueOrNull(reference, "number")));
+            addText(QStringLiteral("Odliczenie zaliczki: ") + invoiceMapText(reference, "number"));
         addText(QStringLiteral("Pozycje obejmują pełną wartość prac. W podsumowaniu odliczamy wystawione zaliczki, bez "
                                "ponownego naliczania ich podatku lub wpłat."));
     }
-    addText(QStringLiteral("Sprzedawca: ") + partyText(document.seller, "name") + QLatin1Char('\n')
-                + partyText(document.seller, "address") + QStringLiteral(" · NIP ") + partyText(document.seller, "nip"),
+    addText(QStringLiteral("Sprzedawca: ") + invoiceMapText(document.seller, "name") + QLatin1Char('\n')
+                + invoiceMapText(document.seller, "address") + QStringLiteral(" · NIP ")
+                + invoiceMapText(document.seller, "nip"),
             QStringLiteral("editor-preview-seller"));
     addDivider();
-    const QString buyerNip = partyText(document.buyer, "nip");
-    addText(QStringLiteral("Klient: ") + partyText(document.buyer, "name") + QLatin1Char('\n')
-                + partyText(document.buyer, "address") + QLatin1Char('\n')
+    const QString buyerNip = invoiceMapText(document.buyer, "nip");
+    addText(QStringLiteral("Klient: ") + invoiceMapText(document.buyer, "name") + QLatin1Char('\n')
+                + invoiceMapText(document.buyer, "address") + QLatin1Char('\n')
                 + (buyerNip.isEmpty() ? QStringLiteral("Osoba prywatna") : QStringLiteral("NIP ") + buyerNip),
             QStringLiteral("editor-preview-buyer"));
     addDivider();
