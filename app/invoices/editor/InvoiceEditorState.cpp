@@ -343,29 +343,15 @@ void InvoiceEditorState::setCurrency(const QString& currency)
 
 void InvoiceEditorState::setFxConfirmed(bool confirmed)
 {
-    if (m_fxConfirmed == confirmed || isCorrection())
-        return;
-    m_fxConfirmed = confirmed;
-    markChanged();
+    if (!isCorrection())
+        changeHeld(m_fxConfirmed, confirmed);
 }
 
-void InvoiceEditorState::setIssueDate(QDate date)
-{
-    m_issueDate = date;
-    markChanged();
-}
+void InvoiceEditorState::setIssueDate(QDate date) { changeHeld(m_issueDate, date); }
 
-void InvoiceEditorState::setSaleDate(QDate date)
-{
-    m_saleDate = date;
-    markChanged();
-}
+void InvoiceEditorState::setSaleDate(QDate date) { changeHeld(m_saleDate, date); }
 
-void InvoiceEditorState::setDueDate(QDate date)
-{
-    m_dueDate = date;
-    markChanged();
-}
+void InvoiceEditorState::setDueDate(QDate date) { changeHeld(m_dueDate, date); }
 
 void InvoiceEditorState::setPreviewConfirmed(bool confirmed)
 {

@@ -39,6 +39,9 @@ void InvoiceEditorState::chooseStepChip(int chip)
         m_step = clientStep;
     } else if (validateStep()) {
         m_step = previewStep;
+        notify();
+        emit stepEntered();
+        return;
     }
     notify();
 }
