@@ -173,15 +173,21 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request)
 
     QNetworkRequest net(urlFor(request));
     const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    net.setRawHeader("apikey", m_settings.apiKey.toUtf8());
     net.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
-    net.setRawHeader("x-request-id", requestId.toLatin1());
-    net.setRawHeader("x-client-info", "tinctoria-desk");
+    if (request.clientHeaders) {
+        net.setRawHeader("apikey", m_settings.apiKey.toUtf8());
+        net.setRawHeader("x-request-id", requestId.toLatin1());
+        net.setRawHeader("x-client-info", "tinctoria-desk");
+    }
     for (const auto& [name, value] : std::as_const(request.headers))
         net.setRawHeader(name, value);
     if (!request.body.isEmpty() && request.header("Content-Type").isEmpty())
         net.setRawHeader("Content-Type", "application/json");
     net.setTransferTimeout(int(request.transferTimeout.count()));
+    if (!request.followRedirects)
+        net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (request.answerLimits)
+        setAnswerLimits(net, request.answerLimits->first, request.answerLimits->second);
     co_return co_await transfer(std::move(net), request.method, std::move(request.body), requestId, request.path,
                                 request.largeAnswer);
 }
@@ -198,6 +204,7 @@ QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByte
         answer = co_await std::move(reading);
     } else {
         QNetworkReply* reply = startTransfer(*m_network, request, method, std::move(body));
+        limitAnswerPhases(reply);
         auto received = std::make_shared<QByteArray>();
         const QMetaObject::Connection reading = collectBody(reply, received);
         co_await reply;
