@@ -1,0 +1,104 @@
+#include "tracking/ui/ReleaseRulesSheet.h"
+
+#include "base/StartDetached.h"
+#include "shell/ui/DialogFrame.h"
+#include "store/AppStore.h"
+
+#include <QCheckBox>
+#include <QCoroSignal>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tinctoria {
+
+ReleaseRulesSheet::ReleaseRulesSheet(AppStore& store, QWidget* parent)
+    : QDialog(parent)
+    , m_store(store)
+{
+    setObjectName(QStringLiteral("release-rules-sheet"));
+    setWindowModality(Qt::WindowModal);
+    m_frame = new DialogFrame(this, QStringLiteral("Zasady wydania zlecenia"), 550);
+    QWidget* body = m_frame->body();
+    QVBoxLayout* column = m_frame->bodyLayout();
+    auto* intro = new QLabel(QStringLiteral("Właściciel wybiera, co musi być uzupełnione przed oznaczeniem zlecenia jako "
+                                            "wydane. Zasady dotyczą lakierni i są sprawdzane także na serwerze."),
+                             body);
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+    const OrderReleaseRequirements& current = m_store.data().orderReleasePolicy;
+    const auto rule = [body, column](const QString& text, const QString& objectName, bool on) {
+        auto* box = new QCheckBox(text, body);
+        box->setObjectName(objectName);
+        box->setChecked(on);
+        column->addWidget(box);
+        return box;
+    };
+    m_quality = rule(QStringLiteral("Potwierdzona kontrola koloru, kompletu i pakowania"),
+                     QStringLiteral("release-require-quality"), current.requireQuality);
+    m_photo = rule(QStringLiteral("Zdjęcie po malowaniu"), QStringLiteral("release-require-photo"),
+                   current.requirePhoto);
+    m_measurement = rule(QStringLiteral("Zapisany pomiar grubości powłoki"),
+                         QStringLiteral("release-require-measurement"), current.requireMeasurement);
+    auto* server = new QLabel(
+        QStringLiteral("Przy włączonych wymaganiach ostateczne wydanie wymaga potwierdzenia przez serwer."), body);
+    server->setWordWrap(true);
+    server->setProperty("textRole", QStringLiteral("secondary"));
+    column->addWidget(server);
+    column->addStretch(1);
+
+    m_frame->errorLine(QStringLiteral("release-rules-error"));
+    m_cancel = m_frame->addCancel(QStringLiteral("release-rules-cancel"));
+    m_save = m_frame->addMainAction(QStringLiteral("release-rules-save"), QStringLiteral("Zapisz zasady"));
+    connect(m_save, &QPushButton::clicked, this, [this] { startDetached(save(), this); });
+}
+
+void ReleaseRulesSheet::reject()
+{
+    if (m_saving)
+        return;
+    QDialog::reject();
+}
+
+void ReleaseRulesSheet::setSaving(bool saving)
+{
+    m_saving = saving;
+    for (QWidget* control : std::initializer_list<QWidget*>{m_quality, m_photo, m_measurement, m_cancel, m_save})
+        control->setEnabled(!saving);
+}
+
+QCoro::Task<void> ReleaseRulesSheet::save()
+{
+    if (m_saving)
+        co_return;
+    OrderReleaseRequirements requirements;
+    requirements.requireQuality = m_quality->isChecked();
+    requirements.requirePhoto = m_photo->isChecked();
+    requirements.requireMeasurement = m_measurement->isChecked();
+    m_frame->showError(QString());
+    setSaving(true);
+    QPointer<ReleaseRulesSheet> self(this);
+    QCoro::Task<std::optional<QString>> saving = m_store.saveOrderReleaseRequirements(requirements);
+    const std::optional<QString> error = co_await std::move(saving);
+    if (!self)
+        co_return;
+    setSaving(false);
+    if (!error) {
+        accept();
+        co_return;
+    }
+    m_frame->showError(*error);
+}
+
+QCoro::Task<void> showReleaseRulesSheet(QWidget* parent, AppStore& store)
+{
+    QPointer<ReleaseRulesSheet> sheet = new ReleaseRulesSheet(store, parent);
+    sheet->open();
+    auto finished = qCoro(sheet.data(), &QDialog::finished);
+    co_await std::move(finished);
+    if (sheet)
+        sheet->deleteLater();
+}
+
+} // namespace tinctoria
