@@ -91,8 +91,10 @@ bool BulkOrderActionsState::setTicked(const QString& orderId, bool ticked)
         m_selection.remove(orderId);
     else if (m_selection.size() < maxSelection)
         m_selection.insert(orderId);
+    // Asked before telling: a listener may drop what `orderId` refers to.
+    const bool nowTicked = m_selection.contains(orderId);
     Q_EMIT changed();
-    return m_selection.contains(orderId);
+    return nowTicked;
 }
 
 void BulkOrderActionsState::selectFirstHundred()

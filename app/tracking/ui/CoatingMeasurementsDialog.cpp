@@ -77,8 +77,11 @@ void CoatingMeasurementsDialog::render()
     m_heading->setText(m_order.number + QStringLiteral(" • ") + m_order.itemName);
 
     while (QLayoutItem* item = m_cardColumn->takeAt(0)) {
+        // Out of the dialog at once, so the new cards are the only ones found by name; deleted later because a
+        // card's toggle may be what is being handled now.
         if (QWidget* widget = item->widget()) {
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

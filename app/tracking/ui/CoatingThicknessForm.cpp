@@ -197,8 +197,10 @@ void CoatingThicknessForm::removePoint(qsizetype index)
     if (m_saving || m_rows.size() <= 1 || index < 0 || index >= m_rows.size())
         return;
     PointRow row = m_rows.takeAt(index);
+    // Out of the form at once, so nothing finds its fields by name; deleted later because its button may still be
+    // in the middle of handling the click that removes it.
     row.box->hide();
-    // The row's fields may still be in the middle of handling the click that removes them.
+    row.box->setParent(nullptr);
     row.box->deleteLater();
     render();
 }

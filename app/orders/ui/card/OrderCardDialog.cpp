@@ -50,6 +50,7 @@ void OrderCardDialog::render()
     const OrderCardRights rights = OrderCardRights::of(m_store);
     if (m_card && (!order || m_card->order() != *order || m_card->rights() != rights)) {
         m_card->hide();
+        m_card->setParent(nullptr);
         m_card->deleteLater();
         m_card = nullptr;
     }

@@ -52,7 +52,9 @@ bool BulkOrderList::setData(const QModelIndex& index, const QVariant& value, int
     if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= m_orders.size() || m_state.running())
         return false;
     const bool ticked = value.toInt() == Qt::Checked;
-    m_state.setTicked(m_orders.at(index.row()).id, ticked);
+    // A copy: ticking redraws the page, which takes the rows anew.
+    const QString orderId = m_orders.at(index.row()).id;
+    m_state.setTicked(orderId, ticked);
     Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
     return true;
 }
