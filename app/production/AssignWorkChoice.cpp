@@ -8,8 +8,8 @@ namespace {
 
 const OrderAssignee* findEligibleAssignee(const QString& id, const QList<OrderAssignee>& members)
 {
-    const auto found = std::find_if(members.cbegin(), members.cend(),
-                                    [&id](const OrderAssignee& member) { return member.id == id; });
+    const auto found =
+        std::find_if(members.cbegin(), members.cend(), [&id](const OrderAssignee& member) { return member.id == id; });
     return found == members.cend() ? nullptr : &*found;
 }
 

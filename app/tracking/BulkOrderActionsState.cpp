@@ -12,7 +12,10 @@ namespace {
 const QString bulkUnfinishedText =
     QStringLiteral("Nie ukończono działania. Sprawdź wyniki poszczególnych zleceń i dostęp do drukarki.");
 
-QString bulkDayText(const Instant& moment) { return moment.toLocal().toDateTime().toString(QStringLiteral("dd.MM.yyyy")); }
+QString bulkDayText(const Instant& moment)
+{
+    return moment.toLocal().toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 } // namespace
 
@@ -111,7 +114,10 @@ void BulkOrderActionsState::clearSelection()
     Q_EMIT changed();
 }
 
-QString BulkOrderActionsState::rowTitle(const Order& order) { return order.number + QStringLiteral(" • ") + order.itemName; }
+QString BulkOrderActionsState::rowTitle(const Order& order)
+{
+    return order.number + QStringLiteral(" • ") + order.itemName;
+}
 
 QString BulkOrderActionsState::rowSubtitle(const Order& order) const
 {

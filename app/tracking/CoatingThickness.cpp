@@ -131,8 +131,7 @@ CoatingMeasurementText describeCoatingMeasurement(const CoatingMeasurement& meas
     text.details.append(QStringLiteral("Minimum: ") + formatMicrons(lowest) + QStringLiteral(" µm • Maksimum: ")
                         + formatMicrons(highest) + QStringLiteral(" µm"));
     if (ranged) {
-        const QString from =
-            measurement.minimum ? formatMicrons(*measurement.minimum) : QStringLiteral("bez minimum");
+        const QString from = measurement.minimum ? formatMicrons(*measurement.minimum) : QStringLiteral("bez minimum");
         const QString to = measurement.maximum ? formatMicrons(*measurement.maximum) : QStringLiteral("bez maksimum");
         text.details.append(QStringLiteral("Wymagany zakres: ") + from + QStringLiteral(" – ") + to
                             + QStringLiteral(" µm"));

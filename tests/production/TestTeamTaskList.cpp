@@ -22,9 +22,9 @@ protected:
     {
         Json rows = Json::array();
         for (const Order& order : orders)
-            rows.push_back(OrderAssignment{order.id, userId, QStringLiteral("Ala"),
-                                           *Instant::fromLocalFields(2026, 3, 1, 8)}
-                               .toJson());
+            rows.push_back(
+                OrderAssignment{order.id, userId, QStringLiteral("Ala"), *Instant::fromLocalFields(2026, 3, 1, 8)}
+                    .toJson());
         return rows;
     }
     // The numbers of the tasks under the filter.
@@ -60,9 +60,9 @@ TEST_F(TestTeamTaskList, DueTimeThenNumberWithUndatedTasksLast)
     loadWithOrders({task(7, std::nullopt), task(4, noon), task(3, noon), task(9, morning), task(2, std::nullopt),
                     task(8, earlier)},
                    data);
-    EXPECT_EQ(taskNumbers(TeamTaskFilter{QStringLiteral("all"), {}, false}),
-              (QStringList{"ZL/2026/0008", "ZL/2026/0009", "ZL/2026/0003", "ZL/2026/0004", "ZL/2026/0002",
-                           "ZL/2026/0007"}));
+    EXPECT_EQ(
+        taskNumbers(TeamTaskFilter{QStringLiteral("all"), {}, false}),
+        (QStringList{"ZL/2026/0008", "ZL/2026/0009", "ZL/2026/0003", "ZL/2026/0004", "ZL/2026/0002", "ZL/2026/0007"}));
 }
 
 TEST_F(TestTeamTaskList, ChipsListTheirStages)

@@ -156,9 +156,9 @@ TEST_F(TestBackendWorkOrganisation, AWorkspaceChangeADueDateAndAnAssignmentMadeO
     EXPECT_TRUE(online->data().pendingOperations.isEmpty());
     EXPECT_TRUE(savedPendingIds().isEmpty());
 
-    const Json workspace = server().sql(
-        QStringLiteral("select revision, location from public.order_workspace where order_id = $1::uuid"),
-        {utf8(order.id)});
+    const Json workspace =
+        server().sql(QStringLiteral("select revision, location from public.order_workspace where order_id = $1::uuid"),
+                     {utf8(order.id)});
     ASSERT_EQ(workspace.size(), 1u);
     EXPECT_EQ(workspace.at(0).at("revision"), 1);
     EXPECT_EQ(workspace.at(0).at("location"), "Regał A");
@@ -201,8 +201,9 @@ TEST_F(TestBackendWorkOrganisation, BulkDueDatesChangeWhatTheServerAcceptsAndRep
     EXPECT_EQ(state.results().value(painted.id), QStringLiteral("Termin zmieniaj dla przyjętych zleceń."));
     EXPECT_EQ(state.selection(), QSet<QString>{painted.id});
     const Json rows = server().sql(
-        QStringLiteral("select id::text as id, (due_at is not null) as dated from public.orders where id = any($1::uuid[]) "
-                       "order by order_number"),
+        QStringLiteral(
+            "select id::text as id, (due_at is not null) as dated from public.orders where id = any($1::uuid[]) "
+            "order by order_number"),
         {utf8(QStringLiteral("{%1,%2}").arg(accepted.id, painted.id))});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows.at(0).at("dated"), true);
@@ -233,20 +234,17 @@ TEST_F(TestBackendWorkOrganisation, TheServerRefusesMembersWithoutTheRight)
     workspace["operation_id"] = utf8(newId());
     workspace["expected_revision"] = 0;
     workspace["changes"] = Json{{"location", "Regał A"}};
-    EXPECT_TRUE(refusalOf(*store, QStringLiteral("save_order_workspace"), workspace).contains(
-        QStringLiteral("workspace_access_denied")));
+    EXPECT_TRUE(refusalOf(*store, QStringLiteral("save_order_workspace"), workspace)
+                    .contains(QStringLiteral("workspace_access_denied")));
     Json due = target;
     due["changes"] = Json{{"due_at", "2026-07-01T10:00:00.000Z"}};
     EXPECT_FALSE(refusalOf(*store, QStringLiteral("patch_order"), due).isEmpty());
     Json measurement = target;
-    measurement["measurement"] = Json{{"id", utf8(newId())},
-                                      {"measuredAt", "2026-03-02T08:15:00.000Z"},
-                                      {"inspector", "Ola"},
-                                      {"device", ""},
-                                      {"notes", ""},
-                                      {"minimum", nullptr},
-                                      {"maximum", nullptr},
-                                      {"points", Json::array({Json{{"place", "Rama"}, {"microns", 80}}})}};
+    measurement["measurement"] =
+        Json{{"id", utf8(newId())}, {"measuredAt", "2026-03-02T08:15:00.000Z"},
+             {"inspector", "Ola"},  {"device", ""},
+             {"notes", ""},         {"minimum", nullptr},
+             {"maximum", nullptr},  {"points", Json::array({Json{{"place", "Rama"}, {"microns", 80}}})}};
     EXPECT_FALSE(refusalOf(*store, QStringLiteral("append_order_coating_measurement"), measurement).isEmpty());
 
     // Nothing of it reached the server.
@@ -264,18 +262,17 @@ TEST_F(TestBackendWorkOrganisation, TheServerRefusesMembersWithoutTheRight)
     // A device that believes its worker manages the team sends the assignment; the server's refusal leaves it as it
     // was on both sides.
     auto believer = makeStore();
-    seedDataFile(*believer, Json{{"memberRole", "worker"},
-                                 {"memberUserId", utf8(worker.id)},
-                                 {"canManageEmployees", true},
-                                 {"orderAssignees", Json::array({OrderAssignee{worker.id, QStringLiteral("Pracownik"),
-                                                                               false, false}
-                                                                     .toJson()})},
-                                 {"orders", Json::array({order.toJson()})}});
+    seedDataFile(*believer,
+                 Json{{"memberRole", "worker"},
+                      {"memberUserId", utf8(worker.id)},
+                      {"canManageEmployees", true},
+                      {"orderAssignees",
+                       Json::array({OrderAssignee{worker.id, QStringLiteral("Pracownik"), false, false}.toJson()})},
+                      {"orders", Json::array({order.toJson()})}});
     signIn(*believer, worker);
     const std::optional<QString> refused =
         runTask(believer->assignOrder(order, OrderAssignee{worker.id, QStringLiteral("Pracownik"), false, false}));
-    EXPECT_EQ(refused,
-              QStringLiteral("Nie udało się zapisać przydziału. Sprawdź uprawnienia i zsynchronizuj dane."));
+    EXPECT_EQ(refused, QStringLiteral("Nie udało się zapisać przydziału. Sprawdź uprawnienia i zsynchronizuj dane."));
     EXPECT_FALSE(believer->assignmentForOrder(order.id).has_value());
     EXPECT_TRUE(believer->data().pendingOperations.isEmpty());
     believer->dispose();

@@ -90,7 +90,8 @@ TEST_F(TestBulkOrderActionsState, RefusalsComeBeforeTheQuestionInTheirOrder)
 {
     const Order order = numbered(1);
     Json data = baseData();
-    data["orderAssignees"] = Json::array({OrderAssignee{QStringLiteral("u-ala"), QStringLiteral("Ala"), true, false}.toJson()});
+    data["orderAssignees"] =
+        Json::array({OrderAssignee{QStringLiteral("u-ala"), QStringLiteral("Ala"), true, false}.toJson()});
     loadWithOrders({order}, data);
     BulkOrderActionsState state(*m_store, {order.id});
     struct Row {

@@ -35,15 +35,9 @@ TEST(TestCoatingThickness, ReadingsTakeACommaOrAPointAndStayWithinTheGaugeRange)
         bool passes;
     };
     const Row rows[] = {
-        {"12,5", 12.5, true},
-        {" 12.5 ", 12.5, true},
-        {"0", 0.0, true},
-        {"100000", 100000.0, true},
-        {"100000,01", 100000.01, false},
-        {"-1", -1.0, false},
-        {"abc", std::nullopt, false},
-        {"12,5 µm", std::nullopt, false},
-        {"inf", std::nullopt, false},
+        {"12,5", 12.5, true},         {" 12.5 ", 12.5, true},           {"0", 0.0, true},
+        {"100000", 100000.0, true},   {"100000,01", 100000.01, false},  {"-1", -1.0, false},
+        {"abc", std::nullopt, false}, {"12,5 µm", std::nullopt, false}, {"inf", std::nullopt, false},
         {"", std::nullopt, false},
     };
     for (const Row& row : rows) {
@@ -55,8 +49,7 @@ TEST(TestCoatingThickness, ReadingsTakeACommaOrAPointAndStayWithinTheGaugeRange)
         } else if (!row.parsed) {
             EXPECT_TRUE(!parsed || !std::isfinite(*parsed)) << row.typed;
         }
-        EXPECT_EQ(micronsValidator(typed, false), row.passes ? std::nullopt : std::optional(micronsError))
-            << row.typed;
+        EXPECT_EQ(micronsValidator(typed, false), row.passes ? std::nullopt : std::optional(micronsError)) << row.typed;
     }
     // The range fields may stay blank; a reading may not.
     EXPECT_EQ(micronsValidator(QStringLiteral("  "), true), std::nullopt);
@@ -106,12 +99,11 @@ TEST(TestCoatingThickness, CardShowsTheAverageLowestHighestAndEachPlace)
     measurement.notes = QStringLiteral("Brama po stronie zawiasów");
     const CoatingMeasurementText text = describeCoatingMeasurement(measurement);
     EXPECT_EQ(text.title, QStringLiteral("02.03.2026 09:05 • Średnia 90,00 µm"));
-    EXPECT_EQ(text.details,
-              (QStringList{QStringLiteral("Minimum: 80,00 µm • Maksimum: 100,00 µm"),
-                           QStringLiteral("Wymagany zakres: bez minimum – 95,00 µm"),
-                           QStringLiteral("Miernik: Elcometer 456"), QStringLiteral("Punkt 1: 80,00 µm"),
-                           QStringLiteral("Punkt 2: 90,00 µm"), QStringLiteral("Punkt 3: 100,00 µm"),
-                           QStringLiteral("Uwagi: Brama po stronie zawiasów")}));
+    EXPECT_EQ(text.details, (QStringList{QStringLiteral("Minimum: 80,00 µm • Maksimum: 100,00 µm"),
+                                         QStringLiteral("Wymagany zakres: bez minimum – 95,00 µm"),
+                                         QStringLiteral("Miernik: Elcometer 456"), QStringLiteral("Punkt 1: 80,00 µm"),
+                                         QStringLiteral("Punkt 2: 90,00 µm"), QStringLiteral("Punkt 3: 100,00 µm"),
+                                         QStringLiteral("Uwagi: Brama po stronie zawiasów")}));
 }
 
 TEST(TestCoatingThickness, FieldsAreCheckedAndAMinimumAboveTheMaximumStopsTheSave)

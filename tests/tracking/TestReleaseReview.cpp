@@ -55,10 +55,7 @@ protected:
         return assignment.toJson();
     }
 
-    QStringList reasonsOf(const QString& orderId) const
-    {
-        return ordersNeedingAttention(*m_store).value(orderId);
-    }
+    QStringList reasonsOf(const QString& orderId) const { return ordersNeedingAttention(*m_store).value(orderId); }
 
     LocalZone m_zone;
 };
@@ -210,7 +207,8 @@ TEST_F(TestReleaseReview, ListIsSoonestDueFirstAndTheSearchFindsReasonsInAnyCase
     EXPECT_EQ(numbers(list.matching(QStringLiteral("zl/2026/0003"))), QStringList{sooner.number});
     // The query is taken as typed: a space after the last reason finds only the orders with a reason after it.
     EXPECT_EQ(numbers(list.matching(QStringLiteral("odpowiedzialnej"))).size(), 4);
-    EXPECT_EQ(numbers(list.matching(QStringLiteral("odpowiedzialnej "))), (QStringList{heldLater.number, undated.number}));
+    EXPECT_EQ(numbers(list.matching(QStringLiteral("odpowiedzialnej "))),
+              (QStringList{heldLater.number, undated.number}));
 }
 
 } // namespace

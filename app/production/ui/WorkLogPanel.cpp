@@ -2,6 +2,7 @@
 
 #include "production/WorkLogText.h"
 #include "shell/BrandColors.h"
+#include "shell/ui/WrapWhenLong.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,14 +15,14 @@ QLabel* workLogLine(const QString& objectName, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
-    label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
+// Only long lines wrap (a hold's reason, a place): a wrapping line is laid out anew at every layout of the page.
 void setWorkLogLine(QLabel* label, const std::optional<QString>& text)
 {
-    label->setText(text.value_or(QString()));
+    setTextWrappingWhenLong(*label, text.value_or(QString()));
     label->setVisible(text.has_value());
 }
 
@@ -49,11 +50,14 @@ void WorkLogPanel::setOrder(const Order& order, const OrderWorkspace& workspace)
 {
     const WorkLogText text = describeWorkLog(order, workspace);
     m_work->setText(text.work);
-    m_work->setProperty("held", text.held);
-    m_work->setStyleSheet(text.held ? QStringLiteral("font-weight: 700; color: %1;").arg(colors::error.name())
-                                    : QStringLiteral("font-weight: 700;"));
+    // A style sheet is worked out anew each time it is set: only when the look changes.
+    if (m_work->property("held") != QVariant(text.held)) {
+        m_work->setProperty("held", text.held);
+        m_work->setStyleSheet(text.held ? QStringLiteral("font-weight: 700; color: %1;").arg(colors::error.name())
+                                        : QStringLiteral("font-weight: 700;"));
+    }
     setWorkLogLine(m_reason, text.reason);
-    m_place->setText(text.place);
+    setTextWrappingWhenLong(*m_place, text.place);
     setWorkLogLine(m_check, text.check);
     setWorkLogLine(m_lastChange, text.lastChange);
 }

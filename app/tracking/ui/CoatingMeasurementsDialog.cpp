@@ -88,8 +88,8 @@ void CoatingMeasurementsDialog::render()
     }
     const QList<CoatingMeasurement>& measurements = m_order.coatingMeasurements;
     if (measurements.isEmpty())
-        m_cardColumn->addWidget(
-            measurementTextLine(QStringLiteral("Brak zapisanych pomiarów."), QStringLiteral("measurements-empty"), m_cards));
+        m_cardColumn->addWidget(measurementTextLine(QStringLiteral("Brak zapisanych pomiarów."),
+                                                    QStringLiteral("measurements-empty"), m_cards));
     for (qsizetype i = 0; i < measurements.size(); ++i) {
         const CoatingMeasurement& measurement = measurements.at(i);
         const CoatingMeasurementText text = describeCoatingMeasurement(measurement);
@@ -119,8 +119,8 @@ void CoatingMeasurementsDialog::render()
         toggle->setToolTip(expanded ? QStringLiteral("Zwiń") : QStringLiteral("Rozwiń"));
         head->addWidget(toggle, 0, Qt::AlignTop);
         cardColumn->addLayout(head);
-        QLabel* details =
-            measurementTextLine(text.details.join(QLatin1Char('\n')), QStringLiteral("measurement-details-%1").arg(i), card);
+        QLabel* details = measurementTextLine(text.details.join(QLatin1Char('\n')),
+                                              QStringLiteral("measurement-details-%1").arg(i), card);
         details->setVisible(expanded);
         cardColumn->addWidget(details);
         const QString id = measurement.id;

@@ -46,7 +46,7 @@ void showMeasurementError(QLabel* line, const std::optional<QString>& error)
 
 // A reading field with its unit after it, and its error line under both.
 QWidget* measurementMicronsField(const QString& label, const QString& objectName, QLineEdit*& edit, QLabel*& error,
-                      QWidget* parent)
+                                 QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
@@ -101,20 +101,21 @@ CoatingThicknessForm::CoatingThicknessForm(AppStore& store, Order order, QWidget
     m_points->setContentsMargins(0, 0, 0, 0);
     m_points->setSpacing(8);
     column->addWidget(m_pointsBox);
-    m_addPoint = new QPushButton(appIcon(QStringLiteral("add"), colors::blue), QStringLiteral("Dodaj punkt pomiarowy"),
-                                 body);
+    m_addPoint =
+        new QPushButton(appIcon(QStringLiteral("add"), colors::blue), QStringLiteral("Dodaj punkt pomiarowy"), body);
     m_addPoint->setObjectName(QStringLiteral("measurement-add-point"));
     m_addPoint->setProperty("variant", QStringLiteral("text"));
     column->addWidget(m_addPoint, 0, Qt::AlignLeft);
 
-    column->addWidget(measurementCaption(QStringLiteral("Wymagany zakres (opcjonalnie, zgodnie z dokumentacją wyrobu)"), body));
+    column->addWidget(
+        measurementCaption(QStringLiteral("Wymagany zakres (opcjonalnie, zgodnie z dokumentacją wyrobu)"), body));
     auto* range = new QHBoxLayout;
     range->setSpacing(12);
-    range->addWidget(measurementMicronsField(QStringLiteral("Minimum µm"), QStringLiteral("measurement-minimum"), m_minimum,
-                                  m_minimumError, body),
+    range->addWidget(measurementMicronsField(QStringLiteral("Minimum µm"), QStringLiteral("measurement-minimum"),
+                                             m_minimum, m_minimumError, body),
                      1);
-    range->addWidget(measurementMicronsField(QStringLiteral("Maksimum µm"), QStringLiteral("measurement-maximum"), m_maximum,
-                                  m_maximumError, body),
+    range->addWidget(measurementMicronsField(QStringLiteral("Maksimum µm"), QStringLiteral("measurement-maximum"),
+                                             m_maximum, m_maximumError, body),
                      1);
     column->addLayout(range);
     m_notes = new CountedTextField(QStringLiteral("measurement-notes"), QStringLiteral("Uwagi do pomiaru"),
@@ -152,17 +153,26 @@ void CoatingThicknessForm::addPointRow(const QString& place)
     placeColumn->addWidget(row.place);
     row.placeError = measurementErrorLine(placeBox);
     placeColumn->addWidget(row.placeError);
-    line->addWidget(placeBox, 2);
+    line->addWidget(placeBox, 2, Qt::AlignTop);
 
-    auto* readingBox = measurementMicronsField(QStringLiteral("Odczyt"), QString(), row.reading, row.readingError, row.box);
-    line->addWidget(readingBox, 1);
+    auto* readingBox =
+        measurementMicronsField(QStringLiteral("Odczyt"), QString(), row.reading, row.readingError, row.box);
+    line->addWidget(readingBox, 1, Qt::AlignTop);
 
-    row.remove = new QToolButton(row.box);
+    // Under an empty caption, so the button stands beside the fields whatever errors show under them.
+    auto* removeBox = new QWidget(row.box);
+    auto* removeColumn = new QVBoxLayout(removeBox);
+    removeColumn->setContentsMargins(0, 0, 0, 0);
+    removeColumn->setSpacing(4);
+    removeColumn->addWidget(measurementCaption(QStringLiteral(" "), removeBox));
+    row.remove = new QToolButton(removeBox);
     row.remove->setIcon(appIcon(QStringLiteral("delete"), colors::error));
     row.remove->setToolTip(QStringLiteral("Usuń punkt"));
     row.remove->setAccessibleName(QStringLiteral("Usuń punkt"));
     row.remove->setAutoRaise(true);
-    line->addWidget(row.remove, 0, Qt::AlignVCenter);
+    row.remove->setMinimumHeight(46);
+    removeColumn->addWidget(row.remove);
+    line->addWidget(removeBox, 0, Qt::AlignTop);
     QWidget* box = row.box;
     connect(row.remove, &QToolButton::clicked, this, [this, box] {
         for (qsizetype i = 0; i < m_rows.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "base/StartDetached.h"
 #include "shell/ui/DialogFrame.h"
 #include "store/AppStore.h"
+#include "tracking/ui/CheckRow.h"
 #include "tracking/ui/CountedTextField.h"
 
 #include <QButtonGroup>
@@ -77,8 +78,8 @@ OrderWorkspaceSheet::OrderWorkspaceSheet(AppStore& store, Order order, Workspace
                 {WorkspaceTab::place, "place", QStringLiteral("Miejsce"), "middle"},
                 {WorkspaceTab::quality, "quality", QStringLiteral("Jakość"), "last"}};
     for (const auto& tab : tabs) {
-        QPushButton* button =
-            workspaceSegment(tab.title, QStringLiteral("workspace-tab-") + QLatin1String(tab.key), tab.position, segments);
+        QPushButton* button = workspaceSegment(tab.title, QStringLiteral("workspace-tab-") + QLatin1String(tab.key),
+                                               tab.position, segments);
         m_tabs->addButton(button, int(tab.tab));
         row->addWidget(button, 1);
     }
@@ -105,9 +106,10 @@ QWidget* OrderWorkspaceSheet::buildWorkTab()
 {
     QVBoxLayout* column = nullptr;
     QWidget* page = workspaceTabPage(m_pages, column);
-    column->addWidget(workspaceExplanation(QStringLiteral("Przebieg zadania informuje zespół o pracy. Status „Pomalowane” w "
-                                                 "zleceniu nadal osobno rozlicza farbę."),
-                                  page));
+    column->addWidget(
+        workspaceExplanation(QStringLiteral("Przebieg zadania informuje zespół o pracy. Status „Pomalowane” w "
+                                            "zleceniu nadal osobno rozlicza farbę."),
+                             page));
     auto* caption = new QLabel(QStringLiteral("Stan pracy"), page);
     caption->setProperty("textRole", QStringLiteral("fieldLabel"));
     column->addWidget(caption);
@@ -131,9 +133,10 @@ QWidget* OrderWorkspaceSheet::buildPlaceTab()
 {
     QVBoxLayout* column = nullptr;
     QWidget* page = workspaceTabPage(m_pages, column);
-    column->addWidget(workspaceExplanation(QStringLiteral("Wpisz miejsce, w którym znajdują się elementy, np. Regał A, Plac — "
-                                                 "strefa 2 lub Wózek 4."),
-                                  page));
+    column->addWidget(
+        workspaceExplanation(QStringLiteral("Wpisz miejsce, w którym znajdują się elementy, np. Regał A, Plac — "
+                                            "strefa 2 lub Wózek 4."),
+                             page));
     m_location = new CountedTextField(QStringLiteral("order-location"), QStringLiteral("Miejsce elementów"),
                                       int(OrderWorkspace::maxLocationLength), 1, page);
     m_location->setText(m_start.location);
@@ -146,15 +149,14 @@ QWidget* OrderWorkspaceSheet::buildQualityTab()
 {
     QVBoxLayout* column = nullptr;
     QWidget* page = workspaceTabPage(m_pages, column);
-    column->addWidget(workspaceExplanation(QStringLiteral("Potwierdź rzeczywisty wynik kontroli. Zdjęcia po malowaniu i pomiary "
-                                                 "dodasz przez istniejące opcje zlecenia."),
-                                  page));
+    column->addWidget(
+        workspaceExplanation(QStringLiteral("Potwierdź rzeczywisty wynik kontroli. Zdjęcia po malowaniu i pomiary "
+                                            "dodasz przez istniejące opcje zlecenia."),
+                             page));
     const auto check = [page, column](const QString& text, const QString& objectName, bool on) {
-        auto* box = new QCheckBox(text, page);
-        box->setObjectName(objectName);
-        box->setChecked(on);
-        column->addWidget(box);
-        return box;
+        auto* row = new CheckRow(objectName, text, on, page);
+        column->addWidget(row);
+        return row->box();
     };
     m_colorOk = check(QStringLiteral("Kolor i wygląd powłoki sprawdzone"), QStringLiteral("workspace-color-ok"),
                       m_start.colorOk);
@@ -203,8 +205,8 @@ void OrderWorkspaceSheet::render()
     m_holdReason->setVisible(WorkProgress(m_status->currentIndex()) == WorkProgress::hold);
     for (QAbstractButton* button : m_tabs->buttons())
         button->setEnabled(!m_saving);
-    for (QWidget* control : std::initializer_list<QWidget*>{m_status, m_colorOk, m_quantityOk, m_packingOk, m_cancel,
-                                                            m_save})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_status, m_colorOk, m_quantityOk, m_packingOk, m_cancel, m_save})
         control->setEnabled(!m_saving);
     m_save->setText(m_saving ? QStringLiteral("Zapisywanie…") : QStringLiteral("Zapisz"));
 }

@@ -3,6 +3,7 @@
 #include "base/StartDetached.h"
 #include "shell/ui/DialogFrame.h"
 #include "store/AppStore.h"
+#include "tracking/ui/CheckRow.h"
 
 #include <QCheckBox>
 #include <QCoroSignal>
@@ -22,23 +23,22 @@ ReleaseRulesSheet::ReleaseRulesSheet(AppStore& store, QWidget* parent)
     m_frame = new DialogFrame(this, QStringLiteral("Zasady wydania zlecenia"), 550);
     QWidget* body = m_frame->body();
     QVBoxLayout* column = m_frame->bodyLayout();
-    auto* intro = new QLabel(QStringLiteral("Właściciel wybiera, co musi być uzupełnione przed oznaczeniem zlecenia jako "
-                                            "wydane. Zasady dotyczą lakierni i są sprawdzane także na serwerze."),
-                             body);
+    auto* intro =
+        new QLabel(QStringLiteral("Właściciel wybiera, co musi być uzupełnione przed oznaczeniem zlecenia jako "
+                                  "wydane. Zasady dotyczą lakierni i są sprawdzane także na serwerze."),
+                   body);
     intro->setWordWrap(true);
     column->addWidget(intro);
     const OrderReleaseRequirements& current = m_store.data().orderReleasePolicy;
     const auto rule = [body, column](const QString& text, const QString& objectName, bool on) {
-        auto* box = new QCheckBox(text, body);
-        box->setObjectName(objectName);
-        box->setChecked(on);
-        column->addWidget(box);
-        return box;
+        auto* row = new CheckRow(objectName, text, on, body);
+        column->addWidget(row);
+        return row->box();
     };
     m_quality = rule(QStringLiteral("Potwierdzona kontrola koloru, kompletu i pakowania"),
                      QStringLiteral("release-require-quality"), current.requireQuality);
-    m_photo = rule(QStringLiteral("Zdjęcie po malowaniu"), QStringLiteral("release-require-photo"),
-                   current.requirePhoto);
+    m_photo =
+        rule(QStringLiteral("Zdjęcie po malowaniu"), QStringLiteral("release-require-photo"), current.requirePhoto);
     m_measurement = rule(QStringLiteral("Zapisany pomiar grubości powłoki"),
                          QStringLiteral("release-require-measurement"), current.requireMeasurement);
     auto* server = new QLabel(

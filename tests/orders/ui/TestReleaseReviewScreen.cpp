@@ -158,12 +158,16 @@ TEST_F(TestReleaseReviewScreen, TheReviewListsItsOrdersAndItsCountFollowsTheSear
     EXPECT_EQ(cardTitles(*review), (QStringList{"ZL/2026/0003", "ZL/2026/0002", "ZL/2026/0001"}));
     auto* card = review->findChild<QWidget*>(QStringLiteral("blocker-") + held.id);
     ASSERT_NE(card, nullptr);
-    EXPECT_TRUE(card->findChildren<QLabel*>().size() >= 2);
+    QStringList reasons;
     QStringList texts;
-    for (QLabel* label : card->findChildren<QLabel*>())
+    for (QLabel* label : card->findChildren<QLabel*>()) {
         texts.append(label->text());
+        if (label->objectName() == QStringLiteral("blocker-reason") && !label->isHidden())
+            reasons.append(label->text());
+    }
     EXPECT_TRUE(texts.contains(QStringLiteral("ZL/2026/0002 • Brama")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("• Brak osoby odpowiedzialnej\n• Wstrzymane: Brak klucza")));
+    EXPECT_EQ(reasons, (QStringList{QStringLiteral("• Brak osoby odpowiedzialnej"),
+                                    QStringLiteral("• Wstrzymane: Brak klucza")}));
     EXPECT_FALSE(control<QToolButton>(review, "release-review-rules")->isHidden());
 
     typeInto(control<QLineEdit>(review, "order-blockers-search"), QStringLiteral("wstrzym"));

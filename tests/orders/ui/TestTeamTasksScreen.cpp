@@ -67,9 +67,9 @@ protected:
     {
         Json rows = Json::array();
         for (const Order& order : orders)
-            rows.push_back(OrderAssignment{order.id, userId, QStringLiteral("Ala Nowak"),
-                                           *Instant::fromLocalFields(2026, 3, 1, 8)}
-                               .toJson());
+            rows.push_back(
+                OrderAssignment{order.id, userId, QStringLiteral("Ala Nowak"), *Instant::fromLocalFields(2026, 3, 1, 8)}
+                    .toJson());
         return rows;
     }
 

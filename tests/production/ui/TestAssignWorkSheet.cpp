@@ -34,9 +34,9 @@ protected:
             data = baseData();
         data["orderAssignees"] = Json::array({sheetAla.toJson(), sheetJan.toJson(), sheetEwa.toJson()});
         if (assignee)
-            data["orderAssignments"] = Json::array({OrderAssignment{order.id, assignee->id, assignee->name,
-                                                                    *Instant::fromLocalFields(2026, 3, 1, 8)}
-                                                        .toJson()});
+            data["orderAssignments"] = Json::array(
+                {OrderAssignment{order.id, assignee->id, assignee->name, *Instant::fromLocalFields(2026, 3, 1, 8)}
+                     .toJson()});
         loadWithOrders({order}, data);
     }
     std::unique_ptr<AssignWorkSheet> openSheet(const Order& order)
@@ -74,9 +74,8 @@ TEST_F(TestAssignWorkSheet, ACustomerOrderOffersTheWholeTeamAndSavesTheChoice)
     loadTeam(gateOrder(), sheetAla);
     auto sheet = openSheet(gateOrder());
     EXPECT_EQ(control<QLabel>(sheet.get(), "assign-order")->text(), QStringLiteral("ZL/2026/0001 • Brama"));
-    EXPECT_EQ(entries(*sheet),
-              (QStringList{QStringLiteral("Nieprzydzielone"), QStringLiteral("Ala"), QStringLiteral("Jan"),
-                           QStringLiteral("Ewa — tylko podgląd")}));
+    EXPECT_EQ(entries(*sheet), (QStringList{QStringLiteral("Nieprzydzielone"), QStringLiteral("Ala"),
+                                            QStringLiteral("Jan"), QStringLiteral("Ewa — tylko podgląd")}));
     auto* box = control<QComboBox>(sheet.get(), "order-assignee");
     EXPECT_EQ(box->currentData().toString(), sheetAla.id);
     EXPECT_TRUE(control<QLabel>(sheet.get(), "assign-previous-unavailable")->isHidden());

@@ -165,10 +165,9 @@ TEST_F(TestOrderWorkspaceSheet, APaintedOrdersWorkIsRefusedButItsPlaceAndCheckAr
     control<QCheckBox>(quality.get(), "workspace-packing-ok")->setChecked(true);
     control<QPlainTextEdit>(quality.get(), "workspace-quality-note")->setPlainText(QStringLiteral("Rysa na słupku"));
     ASSERT_TRUE(save(*quality));
-    EXPECT_EQ(lastPayload()["changes"], (Json{{"color_ok", true},
-                                              {"quantity_ok", false},
-                                              {"packing_ok", true},
-                                              {"quality_note", "Rysa na słupku"}}));
+    EXPECT_EQ(
+        lastPayload()["changes"],
+        (Json{{"color_ok", true}, {"quantity_ok", false}, {"packing_ok", true}, {"quality_note", "Rysa na słupku"}}));
     stored = m_store->workspaceForOrder(painted.id);
     EXPECT_TRUE(stored.colorOk && stored.packingOk && !stored.quantityOk);
     EXPECT_EQ(stored.location, QStringLiteral("Regał A"));

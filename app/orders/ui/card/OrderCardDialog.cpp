@@ -62,9 +62,8 @@ void OrderCardDialog::render()
     m_column->insertWidget(0, m_card);
 }
 
-QCoro::Task<void> showOrderCardDialog(QWidget* parent, AppStore& store, QString orderId,
-                                      OrderCardDialogOptions options, ContactServices contact,
-                                      OrderCardActionsWiring wiring)
+QCoro::Task<void> showOrderCardDialog(QWidget* parent, AppStore& store, QString orderId, OrderCardDialogOptions options,
+                                      ContactServices contact, OrderCardActionsWiring wiring)
 {
     QPointer<OrderCardDialog> dialog =
         new OrderCardDialog(store, std::move(orderId), std::move(options), std::move(contact), wiring, parent);

@@ -56,8 +56,7 @@ private:
 };
 
 // Opens the dialog over `parent` and completes when it closed.
-QCoro::Task<void> showOrderCardDialog(QWidget* parent, AppStore& store, QString orderId,
-                                      OrderCardDialogOptions options, ContactServices contact,
-                                      OrderCardActionsWiring wiring);
+QCoro::Task<void> showOrderCardDialog(QWidget* parent, AppStore& store, QString orderId, OrderCardDialogOptions options,
+                                      ContactServices contact, OrderCardActionsWiring wiring);
 
 } // namespace tinctoria

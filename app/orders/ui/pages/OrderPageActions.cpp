@@ -62,8 +62,8 @@ QCoro::Task<void> newOrderFromTemplate(QPointer<OrderListScreen> screen, AppStor
 }
 
 // A stage change to "painted" ends with the offer to tell the customer the order is ready.
-QCoro::Task<void> changeStage(QPointer<QWidget> screen, AppStore& store, ContactServices contact,
-                              QString orderId, OrderStatus target)
+QCoro::Task<void> changeStage(QPointer<QWidget> screen, AppStore& store, ContactServices contact, QString orderId,
+                              OrderStatus target)
 {
     const std::optional<Order> before = store.orderById(orderId);
     QCoro::Task<void> change = changeOrderStage(screen, store, orderId, target);
@@ -104,8 +104,8 @@ OrderDetailsParts detailsParts(AppStore& store, const ContactServices& contact, 
     return parts;
 }
 
-QCoro::Task<void> editOrder(QPointer<QWidget> screen, AppStore& store, ContactServices contact,
-                            LabelServices labels, QString orderId)
+QCoro::Task<void> editOrder(QPointer<QWidget> screen, AppStore& store, ContactServices contact, LabelServices labels,
+                            QString orderId)
 {
     QCoro::Task<OrderEditClosing> edit = showOrderEditDialog(screen, store, orderId);
     const OrderEditClosing closing = co_await std::move(edit);

@@ -5,10 +5,11 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/RaisedCard.h"
+#include "shell/ui/WrapLayout.h"
+#include "shell/ui/WrapWhenLong.h"
 #include "tracking/LocalDays.h"
 #include "tracking/OrderOverdue.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -22,7 +23,6 @@ QLabel* taskLine(const QString& objectName, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
-    label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -61,18 +61,18 @@ TeamTaskCard::TeamTaskCard(QWidget* parent)
     m_scope->hide();
     column->addWidget(m_scope);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    m_work = new QPushButton(QStringLiteral("Praca i miejsce"), this);
+    // The buttons go under each other on a narrow card rather than being cut.
+    auto* buttonBox = new QWidget(this);
+    auto* buttons = new WrapLayout(8, 8, buttonBox);
+    m_work = new QPushButton(QStringLiteral("Praca i miejsce"), buttonBox);
     m_work->setObjectName(QStringLiteral("task-work"));
-    m_open = new QPushButton(QStringLiteral("Otwórz zlecenie"), this);
+    m_open = new QPushButton(QStringLiteral("Otwórz zlecenie"), buttonBox);
     m_open->setObjectName(QStringLiteral("task-open"));
-    m_assign = new QPushButton(QStringLiteral("Przydziel"), this);
+    m_assign = new QPushButton(QStringLiteral("Przydziel"), buttonBox);
     m_assign->setObjectName(QStringLiteral("task-assign"));
     for (QPushButton* button : {m_work, m_open, m_assign})
         buttons->addWidget(button);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    column->addWidget(buttonBox);
 
     connect(m_work, &QPushButton::clicked, this, &TeamTaskCard::workRequested);
     connect(m_open, &QPushButton::clicked, this, &TeamTaskCard::openRequested);
@@ -86,7 +86,8 @@ void TeamTaskCard::setTask(const Shown& shown, const QList<Powder>& powders, con
     const bool sameOrder = m_order == order;
     m_order = order;
     setObjectName(QStringLiteral("task-") + order.id);
-    m_title->setText(order.number + QStringLiteral(" • ") + order.itemName);
+    // Only long lines wrap: a wrapping line is laid out anew at every layout of the page.
+    setTextWrappingWhenLong(*m_title, order.number + QStringLiteral(" • ") + order.itemName);
     m_quantity->setText(QString::number(order.quantity) + QStringLiteral(" szt. • ") + label(order.status));
     const bool overdue = isOrderOverdue(order, days);
     if (!order.dueAt)
@@ -95,11 +96,15 @@ void TeamTaskCard::setTask(const Shown& shown, const QList<Powder>& powders, con
         m_deadline->setText(QStringLiteral("Termin: ")
                             + order.dueAt->toLocal().toDateTime().toString(QStringLiteral("dd.MM.yyyy"))
                             + (overdue ? QStringLiteral(" • PO TERMINIE") : QString()));
-    m_deadline->setProperty("overdue", overdue);
-    m_deadline->setStyleSheet(overdue ? QStringLiteral("color: %1; font-weight: 700;").arg(colors::error.name())
-                                      : QString());
-    m_assignee->setText(QStringLiteral("Odpowiedzialny: ")
-                        + (shown.assignment ? shown.assignment->assignedName : QStringLiteral("Nieprzydzielone")));
+    // A style sheet is worked out anew each time it is set: only when the look changes.
+    if (m_deadline->property("overdue") != QVariant(overdue)) {
+        m_deadline->setProperty("overdue", overdue);
+        m_deadline->setStyleSheet(overdue ? QStringLiteral("color: %1; font-weight: 700;").arg(colors::error.name())
+                                          : QString());
+    }
+    setTextWrappingWhenLong(
+        *m_assignee, QStringLiteral("Odpowiedzialny: ")
+                         + (shown.assignment ? shown.assignment->assignedName : QStringLiteral("Nieprzydzielone")));
     m_workLog->setOrder(order, shown.workspace);
 
     m_scopeToggle->setChecked(shown.scopeOpen);
@@ -115,6 +120,7 @@ void TeamTaskCard::setTask(const Shown& shown, const QList<Powder>& powders, con
         m_scopeColumn->addWidget(new OrderPaintList(order, powders, shown.showPrices, m_scope));
         if (!order.notes.isEmpty()) {
             QLabel* notes = taskLine(QStringLiteral("task-notes"), m_scope);
+            notes->setWordWrap(true);
             notes->setText(QStringLiteral("Uwagi: ") + order.notes);
             m_scopeColumn->addWidget(notes);
         }
@@ -124,8 +130,10 @@ void TeamTaskCard::setTask(const Shown& shown, const QList<Powder>& powders, con
     m_work->setVisible(shown.mayUpdateWork);
     m_work->setEnabled(!shown.busy);
     const bool held = shown.workspace.workStatus == WorkProgress::hold;
-    m_work->setIcon(appIcon(held ? QStringLiteral("pause") : QStringLiteral("play"), colors::primary));
-    m_work->setProperty("held", held);
+    if (m_work->property("held") != QVariant(held)) {
+        m_work->setIcon(appIcon(held ? QStringLiteral("pause") : QStringLiteral("play"), colors::primary));
+        m_work->setProperty("held", held);
+    }
     m_assign->setVisible(shown.manager);
 }
 

@@ -28,10 +28,10 @@ class TeamTaskCard;
 class TeamTasksScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int cardsPerStep = 10;
+    // A screenful; more come as the list is scrolled.
+    static constexpr int cardsPerStep = 6;
 
-    TeamTasksScreen(AppStore& store, ContactServices contact, OrderCardActionsWiring wiring,
-                    QWidget* parent = nullptr);
+    TeamTasksScreen(AppStore& store, ContactServices contact, OrderCardActionsWiring wiring, QWidget* parent = nullptr);
 
     const TeamTaskFilter& filter() const noexcept { return m_filter; }
     // The tasks under the filter now, in list order.

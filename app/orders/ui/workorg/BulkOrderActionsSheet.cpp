@@ -10,15 +10,16 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/ConfirmDialog.h"
+#include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -80,19 +81,21 @@ BulkOrderActionsSheet::BulkOrderActionsSheet(AppStore& store, const QList<QStrin
     people->addWidget(bulkCaption(QStringLiteral("Osoba odpowiedzialna"), m_peopleBox));
     column->addWidget(m_peopleBox);
 
-    auto* selection = new QHBoxLayout;
-    selection->setSpacing(8);
-    m_selected = new QLabel(m_content);
+    auto* selection = new QWidget(m_content);
+    auto* selectionRow = new WrapLayout(8, 8, selection);
+    m_selected = new QLabel(selection);
     m_selected->setObjectName(QStringLiteral("bulk-selected"));
     m_selected->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    selection->addWidget(m_selected, 1);
-    m_selectHundred = new QPushButton(QStringLiteral("Zaznacz do 100"), m_content);
+    m_selected->setMinimumHeight(40);
+    m_selected->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    selectionRow->addWidget(m_selected);
+    m_selectHundred = new QPushButton(QStringLiteral("Zaznacz do 100"), selection);
     m_selectHundred->setObjectName(QStringLiteral("bulk-select-100"));
-    selection->addWidget(m_selectHundred);
-    m_clear = new QPushButton(QStringLiteral("Wyczyść wybór"), m_content);
+    selectionRow->addWidget(m_selectHundred);
+    m_clear = new QPushButton(QStringLiteral("Wyczyść wybór"), selection);
     m_clear->setObjectName(QStringLiteral("bulk-clear"));
-    selection->addWidget(m_clear);
-    column->addLayout(selection);
+    selectionRow->addWidget(m_clear);
+    column->addWidget(selection);
 
     m_list = new QListView(m_content);
     m_list->setObjectName(QStringLiteral("bulk-orders"));
@@ -135,11 +138,18 @@ void BulkOrderActionsSheet::chooseAction(int index)
 void BulkOrderActionsSheet::renderPeople()
 {
     const QList<OrderAssignee>& members = m_state.members();
+    const std::optional<QString>& chosen = m_state.assignee();
     // The list is made again only when the team changed size, so a choice survives the store's other changes.
-    if (m_people && m_peopleCount == members.size())
+    if (m_people && m_peopleCount == members.size()) {
+        const QSignalBlocker quiet(m_people);
+        m_people->setCurrentIndex(chosen ? m_people->findData(*chosen) : -1);
         return;
-    if (m_people)
+    }
+    if (m_people) {
+        m_people->hide();
+        m_people->setParent(nullptr);
         m_people->deleteLater();
+    }
     m_peopleCount = members.size();
     m_people = new QComboBox(m_peopleBox);
     m_people->setObjectName(QStringLiteral("bulk-people-%1").arg(members.size()));
@@ -147,9 +157,7 @@ void BulkOrderActionsSheet::renderPeople()
     m_people->addItem(QStringLiteral("Nieprzydzielone"), QString());
     for (const OrderAssignee& member : members)
         m_people->addItem(member.name, member.id);
-    m_people->setCurrentIndex(-1);
-    if (const std::optional<QString>& chosen = m_state.assignee())
-        m_people->setCurrentIndex(m_people->findData(*chosen));
+    m_people->setCurrentIndex(chosen ? m_people->findData(*chosen) : -1);
     m_peopleBox->layout()->addWidget(m_people);
     connect(m_people, &QComboBox::activated, this,
             [this](int index) { m_state.setAssignee(m_people->itemData(index).toString()); });
@@ -169,9 +177,8 @@ void BulkOrderActionsSheet::render()
     const BulkAction action = m_state.action();
     m_action->setCurrentIndex(m_action->findData(int(action)));
     m_due->setVisible(action == BulkAction::due);
-    m_due->setText(m_state.dueDate()
-                       ? m_state.dueDate()->toLocal().toDateTime().toString(QStringLiteral("dd.MM.yyyy"))
-                       : QStringLiteral("Wybierz termin"));
+    m_due->setText(m_state.dueDate() ? m_state.dueDate()->toLocal().toDateTime().toString(QStringLiteral("dd.MM.yyyy"))
+                                     : QStringLiteral("Wybierz termin"));
     m_peopleBox->setVisible(action == BulkAction::assign);
     renderPeople();
     m_selected->setText(QStringLiteral("Zaznaczone: %1").arg(m_state.selection().size()));

@@ -5,6 +5,8 @@
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/FillWhileHidden.h"
 #include "shell/ui/GrowOnScroll.h"
+#include "shell/ui/RaisedCard.h"
+#include "shell/ui/WrapWhenLong.h"
 #include "store/AppStore.h"
 #include "tracking/ui/ReleaseRulesSheet.h"
 
@@ -27,21 +29,19 @@ public:
     explicit Card(QWidget* parent)
         : QFrame(parent)
         , m_title(new QLabel(this))
-        , m_reasons(new QLabel(this))
+        , m_reasons(new QVBoxLayout)
         , m_open(new QPushButton(QStringLiteral("Otwórz zlecenie"), this))
     {
-        setFrameShape(QFrame::StyledPanel);
+        makeCardWithoutShadow(*this);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(6);
         m_title->setProperty("textRole", QStringLiteral("title"));
         m_title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
-        m_title->setWordWrap(true);
         m_title->setTextFormat(Qt::PlainText);
-        m_reasons->setWordWrap(true);
-        m_reasons->setTextFormat(Qt::PlainText);
+        m_reasons->setSpacing(2);
         column->addWidget(m_title);
-        column->addWidget(m_reasons);
+        column->addLayout(m_reasons);
         column->addWidget(m_open, 0, Qt::AlignLeft);
     }
 
@@ -50,20 +50,44 @@ public:
         m_orderId = entry.order.id;
         setObjectName(QStringLiteral("blocker-") + entry.order.id);
         m_open->setObjectName(QStringLiteral("blocker-open-") + entry.order.id);
-        m_title->setText(entry.order.number + QStringLiteral(" • ") + entry.order.itemName);
-        QStringList lines;
-        for (const QString& reason : entry.reasons)
-            lines.append(QStringLiteral("• ") + reason);
-        m_reasons->setText(lines.join(QLatin1Char('\n')));
+        setTextWrappingWhenLong(*m_title, entry.order.number + QStringLiteral(" • ") + entry.order.itemName);
+        while (m_reasonLines.size() < entry.reasons.size()) {
+            auto* line = new QLabel(this);
+            line->setObjectName(QStringLiteral("blocker-reason"));
+            line->setTextFormat(Qt::PlainText);
+            m_reasons->addWidget(line);
+            m_reasonLines.append(line);
+        }
+        for (qsizetype i = 0; i < m_reasonLines.size(); ++i) {
+            QLabel* line = m_reasonLines.at(i);
+            if (i >= entry.reasons.size()) {
+                line->hide();
+                continue;
+            }
+            // One line per reason: only a long one (a hold's own words) wraps.
+            setTextWrappingWhenLong(*line, QStringLiteral("• ") + entry.reasons.at(i));
+            line->show();
+        }
     }
 
     const QString& orderId() const noexcept { return m_orderId; }
     QPushButton* openButton() const noexcept { return m_open; }
+    // The reasons shown, in order.
+    QStringList reasons() const
+    {
+        QStringList shown;
+        for (QLabel* line : m_reasonLines) {
+            if (!line->isHidden())
+                shown.append(line->text());
+        }
+        return shown;
+    }
 
 private:
     QString m_orderId;
     QLabel* m_title;
-    QLabel* m_reasons;
+    QVBoxLayout* m_reasons;
+    QList<QLabel*> m_reasonLines;
     QPushButton* m_open;
 };
 
@@ -131,7 +155,8 @@ ReleaseReviewScreen::ReleaseReviewScreen(AppStore& store, WorkOrganizationServic
     page->addStretch(1);
 
     connect(m_sync, &QToolButton::clicked, this, [this] { startDetached(m_store.refreshAll(), this); });
-    connect(m_rules, &QToolButton::clicked, this, [this] { startDetached(showReleaseRulesSheet(this, m_store), this); });
+    connect(m_rules, &QToolButton::clicked, this,
+            [this] { startDetached(showReleaseRulesSheet(this, m_store), this); });
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         m_cardLimit = cardsPerStep;
         renderCards();

@@ -23,7 +23,8 @@ class AppStore;
 class ReleaseReviewScreen : public OverlayPage {
     Q_OBJECT
 public:
-    static constexpr int cardsPerStep = 10;
+    // A screenful; more come as the list is scrolled.
+    static constexpr int cardsPerStep = 6;
 
     ReleaseReviewScreen(AppStore& store, WorkOrganizationServices services, QWidget* window);
 
