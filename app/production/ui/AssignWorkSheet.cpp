@@ -3,10 +3,10 @@
 #include "base/StartDetached.h"
 #include "production/AssignWorkChoice.h"
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/OpenUntilClosed.h"
 #include "store/AppStore.h"
 
 #include <QComboBox>
-#include <QCoroSignal>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -150,12 +150,7 @@ QCoro::Task<void> AssignWorkSheet::save()
 
 QCoro::Task<void> showAssignWorkSheet(QWidget* parent, AppStore& store, Order order)
 {
-    QPointer<AssignWorkSheet> sheet = new AssignWorkSheet(store, std::move(order), parent);
-    sheet->open();
-    auto finished = qCoro(sheet.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (sheet)
-        sheet->deleteLater();
+    return openUntilClosed(new AssignWorkSheet(store, std::move(order), parent));
 }
 
 } // namespace tinctoria

@@ -4,11 +4,11 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/OpenUntilClosed.h"
 #include "store/AppStore.h"
 #include "tracking/CoatingThickness.h"
 #include "tracking/ui/CoatingThicknessForm.h"
 
-#include <QCoroSignal>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,22 +142,13 @@ QCoro::Task<void> CoatingMeasurementsDialog::addMeasurement()
 {
     if (!m_held || !mayWrite() || m_order.coatingMeasurements.size() >= maxMeasurementsPerOrder)
         co_return;
-    QPointer<CoatingThicknessForm> form = new CoatingThicknessForm(m_store, m_order, this);
-    form->open();
-    auto finished = qCoro(form.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (form)
-        form->deleteLater();
+    QCoro::Task<void> form = openUntilClosed(new CoatingThicknessForm(m_store, m_order, this));
+    co_await std::move(form);
 }
 
 QCoro::Task<void> showOrderCoatingMeasurements(QWidget* parent, AppStore& store, Order order)
 {
-    QPointer<CoatingMeasurementsDialog> dialog = new CoatingMeasurementsDialog(store, std::move(order), parent);
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (dialog)
-        dialog->deleteLater();
+    return openUntilClosed(new CoatingMeasurementsDialog(store, std::move(order), parent));
 }
 
 } // namespace tinctoria

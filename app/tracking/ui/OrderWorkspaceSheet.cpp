@@ -2,6 +2,7 @@
 
 #include "base/StartDetached.h"
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/OpenUntilClosed.h"
 #include "store/AppStore.h"
 #include "tracking/ui/CheckRow.h"
 #include "tracking/ui/CountedTextField.h"
@@ -9,7 +10,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -242,12 +242,7 @@ QCoro::Task<void> OrderWorkspaceSheet::save()
 
 QCoro::Task<void> showOrderWorkspaceSheet(QWidget* parent, AppStore& store, Order order, WorkspaceTab tab)
 {
-    QPointer<OrderWorkspaceSheet> sheet = new OrderWorkspaceSheet(store, std::move(order), tab, parent);
-    sheet->open();
-    auto finished = qCoro(sheet.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (sheet)
-        sheet->deleteLater();
+    return openUntilClosed(new OrderWorkspaceSheet(store, std::move(order), tab, parent));
 }
 
 } // namespace tinctoria

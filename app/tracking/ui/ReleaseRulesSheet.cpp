@@ -2,11 +2,11 @@
 
 #include "base/StartDetached.h"
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/OpenUntilClosed.h"
 #include "store/AppStore.h"
 #include "tracking/ui/CheckRow.h"
 
 #include <QCheckBox>
-#include <QCoroSignal>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -93,12 +93,7 @@ QCoro::Task<void> ReleaseRulesSheet::save()
 
 QCoro::Task<void> showReleaseRulesSheet(QWidget* parent, AppStore& store)
 {
-    QPointer<ReleaseRulesSheet> sheet = new ReleaseRulesSheet(store, parent);
-    sheet->open();
-    auto finished = qCoro(sheet.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (sheet)
-        sheet->deleteLater();
+    return openUntilClosed(new ReleaseRulesSheet(store, parent));
 }
 
 } // namespace tinctoria

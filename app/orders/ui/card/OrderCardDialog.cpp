@@ -4,9 +4,9 @@
 #include "orders/ui/card/OrderCard.h"
 #include "orders/ui/card/OrderCardActions.h"
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/OpenUntilClosed.h"
 #include "store/AppStore.h"
 
-#include <QCoroSignal>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -65,13 +65,8 @@ void OrderCardDialog::render()
 QCoro::Task<void> showOrderCardDialog(QWidget* parent, AppStore& store, QString orderId, OrderCardDialogOptions options,
                                       ContactServices contact, OrderCardActionsWiring wiring)
 {
-    QPointer<OrderCardDialog> dialog =
-        new OrderCardDialog(store, std::move(orderId), std::move(options), std::move(contact), wiring, parent);
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    co_await std::move(finished);
-    if (dialog)
-        dialog->deleteLater();
+    return openUntilClosed(
+        new OrderCardDialog(store, std::move(orderId), std::move(options), std::move(contact), wiring, parent));
 }
 
 } // namespace tinctoria

@@ -4,9 +4,8 @@
 #include "base/StartDetached.h"
 #include "orders/ui/tasks/TeamTaskCard.h"
 #include "production/ui/AssignWorkSheet.h"
-#include "shell/ui/FillWhileHidden.h"
-#include "shell/ui/GrowOnScroll.h"
 #include "shell/ui/PageLayout.h"
+#include "shell/ui/SteppedCardList.h"
 #include "shell/ui/WrapLayout.h"
 #include "store/AppStore.h"
 #include "tracking/LocalDays.h"
@@ -19,8 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace tinctoria {
 
@@ -87,14 +84,9 @@ TeamTasksScreen::TeamTasksScreen(AppStore& store, ContactServices contact, Order
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setMinimumHeight(80);
     column->addWidget(m_empty);
-    m_cards = new QWidget(body);
-    m_cardColumn = new QVBoxLayout(m_cards);
-    m_cardColumn->setContentsMargins(0, 0, 0, 0);
-    m_cardColumn->setSpacing(12);
+    m_cards =
+        new SteppedCardList(cardsPerStep, QStringLiteral("Pokaż kolejne zlecenia"), QStringLiteral("tasks-more"), body);
     column->addWidget(m_cards);
-    m_more = new QPushButton(QStringLiteral("Pokaż kolejne zlecenia"), body);
-    m_more->setObjectName(QStringLiteral("tasks-more"));
-    column->addWidget(m_more, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
     const bool manager = m_store.mayManageEmployees();
@@ -105,26 +97,21 @@ TeamTasksScreen::TeamTasksScreen(AppStore& store, ContactServices contact, Order
 
     connect(m_onlyMine, &QCheckBox::toggled, this, [this](bool on) {
         m_filter.onlyMine = on;
-        m_cardLimit = cardsPerStep;
+        m_cards->restart();
         renderTasks();
     });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_filter.searchText = text;
-        m_cardLimit = cardsPerStep;
+        m_cards->restart();
         renderTasks();
     });
     connect(m_chips, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* button) {
         m_filter.statusFilter = button->property("filterKey").toString();
-        m_cardLimit = cardsPerStep;
+        m_cards->restart();
         renderTasks();
     });
-    const auto showMore = [this] {
-        m_cardLimit += cardsPerStep;
-        renderTasks();
-    };
-    connect(m_more, &QPushButton::clicked, this, showMore);
-    growOnScroll(
-        *m_page->scrollArea(), *this, [this] { return m_tasks.size() > m_cardLimit; }, showMore);
+    connect(m_cards, &SteppedCardList::grown, this, &TeamTasksScreen::renderTasks);
+    m_cards->growWithScrolling(*m_page->scrollArea());
     connect(&m_store, &AppStore::changed, this, &TeamTasksScreen::render);
     render();
 }
@@ -144,15 +131,15 @@ void TeamTasksScreen::renderTasks()
     m_tasks = m_list.matching(m_filter);
     m_count->setText(QStringLiteral("Zlecenia: %1").arg(m_tasks.size()));
     m_empty->setVisible(m_tasks.isEmpty());
-    const qsizetype count = std::min<qsizetype>(m_tasks.size(), m_cardLimit);
     const LocalDays days(Clock::nowUtc());
     const bool manager = m_list.isManager();
     const bool busy = m_store.actionBusy();
     const bool prices = m_store.canViewPrices();
     const QList<Powder>& powders = m_store.data().powders;
-    fillWhileHidden(*m_cards, [&] {
-        for (qsizetype i = 0; i < count; ++i) {
-            const Order& order = *m_tasks.at(i);
+    m_cards->fill(
+        m_tasks.size(), [this](QWidget* parent) { return makeCard(parent); },
+        [&](QWidget* card, qsizetype index) {
+            const Order& order = *m_tasks.at(index);
             TeamTaskCard::Shown shown;
             shown.order = order;
             shown.assignment = m_store.assignmentForOrder(order.id);
@@ -162,24 +149,13 @@ void TeamTasksScreen::renderTasks()
             shown.manager = manager;
             shown.scopeOpen = m_openScopes.contains(order.id);
             shown.showPrices = prices;
-            TeamTaskCard* card = cardAt(i);
-            card->setTask(shown, powders, days);
-            card->show();
-        }
-        for (qsizetype i = count; i < m_cardWidgets.size(); ++i)
-            m_cardWidgets.at(i)->hide();
-    });
-    m_cards->setVisible(count > 0);
-    m_more->setVisible(m_tasks.size() > count);
+            static_cast<TeamTaskCard*>(card)->setTask(shown, powders, days);
+        });
 }
 
-TeamTaskCard* TeamTasksScreen::cardAt(qsizetype index)
+TeamTaskCard* TeamTasksScreen::makeCard(QWidget* parent)
 {
-    if (index < m_cardWidgets.size())
-        return m_cardWidgets.at(index);
-    auto* card = new TeamTaskCard(m_cards);
-    m_cardColumn->addWidget(card);
-    m_cardWidgets.append(card);
+    auto* card = new TeamTaskCard(parent);
     // The card in this place may show another order by the time a button is pressed; it is asked then.
     connect(card, &TeamTaskCard::workRequested, this,
             [this, card] { startDetached(organiseWork(card->order().id), this); });

@@ -16,13 +16,12 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QVBoxLayout;
 
 namespace tinctoria {
 
 class AppStore;
 class PageLayout;
+class SteppedCardList;
 class TeamTaskCard;
 
 class TeamTasksScreen : public QWidget {
@@ -45,7 +44,7 @@ public:
 private:
     void render();
     void renderTasks();
-    TeamTaskCard* cardAt(qsizetype index);
+    TeamTaskCard* makeCard(QWidget* parent);
 
     AppStore& m_store;
     ContactServices m_contact;
@@ -54,17 +53,13 @@ private:
     TeamTaskList m_list;
     QList<const Order*> m_tasks;
     QSet<QString> m_openScopes;
-    int m_cardLimit = cardsPerStep;
     PageLayout* m_page;
     QCheckBox* m_onlyMine;
     QLineEdit* m_search;
     QButtonGroup* m_chips;
     QLabel* m_count;
     QLabel* m_empty;
-    QWidget* m_cards;
-    QVBoxLayout* m_cardColumn;
-    QList<TeamTaskCard*> m_cardWidgets;
-    QPushButton* m_more;
+    SteppedCardList* m_cards;
 };
 
 } // namespace tinctoria

@@ -3,9 +3,8 @@
 #include "base/StartDetached.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
-#include "shell/ui/FillWhileHidden.h"
-#include "shell/ui/GrowOnScroll.h"
 #include "shell/ui/RaisedCard.h"
+#include "shell/ui/SteppedCardList.h"
 #include "shell/ui/WrapWhenLong.h"
 #include "store/AppStore.h"
 #include "tracking/ui/ReleaseRulesSheet.h"
@@ -17,8 +16,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace tinctoria {
 
@@ -143,14 +140,9 @@ ReleaseReviewScreen::ReleaseReviewScreen(AppStore& store, WorkOrganizationServic
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setMinimumHeight(80);
     column->addWidget(m_empty);
-    m_cards = new QWidget(m_content);
-    m_cardColumn = new QVBoxLayout(m_cards);
-    m_cardColumn->setContentsMargins(0, 0, 0, 0);
-    m_cardColumn->setSpacing(10);
+    m_cards = new SteppedCardList(cardsPerStep, QStringLiteral("Pokaż kolejne zlecenia"),
+                                  QStringLiteral("release-review-more"), m_content);
     column->addWidget(m_cards);
-    m_more = new QPushButton(QStringLiteral("Pokaż kolejne zlecenia"), m_content);
-    m_more->setObjectName(QStringLiteral("release-review-more"));
-    column->addWidget(m_more, 0, Qt::AlignHCenter);
     page->addWidget(m_content);
     page->addStretch(1);
 
@@ -158,16 +150,11 @@ ReleaseReviewScreen::ReleaseReviewScreen(AppStore& store, WorkOrganizationServic
     connect(m_rules, &QToolButton::clicked, this,
             [this] { startDetached(showReleaseRulesSheet(this, m_store), this); });
     connect(m_search, &QLineEdit::textChanged, this, [this] {
-        m_cardLimit = cardsPerStep;
+        m_cards->restart();
         renderCards();
     });
-    const auto showMore = [this] {
-        m_cardLimit += cardsPerStep;
-        renderCards();
-    };
-    connect(m_more, &QPushButton::clicked, this, showMore);
-    growOnScroll(
-        *scrollArea(), *this, [this] { return m_shown.size() > m_cardLimit; }, showMore);
+    connect(m_cards, &SteppedCardList::grown, this, &ReleaseReviewScreen::renderCards);
+    m_cards->growWithScrolling(*scrollArea());
     connect(&m_store, &AppStore::changed, this, &ReleaseReviewScreen::render);
     render();
 }
@@ -194,27 +181,14 @@ void ReleaseReviewScreen::renderCards()
     m_shown = m_list.matching(m_search->text());
     m_count->setText(QStringLiteral("Zlecenia wymagające uwagi: %1").arg(m_shown.size()));
     m_empty->setVisible(m_shown.isEmpty());
-    const qsizetype count = std::min<qsizetype>(m_shown.size(), m_cardLimit);
-    fillWhileHidden(*m_cards, [&] {
-        for (qsizetype i = 0; i < count; ++i) {
-            Card* card = cardAt(i);
-            card->setEntry(*m_shown.at(i));
-            card->show();
-        }
-        for (qsizetype i = count; i < m_cardWidgets.size(); ++i)
-            m_cardWidgets.at(i)->hide();
-    });
-    m_cards->setVisible(count > 0);
-    m_more->setVisible(m_shown.size() > count);
+    m_cards->fill(
+        m_shown.size(), [this](QWidget* parent) { return makeCard(parent); },
+        [this](QWidget* card, qsizetype index) { static_cast<Card*>(card)->setEntry(*m_shown.at(index)); });
 }
 
-ReleaseReviewScreen::Card* ReleaseReviewScreen::cardAt(qsizetype index)
+ReleaseReviewScreen::Card* ReleaseReviewScreen::makeCard(QWidget* parent)
 {
-    if (index < m_cardWidgets.size())
-        return m_cardWidgets.at(index);
-    auto* card = new Card(m_cards);
-    m_cardColumn->addWidget(card);
-    m_cardWidgets.append(card);
+    auto* card = new Card(parent);
     // The card in this place may show another order by the time it is pressed; it is asked then.
     connect(card->openButton(), &QPushButton::clicked, this,
             [this, card] { startDetached(openOrder(card->orderId()), this); });

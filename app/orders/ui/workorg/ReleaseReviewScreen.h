@@ -12,13 +12,12 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
-class QVBoxLayout;
 
 namespace tinctoria {
 
 class AppStore;
+class SteppedCardList;
 
 class ReleaseReviewScreen : public OverlayPage {
     Q_OBJECT
@@ -37,13 +36,12 @@ private:
     class Card;
     void render();
     void renderCards();
-    Card* cardAt(qsizetype index);
+    Card* makeCard(QWidget* parent);
 
     AppStore& m_store;
     WorkOrganizationServices m_services;
     ReleaseReviewList m_list;
     QList<const ReleaseReviewEntry*> m_shown;
-    int m_cardLimit = cardsPerStep;
     QLabel* m_noAccess;
     QWidget* m_content;
     QToolButton* m_sync;
@@ -51,10 +49,7 @@ private:
     QLabel* m_count;
     QLineEdit* m_search;
     QLabel* m_empty;
-    QWidget* m_cards;
-    QVBoxLayout* m_cardColumn;
-    QList<Card*> m_cardWidgets;
-    QPushButton* m_more;
+    SteppedCardList* m_cards;
 };
 
 } // namespace tinctoria
