@@ -3,6 +3,7 @@
 #include "base/StartDetached.h"
 #include "production/AssignWorkChoice.h"
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/DialogSave.h"
 #include "shell/ui/OpenUntilClosed.h"
 #include "store/AppStore.h"
 
@@ -125,27 +126,18 @@ void AssignWorkSheet::reject()
 QCoro::Task<void> AssignWorkSheet::save()
 {
     if (m_saving || m_loading || m_failed)
-        co_return;
-    m_frame->showError(QString());
+        return []() -> QCoro::Task<void> { co_return; }();
     const AssigneeChoice choice = chooseAssignee(m_assignee->currentData().toString(), m_eligible);
     if (choice.refusal) {
         m_frame->showError(*choice.refusal);
-        co_return;
+        return []() -> QCoro::Task<void> { co_return; }();
     }
-    m_saving = true;
-    render();
-    QPointer<AssignWorkSheet> self(this);
-    QCoro::Task<std::optional<QString>> saving = m_store.assignOrder(m_order, choice.member);
-    const std::optional<QString> error = co_await std::move(saving);
-    if (!self)
-        co_return;
-    m_saving = false;
-    if (!error) {
-        accept();
-        co_return;
-    }
-    m_frame->showError(*error);
-    render();
+    const auto setSaving = [this](bool saving) {
+        m_saving = saving;
+        render();
+    };
+    return saveAndClose(this, m_frame, setSaving,
+                        [this, member = choice.member] { return m_store.assignOrder(m_order, member); });
 }
 
 QCoro::Task<void> showAssignWorkSheet(QWidget* parent, AppStore& store, Order order)

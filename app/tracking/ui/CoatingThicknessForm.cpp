@@ -6,13 +6,13 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/DialogSave.h"
 #include "store/AppStore.h"
 #include "tracking/ui/CountedTextField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -287,21 +287,14 @@ QCoro::Task<void> CoatingThicknessForm::save()
         m_frame->showError(*draft.message);
         co_return;
     }
-    m_saving = true;
-    m_frame->showError(QString());
-    render();
-    QPointer<CoatingThicknessForm> self(this);
-    QCoro::Task<std::optional<QString>> saving = m_store.appendCoatingMeasurement(m_order, *draft.measurement);
-    const std::optional<QString> error = co_await std::move(saving);
-    if (!self)
-        co_return;
-    m_saving = false;
-    if (!error) {
-        accept();
-        co_return;
-    }
-    m_frame->showError(*error);
-    render();
+    const auto setSaving = [this](bool saving) {
+        m_saving = saving;
+        render();
+    };
+    QCoro::Task<void> saving = saveAndClose(this, m_frame, setSaving, [this, measurement = *draft.measurement] {
+        return m_store.appendCoatingMeasurement(m_order, measurement);
+    });
+    co_await std::move(saving);
 }
 
 } // namespace tinctoria

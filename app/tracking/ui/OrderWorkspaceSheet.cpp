@@ -2,6 +2,7 @@
 
 #include "base/StartDetached.h"
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/DialogSave.h"
 #include "shell/ui/OpenUntilClosed.h"
 #include "store/AppStore.h"
 #include "tracking/ui/CheckRow.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -221,23 +221,15 @@ void OrderWorkspaceSheet::reject()
 QCoro::Task<void> OrderWorkspaceSheet::save()
 {
     if (m_saving)
-        co_return;
-    m_saving = true;
-    m_frame->showError(QString());
-    render();
-    QPointer<OrderWorkspaceSheet> self(this);
-    QCoro::Task<std::optional<QString>> saving =
-        m_store.saveOrderWorkspace(m_order, draft().changesFor(m_tab), m_start.revision);
-    const std::optional<QString> error = co_await std::move(saving);
-    if (!self)
-        co_return;
-    m_saving = false;
-    if (!error) {
-        accept();
-        co_return;
-    }
-    m_frame->showError(*error);
-    render();
+        return []() -> QCoro::Task<void> { co_return; }();
+    const auto setSaving = [this](bool saving) {
+        m_saving = saving;
+        render();
+    };
+    // The fields of the tab shown only, against the revision the sheet opened on.
+    return saveAndClose(this, m_frame, setSaving, [this, changes = draft().changesFor(m_tab)] {
+        return m_store.saveOrderWorkspace(m_order, changes, m_start.revision);
+    });
 }
 
 QCoro::Task<void> showOrderWorkspaceSheet(QWidget* parent, AppStore& store, Order order, WorkspaceTab tab)

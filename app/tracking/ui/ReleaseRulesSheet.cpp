@@ -2,13 +2,13 @@
 
 #include "base/StartDetached.h"
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/DialogSave.h"
 #include "shell/ui/OpenUntilClosed.h"
 #include "store/AppStore.h"
 #include "tracking/ui/CheckRow.h"
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -71,24 +71,14 @@ void ReleaseRulesSheet::setSaving(bool saving)
 QCoro::Task<void> ReleaseRulesSheet::save()
 {
     if (m_saving)
-        co_return;
+        return []() -> QCoro::Task<void> { co_return; }();
     OrderReleaseRequirements requirements;
     requirements.requireQuality = m_quality->isChecked();
     requirements.requirePhoto = m_photo->isChecked();
     requirements.requireMeasurement = m_measurement->isChecked();
-    m_frame->showError(QString());
-    setSaving(true);
-    QPointer<ReleaseRulesSheet> self(this);
-    QCoro::Task<std::optional<QString>> saving = m_store.saveOrderReleaseRequirements(requirements);
-    const std::optional<QString> error = co_await std::move(saving);
-    if (!self)
-        co_return;
-    setSaving(false);
-    if (!error) {
-        accept();
-        co_return;
-    }
-    m_frame->showError(*error);
+    return saveAndClose(
+        this, m_frame, [this](bool saving) { setSaving(saving); },
+        [this, requirements] { return m_store.saveOrderReleaseRequirements(requirements); });
 }
 
 QCoro::Task<void> showReleaseRulesSheet(QWidget* parent, AppStore& store)
