@@ -4,7 +4,7 @@
 #include "production/AssignWorkChoice.h"
 #include "shell/ui/DialogFrame.h"
 #include "shell/ui/DialogSave.h"
-#include "shell/ui/OpenUntilClosed.h"
+#include "shell/ui/DialogResult.h"
 #include "store/AppStore.h"
 
 #include <QComboBox>

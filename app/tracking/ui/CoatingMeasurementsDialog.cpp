@@ -4,7 +4,7 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/DialogFrame.h"
-#include "shell/ui/OpenUntilClosed.h"
+#include "shell/ui/DialogResult.h"
 #include "store/AppStore.h"
 #include "tracking/CoatingThickness.h"
 #include "tracking/ui/CoatingThicknessForm.h"

@@ -3,7 +3,7 @@
 #include "base/StartDetached.h"
 #include "shell/ui/DialogFrame.h"
 #include "shell/ui/DialogSave.h"
-#include "shell/ui/OpenUntilClosed.h"
+#include "shell/ui/DialogResult.h"
 #include "store/AppStore.h"
 #include "tracking/ui/CheckRow.h"
 

@@ -4,7 +4,7 @@
 #include "orders/ui/card/OrderCard.h"
 #include "orders/ui/card/OrderCardActions.h"
 #include "shell/ui/DialogFrame.h"
-#include "shell/ui/OpenUntilClosed.h"
+#include "shell/ui/DialogResult.h"
 #include "store/AppStore.h"
 
 #include <QLabel>
