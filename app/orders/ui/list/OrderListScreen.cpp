@@ -208,6 +208,7 @@ QWidget* OrderListScreen::buildHeaderActions()
     flow->addWidget(m_primary);
     m_organisation = headerButton(QStringLiteral("tune"), QStringLiteral("Organizacja pracy"),
                                   QStringLiteral("order-list-organisation"), host);
+    m_organisation->setToolTip(QStringLiteral("Organizacja pracy"));
     connect(m_organisation, &QPushButton::clicked, this,
             [this] { Q_EMIT workOrganisationRequested(m_state->orders().all()); });
     flow->addWidget(m_organisation);
