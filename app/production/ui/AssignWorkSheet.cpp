@@ -3,8 +3,8 @@
 #include "base/StartDetached.h"
 #include "production/AssignWorkChoice.h"
 #include "shell/ui/DialogFrame.h"
-#include "shell/ui/DialogSave.h"
 #include "shell/ui/DialogResult.h"
+#include "shell/ui/DialogSave.h"
 #include "store/AppStore.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "base/StartDetached.h"
 #include "shell/ui/DialogFrame.h"
-#include "shell/ui/DialogSave.h"
 #include "shell/ui/DialogResult.h"
+#include "shell/ui/DialogSave.h"
 #include "store/AppStore.h"
 #include "tracking/ui/CheckRow.h"
 #include "tracking/ui/CountedTextField.h"
