@@ -3,6 +3,7 @@
 // the comparison with the server's copy, and both devices end with the server's appointment.
 
 #include "support/InstallationFixtures.h"
+#include "support/InstallationServerRows.h"
 #include "support/LocalZone.h"
 #include "support/TwoSidedStoreTest.h"
 #include "support/WidgetDriving.h"
@@ -42,13 +43,7 @@ protected:
 
     QList<InstallationAppointment> serverAppointments() const
     {
-        QList<InstallationAppointment> out;
-        const Json rows = server().sql(QStringLiteral("select order_id::text as order_id, revision, details from "
-                                                      "installation_appointments where company_id = $1::uuid"),
-                                       {utf8(m_companyId)});
-        for (const Json& row : rows)
-            out.append(InstallationAppointment::fromRow(row));
-        return out;
+        return serverInstallationAppointments(server(), m_companyId);
     }
 
     // The editor's save, pressed once its form is filled, and the notice the page shows after it.

@@ -16,7 +16,8 @@ class QTextLayout;
 
 namespace tinctoria {
 
-// One text an order card shows, as a reader (a test, a screen reader) sees it.
+// One text a card shows (an order's, an installation's), as a reader (a test, a screen reader) sees it. The names
+// keep the order card's, where these were first drawn.
 struct OrderCardLine {
     QString key; // the line's name, e.g. "order-deadline"; empty for lines without one
     QString text;
