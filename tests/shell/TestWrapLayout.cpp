@@ -144,6 +144,29 @@ TEST(TestWrapLayout, AnItemWiderThanItsLineGetsTheHeightItsOwnWrappingNeeds)
     EXPECT_TRUE(panel->rect().contains(second->geometry()));
 }
 
+// A tile of fixed width whose own row of two buttons needs two lines inside it, in an outer row wide enough for the
+// tile: the tile keeps its width and gets the height of both lines.
+TEST(TestWrapLayout, AFixedWidthItemGetsTheHeightItsOwnWrappingNeeds)
+{
+    QWidget host;
+    auto* outer = new WrapLayout(gap, lineGap, &host);
+    auto* tile = new QWidget(&host);
+    tile->setFixedWidth(150);
+    auto* inner = new WrapLayout(gap, lineGap, tile);
+    auto* first = new Block({100, 30}, tile);
+    auto* second = new Block({100, 30}, tile);
+    inner->addWidget(first);
+    inner->addWidget(second);
+    outer->addWidget(tile);
+
+    EXPECT_EQ(outer->heightForWidth(600), 30 + lineGap + 30);
+    host.resize(600, outer->heightForWidth(600));
+    host.show();
+    processPendingEvents();
+    EXPECT_EQ(tile->geometry(), QRect(0, 0, 150, 64));
+    EXPECT_TRUE(tile->rect().contains(second->geometry()));
+}
+
 TEST(TestWrapLayout, AWindowMadeNarrowerMovesItemsToTheNextLine)
 {
     QWidget host;
