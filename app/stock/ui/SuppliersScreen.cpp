@@ -83,6 +83,9 @@ SuppliersScreen::SuppliersScreen(AppStore& store, std::function<bool(const QUrl&
         chipsLayout->addWidget(chip);
     }
     chipsLayout->addStretch(1);
+    // The theme's smallest button width would let a squeezed row cut the labels instead of scrolling: the row
+    // keeps the width its chips ask for.
+    chipsLayout->setSizeConstraint(QLayout::SetFixedSize);
     chipsScroll->setWidget(chipsRow);
     chipsScroll->setFixedHeight(chipsRow->sizeHint().height() + 14);
     column->addWidget(chipsScroll);
