@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace tinctoria {
 
@@ -39,11 +40,23 @@ void paintRalSwatch(QPainter& painter, const QRectF& rect, const QColor& fill, c
 
 QPixmap ralSwatchPixmap(const QString& code, const QString& finish, QSize size, qreal devicePixelRatio)
 {
-    QPixmap pixmap(size * devicePixelRatio);
+    // The stock's tiles show the same few colours over and over as the list is filtered and scrolled.
+    const QString key = QStringLiteral("tinctoria-ral-swatch-%1|%2|%3x%4@%5")
+                            .arg(code, finish)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(devicePixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(size * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paintRalSwatch(painter, QRectF(QPointF(0, 0), QSizeF(size)), ralSwatchFill(code), finish);
+    {
+        QPainter painter(&pixmap);
+        paintRalSwatch(painter, QRectF(QPointF(0, 0), QSizeF(size)), ralSwatchFill(code), finish);
+    }
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
