@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -52,7 +53,14 @@ protected:
     static void render(const QString& name, const std::function<QWidget*()>& make,
                        const std::function<void(QWidget&)>& settle = {})
     {
-        for (const auto& [size, suffix] : {std::pair{wide, QString()}, std::pair{narrow, QStringLiteral("-narrow")}}) {
+        renderAt(name, make, {{wide, QString()}, {narrow, QStringLiteral("-narrow")}});
+    }
+
+    // The same at the window sizes given, each with the suffix its file name takes.
+    static void renderAt(const QString& name, const std::function<QWidget*()>& make,
+                         const QList<std::pair<QSize, QString>>& sizes)
+    {
+        for (const auto& [size, suffix] : sizes) {
             QWidget window;
             window.setObjectName(QStringLiteral("gallery-window"));
             std::unique_ptr<QWidget> widget(make());
