@@ -53,12 +53,13 @@ protected:
     static void render(const QString& name, const std::function<QWidget*()>& make,
                        const std::function<void(QWidget&)>& settle = {})
     {
-        renderAt(name, make, {{wide, QString()}, {narrow, QStringLiteral("-narrow")}});
+        renderAt(name, make, {{wide, QString()}, {narrow, QStringLiteral("-narrow")}}, settle);
     }
 
     // The same at the window sizes given, each with the suffix its file name takes.
     static void renderAt(const QString& name, const std::function<QWidget*()>& make,
-                         const QList<std::pair<QSize, QString>>& sizes)
+                         const QList<std::pair<QSize, QString>>& sizes,
+                         const std::function<void(QWidget&)>& settle = {})
     {
         for (const auto& [size, suffix] : sizes) {
             QWidget window;
