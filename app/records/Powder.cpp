@@ -1,5 +1,7 @@
 #include "records/Powder.h"
 
+#include <iterator>
+
 namespace tinctoria {
 
 namespace {
@@ -78,27 +80,13 @@ namespace {
 // The Polish letter without its diacritic (in lower case, as the text is lowered first); any other letter as it is.
 QChar withoutDiacritic(QChar c)
 {
-    switch (c.unicode()) {
-    case u'ą':
-        return u'a';
-    case u'ć':
-        return u'c';
-    case u'ę':
-        return u'e';
-    case u'ł':
-        return u'l';
-    case u'ń':
-        return u'n';
-    case u'ó':
-        return u'o';
-    case u'ś':
-        return u's';
-    case u'ź':
-    case u'ż':
-        return u'z';
-    default:
-        return c;
+    static constexpr char16_t polish[] = u"ąćęłńóśźż";
+    static constexpr char16_t base[] = u"acelnoszz";
+    for (std::size_t i = 0; i + 1 < std::size(polish); ++i) {
+        if (c.unicode() == polish[i])
+            return QChar(base[i]);
     }
+    return c;
 }
 
 } // namespace

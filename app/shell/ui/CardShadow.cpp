@@ -1,12 +1,13 @@
 #include "shell/ui/CardShadow.h"
 
+#include "shell/ui/CachedPixmap.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QList>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPixmapCache>
 
 namespace tinctoria {
 
@@ -77,13 +78,10 @@ QPixmap shadowPixmap(QSize cardSize, qreal devicePixelRatio)
                             .arg(cardSize.width())
                             .arg(cardSize.height())
                             .arg(devicePixelRatio);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    pixmap = QPixmap::fromImage(
-        shadowUnder(renderCard(cardSize, devicePixelRatio, true), renderCard(cardSize, devicePixelRatio, false)));
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    return cachedPixmap(key, [cardSize, devicePixelRatio] {
+        return QPixmap::fromImage(
+            shadowUnder(renderCard(cardSize, devicePixelRatio, true), renderCard(cardSize, devicePixelRatio, false)));
+    });
 }
 
 // Whether the shadow of a card side of this length is drawn stretched: its kept parts at both ends and two pixels

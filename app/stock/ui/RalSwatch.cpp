@@ -1,11 +1,11 @@
 #include "stock/ui/RalSwatch.h"
 
+#include "shell/ui/CachedPixmap.h"
 #include "stock/RalPalette.h"
 #include "stock/RalSwatchPattern.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 
 namespace tinctoria {
 
@@ -46,18 +46,15 @@ QPixmap ralSwatchPixmap(const QString& code, const QString& finish, QSize size, 
                             .arg(size.width())
                             .arg(size.height())
                             .arg(devicePixelRatio);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    pixmap = QPixmap(size * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    {
+    return cachedPixmap(key, [&] {
+        QPixmap pixmap(size * devicePixelRatio);
+        pixmap.setDevicePixelRatio(devicePixelRatio);
+        pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         paintRalSwatch(painter, QRectF(QPointF(0, 0), QSizeF(size)), ralSwatchFill(code), finish);
-    }
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+        painter.end();
+        return pixmap;
+    });
 }
 
 RalSwatch::RalSwatch(const QString& code, const QString& finish, int width, int height, QWidget* parent)
