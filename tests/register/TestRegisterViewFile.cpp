@@ -1,5 +1,6 @@
 // The register's view file: what a file gives back key by key, and what the register writes.
 
+#include "support/RegisterViewPrinting.h"
 #include "support/TestSupport.h"
 
 #include "register/RegisterViewFile.h"
@@ -7,8 +8,6 @@
 #include <QTemporaryDir>
 
 namespace tinctoria {
-
-inline void PrintTo(const RegisterView& view, std::ostream* os) { *os << encodeRegisterView(view).toStdString(); }
 
 namespace {
 

@@ -54,7 +54,7 @@ DateRangePickerDialog::DateRangePickerDialog(QWidget* parent, QDate first, std::
 {
     setObjectName(QStringLiteral("date-range-picker"));
     setWindowModality(Qt::WindowModal);
-    auto* frame = new DialogFrame(this, title.isEmpty() ? QStringLiteral("Wybierz okres") : title, 560);
+    auto* frame = new DialogFrame(this, title.isEmpty() ? QStringLiteral("Wybierz okres") : title, 700);
     m_from = rangeCalendar(QStringLiteral("date-range-from"), first, last, frame->body());
     m_to = rangeCalendar(QStringLiteral("date-range-to"), first, last, frame->body());
     const QDate today = Clock::nowLocal().toDateTime().date();

@@ -2,7 +2,6 @@
 
 #include "base/StartDetached.h"
 #include "register/InvoiceRegisterState.h"
-#include "shell/ui/AppIcons.h"
 #include "shell/ui/ModuleIcon.h"
 
 #include <QMenu>
@@ -46,10 +45,14 @@ DocumentActionsButton::DocumentActionsButton(InvoiceRegisterState& state, QWidge
 {
     setText(QStringLiteral("Więcej"));
     setToolTip(QStringLiteral("Działania dokumentu"));
-    setIcon(appIcon(QStringLiteral("expand"), QColor(0x17, 0x1E, 0x26)));
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setLayoutDirection(Qt::RightToLeft);
-    setMinimumHeight(36);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setMinimumSize(120, 36);
+    // The expand arrow stands at the right of the caption, as on the cards.
+    setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid #DBE0E4; border-radius: 8px; background: #FFFFFF; padding: 0px 30px 0px 12px;"
+        " font-family: \"TinctoriaSegoeBold\"; font-weight: 700; font-size: 13px; }"
+        "QToolButton:disabled { color: #9AA3AB; }"
+        "QToolButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: right center; right: 10px; }"));
     setPopupMode(QToolButton::InstantPopup);
     setVisible(false);
     setMenu(new QMenu(this));

@@ -232,6 +232,11 @@ void InvoiceRegisterScreen::chooseLayout()
     const bool wide = window()->width() >= wideFrom;
     const bool changed = wide != m_wide || m_layouts->currentIndex() != (wide ? 1 : 0);
     m_wide = wide;
+    // The hidden layout must not hold the shown one to its own minimum width.
+    m_narrow.page->setSizePolicy(wide ? QSizePolicy::Ignored : QSizePolicy::Preferred,
+                                 wide ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    m_desk.page->setSizePolicy(wide ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                               wide ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     m_layouts->setCurrentIndex(wide ? 1 : 0);
     m_layouts->setMinimumHeight(wide ? 0 : narrowMinimumHeight);
     if (changed)

@@ -44,7 +44,7 @@ void InvoiceTableHeader::paintSection(QPainter* painter, const QRect& rect, int 
     const QString heading = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
     const bool atEnd = logicalIndex >= 4 && logicalIndex <= 6;
     const int arrow = logicalIndex == m_column ? 12 : 0;
-    QRect text = rect.adjusted(8, 0, -8, 0);
+    QRect text = rect.adjusted(6, 0, -6, 0);
     if (arrow) {
         // The arrow sits after the heading, or before it where the heading sits at the end.
         const QRect mark = atEnd ? QRect(text.left(), rect.center().y() - arrow / 2, arrow, arrow)
@@ -62,7 +62,7 @@ void InvoiceTableHeader::paintSection(QPainter* painter, const QRect& rect, int 
         painter->drawPolygon(triangle);
         text = atEnd ? text.adjusted(arrow + 4, 0, 0, 0) : text.adjusted(0, 0, -(arrow + 4), 0);
     }
-    registerPainting::drawLine(painter, text, heading, registerPainting::font(13, QFont::Bold), colors::primary,
+    registerPainting::drawLine(painter, text, heading, registerPainting::font(12, QFont::Bold), colors::primary,
                                atEnd ? Qt::AlignRight : Qt::AlignLeft);
     painter->restore();
 }

@@ -1,11 +1,11 @@
 #include "register/ui/ReceivablesPanel.h"
 
 #include "base/Formatting.h"
-#include "invoices/ui/editor/CollapsibleGroup.h"
 #include "register/ReceivablesSummary.h"
 #include "shell/ui/WrapLayout.h"
 
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -42,17 +42,28 @@ ReceivablesPanel::ReceivablesPanel(const QList<const Invoice*>& documents, const
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 12);
     column->setSpacing(4);
-    m_section = new CollapsibleGroup(QStringLiteral("receivables"), QStringLiteral("Pilnuj płatności"), this);
-    column->addWidget(m_section);
+    m_header = new QToolButton(this);
+    m_header->setObjectName(QStringLiteral("receivables-toggle"));
+    m_header->setText(QStringLiteral("Pilnuj płatności"));
+    m_header->setCheckable(true);
+    m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_header->setArrowType(Qt::RightArrow);
+    m_header->setAutoRaise(true);
+    m_header->setMinimumHeight(36);
+    column->addWidget(m_header, 0, Qt::AlignLeft);
     auto* subtitle =
         new QLabel(QStringLiteral("Po terminie: ") + formatMoney(summary.overdueAmount, currency)
                        + QStringLiteral(" · ") + QString::number(summary.overdueCount) + QStringLiteral(" dokumentów"),
                    this);
     subtitle->setObjectName(QStringLiteral("receivables-overdue"));
     subtitle->setProperty("textRole", QStringLiteral("secondary"));
-    column->insertWidget(1, subtitle);
+    column->addWidget(subtitle);
 
-    auto* tiles = new QWidget(m_section->content());
+    m_content = new QWidget(this);
+    auto* content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 8, 0, 0);
+    content->setSpacing(10);
+    auto* tiles = new QWidget(m_content);
     auto* row = new WrapLayout(10, 10, tiles);
     row->addWidget(amountTile(QStringLiteral("receivables-due-7"), QStringLiteral("Termin w ciągu 7 dni"),
                               formatMoney(summary.dueWithin7Days, currency), tiles));
@@ -61,13 +72,24 @@ ReceivablesPanel::ReceivablesPanel(const QList<const Invoice*>& documents, const
                               formatMoney(summary.partlyPaidRemainder, currency), tiles));
     row->addWidget(amountTile(QStringLiteral("receivables-overpaid"), QStringLiteral("Nadpłaty"),
                               formatMoney(summary.overpaidOthers, currency), tiles));
-    m_section->contentLayout()->addWidget(tiles);
+    content->addWidget(tiles);
     auto* note = new QLabel(QStringLiteral("Kwoty według widocznych dokumentów. Przypomnienie przygotujesz w menu "
                                            "„Więcej” przy fakturze."),
-                            m_section->content());
+                            m_content);
     note->setProperty("textRole", QStringLiteral("secondary"));
     note->setWordWrap(true);
-    m_section->contentLayout()->addWidget(note);
+    content->addWidget(note);
+    column->addWidget(m_content);
+    column->addStretch(1);
+    m_content->hide();
+    connect(m_header, &QToolButton::toggled, this, [this](bool expanded) {
+        m_header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+        m_content->setVisible(expanded);
+    });
 }
+
+bool ReceivablesPanel::isExpanded() const { return m_header->isChecked(); }
+
+void ReceivablesPanel::setExpanded(bool expanded) { m_header->setChecked(expanded); }
 
 } // namespace tinctoria

@@ -7,10 +7,9 @@
 #include <QList>
 
 class QLabel;
+class QToolButton;
 
 namespace tinctoria {
-
-class CollapsibleGroup;
 
 // "Pilnuj płatności": what is overdue among the documents given, and, unfolded, what falls due within 7 days, what
 // remains of partly paid documents and what was overpaid, in the list currency. Folded at first.
@@ -20,10 +19,12 @@ public:
     ReceivablesPanel(const QList<const Invoice*>& documents, const QString& currency, const Instant& now,
                      QWidget* parent = nullptr);
 
-    CollapsibleGroup* section() const { return m_section; }
+    bool isExpanded() const;
+    void setExpanded(bool expanded);
 
 private:
-    CollapsibleGroup* m_section;
+    QToolButton* m_header;
+    QWidget* m_content;
 };
 
 } // namespace tinctoria

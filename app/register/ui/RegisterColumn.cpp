@@ -97,6 +97,9 @@ RegisterColumn::RegisterColumn(InvoiceRegisterState& state, bool desk, QWidget* 
         m_empty = empty;
     }
     m_area->addWidget(m_empty);
+    // The area takes the height left over; none of its pages holds the column taller than the window.
+    for (QWidget* page : {m_busy, m_documents, m_empty})
+        page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     column->addWidget(m_area, 1);
     m_totals = new InvoiceTotalsPanel(state, this);
     column->addWidget(m_totals);

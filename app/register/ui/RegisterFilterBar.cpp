@@ -28,6 +28,7 @@ namespace {
 
 constexpr int deskSearchWidth = 280;
 constexpr int deskDropdownWidth = 205;
+constexpr int deskControlHeight = 38;
 
 QIcon moduleIconOf(const QString& key, int size, const QWidget* widget)
 {
@@ -116,6 +117,8 @@ RegisterFilterBar::RegisterFilterBar(InvoiceRegisterState& state, bool desk, QWi
 
     auto* searchRow = new QWidget(this);
     auto* wrap = new WrapLayout(10, 8, searchRow);
+    // On the narrow list the search field takes a line of its own, as wide as the window allows.
+    QWidget* narrowSearch = nullptr;
     if (!desk) {
         m_newDocument =
             new QPushButton(moduleIconOf(QStringLiteral("new"), 28, this), QStringLiteral("Nowa faktura"), searchRow);
@@ -123,7 +126,6 @@ RegisterFilterBar::RegisterFilterBar(InvoiceRegisterState& state, bool desk, QWi
         m_newDocument->setProperty("variant", QStringLiteral("filled"));
         m_newDocument->setIconSize(QSize(28, 28));
         connect(m_newDocument, &QPushButton::clicked, this, [this] { startDetached(m_state.startNewInvoice(), this); });
-        wrap->addWidget(m_newDocument);
     }
     auto* search = new FormField(QStringLiteral("invoice-search"), QStringLiteral("Szukaj dokumentu"),
                                  QStringLiteral("search"), QString(), searchRow);
@@ -133,7 +135,7 @@ RegisterFilterBar::RegisterFilterBar(InvoiceRegisterState& state, bool desk, QWi
     if (desk)
         search->setFixedWidth(deskSearchWidth);
     else
-        search->setMinimumWidth(240);
+        narrowSearch = search;
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_state.updateViewState([&text](RegisterView& view) { view.search = text; });
     });
@@ -142,7 +144,8 @@ RegisterFilterBar::RegisterFilterBar(InvoiceRegisterState& state, bool desk, QWi
         if (text.isEmpty() && !m_state.view().search.isEmpty())
             m_state.updateViewState([](RegisterView& view) { view.search.clear(); });
     });
-    wrap->addWidget(search);
+    if (desk)
+        wrap->addWidget(search);
     m_period = new QPushButton(moduleIconOf(QStringLiteral("calendar"), 24, this), QString(), searchRow);
     m_period->setObjectName(QStringLiteral("invoice-period"));
     m_period->setIconSize(QSize(24, 24));
@@ -153,6 +156,19 @@ RegisterFilterBar::RegisterFilterBar(InvoiceRegisterState& state, bool desk, QWi
     m_clear->setProperty("variant", QStringLiteral("text"));
     connect(m_clear, &QPushButton::clicked, this, [this] { m_state.clearFilters(); });
     wrap->addWidget(m_clear);
+    if (narrowSearch) {
+        // "Nowa faktura", then the search, then the period and "Wyczyść filtry".
+        auto* newRow = new QWidget(this);
+        auto* newLine = new QHBoxLayout(newRow);
+        newLine->setContentsMargins(0, 0, 0, 8);
+        m_newDocument->setParent(newRow);
+        newLine->addWidget(m_newDocument);
+        newLine->addStretch(1);
+        column->addWidget(newRow);
+        narrowSearch->setParent(this);
+        column->addWidget(narrowSearch);
+        column->addSpacing(8);
+    }
     column->addWidget(searchRow);
     column->addSpacing(10);
 
@@ -197,6 +213,11 @@ RegisterFilterBar::RegisterFilterBar(InvoiceRegisterState& state, bool desk, QWi
     connect(m_more, &QPushButton::clicked, this, &RegisterFilterBar::openMoreFilters);
     dropdownRow->addWidget(m_more);
     if (desk) {
+        // The desk is denser: its controls a step lower than the forms' own.
+        for (QWidget* control : std::initializer_list<QWidget*>{m_search, m_payment, m_ksef, m_currency})
+            control->setMinimumHeight(deskControlHeight);
+        for (QPushButton* button : {m_period, m_clear, m_more})
+            button->setStyleSheet(QStringLiteral("min-height: %1px;").arg(deskControlHeight));
         column->addWidget(dropdowns);
     } else {
         m_section = new CollapsibleGroup(QStringLiteral("invoice-filters"), QString(), this);

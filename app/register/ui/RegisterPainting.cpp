@@ -61,7 +61,8 @@ int drawChip(QPainter* painter, QPoint topLeft, int height, int maxWidth, const 
     const QFont chipFont = font(12, QFont::DemiBold);
     const QFontMetrics metrics(chipFont);
     const int iconSize = iconKey.isEmpty() ? 0 : height - 8;
-    const int natural = chipPadding * 2 + (iconSize ? iconSize + iconGap : 0) + metrics.horizontalAdvance(label);
+    // Two pixels to spare: the elision below rounds the text's width up.
+    const int natural = chipPadding * 2 + (iconSize ? iconSize + iconGap : 0) + metrics.horizontalAdvance(label) + 2;
     const int width = std::min(natural, maxWidth);
     const QRectF box(topLeft.x() + 0.5, topLeft.y() + 0.5, width - 1, height - 1);
     QPainterPath outline;

@@ -1,5 +1,6 @@
 #include "register/ui/WorkspaceBar.h"
 
+#include "shell/ui/ButtonCaption.h"
 #include "shell/ui/ModuleIcon.h"
 
 #include <QAccessible>
@@ -63,6 +64,7 @@ WorkspaceBar::WorkspaceBar(Style style, QWidget* parent)
         button->setIcon(
             QIcon(QPixmap::fromImage(renderModuleIcon(iconOfWorkspace(workspace), 20, true, devicePixelRatioF()))));
         button->setIconSize(QSize(20, 20));
+        keepCaptionWhole(button);
         if (style == Style::chips)
             button->setProperty("variant", QStringLiteral("chip"));
         else
@@ -77,7 +79,7 @@ WorkspaceBar::WorkspaceBar(Style style, QWidget* parent)
     }
     layout->addStretch(1);
     setWidget(row);
-    setFixedHeight(style == Style::chips ? 40 : 48);
+    setFixedHeight(style == Style::chips ? 46 : 58);
 }
 
 void WorkspaceBar::setCurrent(const QString& workspace)
