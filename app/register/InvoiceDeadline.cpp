@@ -1,5 +1,7 @@
 #include "register/InvoiceDeadline.h"
 
+#include "register/DocumentDay.h"
+
 #include "base/Formatting.h"
 
 namespace tinctoria {
@@ -18,7 +20,7 @@ QColor withOpacity(QColor color, double opacity)
 
 InvoiceDeadline invoiceDeadline(const Invoice& document, const InvoiceAmounts& amounts, QDate today)
 {
-    const QDate due = QDate::fromString(document.dueDate, Qt::ISODate);
+    const QDate due = documentDay(document.dueDate);
     InvoiceDeadline deadline;
     deadline.days = due.isValid() ? today.daysTo(due) : 0;
     if (document.state == u"draft")

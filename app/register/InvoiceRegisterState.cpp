@@ -11,6 +11,7 @@
 #include "register/KsefStatusQuery.h"
 #include "store/AppStore.h"
 #include "sync/ApplicationSupportFolder.h"
+#include "sync/WorkerTask.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -178,9 +179,12 @@ QCoro::Task<void> InvoiceRegisterState::load(bool quiet)
             if (!self)
                 co_return;
             if (isShown()) {
-                m_documents = std::move(documents);
+                // The documents of the last load are freed on a worker once the redraw has let go of them:
+                // ten thousand of them took milliseconds of the frame that shows the new ones.
+                releaseOnWorker(std::exchange(m_documents, std::move(documents)));
                 ++m_documentsRevision;
                 m_errorText.reset();
+                emit documentsReplaced();
                 notify();
             }
         }

@@ -153,6 +153,8 @@ public:
 
 signals:
     void changed();
+    // A load has just replaced documents(); the redraw follows at once.
+    void documentsReplaced();
 
 private:
     void notify();

@@ -94,6 +94,7 @@ std::shared_ptr<const RegisterIndex> InvoiceRegisterState::index() const
 {
     const IndexKey key{m_documentsRevision, m_statusesRevision, today()};
     if (!m_index || !(key == m_indexKey)) {
+        releaseOnWorker(std::exchange(m_index, nullptr));
         m_index = std::make_shared<const RegisterIndex>(m_documents, m_ksefStatuses, m_statusesUnavailable, key.today,
                                                         m_order ? std::optional<QString>(m_order->id) : std::nullopt);
         m_indexKey = key;

@@ -1,12 +1,14 @@
 #include "register/PaymentLabels.h"
 
+#include "register/DocumentDay.h"
+
 namespace tinctoria {
 
 namespace {
 
 bool isPastDue(const Invoice& document, QDate today)
 {
-    const QDate due = QDate::fromString(document.dueDate, Qt::ISODate);
+    const QDate due = documentDay(document.dueDate);
     return due.isValid() && due < today;
 }
 

@@ -1,5 +1,7 @@
 #include "register/ReceivablesSummary.h"
 
+#include "register/DocumentDay.h"
+
 #include "base/Formatting.h"
 #include "register/InvoiceAmounts.h"
 
@@ -31,7 +33,7 @@ ReceivablesSummary ReceivablesSummary::compute(const QList<const Invoice*>& docu
             ++summary.overdueCount;
             continue;
         }
-        const QDate due = QDate::fromString(document->dueDate, Qt::ISODate);
+        const QDate due = documentDay(document->dueDate);
         if (due.isValid() && todayDate.daysTo(due) <= watchedDays)
             summary.dueWithin7Days += amounts.toPay;
     }

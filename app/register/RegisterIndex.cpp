@@ -1,5 +1,7 @@
 #include "register/RegisterIndex.h"
 
+#include "register/DocumentDay.h"
+
 #include "base/Formatting.h"
 #include "invoices/editor/InvoiceMapText.h"
 #include "register/KsefLabels.h"
@@ -8,6 +10,7 @@
 #include "tracking/LowerCase.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace tinctoria {
@@ -20,34 +23,73 @@ QString lowerSearchText(const Invoice& document, const QString& buyerName)
                               + document.orderNumber));
 }
 
-// -1, 0 or 1 by the column's key of two documents.
-int compareByColumn(const RegisterIndex& index, int column, int a, int b)
+RegisterRowFacts::Kind kindOf(const QString& kind)
 {
-    const Invoice& left = index.document(a);
-    const Invoice& right = index.document(b);
-    const RegisterRowFacts& leftFacts = index.facts(a);
-    const RegisterRowFacts& rightFacts = index.facts(b);
-    const auto numbers = [](qint64 x, qint64 y) { return x < y ? -1 : (x > y ? 1 : 0); };
-    switch (column) {
-    case 0:
-        return left.number.compare(right.number);
-    case 1:
-        return leftFacts.buyerName.compare(rightFacts.buyerName);
-    case 2:
-        return left.issueDate.compare(right.issueDate);
-    case 3:
-        return left.dueDate.compare(right.dueDate);
-    case 4:
-        return numbers(leftFacts.amounts.net, rightFacts.amounts.net);
-    case 5:
-        return numbers(leftFacts.amounts.gross, rightFacts.amounts.gross);
-    case 6:
-        return numbers(leftFacts.amounts.toPay, rightFacts.amounts.toPay);
-    case 7:
-        return leftFacts.paymentLabel.compare(rightFacts.paymentLabel);
-    default:
-        return leftFacts.ksefText.compare(rightFacts.ksefText);
+    using Kind = RegisterRowFacts::Kind;
+    if (kind == u"invoice")
+        return Kind::invoice;
+    if (kind == u"proforma")
+        return Kind::proforma;
+    if (kind == u"advance")
+        return Kind::advance;
+    if (kind == u"final")
+        return Kind::final;
+    if (kind == u"correction")
+        return Kind::correction;
+    return Kind::other;
+}
+
+// The first eight UTF-16 units of a text packed so that comparing the numbers compares those units.
+std::pair<quint64, quint64> prefixKey(const QString& text)
+{
+    quint64 words[2] = {0, 0};
+    const qsizetype units = std::min<qsizetype>(text.size(), 8);
+    for (qsizetype i = 0; i < units; ++i)
+        words[i / 4] |= quint64(text.at(i).unicode()) << (16 * (3 - i % 4));
+    return {words[0], words[1]};
+}
+
+// For each document, the place of its text among the distinct texts of all documents, in character-code order.
+// The texts are sorted once, mostly by their packed first units, so ten thousand of them take a fraction of a
+// millisecond.
+std::vector<qint64> textOrdinals(const std::vector<QString>& texts)
+{
+    std::vector<std::pair<quint64, quint64>> prefixes;
+    prefixes.reserve(texts.size());
+    for (const QString& text : texts)
+        prefixes.push_back(prefixKey(text));
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto& left = prefixes[std::size_t(a)];
+        const auto& right = prefixes[std::size_t(b)];
+        if (left != right)
+            return left < right;
+        return texts[std::size_t(a)] < texts[std::size_t(b)];
+    });
+    std::vector<qint64> ordinals(texts.size());
+    qint64 ordinal = 0;
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        if (place > 0 && texts[std::size_t(order[place])] != texts[std::size_t(order[place - 1])])
+            ++ordinal;
+        ordinals[std::size_t(order[place])] = ordinal;
     }
+    return ordinals;
+}
+
+// The days of document dates as numbers, which order as their texts do while every one of them is a real date;
+// otherwise the texts themselves.
+std::vector<qint64> dateKeys(const std::vector<QString>& texts)
+{
+    std::vector<qint64> keys;
+    keys.reserve(texts.size());
+    for (const QString& text : texts) {
+        const QDate day = documentDay(text);
+        if (!day.isValid())
+            return textOrdinals(texts);
+        keys.push_back(day.toJulianDay());
+    }
+    return keys;
 }
 
 } // namespace
@@ -73,16 +115,20 @@ RegisterIndex::RegisterIndex(QList<Invoice> documents, const KsefStatusMap& stat
     , m_statuses(statuses)
     , m_statusesUnavailable(statusesUnavailable)
     , m_today(today)
-    , m_ranks(RegisterView::lastSortColumn + 1)
+    , m_orders(RegisterView::lastSortColumn + 1)
 {
     m_facts.reserve(m_documents.size());
     for (const Invoice& document : std::as_const(m_documents)) {
         RegisterRowFacts facts;
+        facts.kind = kindOf(document.kind);
+        facts.draft = document.state == u"draft";
+        facts.issued = document.state == u"issued";
+        facts.converted = isConverted(document);
         facts.amounts = invoiceAmounts(document);
         facts.currency = invoiceCurrency(document.extras);
         facts.buyerName = invoiceMapText(document.buyer, "name");
         facts.searchText = lowerSearchText(document, facts.buyerName);
-        facts.issueDate = QDate::fromString(document.issueDate, Qt::ISODate);
+        facts.issueDate = documentDay(document.issueDate);
         facts.deadline = invoiceDeadline(document, facts.amounts, today);
         facts.paymentLabel = paymentStateLabel(document, facts.amounts, today);
         facts.paymentKind = paymentBadgeKind(document, facts.amounts, today);
@@ -94,24 +140,67 @@ RegisterIndex::RegisterIndex(QList<Invoice> documents, const KsefStatusMap& stat
     }
 }
 
-const std::vector<int>& RegisterIndex::ranks(int column) const
+std::vector<qint64> RegisterIndex::sortKeys(int column) const
+{
+    const auto texts = [this](const std::function<const QString&(int)>& text) {
+        std::vector<QString> out;
+        out.reserve(std::size_t(size()));
+        for (int position = 0; position < size(); ++position)
+            out.push_back(text(position));
+        return out;
+    };
+    const auto numbers = [this](const std::function<qint64(const RegisterRowFacts&)>& number) {
+        std::vector<qint64> out;
+        out.reserve(std::size_t(size()));
+        for (const RegisterRowFacts& facts : m_facts)
+            out.push_back(number(facts));
+        return out;
+    };
+    switch (column) {
+    case 0:
+        return textOrdinals(texts([this](int at) -> const QString& { return document(at).number; }));
+    case 1:
+        return textOrdinals(texts([this](int at) -> const QString& { return facts(at).buyerName; }));
+    case 2:
+        return dateKeys(texts([this](int at) -> const QString& { return document(at).issueDate; }));
+    case 3:
+        return dateKeys(texts([this](int at) -> const QString& { return document(at).dueDate; }));
+    case 4:
+        return numbers([](const RegisterRowFacts& facts) { return facts.amounts.net; });
+    case 5:
+        return numbers([](const RegisterRowFacts& facts) { return facts.amounts.gross; });
+    case 6:
+        return numbers([](const RegisterRowFacts& facts) { return facts.amounts.toPay; });
+    case 7:
+        return textOrdinals(texts([this](int at) -> const QString& { return facts(at).paymentLabel; }));
+    default:
+        return textOrdinals(texts([this](int at) -> const QString& { return facts(at).ksefText; }));
+    }
+}
+
+const std::vector<int>& RegisterIndex::sortedPositions(int column) const
 {
     const int kept = std::clamp(column, 0, RegisterView::lastSortColumn);
-    std::vector<int>& ranks = m_ranks[std::size_t(kept)];
-    if (!ranks.empty() || m_documents.isEmpty())
-        return ranks;
-    std::vector<int> order(std::size_t(m_documents.size()));
+    std::vector<int>& order = m_orders[std::size_t(kept)];
+    if (!order.empty() || m_documents.isEmpty())
+        return order;
+    if (m_idOrdinals.empty())
+        m_idOrdinals = textOrdinals([this] {
+            std::vector<QString> ids;
+            ids.reserve(std::size_t(size()));
+            for (const Invoice& document : m_documents)
+                ids.push_back(document.id);
+            return ids;
+        }());
+    const std::vector<qint64> keys = sortKeys(kept);
+    order.resize(std::size_t(m_documents.size()));
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [this, kept](int a, int b) {
-        const int byKey = compareByColumn(*this, kept, a, b);
-        if (byKey != 0)
-            return byKey < 0;
-        return document(a).id < document(b).id;
+    std::sort(order.begin(), order.end(), [this, &keys](int a, int b) {
+        if (keys[std::size_t(a)] != keys[std::size_t(b)])
+            return keys[std::size_t(a)] < keys[std::size_t(b)];
+        return m_idOrdinals[std::size_t(a)] < m_idOrdinals[std::size_t(b)];
     });
-    ranks.resize(order.size());
-    for (std::size_t place = 0; place < order.size(); ++place)
-        ranks[std::size_t(order[place])] = int(place);
-    return ranks;
+    return order;
 }
 
 } // namespace tinctoria

@@ -18,6 +18,12 @@ namespace tinctoria {
 // What the register reads of one document to filter, sort and show it, worked out once per load rather than at
 // every keystroke: its sums, labels, deadline and search text.
 struct RegisterRowFacts {
+    enum class Kind { invoice, proforma, advance, final, correction, other };
+
+    Kind kind = Kind::invoice;
+    bool draft = false;
+    bool issued = false;
+    bool converted = false;
     InvoiceAmounts amounts;
     QString currency;
     QString buyerName;
@@ -51,21 +57,25 @@ public:
     bool statusesUnavailable() const noexcept { return m_statusesUnavailable; }
     const KsefStatusMap& statuses() const noexcept { return m_statuses; }
 
-    // The place of every document in the order of the sort column, ascending, equal keys by document id: sorting
-    // the visible documents by it gives the column's order without comparing a text again. Worked out the first
-    // time a column is asked for.
-    const std::vector<int>& ranks(int column) const;
+    // The positions of all documents in the order of the sort column, ascending, equal keys by document id; the
+    // visible list of a view is this order filtered. Worked out the first time a column is asked for.
+    const std::vector<int>& sortedPositions(int column) const;
 
     // Whether a document names the order: as its own, or in the "orders" list of its extras.
     static bool namesOrder(const Invoice& document, const QString& orderId);
 
 private:
+    // Numbers that order the documents as the column's key does (the texts by character codes).
+    std::vector<qint64> sortKeys(int column) const;
+
     QList<Invoice> m_documents;
     QVector<RegisterRowFacts> m_facts;
     KsefStatusMap m_statuses;
     bool m_statusesUnavailable = false;
     QDate m_today;
-    mutable std::vector<std::vector<int>> m_ranks;
+    mutable std::vector<std::vector<int>> m_orders;
+    // The place of each document's id among all ids: equal keys are ordered by it.
+    mutable std::vector<qint64> m_idOrdinals;
 };
 
 } // namespace tinctoria

@@ -2,50 +2,135 @@
 
 #include "tracking/LowerCase.h"
 
-#include <algorithm>
-
 namespace tinctoria {
 
 namespace {
 
-bool inWorkspace(const QString& workspace, const QString& kind)
+using Kind = RegisterRowFacts::Kind;
+
+enum class Workspace { proformas, advances, corrections, sales };
+enum class PaymentFilter {
+    all,
+    drafts,
+    proformas,
+    advances,
+    finals,
+    corrections,
+    paid,
+    due,
+    partlyPaid,
+    overdue,
+    refund,
+    none
+};
+enum class KsefFilter { all, none, accepted, pending, rejected, review, unknown };
+
+// The view's choices read once per list rather than compared as texts for every document.
+struct Choices {
+    Workspace workspace = Workspace::sales;
+    PaymentFilter payment = PaymentFilter::all;
+    KsefFilter ksef = KsefFilter::all;
+
+    explicit Choices(const RegisterView& view)
+    {
+        if (view.workspace == u"Proformy")
+            workspace = Workspace::proformas;
+        else if (view.workspace == u"Zaliczki i rozliczenia")
+            workspace = Workspace::advances;
+        else if (view.workspace == u"Korekty")
+            workspace = Workspace::corrections;
+        const std::pair<const char16_t*, PaymentFilter> payments[] = {
+            {u"Wszystkie", PaymentFilter::all},
+            {u"Szkice", PaymentFilter::drafts},
+            {u"Proformy", PaymentFilter::proformas},
+            {u"Zaliczki", PaymentFilter::advances},
+            {u"Końcowe", PaymentFilter::finals},
+            {u"Korekty", PaymentFilter::corrections},
+            {u"Opłacone", PaymentFilter::paid},
+            {u"Do zapłaty", PaymentFilter::due},
+            {u"Częściowo opłacone", PaymentFilter::partlyPaid},
+            {u"Po terminie", PaymentFilter::overdue},
+            {u"Do zwrotu", PaymentFilter::refund},
+        };
+        payment = PaymentFilter::none;
+        for (const auto& [text, value] : payments) {
+            if (view.filter == QStringView(text))
+                payment = value;
+        }
+        const std::pair<const char16_t*, KsefFilter> ksefs[] = {
+            {u"all", KsefFilter::all},         {u"none", KsefFilter::none},         {u"accepted", KsefFilter::accepted},
+            {u"pending", KsefFilter::pending}, {u"rejected", KsefFilter::rejected}, {u"review", KsefFilter::review},
+        };
+        ksef = KsefFilter::unknown;
+        for (const auto& [text, value] : ksefs) {
+            if (view.ksefFilter == QStringView(text))
+                ksef = value;
+        }
+    }
+};
+
+bool inWorkspace(Workspace workspace, Kind kind)
 {
-    if (workspace == u"Proformy")
-        return kind == u"proforma";
-    if (workspace == u"Zaliczki i rozliczenia")
-        return kind == u"advance" || kind == u"final";
-    if (workspace == u"Korekty")
-        return kind == u"correction";
-    return kind != u"proforma";
+    switch (workspace) {
+    case Workspace::proformas:
+        return kind == Kind::proforma;
+    case Workspace::advances:
+        return kind == Kind::advance || kind == Kind::final;
+    case Workspace::corrections:
+        return kind == Kind::correction;
+    case Workspace::sales:
+        return kind != Kind::proforma;
+    }
+    return false;
 }
 
-bool passesPaymentFilter(const QString& filter, const Invoice& document, const RegisterRowFacts& facts)
+bool passesPaymentFilter(PaymentFilter filter, const RegisterRowFacts& facts)
 {
-    if (filter == u"Wszystkie")
+    switch (filter) {
+    case PaymentFilter::all:
         return true;
-    if (filter == u"Szkice")
-        return document.state == u"draft";
-    if (filter == u"Proformy")
-        return document.kind == u"proforma";
-    if (filter == u"Zaliczki")
-        return document.kind == u"advance";
-    if (filter == u"Końcowe")
-        return document.kind == u"final";
-    if (filter == u"Korekty")
-        return document.kind == u"correction";
-    if (document.state != u"issued" || document.kind == u"proforma" || isConverted(document))
+    case PaymentFilter::drafts:
+        return facts.draft;
+    case PaymentFilter::proformas:
+        return facts.kind == Kind::proforma;
+    case PaymentFilter::advances:
+        return facts.kind == Kind::advance;
+    case PaymentFilter::finals:
+        return facts.kind == Kind::final;
+    case PaymentFilter::corrections:
+        return facts.kind == Kind::correction;
+    case PaymentFilter::paid:
+    case PaymentFilter::due:
+    case PaymentFilter::partlyPaid:
+    case PaymentFilter::overdue:
+    case PaymentFilter::refund:
+    case PaymentFilter::none:
+        break;
+    }
+    // The payment filters look only at issued documents that are not proformas and were not converted.
+    if (!facts.issued || facts.kind == Kind::proforma || facts.converted)
         return false;
     const InvoiceAmounts& amounts = facts.amounts;
-    if (filter == u"Opłacone")
+    switch (filter) {
+    case PaymentFilter::paid:
         return amounts.toPay == 0;
-    if (filter == u"Do zapłaty")
+    case PaymentFilter::due:
         return amounts.toPay > 0;
-    if (filter == u"Częściowo opłacone")
+    case PaymentFilter::partlyPaid:
         return amounts.paid > 0 && amounts.toPay > 0;
-    if (filter == u"Po terminie")
+    case PaymentFilter::overdue:
         return facts.paymentLabel == u"Po terminie";
-    if (filter == u"Do zwrotu")
+    case PaymentFilter::refund:
         return amounts.toPay < 0;
+    case PaymentFilter::all:
+    case PaymentFilter::drafts:
+    case PaymentFilter::proformas:
+    case PaymentFilter::advances:
+    case PaymentFilter::finals:
+    case PaymentFilter::corrections:
+    case PaymentFilter::none:
+        break;
+    }
     return false;
 }
 
@@ -54,31 +139,37 @@ bool isPendingState(const QString& state)
     return state == u"registered" || state == u"sending" || state == u"submitted" || state == u"processing";
 }
 
-bool passesKsefFilter(const QString& filter, const RegisterRowFacts& facts, bool statusesUnavailable)
+bool passesKsefFilter(KsefFilter filter, const RegisterRowFacts& facts, bool statusesUnavailable)
 {
-    if (filter == u"all")
+    if (filter == KsefFilter::all)
         return true;
     if (statusesUnavailable || facts.refreshError)
-        return filter == u"review";
+        return filter == KsefFilter::review;
     const QString& state = facts.ksefState;
-    if (filter == u"none")
+    switch (filter) {
+    case KsefFilter::none:
         return state == u"not_sent";
-    if (filter == u"pending")
+    case KsefFilter::pending:
         return isPendingState(state);
-    if (filter == u"review")
+    case KsefFilter::review:
         return state != u"not_sent" && !isPendingState(state) && state != u"accepted" && state != u"rejected";
-    if (filter == u"accepted" || filter == u"rejected")
-        return state == filter;
+    case KsefFilter::accepted:
+        return state == u"accepted";
+    case KsefFilter::rejected:
+        return state == u"rejected";
+    case KsefFilter::all:
+    case KsefFilter::unknown:
+        break;
+    }
     return false;
 }
 
-} // namespace
-
-bool passesRegisterView(const RegisterIndex& index, int position, const RegisterView& view, QStringView query)
+bool passes(const RegisterIndex& index, int position, const RegisterView& view, const Choices& choices,
+            QStringView query)
 {
     const Invoice& document = index.document(position);
     const RegisterRowFacts& facts = index.facts(position);
-    if (!inWorkspace(view.workspace, document.kind))
+    if (!inWorkspace(choices.workspace, facts.kind))
         return false;
     if (facts.currency != view.currency)
         return false;
@@ -92,25 +183,37 @@ bool passesRegisterView(const RegisterIndex& index, int position, const Register
         if (!facts.issueDate.isValid() || facts.issueDate < view.period->from || facts.issueDate > view.period->to)
             return false;
     }
-    if (!passesPaymentFilter(view.filter, document, facts))
+    if (!passesPaymentFilter(choices.payment, facts))
         return false;
-    return passesKsefFilter(view.ksefFilter, facts, index.statusesUnavailable());
+    return passesKsefFilter(choices.ksef, facts, index.statusesUnavailable());
+}
+
+} // namespace
+
+bool passesRegisterView(const RegisterIndex& index, int position, const RegisterView& view, QStringView query)
+{
+    return passes(index, position, view, Choices(view), query);
 }
 
 QList<int> visibleInvoices(const RegisterIndex& index, const RegisterView& view)
 {
     const QString query = lowerCased(view.search.trimmed());
+    const Choices choices(view);
+    const std::vector<int>& order = index.sortedPositions(view.sortColumn);
     QList<int> kept;
     kept.reserve(index.size());
-    for (int position = 0; position < index.size(); ++position) {
-        if (passesRegisterView(index, position, view, query))
-            kept.append(position);
+    // Descending reverses the whole order, the ties by id included.
+    if (view.ascending) {
+        for (const int position : order) {
+            if (passes(index, position, view, choices, query))
+                kept.append(position);
+        }
+    } else {
+        for (auto it = order.crbegin(); it != order.crend(); ++it) {
+            if (passes(index, *it, view, choices, query))
+                kept.append(*it);
+        }
     }
-    const std::vector<int>& ranks = index.ranks(view.sortColumn);
-    if (view.ascending)
-        std::sort(kept.begin(), kept.end(), [&ranks](int a, int b) { return ranks[a] < ranks[b]; });
-    else
-        std::sort(kept.begin(), kept.end(), [&ranks](int a, int b) { return ranks[a] > ranks[b]; });
     return kept;
 }
 
