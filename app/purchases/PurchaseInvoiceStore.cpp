@@ -1,0 +1,340 @@
+#include "purchases/PurchaseInvoiceStore.h"
+
+#include "purchases/PurchaseSearchText.h"
+#include "sync/DurableFile.h"
+#include "sync/WorkerTask.h"
+
+#include <QCoroFuture>
+#include <QCryptographicHash>
+
+#include <stdexcept>
+
+namespace tinctoria {
+
+namespace {
+
+constexpr qsizetype longestMarkNote = 1000;
+
+QString sha256Hex(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+void appendJsonKey(std::string& out, const QString& key)
+{
+    out += Json(json::utf8(key)).dump();
+    out += ':';
+}
+
+// The index of the state, built as text: the rows are written one by one, without a document of copies.
+QByteArray encodeIndexContent(const PurchaseIndexContent& content, const QString& environment, const QString& scope)
+{
+    std::string out;
+    out.reserve(std::size_t(content.rows.size()) * 400 + 256);
+    out += "{\"environment\":";
+    out += Json(json::utf8(environment)).dump();
+    out += ",\"scope\":";
+    out += Json(json::utf8(scope)).dump();
+    out += ",\"rows\":[";
+    for (qsizetype i = 0; i < content.rows.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += content.rows.valueAt(i).toJson().dump();
+    }
+    // Marks, revisions and conflicts of numbers that are no longer rows are left out.
+    out += "],\"organizations\":{";
+    bool first = true;
+    for (const QString& number : content.rows.keys()) {
+        const auto mark = content.marks.constFind(number);
+        if (mark == content.marks.constEnd())
+            continue;
+        if (!std::exchange(first, false))
+            out += ',';
+        appendJsonKey(out, number);
+        out += mark->toJson().dump();
+    }
+    out += "},\"revisions\":{";
+    first = true;
+    for (const QString& number : content.rows.keys()) {
+        const auto revision = content.revisions.constFind(number);
+        if (revision == content.revisions.constEnd())
+            continue;
+        if (!std::exchange(first, false))
+            out += ',';
+        appendJsonKey(out, number);
+        out += std::to_string(*revision);
+    }
+    out += "},\"pending\":[";
+    first = true;
+    for (const QString& number : content.pending) {
+        if (!content.rows.contains(number))
+            continue;
+        if (!std::exchange(first, false))
+            out += ',';
+        out += Json(json::utf8(number)).dump();
+    }
+    out += "],\"conflicts\":{";
+    first = true;
+    for (const QString& number : content.rows.keys()) {
+        const auto conflict = content.conflicts.constFind(number);
+        if (conflict == content.conflicts.constEnd())
+            continue;
+        if (!std::exchange(first, false))
+            out += ',';
+        appendJsonKey(out, number);
+        out += conflict->toJson().dump();
+    }
+    out += "}}";
+    return QByteArray::fromStdString(out);
+}
+
+bool isIntegerValue(const Json& value) { return value.is_number_integer(); }
+
+} // namespace
+
+std::optional<PurchaseIndexContent> readPurchaseIndexNow(const QString& path, const QString& scopeKey)
+{
+    const std::optional<qint64> size = fileSizeNow(path);
+    if (!size)
+        return std::nullopt;
+    if (*size > maxPurchaseIndexBytes)
+        throw StateError(QStringLiteral("Lokalna lista faktur jest zbyt duża."));
+    const std::optional<QByteArray> bytes = readWholeFileNow(path);
+    if (!bytes)
+        return std::nullopt;
+    if (bytes->size() > maxPurchaseIndexBytes)
+        throw StateError(QStringLiteral("Lokalna lista faktur jest zbyt duża."));
+    const Json index = json::parse(*bytes);
+    json::requireMap(index, "index.json");
+    const Json scope = json::valueOrNull(index, "scope");
+    const Json environment = json::valueOrNull(index, "environment");
+    if (!scope.is_string() || json::qstr(scope.get<std::string>()) != scopeKey || !environment.is_string()
+        || environment.get<std::string>() != "PROD")
+        throw StateError(QStringLiteral("Lokalna lista należy do innego konta lub środowiska."));
+
+    PurchaseIndexContent content;
+    const Json rows = json::valueOrNull(index, "rows");
+    if (!rows.is_array())
+        throw FormatError(QStringLiteral("Lokalna lista faktur nie zawiera wierszy."));
+    content.rows.reserve(qsizetype(rows.size()));
+    content.searchTexts.reserve(qsizetype(rows.size()));
+    for (const Json& row : rows) {
+        if (!row.is_object())
+            throw FormatError(QStringLiteral("Lokalna lista faktur zawiera wiersz, który nie jest obiektem."));
+        PurchaseInvoiceMeta meta = PurchaseInvoiceMeta::fromJson(row);
+        const QString number = meta.ksefNumber();
+        content.searchTexts.insert(number, purchaseSearchText(meta));
+        content.rows.insert(number, std::move(meta));
+    }
+    if (const auto it = index.find("organizations"); it != index.end() && it->is_object()) {
+        for (const auto& [number, mark] : it->items()) {
+            const QString key = json::qstr(number);
+            if (content.rows.contains(key) && mark.is_object())
+                content.marks.insert(key, PurchaseInvoiceMark::fromJson(mark));
+        }
+    }
+    const auto revisions = index.find("revisions");
+    if (revisions != index.end() && revisions->is_object()) {
+        for (const auto& [number, revision] : revisions->items()) {
+            const QString key = json::qstr(number);
+            if (content.rows.contains(key) && isIntegerValue(revision))
+                content.revisions.insert(key, revision.get<qint64>());
+        }
+    }
+    if (const auto it = index.find("pending"); it != index.end() && it->is_array()) {
+        for (const Json& number : *it) {
+            if (number.is_string() && content.rows.contains(json::qstr(number.get<std::string>())))
+                content.pending.append(json::qstr(number.get<std::string>()));
+        }
+    } else if (revisions == index.end() || revisions->is_null()) {
+        // Files written before revisions existed have every mark waiting to be sent.
+        for (const QString& number : content.rows.keys()) {
+            if (content.marks.contains(number))
+                content.pending.append(number);
+        }
+    }
+    if (const auto it = index.find("conflicts"); it != index.end() && it->is_object()) {
+        for (const auto& [number, record] : it->items()) {
+            const QString key = json::qstr(number);
+            if (!content.rows.contains(key) || !record.is_object())
+                continue;
+            const Json organization = json::valueOrNull(record, "organization");
+            const Json revision = json::valueOrNull(record, "revision");
+            if (!organization.is_object() || !revision.is_number())
+                throw FormatError(QStringLiteral("Lokalna lista faktur zawiera uszkodzony konflikt oznaczeń."));
+            content.conflicts.insert(key, {PurchaseInvoiceMark::fromJson(organization), qint64(revision.get<double>())});
+        }
+    }
+    return content;
+}
+
+PurchaseInvoiceStore::PurchaseInvoiceStore(QString folder, QString companyId, QString nip, QString environment,
+                                           QObject* parent)
+    : StoreBase(parent)
+    , m_environment(std::move(environment))
+    , m_folder(std::move(folder))
+    , m_companyId(std::move(companyId))
+    , m_nip(std::move(nip))
+    , m_guard(m_folder, QStringLiteral("index.json.lock"))
+{
+    if (m_environment != u"TEST" && m_environment != u"PROD")
+        throw std::invalid_argument("Nieprawidłowe środowisko.");
+}
+
+QString PurchaseInvoiceStore::scopeKey() const
+{
+    return sha256Hex(m_environment + QLatin1Char('|') + m_companyId + QLatin1Char('|') + m_nip);
+}
+
+QString PurchaseInvoiceStore::xmlFile(const QString& ksefNumber) const
+{
+    return m_folder + QLatin1Char('/') + sha256Hex(ksefNumber) + QStringLiteral(".xml");
+}
+
+QCoro::Task<void> PurchaseInvoiceStore::load()
+{
+    QPointer<PurchaseInvoiceStore> self(this);
+    QCoro::Task<void> loading = m_loads.run([self]() -> QCoro::Task<void> {
+        if (!self || self->m_loaded)
+            co_return;
+        QFuture<std::optional<PurchaseIndexContent>> reading =
+            runOnWorker([path = self->indexFile(), scope = self->scopeKey()] { return readPurchaseIndexNow(path, scope); });
+        std::optional<PurchaseIndexContent> content = co_await reading;
+        if (!self)
+            co_return;
+        if (content)
+            self->m_content = std::move(*content);
+        self->m_loaded = true;
+        self->notify();
+    });
+    co_await std::move(loading);
+}
+
+void PurchaseInvoiceStore::requireLoaded() const
+{
+    if (!m_loaded)
+        throw StateError(QStringLiteral("Lokalna lista faktur nie została wczytana. Odśwież ekran zakupów."));
+}
+
+QByteArray PurchaseInvoiceStore::encodeIndex() const
+{
+    return encodeIndexContent(m_content, m_environment, scopeKey());
+}
+
+QCoro::Task<void> PurchaseInvoiceStore::save()
+{
+    requireLoaded();
+    QPointer<PurchaseInvoiceStore> self(this);
+    const QString path = indexFile();
+    // The state is taken when the write's turn comes, so a write queued behind another writes the latest state.
+    QCoro::Task<void> writing = m_guard.run([self, path]() -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        QFuture<QByteArray> encoding =
+            runOnWorker([content = self->m_content, environment = self->m_environment, scope = self->scopeKey()] {
+                return encodeIndexContent(content, environment, scope);
+            });
+        const QByteArray text = co_await encoding;
+        QCoro::Task<void> replacing = PurchaseFileGuard::replaceFile(path, text);
+        co_await std::move(replacing);
+    });
+    co_await std::move(writing);
+}
+
+QCoro::Task<void> PurchaseInvoiceStore::putRows(QList<PurchaseInvoiceMeta> rows)
+{
+    requireLoaded();
+    for (PurchaseInvoiceMeta& row : rows) {
+        const QString number = row.ksefNumber();
+        m_content.searchTexts.insert(number, purchaseSearchText(row));
+        m_content.rows.insert(number, std::move(row));
+    }
+    notify();
+    QCoro::Task<void> saving = save();
+    co_await std::move(saving);
+}
+
+QCoro::Task<std::optional<std::pair<QByteArray, FaXmlInvoice>>>
+PurchaseInvoiceStore::readXmlDocument(QString ksefNumber) const
+{
+    QFuture<std::optional<std::pair<QByteArray, FaXmlInvoice>>> reading =
+        runOnWorker([path = xmlFile(ksefNumber), nip = m_nip]() -> std::optional<std::pair<QByteArray, FaXmlInvoice>> {
+            const std::optional<qint64> size = fileSizeNow(path);
+            if (!size)
+                return std::nullopt;
+            if (*size > maxFaXmlBytes)
+                throw StateError(QStringLiteral("Zbyt duży XML."));
+            std::optional<QByteArray> bytes = readWholeFileNow(path);
+            if (!bytes)
+                return std::nullopt;
+            if (bytes->size() > maxFaXmlBytes)
+                throw StateError(QStringLiteral("Zbyt duży XML."));
+            FaXmlInvoice invoice = FaXmlInvoice::parseBytes(*bytes, nip);
+            return std::pair{std::move(*bytes), std::move(invoice)};
+        });
+    co_return co_await reading;
+}
+
+QCoro::Task<std::optional<QByteArray>> PurchaseInvoiceStore::readXml(QString ksefNumber) const
+{
+    QCoro::Task<std::optional<std::pair<QByteArray, FaXmlInvoice>>> reading = readXmlDocument(std::move(ksefNumber));
+    std::optional<std::pair<QByteArray, FaXmlInvoice>> document = co_await std::move(reading);
+    if (!document)
+        co_return std::nullopt;
+    co_return std::move(document->first);
+}
+
+QCoro::Task<FaXmlInvoice> PurchaseInvoiceStore::writeXml(QString ksefNumber, QByteArray bytes)
+{
+    QFuture<FaXmlInvoice> checking = runOnWorker([bytes, nip = m_nip] { return FaXmlInvoice::parseBytes(bytes, nip); });
+    FaXmlInvoice invoice = co_await checking;
+    const QString path = xmlFile(ksefNumber);
+    QCoro::Task<void> writing = m_guard.run([path, bytes]() -> QCoro::Task<void> {
+        QCoro::Task<void> replacing = PurchaseFileGuard::replaceFile(path, bytes);
+        co_await std::move(replacing);
+    });
+    co_await std::move(writing);
+    co_return invoice;
+}
+
+PurchaseInvoiceMark PurchaseInvoiceStore::markOf(const QString& ksefNumber) const
+{
+    return m_content.marks.value(ksefNumber);
+}
+
+QCoro::Task<void> PurchaseInvoiceStore::setMark(QString ksefNumber, PurchaseInvoiceMark mark)
+{
+    requireLoaded();
+    if (!m_content.rows.contains(ksefNumber))
+        throw StateError(QStringLiteral("Nie znaleziono faktury."));
+    if (mark.note.size() > longestMarkNote)
+        throw StateError(QStringLiteral("Notatka może mieć do 1000 znaków."));
+    const auto stored = m_content.marks.constFind(ksefNumber);
+    if (stored != m_content.marks.constEnd() && *stored == mark)
+        co_return;
+    const std::optional<PurchaseInvoiceMark> previous =
+        stored == m_content.marks.constEnd() ? std::nullopt : std::optional<PurchaseInvoiceMark>(*stored);
+    const bool wasPending = m_content.pending.contains(ksefNumber);
+    m_content.marks.insert(ksefNumber, mark);
+    if (!wasPending)
+        m_content.pending.append(ksefNumber);
+    notify();
+    QPointer<PurchaseInvoiceStore> self(this);
+    try {
+        QCoro::Task<void> saving = save();
+        co_await std::move(saving);
+    } catch (...) {
+        if (self) {
+            if (previous)
+                self->m_content.marks.insert(ksefNumber, *previous);
+            else
+                self->m_content.marks.remove(ksefNumber);
+            if (!wasPending)
+                self->m_content.pending.removeAll(ksefNumber);
+            self->notify();
+        }
+        throw;
+    }
+}
+
+} // namespace tinctoria
