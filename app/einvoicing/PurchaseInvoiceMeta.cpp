@@ -2,11 +2,37 @@
 
 #include "einvoicing/EinvoicingTexts.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace tinctoria {
 
 namespace {
+
+constexpr qint64 microsPerDay = 86'400'000'000;
+
+// "yyyy-MM-dd" of a real day, read digit by digit.
+std::optional<QDate> plainDay(const QString& text)
+{
+    if (text.size() != 10 || text.at(4) != u'-' || text.at(7) != u'-')
+        return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part) {
+        for (int i = starts[part]; i < starts[part] + lengths[part]; ++i) {
+            const QChar c = text.at(i);
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            parts[part] = parts[part] * 10 + (c.unicode() - u'0');
+        }
+    }
+    const QDate day(parts[0], parts[1], parts[2]);
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
+}
 
 QString textOf(const Json& row, std::string_view key)
 {
@@ -23,22 +49,34 @@ bool isKsefNumber(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
-PurchaseInvoiceMeta PurchaseInvoiceMeta::fromJson(const Json& object)
+qint64 PurchaseInvoiceMeta::wallClockOf(const Instant& moment)
+{
+    const QDateTime local = moment.toLocal().toDateTime();
+    return local.date().toJulianDay() * microsPerDay + qint64(local.time().msecsSinceStartOfDay()) * 1000
+           + moment.microsWithinMilli();
+}
+
+PurchaseInvoiceMeta PurchaseInvoiceMeta::fromJson(Json object)
 {
     json::requireMap(object, "purchase row");
     auto data = std::make_shared<Data>();
     data->ksefNumber = textOf(object, "ksefNumber");
     if (!isKsefNumber(data->ksefNumber))
         throw StateError(einvoicingText::invalidKsefNumber());
-    data->row = object;
     data->invoiceNumber = textOf(object, "invoiceNumber");
     data->issueDate = textOf(object, "issueDate");
     data->seller = textOf(object, "seller");
     data->sellerNip = textOf(object, "sellerNip");
     data->currency = textOf(object, "currency");
     data->grossAmount = textOf(object, "grossAmount");
-    if (!data->issueDate.isEmpty())
-        data->issuedAt = Instant::parseIso(data->issueDate);
+    // Issue dates are nearly always plain days: those are read without the general parser and its zone work.
+    if (const std::optional<QDate> day = plainDay(data->issueDate)) {
+        data->issueWallClock = day->toJulianDay() * microsPerDay;
+    } else if (!data->issueDate.isEmpty()) {
+        if (const std::optional<Instant> moment = Instant::parseIso(data->issueDate))
+            data->issueWallClock = wallClockOf(*moment);
+    }
+    data->row = std::move(object);
     PurchaseInvoiceMeta meta;
     meta.m_data = std::move(data);
     return meta;

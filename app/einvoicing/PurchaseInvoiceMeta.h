@@ -20,7 +20,7 @@ class PurchaseInvoiceMeta {
 public:
     // Takes a copy of the object. A "ksefNumber" that is no KSeF number throws StateError "Nieprawidłowy numer
     // dokumentu KSeF."; a value that is no object throws FormatError.
-    static PurchaseInvoiceMeta fromJson(const Json& object);
+    static PurchaseInvoiceMeta fromJson(Json object);
 
     const Json& toJson() const { return m_data->row; }
     const QString& ksefNumber() const noexcept { return m_data->ksefNumber; }
@@ -32,8 +32,12 @@ public:
     const QString& grossAmount() const noexcept { return m_data->grossAmount; }
     // Any other key as text ("" when absent).
     QString text(std::string_view key) const;
-    // The issue date read as a date or date-time (a date alone is local midnight); none when empty or unreadable.
-    const std::optional<Instant>& issuedAt() const noexcept { return m_data->issuedAt; }
+    // The issue date as a local wall-clock time (see wallClockOf; a date alone is its midnight, a time with a zone is
+    // taken to local time first); none when the text is empty or no date.
+    std::optional<qint64> issueWallClock() const noexcept { return m_data->issueWallClock; }
+    // A moment as the local calendar shows it, in microseconds from the start of the Julian day count: comparing
+    // two of these compares local dates and times without any zone arithmetic.
+    static qint64 wallClockOf(const Instant& moment);
 
     friend bool operator==(const PurchaseInvoiceMeta& a, const PurchaseInvoiceMeta& b)
     {
@@ -51,7 +55,7 @@ private:
         QString sellerNip;
         QString currency;
         QString grossAmount;
-        std::optional<Instant> issuedAt;
+        std::optional<qint64> issueWallClock;
     };
 
     PurchaseInvoiceMeta() = default;

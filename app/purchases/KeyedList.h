@@ -26,6 +26,8 @@ public:
         return it == m_index.constEnd() ? nullptr : &m_values.at(*it);
     }
     const Value& valueAt(qsizetype position) const { return m_values.at(position); }
+    // The position of the key, or -1.
+    qsizetype indexOf(const QString& key) const { return m_index.value(key, -1); }
 
     void insert(const QString& key, Value value)
     {

@@ -1,5 +1,6 @@
 #include "purchases/PurchaseInvoiceStore.h"
 
+#include "base/JsonStreamedLists.h"
 #include "purchases/PurchaseSearchText.h"
 #include "sync/DurableFile.h"
 #include "sync/WorkerTask.h"
@@ -7,6 +8,8 @@
 #include <QCoroFuture>
 #include <QCryptographicHash>
 
+#include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 namespace tinctoria {
@@ -92,6 +95,18 @@ bool isIntegerValue(const Json& value) { return value.is_number_integer(); }
 
 } // namespace
 
+void PurchaseIndexContent::put(PurchaseInvoiceMeta row)
+{
+    const QString number = row.ksefNumber();
+    QString searched = purchaseSearchText(row);
+    const qsizetype position = rows.indexOf(number);
+    rows.insert(number, std::move(row));
+    if (position < 0)
+        searchTexts.append(std::move(searched));
+    else
+        searchTexts[position] = std::move(searched);
+}
+
 std::optional<PurchaseIndexContent> readPurchaseIndexNow(const QString& path, const QString& scopeKey)
 {
     const std::optional<qint64> size = fileSizeNow(path);
@@ -104,28 +119,45 @@ std::optional<PurchaseIndexContent> readPurchaseIndexNow(const QString& path, co
         return std::nullopt;
     if (bytes->size() > maxPurchaseIndexBytes)
         throw StateError(QStringLiteral("Lokalna lista faktur jest zbyt duża."));
-    const Json index = json::parse(*bytes);
-    json::requireMap(index, "index.json");
+    // The rows are taken one at a time as they are read: a list of thousands is never built as one tree.
+    PurchaseIndexContent content;
+    bool rowsSeen = false;
+    std::exception_ptr rowFailure;
+    json::StreamedLists lists;
+    lists.streamed = [&rowsSeen](std::string_view key) {
+        if (key != "rows")
+            return false;
+        rowsSeen = true;
+        return true;
+    };
+    lists.restarted = [&content, &rowFailure](std::string_view) {
+        content = PurchaseIndexContent();
+        rowFailure = nullptr;
+    };
+    lists.element = [&content, &rowFailure](std::string_view, qsizetype, Json row) {
+        if (rowFailure)
+            return;
+        try {
+            if (!row.is_object())
+                throw FormatError(QStringLiteral("Lokalna lista faktur zawiera wiersz, który nie jest obiektem."));
+            content.put(PurchaseInvoiceMeta::fromJson(std::move(row)));
+        } catch (...) {
+            rowFailure = std::current_exception();
+        }
+    };
+    const std::optional<Json> parsed = json::parseWithStreamedLists(*bytes, lists);
+    if (!parsed)
+        throw FormatError(QStringLiteral("Lokalna lista faktur nie jest poprawnym plikiem JSON."));
+    const Json& index = *parsed;
     const Json scope = json::valueOrNull(index, "scope");
     const Json environment = json::valueOrNull(index, "environment");
     if (!scope.is_string() || json::qstr(scope.get<std::string>()) != scopeKey || !environment.is_string()
         || environment.get<std::string>() != "PROD")
         throw StateError(QStringLiteral("Lokalna lista należy do innego konta lub środowiska."));
-
-    PurchaseIndexContent content;
-    const Json rows = json::valueOrNull(index, "rows");
-    if (!rows.is_array())
+    if (!rowsSeen || index.contains("rows"))
         throw FormatError(QStringLiteral("Lokalna lista faktur nie zawiera wierszy."));
-    content.rows.reserve(qsizetype(rows.size()));
-    content.searchTexts.reserve(qsizetype(rows.size()));
-    for (const Json& row : rows) {
-        if (!row.is_object())
-            throw FormatError(QStringLiteral("Lokalna lista faktur zawiera wiersz, który nie jest obiektem."));
-        PurchaseInvoiceMeta meta = PurchaseInvoiceMeta::fromJson(row);
-        const QString number = meta.ksefNumber();
-        content.searchTexts.insert(number, purchaseSearchText(meta));
-        content.rows.insert(number, std::move(meta));
-    }
+    if (rowFailure)
+        std::rethrow_exception(rowFailure);
     if (const auto it = index.find("organizations"); it != index.end() && it->is_object()) {
         for (const auto& [number, mark] : it->items()) {
             const QString key = json::qstr(number);
@@ -204,6 +236,7 @@ QCoro::Task<void> PurchaseInvoiceStore::load()
             co_return;
         if (content)
             self->m_content = std::move(*content);
+        self->m_newestFirstValid = false;
         self->m_loaded = true;
         self->notify();
     });
@@ -244,11 +277,9 @@ QCoro::Task<void> PurchaseInvoiceStore::save()
 QCoro::Task<void> PurchaseInvoiceStore::putRows(QList<PurchaseInvoiceMeta> rows)
 {
     requireLoaded();
-    for (PurchaseInvoiceMeta& row : rows) {
-        const QString number = row.ksefNumber();
-        m_content.searchTexts.insert(number, purchaseSearchText(row));
-        m_content.rows.insert(number, std::move(row));
-    }
+    for (PurchaseInvoiceMeta& row : rows)
+        m_content.put(std::move(row));
+    m_newestFirstValid = false;
     notify();
     QCoro::Task<void> saving = save();
     co_await std::move(saving);
@@ -295,6 +326,26 @@ QCoro::Task<FaXmlInvoice> PurchaseInvoiceStore::writeXml(QString ksefNumber, QBy
     });
     co_await std::move(writing);
     co_return invoice;
+}
+
+QString PurchaseInvoiceStore::searchText(const QString& ksefNumber) const
+{
+    const qsizetype position = m_content.rows.indexOf(ksefNumber);
+    return position < 0 ? QString() : m_content.searchTexts.at(position);
+}
+
+const QList<qsizetype>& PurchaseInvoiceStore::newestFirst() const
+{
+    if (!m_newestFirstValid) {
+        m_newestFirst.resize(m_content.rows.size());
+        std::iota(m_newestFirst.begin(), m_newestFirst.end(), qsizetype(0));
+        const KeyedList<PurchaseInvoiceMeta>& rows = m_content.rows;
+        std::stable_sort(m_newestFirst.begin(), m_newestFirst.end(), [&rows](qsizetype a, qsizetype b) {
+            return rows.valueAt(a).issueDate() > rows.valueAt(b).issueDate();
+        });
+        m_newestFirstValid = true;
+    }
+    return m_newestFirst;
 }
 
 PurchaseInvoiceMark PurchaseInvoiceStore::markOf(const QString& ksefNumber) const

@@ -27,8 +27,11 @@ inline constexpr qint64 maxPurchaseIndexBytes = 10'000'000;
 // What "index.json" holds, read in one go so a file that fails part-way changes nothing.
 struct PurchaseIndexContent {
     KeyedList<PurchaseInvoiceMeta> rows;
-    // The folded search text of each row, made once when the row arrives.
-    QHash<QString, QString> searchTexts;
+    // The folded search text of each row, by its position in rows, made once when the row arrives.
+    QList<QString> searchTexts;
+
+    // Puts the row under its number (a known number keeps its place) with its search text.
+    void put(PurchaseInvoiceMeta row);
     QHash<QString, PurchaseInvoiceMark> marks;
     QHash<QString, qint64> revisions;
     QList<QString> pending;
@@ -88,14 +91,24 @@ public:
     PurchaseInvoiceMark markOf(const QString& ksefNumber) const;
     // Whether a mark is stored for the number (a document without one counts as new).
     bool hasMark(const QString& ksefNumber) const { return m_content.marks.contains(ksefNumber); }
+    // Whether the document's own mark says it was opened.
+    bool isRead(const QString& ksefNumber) const
+    {
+        const auto mark = m_content.marks.constFind(ksefNumber);
+        return mark != m_content.marks.constEnd() && mark->read;
+    }
 
     const KeyedList<PurchaseInvoiceMeta>& rows() const noexcept { return m_content.rows; }
     const QHash<QString, PurchaseInvoiceMark>& marks() const noexcept { return m_content.marks; }
     const QHash<QString, qint64>& revisions() const noexcept { return m_content.revisions; }
     const QList<QString>& pending() const noexcept { return m_content.pending; }
     const QHash<QString, PurchaseInvoiceMarkRecord>& conflicts() const noexcept { return m_content.conflicts; }
-    // The folded search text of a stored row ("" for an unknown number).
-    QString searchText(const QString& ksefNumber) const { return m_content.searchTexts.value(ksefNumber); }
+    // The folded search text of a stored row ("" for an unknown number), and of the row at a position of rows().
+    QString searchText(const QString& ksefNumber) const;
+    const QString& searchTextAt(qsizetype position) const { return m_content.searchTexts.at(position); }
+    // The positions of rows() by issue date text, newest first (rows of one date in their stored order). Kept
+    // until the rows change.
+    const QList<qsizetype>& newestFirst() const;
 
     // The text of "index.json" for the current state.
     QByteArray encodeIndex() const;
@@ -110,6 +123,8 @@ private:
     PurchaseFileGuard m_guard;
     PurchaseIndexContent m_content;
     bool m_loaded = false;
+    mutable QList<qsizetype> m_newestFirst;
+    mutable bool m_newestFirstValid = false;
     // Loads asked for while one runs wait for it and then find the store loaded.
     TaskChain m_loads;
 };

@@ -52,19 +52,15 @@ PurchasePaymentBalance PurchasePaymentBalance::compute(const PurchasePaymentBasi
             balance.m_settled -= entry.amountMinorUnits();
         }
     }
+    balance.m_remaining = basis.grossMinorUnits() - balance.m_settled;
     return balance;
 }
 
-BigInteger PurchasePaymentBalance::amountDue() const
-{
-    BigInteger left = remaining();
-    return left.sign() > 0 ? left : BigInteger();
-}
+BigInteger PurchasePaymentBalance::amountDue() const { return m_remaining.sign() > 0 ? m_remaining : BigInteger(); }
 
 BigInteger PurchasePaymentBalance::amountToRecover() const
 {
-    BigInteger left = remaining();
-    return left.sign() < 0 ? -left : BigInteger();
+    return m_remaining.sign() < 0 ? -m_remaining : BigInteger();
 }
 
 QString PurchasePaymentBalance::statusText() const
@@ -93,17 +89,20 @@ QString PurchasePaymentBalance::methodsText() const
 
 PurchaseDeadline PurchasePaymentBalance::deadline(const Instant& now, bool issuerPaid) const
 {
-    if (remaining().isZero())
+    return deadline(now.toLocal().toDateTime().date(), issuerPaid);
+}
+
+PurchaseDeadline PurchasePaymentBalance::deadline(const QDate& today, bool issuerPaid) const
+{
+    if (m_remaining.isZero())
         return {PurchaseDeadlineState::settled, std::nullopt};
-    if (m_basis.grossMinorUnits().sign() < 0 || amountToRecover().sign() > 0)
+    if (m_basis.grossMinorUnits().sign() < 0 || m_remaining.sign() < 0)
         return {PurchaseDeadlineState::refund, std::nullopt};
     if (issuerPaid && !m_hasEntries)
         return {PurchaseDeadlineState::reportedPaid, std::nullopt};
-    if (!m_basis.dueDate())
+    if (!m_basis.dueDay())
         return {PurchaseDeadlineState::unknown, std::nullopt};
-    const QDate today = now.toLocal().toDateTime().date();
-    const QDate due = QDate::fromString(*m_basis.dueDate(), Qt::ISODate);
-    const int days = int(today.daysTo(due));
+    const int days = int(today.daysTo(*m_basis.dueDay()));
     if (days < 0)
         return {PurchaseDeadlineState::overdue, days};
     if (days > soonWithinDays)

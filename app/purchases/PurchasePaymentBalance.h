@@ -28,7 +28,7 @@ public:
     const QStringList& methods() const noexcept { return m_methods; }
 
     // Gross minus settled; negative when more was paid.
-    BigInteger remaining() const { return m_basis.grossMinorUnits() - m_settled; }
+    const BigInteger& remaining() const noexcept { return m_remaining; }
     BigInteger amountDue() const;
     BigInteger amountToRecover() const;
 
@@ -40,6 +40,8 @@ public:
     // Whether and when the invoice must be paid, seen on the calendar day of `now`; `issuerPaid` is the XML's own
     // word that it is paid. Days are counted between calendar dates, so the hour and a clock change do not matter.
     PurchaseDeadline deadline(const Instant& now, bool issuerPaid) const;
+    // The same seen on the local day `today`.
+    PurchaseDeadline deadline(const QDate& today, bool issuerPaid) const;
 
 private:
     explicit PurchasePaymentBalance(PurchasePaymentBasis basis)
@@ -49,6 +51,7 @@ private:
 
     PurchasePaymentBasis m_basis;
     BigInteger m_settled;
+    BigInteger m_remaining;
     bool m_hasEntries = false;
     QStringList m_methods;
 };

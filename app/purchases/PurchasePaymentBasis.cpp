@@ -20,6 +20,8 @@ PurchasePaymentBasis PurchasePaymentBasis::init(const QString& grossAmount, cons
         throw StateError(QStringLiteral("Nieprawidłowe dane rozliczenia."));
     basis.m_currency = currency;
     basis.m_dueDate = dueDate;
+    if (dueDate)
+        basis.m_dueDay = QDate::fromString(*dueDate, Qt::ISODate);
     return basis;
 }
 

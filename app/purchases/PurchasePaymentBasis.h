@@ -3,6 +3,7 @@
 #include "base/BigInteger.h"
 #include "base/Json.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -31,6 +32,8 @@ public:
     const BigInteger& grossMinorUnits() const noexcept { return m_grossMinorUnits; }
     const QString& currency() const noexcept { return m_currency; }
     const std::optional<QString>& dueDate() const noexcept { return m_dueDate; }
+    // The due date as a day.
+    const std::optional<QDate>& dueDay() const noexcept { return m_dueDay; }
 
     bool operator==(const PurchasePaymentBasis& other) const
     {
@@ -44,6 +47,7 @@ private:
     BigInteger m_grossMinorUnits;
     QString m_currency;
     std::optional<QString> m_dueDate;
+    std::optional<QDate> m_dueDay;
 };
 
 } // namespace tinctoria

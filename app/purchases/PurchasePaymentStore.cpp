@@ -129,9 +129,12 @@ void PurchasePaymentStore::requireLoaded() const
         throw StateError(QStringLiteral("Historia płatności nie została wczytana. Odśwież ekran zakupów."));
 }
 
-void PurchasePaymentStore::changedNow()
+void PurchasePaymentStore::changedNow(const std::optional<QString>& documentKey)
 {
-    m_balances.clear();
+    if (documentKey)
+        m_balances.remove(*documentKey);
+    else
+        m_balances.clear();
     notify();
 }
 
@@ -162,7 +165,7 @@ QCoro::Task<void> PurchasePaymentStore::setBasis(QString documentKey, PurchasePa
     const std::optional<PurchasePaymentBasis> previous =
         stored ? std::optional<PurchasePaymentBasis>(*stored) : std::nullopt;
     m_content.bases.insert(documentKey, std::move(basis));
-    changedNow();
+    changedNow(documentKey);
     QPointer<PurchasePaymentStore> self(this);
     try {
         QCoro::Task<void> saving = save();
@@ -174,7 +177,7 @@ QCoro::Task<void> PurchasePaymentStore::setBasis(QString documentKey, PurchasePa
                 self->m_content.bases.insert(documentKey, *previous);
             else
                 self->m_content.bases.remove(documentKey);
-            self->changedNow();
+            self->changedNow(documentKey);
         }
         throw;
     }
@@ -229,7 +232,7 @@ QCoro::Task<void> PurchasePaymentStore::addPending(QString documentKey, Purchase
     if (entry.paidOn() > isoDateString(Clock::nowLocal()))
         throw StateError(QStringLiteral("Data płatności nie może być przyszła."));
     m_content.pending.insert(documentKey, std::move(entry));
-    changedNow();
+    changedNow(documentKey);
     QPointer<PurchasePaymentStore> self(this);
     try {
         QCoro::Task<void> saving = save();
@@ -237,7 +240,7 @@ QCoro::Task<void> PurchasePaymentStore::addPending(QString documentKey, Purchase
     } catch (...) {
         if (self) {
             self->m_content.pending.remove(documentKey);
-            self->changedNow();
+            self->changedNow(documentKey);
         }
         throw;
     }
@@ -317,7 +320,7 @@ QCoro::Task<void> PurchasePaymentStore::commitPending(QList<QString> documentKey
         if (rejection) {
             // A rejection is final: the entry leaves the file.
             self->m_content.pending.remove(key);
-            self->changedNow();
+            self->changedNow(key);
             QCoro::Task<void> saving = self->save();
             co_await std::move(saving);
             throw *rejection;
@@ -330,7 +333,7 @@ QCoro::Task<void> PurchasePaymentStore::commitPending(QList<QString> documentKey
         const bool hadEvents = self->m_content.events.contains(key);
         self->m_content.events.insert(key, updated);
         self->m_content.pending.remove(key);
-        self->changedNow();
+        self->changedNow(key);
         try {
             QCoro::Task<void> saving = self->save();
             co_await std::move(saving);
@@ -341,7 +344,7 @@ QCoro::Task<void> PurchasePaymentStore::commitPending(QList<QString> documentKey
                 else
                     self->m_content.events.remove(key);
                 self->m_content.pending.insert(key, entry);
-                self->changedNow();
+                self->changedNow(key);
             }
             throw;
         }

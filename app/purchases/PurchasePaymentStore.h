@@ -96,7 +96,8 @@ public:
 
 private:
     void requireLoaded() const;
-    void changedNow();
+    // Tells the change; the kept balance of the one document it touched (all of them without a key) goes.
+    void changedNow(const std::optional<QString>& documentKey = std::nullopt);
     // The commit's check of one pending entry against the stored basis and the committed history.
     void validatePending(const QString& documentKey, const PurchasePaymentEntry& entry,
                          const QList<PurchasePaymentEntry>& committed) const;

@@ -33,8 +33,7 @@ PurchasesState::PurchasesState(Inputs inputs, QObject* parent)
     , m_inputs(std::move(inputs))
 {
     const PurchasePeriod period = monthsPeriod(1, Clock::nowLocal());
-    m_periodFrom = period.from;
-    m_periodTo = period.to;
+    setPeriod(period.from, period.to);
     m_timer.setInterval(redrawEvery);
     // Day counts of the deadlines follow the date while the screen stays open.
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -51,10 +50,7 @@ void PurchasesState::start()
         connect(m_inputs.store, &AppStore::changed, this, &PurchasesState::rebuild);
     // Both stores tell their changes; each may come from another user of the same folder.
     connect(m_inputs.invoices.get(), &PurchaseInvoiceStore::changed, this, &PurchasesState::rebuild);
-    connect(m_inputs.payments.get(), &PurchasePaymentStore::changed, this, [this] {
-        m_xmlBalances.clear();
-        rebuild();
-    });
+    connect(m_inputs.payments.get(), &PurchasePaymentStore::changed, this, &PurchasesState::rebuild);
     m_timer.start();
     startDetached(loadStores(), this, [](const std::exception_ptr&) {});
 }
@@ -64,6 +60,14 @@ void PurchasesState::dispose()
     m_shown = false;
     m_timer.stop();
     disconnect();
+}
+
+void PurchasesState::setPeriod(const Instant& from, const Instant& to)
+{
+    m_periodFrom = from;
+    m_periodTo = to;
+    m_periodFromWallClock = PurchaseInvoiceMeta::wallClockOf(from);
+    m_periodToWallClock = PurchaseInvoiceMeta::wallClockOf(to);
 }
 
 void PurchasesState::rebuild()
@@ -119,7 +123,7 @@ QCoro::Task<void> PurchasesState::loadStores()
 QCoro::Task<void> PurchasesState::keepParsed(const PurchaseInvoiceMeta& row, const FaXmlInvoice& invoice)
 {
     m_parsedDocuments.insert(row.ksefNumber(), invoice);
-    m_xmlBalances.remove(row.ksefNumber());
+    ++m_parsedRevision;
     const std::shared_ptr<PurchasePaymentStore> payments = m_inputs.payments;
     QCoro::Task<void> storing = payments->setBasis(row.ksefNumber(), PurchasePaymentBasis::fromXml(invoice));
     co_await std::move(storing);
@@ -130,8 +134,7 @@ void PurchasesState::selectMonths(int months)
     if (m_busy)
         return;
     const PurchasePeriod period = monthsPeriod(months, Clock::nowLocal());
-    m_periodFrom = period.from;
-    m_periodTo = period.to;
+    setPeriod(period.from, period.to);
     m_monthsChip = months;
     m_rangeFetch.reset();
     m_hasMore = false;
@@ -145,8 +148,8 @@ void PurchasesState::selectRange(const QDate& first, const QDate& last)
 {
     if (m_busy || !first.isValid() || !last.isValid())
         return;
-    m_periodFrom = *Instant::fromLocalFields(first.year(), first.month(), first.day());
-    m_periodTo = *Instant::fromLocalFields(last.year(), last.month(), last.day(), 23, 59, 59);
+    setPeriod(*Instant::fromLocalFields(first.year(), first.month(), first.day()),
+              *Instant::fromLocalFields(last.year(), last.month(), last.day(), 23, 59, 59));
     m_monthsChip.reset();
     m_rangeFetch.reset();
     m_hasMore = false;

@@ -7,6 +7,7 @@
 #include "base/Instant.h"
 #include "einvoicing/FaXmlInvoice.h"
 #include "einvoicing/PurchaseInvoiceMeta.h"
+#include "purchases/DecimalSum.h"
 #include "purchases/PurchaseDeadline.h"
 #include "purchases/PurchasePaymentBalance.h"
 #include "purchases/PurchasePeriod.h"
@@ -14,6 +15,7 @@
 #include "purchases/PurchaseStatus.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -24,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace tinctoria {
 
@@ -46,6 +49,12 @@ std::optional<QString> sumDecimalTexts(const QList<QString>& texts);
 
 // A state error's own message; for anything else "Nie odczytano faktur. Sprawdź połączenie i spróbuj ponownie.".
 QString purchasesErrorText(const std::exception_ptr& failure);
+
+// The rows the list shows, newest first, with their positions in the invoice store's rows.
+struct PurchaseVisibleList {
+    QList<PurchaseInvoiceMeta> rows;
+    QList<qsizetype> positions;
+};
 
 // What the header shows over the visible list.
 struct PurchaseListSummary {
@@ -148,14 +157,15 @@ public:
 
     // ---- the list ---------------------------------------------------------------------------------------------
     // The stored rows that pass the period, search and filters, newest issue date first.
-    QList<PurchaseInvoiceMeta> visibleRows() const;
+    QList<PurchaseInvoiceMeta> visibleRows() const { return visibleList().rows; }
+    PurchaseVisibleList visibleList() const;
     bool matchesPeriodAndSearch(const PurchaseInvoiceMeta& row, const QStringList& queryPieces) const;
     bool matchesPaymentFilter(const PurchaseInvoiceMeta& row) const;
     // The register's balance, else one of the XML's basis without entries, else none.
     std::shared_ptr<const PurchasePaymentBalance> paymentBalanceOf(const PurchaseInvoiceMeta& row) const;
     PurchaseDeadline deadlineOf(const PurchaseInvoiceMeta& row) const;
-    // The counts and sums over the given visible rows.
-    PurchaseListSummary summaryOf(const QList<PurchaseInvoiceMeta>& visible) const;
+    // The counts and sums over the visible rows.
+    PurchaseListSummary summaryOf(const PurchaseVisibleList& visible) const;
     // "dd.MM.yyyy" of the local day.
     static QString formatDate(const Instant& value);
 
@@ -165,16 +175,49 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    void setPeriod(const Instant& from, const Instant& to);
     bool mayContinue() const { return m_shown && hasAccess(); }
     QCoro::Task<void> keepParsed(const PurchaseInvoiceMeta& row, const FaXmlInvoice& invoice);
+    // What the list needs of one stored row, kept by the row's position in the store and made again for all rows
+    // when the rows, their marks, the payment register, the parsed documents or the day changed: every redraw
+    // reads it for thousands of rows.
+    struct RowFigures {
+        // paymentBalanceOf: the register's balance, else the XML's.
+        std::shared_ptr<const PurchasePaymentBalance> balance;
+        // The balance is the register's own (it counts in the own-register sums).
+        bool stored = false;
+        PurchaseDeadline deadline;
+        bool read = false;
+        PurchaseStatus status = PurchaseStatus::review;
+        // Currencies by their index in m_currencies; -1: none.
+        int grossCurrency = -1;
+        int ownCurrency = -1;
+        std::optional<DecimalSum::Value> gross;
+        BigInteger due;
+        BigInteger toRecover;
+        // The text the payment-form filters search, made when a filter first asks.
+        mutable std::optional<QString> methodText;
+    };
+
+    const QList<RowFigures>& figures() const;
+    // The figures of a row of the store, or none for a row the store does not hold as it is.
+    const RowFigures* figuresOf(const PurchaseInvoiceMeta& row) const;
+    std::shared_ptr<const PurchasePaymentBalance> computeBalance(const PurchaseInvoiceMeta& row) const;
+    bool passesPaymentFilter(const RowFigures& figures, const PurchaseInvoiceMeta& row) const;
     // The text the payment filters search: the XML's forms and the own payments' methods, folded.
-    QString methodText(const PurchaseInvoiceMeta& row) const;
+    QString methodText(const RowFigures& figures, const PurchaseInvoiceMeta& row) const;
+    int currencyId(const QString& currency) const;
+    // The local day of now; found again only when now leaves the day found last.
+    QDate today() const;
 
     Inputs m_inputs;
     bool m_shown = true;
     bool m_active = true;
     Instant m_periodFrom;
     Instant m_periodTo;
+    // The period as the local calendar shows it, for comparing issue dates.
+    qint64 m_periodFromWallClock = 0;
+    qint64 m_periodToWallClock = 0;
     std::optional<int> m_monthsChip = 1;
     bool m_loading = true;
     bool m_busy = false;
@@ -189,9 +232,14 @@ private:
     std::optional<QString> m_infoText;
     std::optional<QString> m_warningText;
     QHash<QString, FaXmlInvoice> m_parsedDocuments;
-    // Balances of the XML's basis for documents the register holds none for.
-    mutable QHash<QString, std::shared_ptr<const PurchasePaymentBalance>> m_xmlBalances;
     QTimer m_timer;
+    quint64 m_parsedRevision = 0;
+    mutable QList<RowFigures> m_figures;
+    mutable QList<QString> m_currencies;
+    mutable std::optional<std::tuple<quint64, quint64, quint64, QDate>> m_figuresMadeAt;
+    mutable QDate m_today;
+    mutable qint64 m_todayStarts = 0;
+    mutable qint64 m_todayEnds = 0;
 };
 
 } // namespace tinctoria

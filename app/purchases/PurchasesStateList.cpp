@@ -5,11 +5,11 @@
 
 #include "base/Clock.h"
 #include "einvoicing/FaXmlLabels.h"
+#include "purchases/DecimalSum.h"
 #include "purchases/PurchaseInvoiceStore.h"
 #include "purchases/PurchasePaymentStore.h"
 #include "purchases/PurchaseSearchText.h"
 
-#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -17,50 +17,6 @@
 namespace tinctoria {
 
 namespace {
-
-constexpr qsizetype longestUnits = 30;
-constexpr qsizetype longestFraction = 10;
-// Digits that always fit a 64-bit integer.
-constexpr qsizetype fastDigits = 18;
-
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// The text without its point as an integer, and its number of decimals; none when it is not a plain decimal.
-std::optional<std::pair<BigInteger, int>> decimalValue(const QString& text)
-{
-    const qsizetype size = text.size();
-    qsizetype i = text.startsWith(u'-') ? 1 : 0;
-    const bool negative = i == 1;
-    const qsizetype unitsStart = i;
-    while (i < size && isDigit(text.at(i)))
-        ++i;
-    const qsizetype units = i - unitsStart;
-    if (units < 1 || units > longestUnits)
-        return std::nullopt;
-    qsizetype fraction = 0;
-    if (i < size) {
-        if (text.at(i) != u'.')
-            return std::nullopt;
-        const qsizetype fractionStart = ++i;
-        while (i < size && isDigit(text.at(i)))
-            ++i;
-        fraction = i - fractionStart;
-        if (i != size || fraction < 1 || fraction > longestFraction)
-            return std::nullopt;
-    }
-    if (units + fraction <= fastDigits) {
-        qint64 value = 0;
-        for (qsizetype k = unitsStart; k < size; ++k) {
-            if (text.at(k) != u'.')
-                value = value * 10 + (text.at(k).unicode() - u'0');
-        }
-        return std::pair{BigInteger(negative ? -value : value), int(fraction)};
-    }
-    QString digits = text.mid(unitsStart);
-    digits.remove(u'.');
-    const BigInteger magnitude = *BigInteger::fromDecimal(digits);
-    return std::pair{negative ? -magnitude : magnitude, int(fraction)};
-}
 
 } // namespace
 
@@ -84,32 +40,20 @@ const QList<PurchasePaymentFilterChoice>& purchasePaymentFilters()
 
 std::optional<QString> sumDecimalTexts(const QList<QString>& texts)
 {
-    BigInteger sum;
-    int scale = 2;
+    DecimalSum sum;
     for (const QString& text : texts) {
-        std::optional<std::pair<BigInteger, int>> value = decimalValue(text);
+        const std::optional<DecimalSum::Value> value = DecimalSum::read(text);
         if (!value)
             return std::nullopt;
-        auto& [amount, decimals] = *value;
-        if (decimals > scale) {
-            sum = sum.timesPowerOfTen(decimals - scale);
-            scale = decimals;
-        }
-        sum += decimals < scale ? amount.timesPowerOfTen(scale - decimals) : amount;
+        sum.add(*value);
     }
-    QString digits = sum.magnitudeDigits();
-    while (digits.size() < scale + 1)
-        digits.prepend(u'0');
-    QString out = digits.left(digits.size() - scale) + u'.' + digits.right(scale);
-    if (sum.isNegative())
-        out.prepend(u'-');
-    return out;
+    return sum.text();
 }
 
 bool PurchasesState::matchesPeriodAndSearch(const PurchaseInvoiceMeta& row, const QStringList& queryPieces) const
 {
-    const std::optional<Instant>& issued = row.issuedAt();
-    if (!issued || *issued < m_periodFrom || *issued > m_periodTo)
+    const std::optional<qint64> issued = row.issueWallClock();
+    if (!issued || *issued < m_periodFromWallClock || *issued > m_periodToWallClock)
         return false;
     if (queryPieces.size() == 1 && queryPieces.front().isEmpty())
         return true;
@@ -118,133 +62,234 @@ bool PurchasesState::matchesPeriodAndSearch(const PurchaseInvoiceMeta& row, cons
                        [&searched](const QString& piece) { return searched.contains(piece); });
 }
 
-std::shared_ptr<const PurchasePaymentBalance> PurchasesState::paymentBalanceOf(const PurchaseInvoiceMeta& row) const
+std::shared_ptr<const PurchasePaymentBalance> PurchasesState::computeBalance(const PurchaseInvoiceMeta& row) const
 {
     if (std::shared_ptr<const PurchasePaymentBalance> stored = m_inputs.payments->balanceOf(row))
         return stored;
     const auto parsed = m_parsedDocuments.constFind(row.ksefNumber());
     if (parsed == m_parsedDocuments.constEnd())
         return nullptr;
-    const auto cached = m_xmlBalances.constFind(row.ksefNumber());
-    if (cached != m_xmlBalances.constEnd())
-        return *cached;
-    std::shared_ptr<const PurchasePaymentBalance> balance;
     try {
-        balance = std::make_shared<const PurchasePaymentBalance>(
+        return std::make_shared<const PurchasePaymentBalance>(
             PurchasePaymentBalance::compute(PurchasePaymentBasis::fromXml(*parsed), {}));
     } catch (const StateError&) {
-        balance.reset();
+        return nullptr;
     }
-    m_xmlBalances.insert(row.ksefNumber(), balance);
-    return balance;
+}
+
+int PurchasesState::currencyId(const QString& currency) const
+{
+    const qsizetype known = m_currencies.indexOf(currency);
+    if (known >= 0)
+        return int(known);
+    m_currencies.append(currency);
+    return int(m_currencies.size() - 1);
+}
+
+const QList<PurchasesState::RowFigures>& PurchasesState::figures() const
+{
+    const QDate day = today();
+    const auto madeAt = std::make_tuple(m_inputs.invoices->revision(), m_inputs.payments->revision(), m_parsedRevision, day);
+    if (m_figuresMadeAt == madeAt)
+        return m_figures;
+    const PurchaseInvoiceStore& invoices = *m_inputs.invoices;
+    const KeyedList<PurchaseInvoiceMeta>& rows = invoices.rows();
+    m_figures.clear();
+    m_figures.reserve(rows.size());
+    m_currencies.clear();
+    int lastGross = -1;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const PurchaseInvoiceMeta& row = rows.valueAt(i);
+        RowFigures& figures = m_figures.emplace_back();
+        const std::shared_ptr<const PurchasePaymentBalance> stored = m_inputs.payments->balanceOf(row);
+        figures.stored = stored != nullptr;
+        figures.balance = stored ? stored : computeBalance(row);
+        if (figures.balance) {
+            const auto parsed = m_parsedDocuments.constFind(row.ksefNumber());
+            const bool issuerPaid = parsed != m_parsedDocuments.constEnd() && parsed->isPaidPerIssuer();
+            figures.deadline = figures.balance->deadline(day, issuerPaid);
+        }
+        if (stored) {
+            figures.ownCurrency = currencyId(stored->basis().currency());
+            figures.due = stored->amountDue();
+            figures.toRecover = stored->amountToRecover();
+        }
+        if (const auto mark = invoices.marks().constFind(row.ksefNumber()); mark != invoices.marks().constEnd()) {
+            figures.read = mark->read;
+            figures.status = mark->status;
+        }
+        // Rows of one currency mostly follow each other.
+        figures.grossCurrency = lastGross >= 0 && m_currencies.at(lastGross) == row.currency() ? lastGross : currencyId(row.currency());
+        lastGross = figures.grossCurrency;
+        figures.gross = DecimalSum::read(row.grossAmount());
+    }
+    m_figuresMadeAt = madeAt;
+    return m_figures;
+}
+
+const PurchasesState::RowFigures* PurchasesState::figuresOf(const PurchaseInvoiceMeta& row) const
+{
+    const KeyedList<PurchaseInvoiceMeta>& rows = m_inputs.invoices->rows();
+    const qsizetype position = rows.indexOf(row.ksefNumber());
+    if (position < 0 || !(rows.valueAt(position) == row))
+        return nullptr;
+    return &figures().at(position);
+}
+
+std::shared_ptr<const PurchasePaymentBalance> PurchasesState::paymentBalanceOf(const PurchaseInvoiceMeta& row) const
+{
+    if (const RowFigures* figures = figuresOf(row))
+        return figures->balance;
+    return computeBalance(row);
 }
 
 PurchaseDeadline PurchasesState::deadlineOf(const PurchaseInvoiceMeta& row) const
 {
-    const std::shared_ptr<const PurchasePaymentBalance> balance = paymentBalanceOf(row);
+    if (const RowFigures* figures = figuresOf(row))
+        return figures->deadline;
+    const std::shared_ptr<const PurchasePaymentBalance> balance = computeBalance(row);
     if (!balance)
         return {};
     const auto parsed = m_parsedDocuments.constFind(row.ksefNumber());
-    const bool issuerPaid = parsed != m_parsedDocuments.constEnd() && parsed->isPaidPerIssuer();
-    return balance->deadline(Clock::nowLocal(), issuerPaid);
+    return balance->deadline(today(), parsed != m_parsedDocuments.constEnd() && parsed->isPaidPerIssuer());
 }
 
-QString PurchasesState::methodText(const PurchaseInvoiceMeta& row) const
+QDate PurchasesState::today() const
 {
-    const auto parsed = m_parsedDocuments.constFind(row.ksefNumber());
-    const QString forms = parsed == m_parsedDocuments.constEnd() ? QString() : parsed->paymentFormsText();
-    const std::shared_ptr<const PurchasePaymentBalance> balance = paymentBalanceOf(row);
-    return foldDiacritics(forms + u' ' + (balance ? balance->methodsText() : QString()));
+    const qint64 now = Clock::nowUtc().microsSinceEpoch();
+    if (now < m_todayStarts || now >= m_todayEnds || !m_today.isValid()) {
+        m_today = Clock::nowLocal().toDateTime().date();
+        const QDate next = m_today.addDays(1);
+        m_todayStarts = Instant::fromLocalFields(m_today.year(), m_today.month(), m_today.day())->microsSinceEpoch();
+        m_todayEnds = Instant::fromLocalFields(next.year(), next.month(), next.day())->microsSinceEpoch();
+    }
+    return m_today;
 }
 
-bool PurchasesState::matchesPaymentFilter(const PurchaseInvoiceMeta& row) const
+QString PurchasesState::methodText(const RowFigures& figures, const PurchaseInvoiceMeta& row) const
+{
+    if (!figures.methodText) {
+        const auto parsed = m_parsedDocuments.constFind(row.ksefNumber());
+        const QString forms = parsed == m_parsedDocuments.constEnd() ? QString() : parsed->paymentFormsText();
+        figures.methodText = foldDiacritics(forms + u' ' + (figures.balance ? figures.balance->methodsText() : QString()));
+    }
+    return *figures.methodText;
+}
+
+bool PurchasesState::passesPaymentFilter(const RowFigures& figures, const PurchaseInvoiceMeta& row) const
 {
     const QString& key = m_paymentFilter;
+    const PurchasePaymentBalance* balance = figures.balance.get();
     if (key == u"all")
         return true;
-    if (key == u"pay") {
-        const auto balance = paymentBalanceOf(row);
-        return balance && balance->amountDue().sign() > 0
-               && deadlineOf(row).state != PurchaseDeadlineState::reportedPaid;
-    }
+    if (key == u"pay")
+        return balance && balance->remaining().sign() > 0 && figures.deadline.state != PurchaseDeadlineState::reportedPaid;
     if (key == u"overdue")
-        return deadlineOf(row).state == PurchaseDeadlineState::overdue;
+        return figures.deadline.state == PurchaseDeadlineState::overdue;
     if (key == u"soon")
-        return deadlineOf(row).state == PurchaseDeadlineState::soon;
+        return figures.deadline.state == PurchaseDeadlineState::soon;
     if (key == u"issuer-paid")
-        return deadlineOf(row).state == PurchaseDeadlineState::reportedPaid;
-    if (key == u"settled") {
-        const auto balance = paymentBalanceOf(row);
+        return figures.deadline.state == PurchaseDeadlineState::reportedPaid;
+    if (key == u"settled")
         return balance && balance->remaining().isZero();
-    }
     if (key == u"cash")
-        return methodText(row).contains(u"gotowk");
+        return methodText(figures, row).contains(u"gotowk");
     if (key == u"transfer")
-        return methodText(row).contains(u"przelew");
+        return methodText(figures, row).contains(u"przelew");
     if (key == u"cod")
-        return methodText(row).contains(u"pobran");
-    if (key == u"receive") {
-        const auto balance = paymentBalanceOf(row);
-        return balance && balance->amountToRecover().sign() > 0;
-    }
+        return methodText(figures, row).contains(u"pobran");
+    if (key == u"receive")
+        return balance && balance->remaining().sign() < 0;
     if (key == u"pending")
         return m_inputs.payments->hasPending(row.ksefNumber());
     return true;
 }
 
-QList<PurchaseInvoiceMeta> PurchasesState::visibleRows() const
+bool PurchasesState::matchesPaymentFilter(const PurchaseInvoiceMeta& row) const
+{
+    if (const RowFigures* figures = figuresOf(row))
+        return passesPaymentFilter(*figures, row);
+    RowFigures alone;
+    alone.balance = computeBalance(row);
+    alone.deadline = deadlineOf(row);
+    return passesPaymentFilter(alone, row);
+}
+
+PurchaseVisibleList PurchasesState::visibleList() const
 {
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     const QStringList pieces = foldDiacritics(m_searchText).split(whiteSpace);
+    const bool everyText = pieces.size() == 1 && pieces.front().isEmpty();
     const PurchaseInvoiceStore& invoices = *m_inputs.invoices;
     const KeyedList<PurchaseInvoiceMeta>& rows = invoices.rows();
-    QList<const PurchaseInvoiceMeta*> passing;
-    passing.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const PurchaseInvoiceMeta& row = rows.valueAt(i);
-        if (!matchesPeriodAndSearch(row, pieces) || !matchesPaymentFilter(row))
+    const QList<RowFigures>& all = figures();
+    PurchaseVisibleList visible;
+    // The store keeps the rows in the list's order, so filtering keeps it.
+    for (const qsizetype position : invoices.newestFirst()) {
+        const PurchaseInvoiceMeta& row = rows.valueAt(position);
+        const std::optional<qint64> issued = row.issueWallClock();
+        if (!issued || *issued < m_periodFromWallClock || *issued > m_periodToWallClock)
             continue;
-        if (m_onlyNew && invoices.markOf(row.ksefNumber()).read)
+        if (!everyText) {
+            const QString& searched = invoices.searchTextAt(position);
+            if (!std::all_of(pieces.begin(), pieces.end(),
+                             [&searched](const QString& piece) { return searched.contains(piece); }))
+                continue;
+        }
+        const RowFigures& figures = all.at(position);
+        if (!passesPaymentFilter(figures, row))
             continue;
-        if (m_statusFilter && invoices.markOf(row.ksefNumber()).status != *m_statusFilter)
+        if (m_onlyNew && figures.read)
             continue;
-        passing.append(&row);
+        if (m_statusFilter && figures.status != *m_statusFilter)
+            continue;
+        visible.rows.append(row);
+        visible.positions.append(position);
     }
-    std::stable_sort(passing.begin(), passing.end(), [](const PurchaseInvoiceMeta* a, const PurchaseInvoiceMeta* b) {
-        return a->issueDate() > b->issueDate();
-    });
-    QList<PurchaseInvoiceMeta> visible;
-    visible.reserve(passing.size());
-    for (const PurchaseInvoiceMeta* row : std::as_const(passing))
-        visible.append(*row);
     return visible;
 }
 
-PurchaseListSummary PurchasesState::summaryOf(const QList<PurchaseInvoiceMeta>& visible) const
+PurchaseListSummary PurchasesState::summaryOf(const PurchaseVisibleList& visible) const
 {
+    const QList<RowFigures>& all = figures();
     PurchaseListSummary summary;
-    QMap<QString, QList<QString>> grossByCurrency;
-    for (const PurchaseInvoiceMeta& row : visible) {
-        if (!m_inputs.invoices->markOf(row.ksefNumber()).read)
+    // Sums by currency index; a currency with any amount that is no plain decimal shows no sum.
+    QList<std::optional<DecimalSum>> gross(m_currencies.size());
+    QList<bool> grossSeen(m_currencies.size(), false);
+    QList<qsizetype> ownLine(m_currencies.size(), -1);
+    for (const qsizetype position : visible.positions) {
+        const RowFigures& figures = all.at(position);
+        if (!figures.read)
             ++summary.newCount;
-        grossByCurrency[row.currency()].append(row.grossAmount());
-        const std::shared_ptr<const PurchasePaymentBalance> balance = m_inputs.payments->balanceOf(row);
-        if (!balance)
-            continue;
-        const QString& currency = balance->basis().currency();
-        auto own = std::find_if(summary.ownRegister.begin(), summary.ownRegister.end(),
-                                [&currency](const PurchaseListSummary::OwnRegister& line) { return line.currency == currency; });
-        if (own == summary.ownRegister.end()) {
-            summary.ownRegister.append({currency, BigInteger(), BigInteger()});
-            own = summary.ownRegister.end() - 1;
+        const int currency = figures.grossCurrency;
+        if (!grossSeen[currency]) {
+            grossSeen[currency] = true;
+            gross[currency].emplace();
         }
-        own->due += balance->amountDue();
-        own->toRecover += balance->amountToRecover();
+        if (gross[currency]) {
+            if (figures.gross)
+                gross[currency]->add(*figures.gross);
+            else
+                gross[currency].reset();
+        }
+        if (figures.ownCurrency < 0)
+            continue;
+        qsizetype& line = ownLine[figures.ownCurrency];
+        if (line < 0) {
+            line = summary.ownRegister.size();
+            summary.ownRegister.append({m_currencies.at(figures.ownCurrency), BigInteger(), BigInteger()});
+        }
+        summary.ownRegister[line].due += figures.due;
+        summary.ownRegister[line].toRecover += figures.toRecover;
     }
-    for (auto it = grossByCurrency.constBegin(); it != grossByCurrency.constEnd(); ++it) {
-        const std::optional<QString> sum = sumDecimalTexts(it.value());
-        summary.gross.append({it.key(), sum ? formatXmlAmount(*sum) : QStringLiteral("brak pełnych danych kwotowych")});
+    for (qsizetype i = 0; i < m_currencies.size(); ++i) {
+        if (!grossSeen[i])
+            continue;
+        summary.gross.append({m_currencies.at(i), gross[i] ? formatXmlAmount(gross[i]->text())
+                                                            : QStringLiteral("brak pełnych danych kwotowych")});
     }
+    std::sort(summary.gross.begin(), summary.gross.end(),
+              [](const PurchaseListSummary::Gross& a, const PurchaseListSummary::Gross& b) { return a.currency < b.currency; });
     return summary;
 }
 

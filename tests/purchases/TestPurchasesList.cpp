@@ -84,7 +84,7 @@ TEST_F(TestPurchasesList, FiltersByOwnMarks)
     EXPECT_EQ(visibleNumbers(), QStringList{numberOf(2)});
     state.setStatusFilter(PurchaseStatus::review);
     EXPECT_EQ(visibleNumbers(), QStringList{numberOf(1)});
-    EXPECT_EQ(state.summaryOf(state.visibleRows()).newCount, 1);
+    EXPECT_EQ(state.summaryOf(state.visibleList()).newCount, 1);
 }
 
 TEST_F(TestPurchasesList, SumsGrossPerCurrencyFromTheMetadata)
@@ -94,7 +94,7 @@ TEST_F(TestPurchasesList, SumsGrossPerCurrencyFromTheMetadata)
          row(numberOf(3), QStringLiteral("2025-03-07"), QStringLiteral("12.00"), QStringLiteral("EUR")),
          row(numberOf(4), QStringLiteral("2025-03-08"), QStringLiteral("5.00"), QString())});
     PurchasesState& state = openState();
-    const PurchaseListSummary summary = state.summaryOf(state.visibleRows());
+    const PurchaseListSummary summary = state.summaryOf(state.visibleList());
     ASSERT_EQ(summary.gross.size(), 3);
     EXPECT_EQ(summary.gross[0].currency, QString());
     EXPECT_EQ(summary.gross[0].text, QStringLiteral("5,00"));
@@ -103,7 +103,7 @@ TEST_F(TestPurchasesList, SumsGrossPerCurrencyFromTheMetadata)
     EXPECT_EQ(summary.gross[2].text, QStringLiteral("80,50"));
 
     put({row(numberOf(5), QStringLiteral("2025-03-09"), QStringLiteral("1 000,00"))});
-    EXPECT_EQ(state.summaryOf(state.visibleRows()).gross[2].text, QStringLiteral("brak pełnych danych kwotowych"));
+    EXPECT_EQ(state.summaryOf(state.visibleList()).gross[2].text, QStringLiteral("brak pełnych danych kwotowych"));
 }
 
 TEST_F(TestPurchasesList, OwnRegisterSumsCountOnlyBalancesTheRegisterHolds)
@@ -120,7 +120,7 @@ TEST_F(TestPurchasesList, OwnRegisterSumsCountOnlyBalancesTheRegisterHolds)
     const PurchasePaymentBasis first = PurchasePaymentBasis::init(QStringLiteral("100"), QStringLiteral("EUR"), QStringLiteral("2025-03-24"));
     pay(numberOf(1), first, "30");
     PurchasesState& state = openState();
-    const PurchaseListSummary summary = state.summaryOf(state.visibleRows());
+    const PurchaseListSummary summary = state.summaryOf(state.visibleList());
     ASSERT_EQ(summary.ownRegister.size(), 2);
     EXPECT_EQ(summary.ownRegister[0].currency, QStringLiteral("PLN"));
     EXPECT_EQ(formatMinorUnitsBig(summary.ownRegister[0].due), QStringLiteral("40.00"));

@@ -15,8 +15,8 @@ QString FaXmlFixture::text() const
     QString payment;
     if (dueDate)
         payment += QStringLiteral("<TerminPlatnosci><Termin>%1</Termin></TerminPlatnosci>").arg(*dueDate);
-    if (paidOn)
-        payment = QStringLiteral("<Zaplacono>1</Zaplacono><DataZaplaty>%1</DataZaplaty>").arg(*paidOn) + payment;
+    if (!paidOn.isEmpty())
+        payment = QStringLiteral("<Zaplacono>1</Zaplacono><DataZaplaty>%1</DataZaplaty>").arg(paidOn) + payment;
     if (!paymentForm.isEmpty())
         payment += QStringLiteral("<FormaPlatnosci>%1</FormaPlatnosci>").arg(paymentForm);
     QString xml = QStringLiteral(

@@ -23,8 +23,8 @@ struct FaXmlFixture {
     std::optional<QString> dueDate = QStringLiteral("2025-03-24");
     // FormaPlatnosci; empty: none.
     QString paymentForm = QStringLiteral("6");
-    // Zaplacono 1 with DataZaplaty.
-    std::optional<QString> paidOn;
+    // Zaplacono 1 with this DataZaplaty; empty: not paid.
+    QString paidOn;
     // "fa" writes every element as "fa:…" with the namespace bound to that prefix.
     QString prefix;
 

@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QCoroSignal>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,6 +29,8 @@ QCalendarWidget* calendarIn(QWidget* box, const QString& caption, const QString&
     calendar->setObjectName(name);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(std::clamp(selected, first, last));
+    // Month and day names in Polish, whatever the system's own language.
+    calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setGridVisible(true);
     calendar->setMinimumWidth(300);
@@ -42,7 +45,7 @@ PurchasePeriodDialog::PurchasePeriodDialog(QWidget* parent, QDate first, QDate l
 {
     setObjectName(QStringLiteral("purchase-period-dialog"));
     setWindowModality(Qt::WindowModal);
-    auto* frame = new DialogFrame(this, QStringLiteral("Data wystawienia · maksymalnie 3 miesiące (93 dni)"), 640);
+    auto* frame = new DialogFrame(this, QStringLiteral("Data wystawienia · maksymalnie 3 miesiące (93 dni)"), 720);
     auto* row = new QWidget(frame->body());
     auto* wrap = new WrapLayout(16, 12, row);
     auto* fromBox = new QWidget(row);

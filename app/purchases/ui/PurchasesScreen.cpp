@@ -145,8 +145,8 @@ PurchasesScreen::PurchasesScreen(PurchasesState::Inputs inputs, QWidget* parent)
 
     connect(m_state, &PurchasesState::changed, this, &PurchasesScreen::render);
     growOnScroll(
-        *m_scroll, *this, [this] { return m_shown < m_listed.size(); },
-        [this] { showRows(int(std::min<qsizetype>(m_listed.size(), m_shown + rowsPerStep))); });
+        *m_scroll, *this, [this] { return m_shown < m_listed.rows.size(); },
+        [this] { showRows(int(std::min<qsizetype>(m_listed.rows.size(), m_shown + rowsPerStep))); });
     render();
     m_state->start();
 }
@@ -293,7 +293,7 @@ void PurchasesScreen::render()
                         + m_state->periodFrom().toIso() + m_state->periodTo().toIso();
     const bool fromTop = key != m_listKey;
     m_listKey = key;
-    m_listed = m_state->loading() ? QList<PurchaseInvoiceMeta>() : m_state->visibleRows();
+    m_listed = m_state->loading() ? PurchaseVisibleList() : m_state->visibleList();
     renderHeader(m_state->summaryOf(m_listed));
     renderList(fromTop);
 }
@@ -323,7 +323,7 @@ void PurchasesScreen::renderHeader(const PurchaseListSummary& summary)
     m_statusFilter->setEnabled(!busy);
     m_paymentFilter->setCurrentIndex(std::max(0, m_paymentFilter->findData(m_state->paymentFilter())));
     m_paymentFilter->setEnabled(!busy);
-    m_count->setText(QStringLiteral("Widoczne zapisane faktury: %1 · Nowe: %2").arg(m_listed.size()).arg(summary.newCount));
+    m_count->setText(QStringLiteral("Widoczne zapisane faktury: %1 · Nowe: %2").arg(m_listed.rows.size()).arg(summary.newCount));
     m_warning->setVisible(m_state->warningText().has_value());
     m_warning->setText(m_state->warningText().value_or(QString()));
 
@@ -358,7 +358,7 @@ void PurchasesScreen::renderHeader(const PurchaseListSummary& summary)
 void PurchasesScreen::renderList(bool fromTop)
 {
     const bool loading = m_state->loading();
-    m_empty->setVisible(!loading && m_listed.isEmpty());
+    m_empty->setVisible(!loading && m_listed.rows.isEmpty());
     m_table = width() >= tableFrom;
     const int shown = fromTop ? rowsPerStep : std::max(m_shown, rowsPerStep);
     fillWhileHidden(*m_rowsBox, [&] {
@@ -366,7 +366,7 @@ void PurchasesScreen::renderList(bool fromTop)
             delete row;
         m_rowWidgets.clear();
         m_shown = 0;
-        if (m_table && !m_listed.isEmpty()) {
+        if (m_table && !m_listed.rows.isEmpty()) {
             QWidget* header = PurchaseTableRow::header(m_rowsBox);
             m_rows->addWidget(header);
             m_rowWidgets.append(header);
@@ -376,16 +376,16 @@ void PurchasesScreen::renderList(bool fromTop)
     m_rowsBox->setMinimumWidth(m_table ? PurchaseTableRow::rowWidth() + 2 * headerInset : 0);
     if (fromTop)
         m_scroll->verticalScrollBar()->setValue(0);
-    showRows(int(std::min<qsizetype>(m_listed.size(), shown)));
-    m_rowsBox->setVisible(!loading && !m_listed.isEmpty());
+    showRows(int(std::min<qsizetype>(m_listed.rows.size(), shown)));
+    m_rowsBox->setVisible(!loading && !m_listed.rows.isEmpty());
 }
 
 void PurchasesScreen::showRows(int count)
 {
     fillWhileHidden(*m_rowsBox, [&] {
         for (int i = m_shown; i < count; ++i) {
-            QWidget* row = m_table ? static_cast<QWidget*>(new PurchaseTableRow(*m_state, m_listed.at(i), m_rowsBox))
-                                   : static_cast<QWidget*>(new PurchaseRowTile(*m_state, m_listed.at(i), m_rowsBox));
+            QWidget* row = m_table ? static_cast<QWidget*>(new PurchaseTableRow(*m_state, m_listed.rows.at(i), m_rowsBox))
+                                   : static_cast<QWidget*>(new PurchaseRowTile(*m_state, m_listed.rows.at(i), m_rowsBox));
             m_rows->addWidget(row);
             m_rowWidgets.append(row);
         }

@@ -35,7 +35,7 @@ public:
     // "Zakupy" became (or stopped being) the register's current workspace.
     void setActive(bool active);
     // The rows on screen now, in list order.
-    const QList<PurchaseInvoiceMeta>& listed() const noexcept { return m_listed; }
+    const QList<PurchaseInvoiceMeta>& listed() const noexcept { return m_listed.rows; }
     int shownRows() const noexcept { return m_shown; }
     bool showsTable() const noexcept { return m_table; }
 
@@ -51,7 +51,7 @@ private:
     void pickPeriod();
 
     PurchasesState* m_state;
-    QList<PurchaseInvoiceMeta> m_listed;
+    PurchaseVisibleList m_listed;
     int m_shown = 0;
     bool m_table = false;
     QString m_listKey;
