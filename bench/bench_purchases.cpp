@@ -26,7 +26,10 @@ const QString nip = QStringLiteral("7792389217");
 
 QString numberOf(int i)
 {
-    return QStringLiteral("5261041727-202503%1-4F2A9C%2-3D").arg(i % 28 + 1, 2, 10, QLatin1Char('0')).arg(i, 6, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("5261041727-202503%1-4F2A9C%2-3D")
+        .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+        .arg(i, 6, 16, QLatin1Char('0'))
+        .toUpper();
 }
 
 QList<PurchaseInvoiceMeta> manyRows()
@@ -37,15 +40,16 @@ QList<PurchaseInvoiceMeta> manyRows()
     rows.reserve(documentCount);
     for (int i = 0; i < documentCount; ++i) {
         const QString gross = QStringLiteral("%1.%2").arg(100 + i * 7 % 9000).arg(i % 100, 2, 10, QLatin1Char('0'));
-        rows.append(PurchaseInvoiceMeta::fromJson({{"ksefNumber", numberOf(i).toStdString()},
-                                                   {"invoiceNumber", QStringLiteral("FV/%1/03/2025").arg(i).toStdString()},
-                                                   {"issueDate", QStringLiteral("2025-03-%1").arg(i % 20 + 1, 2, 10, QLatin1Char('0')).toStdString()},
-                                                   {"seller", sellers[i % 5]},
-                                                   {"sellerNip", "5261041727"},
-                                                   {"netAmount", gross.toStdString()},
-                                                   {"vatAmount", "0.00"},
-                                                   {"grossAmount", gross.toStdString()},
-                                                   {"currency", i % 5 == 4 ? "EUR" : "PLN"}}));
+        rows.append(PurchaseInvoiceMeta::fromJson(
+            {{"ksefNumber", numberOf(i).toStdString()},
+             {"invoiceNumber", QStringLiteral("FV/%1/03/2025").arg(i).toStdString()},
+             {"issueDate", QStringLiteral("2025-03-%1").arg(i % 20 + 1, 2, 10, QLatin1Char('0')).toStdString()},
+             {"seller", sellers[i % 5]},
+             {"sellerNip", "5261041727"},
+             {"netAmount", gross.toStdString()},
+             {"vatAmount", "0.00"},
+             {"grossAmount", gross.toStdString()},
+             {"currency", i % 5 == 4 ? "EUR" : "PLN"}}));
     }
     return rows;
 }
@@ -57,8 +61,8 @@ void writePayments(const PurchasePaymentStore& store, const QList<PurchaseInvoic
     Json documents = Json::object();
     for (int i = 0; i < rows.size(); i += 3) {
         const PurchaseInvoiceMeta& row = rows[i];
-        const PurchasePaymentBasis basis =
-            PurchasePaymentBasis::init(row.grossAmount(), row.currency(), QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
+        const PurchasePaymentBasis basis = PurchasePaymentBasis::init(
+            row.grossAmount(), row.currency(), QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
         documents[row.ksefNumber().toStdString()] = basis.toJson();
         if (i % 9 == 0) {
             PurchasePaymentEntry::Fields f;
@@ -70,7 +74,9 @@ void writePayments(const PurchasePaymentStore& store, const QList<PurchaseInvoic
             events[row.ksefNumber().toStdString()] = Json::array({PurchasePaymentEntry::create(f).toEventRow()});
         }
     }
-    const Json file = {{"scope", store.scopeKey().toStdString()}, {"events", events}, {"pending", Json::object()},
+    const Json file = {{"scope", store.scopeKey().toStdString()},
+                       {"events", events},
+                       {"pending", Json::object()},
                        {"documents", documents}};
     QDir().mkpath(store.folder());
     QFile out(store.file());

@@ -31,8 +31,7 @@ QNetworkReply* startTransfer(QNetworkAccessManager& network, QNetworkRequest req
     return network.sendCustomRequest(request, method, body);
 }
 
-QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<QByteArray>& received,
-                                    qint64 maxBytes)
+QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<QByteArray>& received, qint64 maxBytes)
 {
     // The buffer is shared with the connection, which may outlive the caller's frame when it stops waiting.
     return QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received, maxBytes] {

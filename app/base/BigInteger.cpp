@@ -184,9 +184,6 @@ QString BigInteger::magnitudeDigits() const
     return out;
 }
 
-QString BigInteger::toDecimal() const
-{
-    return m_negative ? QLatin1Char('-') + magnitudeDigits() : magnitudeDigits();
-}
+QString BigInteger::toDecimal() const { return m_negative ? QLatin1Char('-') + magnitudeDigits() : magnitudeDigits(); }
 
 } // namespace tinctoria

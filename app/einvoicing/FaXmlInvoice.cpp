@@ -41,8 +41,12 @@ bool exactlyOneOfEach(const XmlElement* element, std::initializer_list<QStringVi
 QString paymentFormLabel(const QString& code)
 {
     static const QStringList labels = {
-        QStringLiteral("Gotówka"), QStringLiteral("Karta"),   QStringLiteral("Bon"),
-        QStringLiteral("Czek"),    QStringLiteral("Kredyt"),  QStringLiteral("Przelew"),
+        QStringLiteral("Gotówka"),
+        QStringLiteral("Karta"),
+        QStringLiteral("Bon"),
+        QStringLiteral("Czek"),
+        QStringLiteral("Kredyt"),
+        QStringLiteral("Przelew"),
         QStringLiteral("Płatność mobilna"),
     };
     bool numeric = false;

@@ -44,8 +44,7 @@ QString textOf(const Json& row, std::string_view key)
 
 bool isKsefNumber(const QString& text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\d{10}-\\d{8}-[A-Fa-f0-9]{12}-[A-Fa-f0-9]{2}$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\d{10}-\\d{8}-[A-Fa-f0-9]{12}-[A-Fa-f0-9]{2}$"));
     return pattern.match(text).hasMatch();
 }
 

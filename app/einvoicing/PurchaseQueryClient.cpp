@@ -63,7 +63,8 @@ Json purchaseQueryBody(const Instant& from, const Instant& to, int page, bool pe
 
 int rateLimitWaitSeconds(const BackendReply& reply)
 {
-    std::optional<BigInteger> seconds = BigInteger::fromDecimal(QString::fromLatin1(reply.header("retry-after")).trimmed());
+    std::optional<BigInteger> seconds =
+        BigInteger::fromDecimal(QString::fromLatin1(reply.header("retry-after")).trimmed());
     int wait = seconds ? clampedWait(*seconds) : waitWithoutHeader;
     const Json body = json::parseOrDiscarded(reply.body);
     if (body.is_object()) {

@@ -49,7 +49,6 @@ std::optional<DecimalSum::Value> DecimalSum::read(const QString& text)
     return std::pair{negative ? -magnitude : magnitude, int(fraction)};
 }
 
-
 void DecimalSum::add(const Value& value)
 {
     const auto& [amount, decimals] = value;

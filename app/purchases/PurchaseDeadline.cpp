@@ -11,7 +11,8 @@ QString PurchaseDeadline::label() const
     case PurchaseDeadlineState::soon:
         if (count == 0)
             return QStringLiteral("Termin dzisiaj");
-        return count == 1 ? QStringLiteral("1 dzień do terminu") : QString::number(count) + QStringLiteral(" dni do terminu");
+        return count == 1 ? QStringLiteral("1 dzień do terminu")
+                          : QString::number(count) + QStringLiteral(" dni do terminu");
     case PurchaseDeadlineState::overdue:
         return count == -1 ? QStringLiteral("1 dzień po terminie")
                            : QString::number(-count) + QStringLiteral(" dni po terminie");

@@ -24,7 +24,8 @@ RegisterQueue& purchaseFileQueue()
 void createPurchaseFolder(const QString& folder)
 {
     if (!QDir().mkpath(folder))
-        throw FileError(QStringLiteral("Nie można utworzyć folderu"), folder, std::make_error_code(std::errc::io_error));
+        throw FileError(QStringLiteral("Nie można utworzyć folderu"), folder,
+                        std::make_error_code(std::errc::io_error));
 }
 
 } // namespace

@@ -194,7 +194,8 @@ std::optional<PurchaseIndexContent> readPurchaseIndexNow(const QString& path, co
             const Json revision = json::valueOrNull(record, "revision");
             if (!organization.is_object() || !revision.is_number())
                 throw FormatError(QStringLiteral("Lokalna lista faktur zawiera uszkodzony konflikt oznaczeń."));
-            content.conflicts.insert(key, {PurchaseInvoiceMark::fromJson(organization), qint64(revision.get<double>())});
+            content.conflicts.insert(key,
+                                     {PurchaseInvoiceMark::fromJson(organization), qint64(revision.get<double>())});
         }
     }
     return content;
@@ -229,8 +230,8 @@ QCoro::Task<void> PurchaseInvoiceStore::load()
     QCoro::Task<void> loading = m_loads.run([self]() -> QCoro::Task<void> {
         if (!self || self->m_loaded)
             co_return;
-        QFuture<std::optional<PurchaseIndexContent>> reading =
-            runOnWorker([path = self->indexFile(), scope = self->scopeKey()] { return readPurchaseIndexNow(path, scope); });
+        QFuture<std::optional<PurchaseIndexContent>> reading = runOnWorker(
+            [path = self->indexFile(), scope = self->scopeKey()] { return readPurchaseIndexNow(path, scope); });
         std::optional<PurchaseIndexContent> content = co_await reading;
         if (!self)
             co_return;

@@ -49,8 +49,8 @@ class PurchaseInvoiceStore : public StoreBase {
 public:
     // An environment other than "TEST" or "PROD" throws std::invalid_argument "Nieprawidłowe środowisko.". Nothing
     // is read or created on disk until load or the first write.
-    PurchaseInvoiceStore(QString folder, QString companyId, QString nip,
-                         QString environment = QStringLiteral("PROD"), QObject* parent = nullptr);
+    PurchaseInvoiceStore(QString folder, QString companyId, QString nip, QString environment = QStringLiteral("PROD"),
+                         QObject* parent = nullptr);
 
     const QString& environment() const noexcept { return m_environment; }
     const QString& folder() const noexcept { return m_folder; }

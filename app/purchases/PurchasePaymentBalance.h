@@ -17,7 +17,8 @@ public:
     // Walks the history in order. The same id twice counts once when both payloads are equal and fails with
     // "Sprzeczne dane tego samego wpisu." otherwise; an entry of another amount or currency than the basis fails
     // with "Niezgodna waluta lub kwota dokumentu w historii."; reversals and the entries they withdraw do not count.
-    static PurchasePaymentBalance compute(const PurchasePaymentBasis& basis, const QList<PurchasePaymentEntry>& entries);
+    static PurchasePaymentBalance compute(const PurchasePaymentBasis& basis,
+                                          const QList<PurchasePaymentEntry>& entries);
 
     const PurchasePaymentBasis& basis() const noexcept { return m_basis; }
     // Payments minus refunds, in minor units.

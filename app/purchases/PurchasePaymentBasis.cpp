@@ -39,7 +39,8 @@ PurchasePaymentBasis PurchasePaymentBasis::fromJson(const Json& map)
 {
     json::requireMap(map, "settlement basis");
     const Json due = json::valueOrNull(map, "dueDate");
-    return init(json::textForm(json::valueOrNull(map, "grossAmount")), json::textForm(json::valueOrNull(map, "currency")),
+    return init(json::textForm(json::valueOrNull(map, "grossAmount")),
+                json::textForm(json::valueOrNull(map, "currency")),
                 due.is_null() ? std::nullopt : std::optional<QString>(json::textForm(due)));
 }
 

@@ -27,8 +27,7 @@ std::optional<QString> optionalText(const Json& map, std::string_view key)
 
 PurchasePaymentEntry PurchasePaymentEntry::create(Fields fields)
 {
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9a-fA-F]{8}-(?:[0-9a-fA-F]{4}-){3}[0-9a-fA-F]{12}$"));
+    static const QRegularExpression uuid(QStringLiteral("^[0-9a-fA-F]{8}-(?:[0-9a-fA-F]{4}-){3}[0-9a-fA-F]{12}$"));
     BigInteger amount = parseMoneyAmount(fields.amount);
     fields.amount = formatMinorUnitsBig(amount);
     const bool knownKind = fields.kind == u"payment" || fields.kind == u"refund" || fields.kind == u"reversal";

@@ -11,8 +11,8 @@ const QStringList& purchasePaymentMethodKeys()
 
 QString purchasePaymentMethodLabel(const QString& key)
 {
-    static const QStringList labels = {QStringLiteral("Przelew"), QStringLiteral("Gotówka"),
-                                       QStringLiteral("Pobranie"), QStringLiteral("Karta"),
+    static const QStringList labels = {QStringLiteral("Przelew"),    QStringLiteral("Gotówka"),
+                                       QStringLiteral("Pobranie"),   QStringLiteral("Karta"),
                                        QStringLiteral("Kompensata"), QStringLiteral("Inny sposób")};
     const qsizetype index = purchasePaymentMethodKeys().indexOf(key);
     return index < 0 ? key : labels.at(index);

@@ -99,8 +99,8 @@ PurchasePaymentStore::PurchasePaymentStore(QString folder, QString companyId, QS
 
 QString PurchasePaymentStore::scopeKey() const
 {
-    const QString text = QStringLiteral("PAYMENTS|") + environment() + QLatin1Char('|') + m_companyId
-                         + QLatin1Char('|') + m_nip;
+    const QString text =
+        QStringLiteral("PAYMENTS|") + environment() + QLatin1Char('|') + m_companyId + QLatin1Char('|') + m_nip;
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
@@ -269,8 +269,9 @@ void PurchasePaymentStore::validatePending(const QString& documentKey, const Pur
             withdrawn.insert(*known.reverses());
     }
     if (entry.isReversal()) {
-        const auto target = std::find_if(committed.begin(), committed.end(),
-                                         [&entry](const PurchasePaymentEntry& known) { return known.id() == *entry.reverses(); });
+        const auto target =
+            std::find_if(committed.begin(), committed.end(),
+                         [&entry](const PurchasePaymentEntry& known) { return known.id() == *entry.reverses(); });
         if (target == committed.end() || target->isReversal() || withdrawn.contains(target->id()))
             throw PurchasePaymentError(QStringLiteral("Nie można ponownie wycofać tego wpisu."));
     } else if (!entry.allowDuplicate()) {

@@ -28,7 +28,8 @@ PurchasePaymentCellText purchasePaymentText(const PurchasesState& state, const P
         text.status = balance->statusText();
     else
         text.status = QStringLiteral("Nieustalona");
-    text.onInvoice = QStringLiteral("Na fakturze: ") + (hasXml ? parsed->paymentFormsText() : QStringLiteral("brak XML"));
+    text.onInvoice =
+        QStringLiteral("Na fakturze: ") + (hasXml ? parsed->paymentFormsText() : QStringLiteral("brak XML"));
     if (balance && !balance->methods().isEmpty())
         text.paidBy = QStringLiteral("Zapłata: ") + balance->methodsText();
     text.pending = state.paymentStore().hasPending(row.ksefNumber());

@@ -31,8 +31,8 @@ std::map<QString, HeldPair>& heldPairs()
 
 QString purchaseFolder(const QString& applicationSupport, const QString& companyId, const QString& nip)
 {
-    return applicationSupport + QStringLiteral("/ksef-purchases/PROD/") + sanitizeFileName(companyId)
-           + QLatin1Char('/') + nip;
+    return applicationSupport + QStringLiteral("/ksef-purchases/PROD/") + sanitizeFileName(companyId) + QLatin1Char('/')
+           + nip;
 }
 
 PurchaseStores purchaseStoresFor(const QString& folder, const QString& companyId, const QString& nip)
@@ -78,8 +78,8 @@ QCoro::Task<PurchaseStores> openPurchaseStores(AppStore& store, Json invoiceSett
     const QString nip = purchaseTaxNumber(invoiceSettings, store);
     if (!isValidNip(nip))
         throw StateError(QStringLiteral("Uzupełnij NIP lakierni w ustawieniach faktur."));
-    const PurchaseStores stores = purchaseStoresFor(purchaseFolder(applicationSupportFolder(), *companyId, nip),
-                                                    *companyId, nip);
+    const PurchaseStores stores =
+        purchaseStoresFor(purchaseFolder(applicationSupportFolder(), *companyId, nip), *companyId, nip);
     QPointer<AppStore> alive(&store);
     QCoro::Task<void> loadingInvoices = stores.invoices->load();
     co_await std::move(loadingInvoices);

@@ -42,7 +42,8 @@ QCoro::Task<void> PurchasesState::fetchRange(std::shared_ptr<PurchaseRangeFetch>
             PurchaseQueryPage answer = co_await std::move(querying);
             requireAllowed(mayContinue);
             if (answer.isTruncated)
-                throw StateError(QStringLiteral("KSeF ograniczył wyniki. Zawęź okres pobierania; lista jest niepełna."));
+                throw StateError(
+                    QStringLiteral("KSeF ograniczył wyniki. Zawęź okres pobierania; lista jest niepełna."));
             if (answer.hasMore && (answer.invoices.isEmpty() || fetch->page > lastPage))
                 throw StateError(QStringLiteral("Nie można pobrać kolejnej strony KSeF. Zawęź okres."));
             QCoro::Task<void> storing = store->putRows(answer.invoices);
@@ -102,7 +103,8 @@ QCoro::Task<void> PurchasesState::downloadPeriod(bool next)
         if (!next || !m_rangeFetch)
             m_rangeFetch = std::make_shared<PurchaseRangeFetch>(PurchasePeriod{m_periodFrom, m_periodTo});
         const std::function<bool()> mayContinue = [self] { return self && self->mayContinue(); };
-        ParsedHandler onParsed = [self](const PurchaseInvoiceMeta& row, const FaXmlInvoice& invoice) -> QCoro::Task<void> {
+        ParsedHandler onParsed = [self](const PurchaseInvoiceMeta& row,
+                                        const FaXmlInvoice& invoice) -> QCoro::Task<void> {
             if (!self)
                 co_return;
             QCoro::Task<void> keeping = self->keepParsed(row, invoice);

@@ -89,7 +89,8 @@ int PurchasesState::currencyId(const QString& currency) const
 const QList<PurchasesState::RowFigures>& PurchasesState::figures() const
 {
     const QDate day = today();
-    const auto madeAt = std::make_tuple(m_inputs.invoices->revision(), m_inputs.payments->revision(), m_parsedRevision, day);
+    const auto madeAt =
+        std::make_tuple(m_inputs.invoices->revision(), m_inputs.payments->revision(), m_parsedRevision, day);
     if (m_figuresMadeAt == madeAt)
         return m_figures;
     const PurchaseInvoiceStore& invoices = *m_inputs.invoices;
@@ -119,7 +120,8 @@ const QList<PurchasesState::RowFigures>& PurchasesState::figures() const
             figures.status = mark->status;
         }
         // Rows of one currency mostly follow each other.
-        figures.grossCurrency = lastGross >= 0 && m_currencies.at(lastGross) == row.currency() ? lastGross : currencyId(row.currency());
+        figures.grossCurrency =
+            lastGross >= 0 && m_currencies.at(lastGross) == row.currency() ? lastGross : currencyId(row.currency());
         lastGross = figures.grossCurrency;
         figures.gross = DecimalSum::read(row.grossAmount());
     }
@@ -171,7 +173,8 @@ QString PurchasesState::methodText(const RowFigures& figures, const PurchaseInvo
     if (!figures.methodText) {
         const auto parsed = m_parsedDocuments.constFind(row.ksefNumber());
         const QString forms = parsed == m_parsedDocuments.constEnd() ? QString() : parsed->paymentFormsText();
-        figures.methodText = foldDiacritics(forms + u' ' + (figures.balance ? figures.balance->methodsText() : QString()));
+        figures.methodText =
+            foldDiacritics(forms + u' ' + (figures.balance ? figures.balance->methodsText() : QString()));
     }
     return *figures.methodText;
 }
@@ -183,7 +186,8 @@ bool PurchasesState::passesPaymentFilter(const RowFigures& figures, const Purcha
     if (key == u"all")
         return true;
     if (key == u"pay")
-        return balance && balance->remaining().sign() > 0 && figures.deadline.state != PurchaseDeadlineState::reportedPaid;
+        return balance && balance->remaining().sign() > 0
+               && figures.deadline.state != PurchaseDeadlineState::reportedPaid;
     if (key == u"overdue")
         return figures.deadline.state == PurchaseDeadlineState::overdue;
     if (key == u"soon")
@@ -286,10 +290,12 @@ PurchaseListSummary PurchasesState::summaryOf(const PurchaseVisibleList& visible
         if (!grossSeen[i])
             continue;
         summary.gross.append({m_currencies.at(i), gross[i] ? formatXmlAmount(gross[i]->text())
-                                                            : QStringLiteral("brak pełnych danych kwotowych")});
+                                                           : QStringLiteral("brak pełnych danych kwotowych")});
     }
     std::sort(summary.gross.begin(), summary.gross.end(),
-              [](const PurchaseListSummary::Gross& a, const PurchaseListSummary::Gross& b) { return a.currency < b.currency; });
+              [](const PurchaseListSummary::Gross& a, const PurchaseListSummary::Gross& b) {
+                  return a.currency < b.currency;
+              });
     return summary;
 }
 

@@ -34,8 +34,8 @@ QCoro::Task<PurchasesState::Inputs> PurchasesTabState::prepare()
     const QString nip = purchaseTaxNumber(m_invoiceSettings, m_store);
     if (!isValidNip(nip))
         throw StateError(QStringLiteral("Uzupełnij poprawny NIP lakierni w ustawieniach faktur."));
-    const PurchaseStores stores = purchaseStoresFor(purchaseFolder(applicationSupportFolder(), *companyId, nip),
-                                                    *companyId, nip);
+    const PurchaseStores stores =
+        purchaseStoresFor(purchaseFolder(applicationSupportFolder(), *companyId, nip), *companyId, nip);
     BackendClient& backend = m_store.backend();
     QPointer<BackendClient> client(&backend);
     PurchasesState::Inputs inputs;

@@ -145,8 +145,9 @@ HttpResponse ControlService::setKsef(const nlohmann::ordered_json& body)
     settings.pageSize = body.value("page_size", KsefStandInControls::defaultPageSize);
     settings.truncated = body.value("truncated", false);
     if (const auto hwm = body.find("hwm"); hwm != body.end()) {
-        settings.highWaterMark = hwm->is_string() ? std::optional<QString>(QString::fromStdString(hwm->get<std::string>()))
-                                                  : std::optional<QString>();
+        settings.highWaterMark = hwm->is_string()
+                                     ? std::optional<QString>(QString::fromStdString(hwm->get<std::string>()))
+                                     : std::optional<QString>();
     }
     if (settings.pageSize < 1)
         return failure(400, QStringLiteral("invalid_page_size"), QStringLiteral("page_size must be at least 1"));
@@ -169,7 +170,8 @@ HttpResponse ControlService::fileKsefDocument(const nlohmann::ordered_json& body
     filed.sellerCompanyId = QString::fromStdString(body.value("seller_company_id", std::string()));
     filed.invoiceId = QString::fromStdString(body.value("invoice_id", std::string()));
     if (const auto at = body.find("permanent_storage_at"); at != body.end() && at->is_string()) {
-        const QDateTime parsed = QDateTime::fromString(QString::fromStdString(at->get<std::string>()), Qt::ISODateWithMs);
+        const QDateTime parsed =
+            QDateTime::fromString(QString::fromStdString(at->get<std::string>()), Qt::ISODateWithMs);
         if (!parsed.isValid())
             return failure(400, QStringLiteral("invalid_time"), QStringLiteral("permanent_storage_at is not ISO 8601"));
         filed.permanentStorageAt = parsed;
@@ -179,7 +181,8 @@ HttpResponse ControlService::fileKsefDocument(const nlohmann::ordered_json& body
         Database::Transaction transaction(m_database);
         const std::optional<nlohmann::ordered_json> row = KsefDocumentArchive::file(m_database, xml, filed);
         if (!row)
-            return failure(400, QStringLiteral("invalid_document"), QStringLiteral("not an FA invoice the archive takes"));
+            return failure(400, QStringLiteral("invalid_document"),
+                           QStringLiteral("not an FA invoice the archive takes"));
         transaction.commit();
         return HttpResponse::json(200, *row);
     } catch (const DatabaseError& error) {

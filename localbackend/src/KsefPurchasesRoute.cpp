@@ -46,22 +46,23 @@ HttpResponse KsefPurchasesRoute::query(KsefRouteContext& context, const QString&
     const QDateTime from = QDateTime::fromString(memberText(body, "from"), Qt::ISODateWithMs);
     const QDateTime to = QDateTime::fromString(memberText(body, "to"), Qt::ISODateWithMs);
     const auto page = body.find("page");
-    if (!from.isValid() || !to.isValid() || page == body.end() || !page->is_number_integer()
-        || page->get<qint64>() < 0 || page->get<qint64>() > lastPage)
+    if (!from.isValid() || !to.isValid() || page == body.end() || !page->is_number_integer() || page->get<qint64>() < 0
+        || page->get<qint64>() > lastPage)
         return badQuery();
     const KsefStandInControls::Settings settings = context.controls.settings();
     const qint64 size = std::max(1, settings.pageSize);
     // Issue dates are days: a document is in the period when its day's midnight is. Storage instants are UTC.
     const QString condition = storage ? QStringLiteral("permanent_storage_at between ?::timestamptz and ?::timestamptz")
                                       : QStringLiteral("issue_date::timestamp between ?::timestamp and ?::timestamp");
-    const QString order = storage ? QStringLiteral("permanent_storage_at, ksef_number")
-                                  : QStringLiteral("issue_date, ksef_number");
+    const QString order =
+        storage ? QStringLiteral("permanent_storage_at, ksef_number") : QStringLiteral("issue_date, ksef_number");
     const auto bound = [storage](const QDateTime& value) {
-        return storage ? value.toUTC().toString(Qt::ISODateWithMs) : value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        return storage ? value.toUTC().toString(Qt::ISODateWithMs)
+                       : value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     };
     QSqlQuery& rows = context.database.exec(
-        QStringLiteral("select ") + KsefDocumentArchive::rowColumns() + QStringLiteral(" from ksef.documents where buyer_nip = ? and ")
-            + condition + QStringLiteral(" order by ") + order + QStringLiteral(" limit ? offset ?"),
+        QStringLiteral("select ksef.metadata_row(d)::text from ksef.documents d where buyer_nip = ? and ") + condition
+            + QStringLiteral(" order by ") + order + QStringLiteral(" limit ? offset ?"),
         {nip, bound(from), bound(to), size + 1, page->get<qint64>() * size});
     nlohmann::ordered_json invoices = nlohmann::ordered_json::array();
     bool hasMore = false;
@@ -70,7 +71,7 @@ HttpResponse KsefPurchasesRoute::query(KsefRouteContext& context, const QString&
             hasMore = true;
             break;
         }
-        invoices.push_back(KsefDocumentArchive::rowOf(rows));
+        invoices.push_back(nlohmann::ordered_json::parse(rows.value(0).toString().toStdString()));
     }
     nlohmann::ordered_json answer = {{"invoices", invoices}, {"hasMore", hasMore}, {"isTruncated", settings.truncated}};
     if (!settings.highWaterMark) {

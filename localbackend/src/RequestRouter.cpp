@@ -83,8 +83,8 @@ HttpResponse RequestRouter::route(const HttpRequest& request)
     if (path.startsWith(QLatin1String("/functions/v1/"))) {
         if (caller.problem != Jwt::Problem::None || caller.sessionEnded)
             return HttpResponse::json(401, {{"error", "invalid_jwt"}, {"message", "Invalid JWT"}});
-        FunctionContext context{m_database, m_shared.settings, caller.caller, request, m_shared.inviteCodes,
-                                m_shared.ksef};
+        FunctionContext context{m_database, m_shared.settings,    caller.caller,
+                                request,    m_shared.inviteCodes, m_shared.ksef};
         return m_functions.handle(context);
     }
     return HttpResponse::json(404, {{"message", "Not found"}});

@@ -51,8 +51,9 @@ TEST(TestBigInteger, ReadsOnlyPlainDecimalIntegers)
 
 TEST(TestBigInteger, OrdersBySignAndMagnitude)
 {
-    const QList<BigInteger> ascending = {big("-100000000000000000000"), big("-1"), BigInteger(), big("1"),
-                                         big("999999999"), big("1000000000"), big("100000000000000000000")};
+    const QList<BigInteger> ascending = {
+        big("-100000000000000000000"), big("-1"), BigInteger(), big("1"), big("999999999"), big("1000000000"),
+        big("100000000000000000000")};
     for (qsizetype i = 0; i + 1 < ascending.size(); ++i) {
         EXPECT_LT(ascending[i], ascending[i + 1]) << i;
         EXPECT_GT(ascending[i + 1], ascending[i]) << i;
@@ -80,4 +81,4 @@ TEST(TestBigInteger, FormatsAsMinorUnits)
               QStringLiteral("3402823669209384634633746074317682114.56"));
 }
 
-} // namespace
+} // namespace test_big_integer

@@ -2,8 +2,8 @@
 // rate limits as the stand-in's control sets them, and who may ask.
 
 #include "support/FaXmlFixture.h"
-#include "support/TwoSidedStoreTest.h"
 #include "support/ThrownMessage.h"
+#include "support/TwoSidedStoreTest.h"
 
 #include "backend/AuthClient.h"
 #include "einvoicing/KsefRateLimitError.h"
@@ -33,9 +33,8 @@ protected:
     PurchaseQueryClient client(const QString& companyId) const
     {
         BackendClient* backend = &m_store->backend();
-        return PurchaseQueryClient(*backend, purchasesFunctionPath(companyId), [backend]() -> std::optional<QString> {
-            return backend->auth().accessToken();
-        });
+        return PurchaseQueryClient(*backend, purchasesFunctionPath(companyId),
+                                   [backend]() -> std::optional<QString> { return backend->auth().accessToken(); });
     }
 
     // Files invoices of the given issue days to the workshop's NIP; their numbers in the same order.
@@ -110,12 +109,15 @@ TEST_F(TestBackendPurchaseQuery, ReportsTruncationAndTheHighWaterMarkItIsGiven)
 TEST_F(TestBackendPurchaseQuery, APermanentStorageQueryReadsStorageInstants)
 {
     test::FaXmlFixture fixture;
-    const QString early = text(server().fileKsefDocument(fixture.bytes(), {{"permanent_storage_at", "2025-06-01T10:00:00.000Z"}})
-                                   .at("ksefNumber"));
+    const QString early =
+        text(server()
+                 .fileKsefDocument(fixture.bytes(), {{"permanent_storage_at", "2025-06-01T10:00:00.000Z"}})
+                 .at("ksefNumber"));
     server().fileKsefDocument(fixture.bytes(), {{"permanent_storage_at", "2025-06-03T10:00:00.000Z"}});
     const PurchaseQueryClient purchases = client(m_companyId);
-    const PurchaseQueryPage page = runTask(purchases.query(Instant::parseIso(u"2025-06-01T00:00:00Z")->toUtc(),
-                                                           Instant::parseIso(u"2025-06-02T00:00:00Z")->toUtc(), 0, true));
+    const PurchaseQueryPage page =
+        runTask(purchases.query(Instant::parseIso(u"2025-06-01T00:00:00Z")->toUtc(),
+                                Instant::parseIso(u"2025-06-02T00:00:00Z")->toUtc(), 0, true));
     EXPECT_EQ(numbersOf(page), QStringList{early});
 }
 
@@ -125,7 +127,8 @@ struct LimitCase {
     int seconds;
 };
 
-class TestBackendPurchaseRateLimit : public TestBackendPurchaseQuery, public ::testing::WithParamInterface<LimitCase> {};
+class TestBackendPurchaseRateLimit : public TestBackendPurchaseQuery,
+                                     public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(TestBackendPurchaseRateLimit, WaitsAsTheAnswerSays)
 {
@@ -146,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LimitCase{"RetryAfterZero", {{"count", 1}, {"retry_after", "0"}}, 1},
                       LimitCase{"RetryAfterHuge", {{"count", 1}, {"retry_after", "999999"}}, 86400},
                       LimitCase{"NoHeader", {{"count", 1}}, 900},
-                      LimitCase{"Body", {{"count", 1}, {"retry_after", "120"}, {"body", {{"retryAfterSeconds", 30}}}}, 30}),
+                      LimitCase{
+                          "Body", {{"count", 1}, {"retry_after", "120"}, {"body", {{"retryAfterSeconds", 30}}}}, 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TestBackendPurchaseQuery, OnlyTheOwnerOfTheCompanyIsAnswered)
@@ -156,17 +160,17 @@ TEST_F(TestBackendPurchaseQuery, OnlyTheOwnerOfTheCompanyIsAnswered)
     AppStore& workers = keep(makeStore());
     signIn(workers, worker);
     BackendClient* backend = &workers.backend();
-    const PurchaseQueryClient asWorker(*backend, purchasesFunctionPath(m_companyId), [backend]() -> std::optional<QString> {
-        return backend->auth().accessToken();
-    });
+    const PurchaseQueryClient asWorker(*backend, purchasesFunctionPath(m_companyId),
+                                       [backend]() -> std::optional<QString> { return backend->auth().accessToken(); });
     const QString refused = QStringLiteral("Dostęp do KSeF ma tylko właściciel lakierni.");
     const Instant now = Clock::nowLocal();
     EXPECT_EQ(test::thrownMessage([&] { runTask(asWorker.query(now, now, 0)); }), refused);
     const Person stranger = createPerson(QStringLiteral("stranger"));
     const QString otherCompany = createCompany(stranger);
     EXPECT_EQ(test::thrownMessage([&] { runTask(client(otherCompany).query(now, now, 0)); }), refused);
-    EXPECT_EQ(test::thrownMessage([&] { runTask(client(QStringLiteral("../../rest/v1/companies")).query(now, now, 0)); }),
-              refused);
+    EXPECT_EQ(
+        test::thrownMessage([&] { runTask(client(QStringLiteral("../../rest/v1/companies")).query(now, now, 0)); }),
+        refused);
 }
 
-} // namespace
+} // namespace test_backend_purchase_query

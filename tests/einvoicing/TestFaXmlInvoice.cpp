@@ -8,8 +8,8 @@
 #include <functional>
 
 using namespace tinctoria;
-using test::runTask;
 using test::FaXmlFixture;
+using test::runTask;
 
 namespace test_fa_xml_invoice {
 
@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"Doctype",
                     [](const QString& t) {
-                        return replaced(t, QStringLiteral("<Faktura "), QStringLiteral("<!doctype Faktura>\n<Faktura "));
+                        return replaced(t, QStringLiteral("<Faktura "),
+                                        QStringLiteral("<!doctype Faktura>\n<Faktura "));
                     },
                     unsupported},
         RefusalCase{"Entity",
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& t) {
                         // "ł" takes two bytes: the text is under the limit in characters and over it in UTF-8.
                         return replaced(t, QStringLiteral("</Faktura>"),
-                                        QStringLiteral("<!--") + QString(1'000'000, u'ł') + QStringLiteral("--></Faktura>"));
+                                        QStringLiteral("<!--") + QString(1'000'000, u'ł')
+                                            + QStringLiteral("--></Faktura>"));
                     },
                     unsupported},
         RefusalCase{"RootNotFaktura",
@@ -117,13 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     incomplete},
         RefusalCase{"NoP15",
-                    [](const QString& t) {
-                        return replaced(t, QStringLiteral("<P_15>1230.00</P_15>"), QString());
-                    },
+                    [](const QString& t) { return replaced(t, QStringLiteral("<P_15>1230.00</P_15>"), QString()); },
                     incomplete},
         RefusalCase{"AnotherBuyer",
                     [](const QString& t) {
-                        return replaced(t, QStringLiteral("<NIP>7792389217</NIP>"), QStringLiteral("<NIP>5261041727</NIP>"));
+                        return replaced(t, QStringLiteral("<NIP>7792389217</NIP>"),
+                                        QStringLiteral("<NIP>5261041727</NIP>"));
                     },
                     otherBuyer},
         RefusalCase{"BuyerWithoutNip",
@@ -140,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return replaced(t, QStringLiteral("<P_2>FV/2025/03/17</P_2>"), QStringLiteral("<P_2> </P_2>"));
                     },
                     missing},
-        RefusalCase{"NotWellFormed",
-                    [](const QString& t) { return replaced(t, QStringLiteral("</Fa>"), QString()); }, nullptr},
+        RefusalCase{"NotWellFormed", [](const QString& t) { return replaced(t, QStringLiteral("</Fa>"), QString()); },
+                    nullptr},
         RefusalCase{"UndeclaredEntity",
                     [](const QString& t) {
                         return replaced(t, QStringLiteral("Farba proszkowa"), QStringLiteral("Farba &proszek;"));
@@ -161,7 +162,8 @@ TEST(TestFaXmlInvoice, ADocumentOfExactlyTwoMillionBytesIsRead)
 {
     QString text = FaXmlFixture().text();
     const qsizetype padding = maxFaXmlBytes - text.toUtf8().size() - 7;
-    text.replace(QStringLiteral("</Faktura>"), QStringLiteral("<!--") + QString(padding, u'x') + QStringLiteral("--></Faktura>"));
+    text.replace(QStringLiteral("</Faktura>"),
+                 QStringLiteral("<!--") + QString(padding, u'x') + QStringLiteral("--></Faktura>"));
     ASSERT_EQ(text.toUtf8().size(), maxFaXmlBytes);
     EXPECT_NO_THROW(FaXmlInvoice::parse(text, workshopNip));
     EXPECT_EQ(test::thrownMessage([&] { FaXmlInvoice::parse(text + u' ', workshopNip); }),
@@ -200,25 +202,25 @@ TEST_P(TestFaXmlPaymentForms, NamesHowTheInvoiceIsPaid)
     fixture.dueDate.reset();
     QString text = fixture.text();
     if (GetParam().platnosc) {
-        text.replace(QStringLiteral("</Fa>"),
-                     QStringLiteral("<Platnosc>") + QString::fromLatin1(GetParam().platnosc) + QStringLiteral("</Platnosc></Fa>"));
+        text.replace(QStringLiteral("</Fa>"), QStringLiteral("<Platnosc>") + QString::fromLatin1(GetParam().platnosc)
+                                                  + QStringLiteral("</Platnosc></Fa>"));
     }
     EXPECT_EQ(FaXmlInvoice::parse(text).paymentFormsText(), QString::fromUtf16(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Platnosc, TestFaXmlPaymentForms,
-    ::testing::Values(
-        FormsCase{"Transfer", "<FormaPlatnosci>6</FormaPlatnosci>", u"Przelew"},
-        FormsCase{"Mobile", "<FormaPlatnosci>7</FormaPlatnosci>", u"Płatność mobilna"},
-        FormsCase{"UnknownCode", "<FormaPlatnosci>9</FormaPlatnosci>", u"Inny sposób (kod 9)"},
-        FormsCase{"Description", "<PlatnoscInna>1</PlatnoscInna><OpisPlatnosci>Barter</OpisPlatnosci>", u"Barter"},
-        FormsCase{"PartialPayments",
-                  "<ZaplataCzesciowa><FormaPlatnosci>1</FormaPlatnosci></ZaplataCzesciowa>"
-                  "<ZaplataCzesciowa><FormaPlatnosci>1</FormaPlatnosci></ZaplataCzesciowa>"
-                  "<ZaplataCzesciowa><FormaPlatnosci>6</FormaPlatnosci></ZaplataCzesciowa>",
-                  u"Gotówka + Przelew"},
-        FormsCase{"Nothing", "", u"Nie podano"}, FormsCase{"NoPlatnosc", nullptr, u"Nie podano"}),
+    ::testing::Values(FormsCase{"Transfer", "<FormaPlatnosci>6</FormaPlatnosci>", u"Przelew"},
+                      FormsCase{"Mobile", "<FormaPlatnosci>7</FormaPlatnosci>", u"Płatność mobilna"},
+                      FormsCase{"UnknownCode", "<FormaPlatnosci>9</FormaPlatnosci>", u"Inny sposób (kod 9)"},
+                      FormsCase{"Description", "<PlatnoscInna>1</PlatnoscInna><OpisPlatnosci>Barter</OpisPlatnosci>",
+                                u"Barter"},
+                      FormsCase{"PartialPayments",
+                                "<ZaplataCzesciowa><FormaPlatnosci>1</FormaPlatnosci></ZaplataCzesciowa>"
+                                "<ZaplataCzesciowa><FormaPlatnosci>1</FormaPlatnosci></ZaplataCzesciowa>"
+                                "<ZaplataCzesciowa><FormaPlatnosci>6</FormaPlatnosci></ZaplataCzesciowa>",
+                                u"Gotówka + Przelew"},
+                      FormsCase{"Nothing", "", u"Nie podano"}, FormsCase{"NoPlatnosc", nullptr, u"Nie podano"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+} // namespace test_fa_xml_invoice

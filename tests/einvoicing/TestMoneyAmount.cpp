@@ -50,4 +50,4 @@ TEST(TestMoneyAmountNormalised, WritesTheStoredForm)
     EXPECT_EQ(normalizedMoneyAmount(QStringLiteral("0,05")), QStringLiteral("0.05"));
 }
 
-} // namespace
+} // namespace test_money_amount

@@ -54,24 +54,24 @@ TEST_P(TestRateLimitWait, TakesTheHeaderOrTheBodyClamped)
     BackendReply reply;
     reply.status = 429;
     if (GetParam().retryAfter)
-        reply.headers.append(std::pair<QByteArray, QByteArray>(QByteArrayLiteral("Retry-After"), QByteArray(GetParam().retryAfter)));
+        reply.headers.append(
+            std::pair<QByteArray, QByteArray>(QByteArrayLiteral("Retry-After"), QByteArray(GetParam().retryAfter)));
     reply.body = GetParam().body;
     EXPECT_EQ(rateLimitWaitSeconds(reply), GetParam().seconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, TestRateLimitWait,
-    ::testing::Values(WaitCase{"HeaderOnly", "120", "", 120}, WaitCase{"Zero", "0", "", 1},
-                      WaitCase{"Negative", "-30", "", 1}, WaitCase{"Huge", "999999", "", 86400},
-                      WaitCase{"FarBeyondAnyInteger", "99999999999999999999999999", "", 86400},
-                      WaitCase{"NoHeader", nullptr, "", 900},
-                      WaitCase{"HttpDate", "Wed, 21 Oct 2025 07:28:00 GMT", "", 900},
-                      WaitCase{"BodyOverridesHeader", "120", R"({"retryAfterSeconds": 30})", 30},
-                      WaitCase{"BodyWithoutHeader", nullptr, R"({"retryAfterSeconds": 30})", 30},
-                      WaitCase{"BodyClamped", nullptr, R"({"retryAfterSeconds": 0})", 1},
-                      WaitCase{"BodyNotAnInteger", "45", R"({"retryAfterSeconds": 30.5})", 45},
-                      WaitCase{"BodyNotJson", "45", "<html>", 45}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, TestRateLimitWait,
+                         ::testing::Values(WaitCase{"HeaderOnly", "120", "", 120}, WaitCase{"Zero", "0", "", 1},
+                                           WaitCase{"Negative", "-30", "", 1}, WaitCase{"Huge", "999999", "", 86400},
+                                           WaitCase{"FarBeyondAnyInteger", "99999999999999999999999999", "", 86400},
+                                           WaitCase{"NoHeader", nullptr, "", 900},
+                                           WaitCase{"HttpDate", "Wed, 21 Oct 2025 07:28:00 GMT", "", 900},
+                                           WaitCase{"BodyOverridesHeader", "120", R"({"retryAfterSeconds": 30})", 30},
+                                           WaitCase{"BodyWithoutHeader", nullptr, R"({"retryAfterSeconds": 30})", 30},
+                                           WaitCase{"BodyClamped", nullptr, R"({"retryAfterSeconds": 0})", 1},
+                                           WaitCase{"BodyNotAnInteger", "45", R"({"retryAfterSeconds": 30.5})", 45},
+                                           WaitCase{"BodyNotJson", "45", "<html>", 45}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TestPurchaseQueryPage, ReadsThePageAndItsFlags)
 {
@@ -105,13 +105,15 @@ TEST(TestPurchaseQueryPage, RefusesAnswersOfAnotherShape)
     EXPECT_EQ(test::thrownMessage([] { PurchaseQueryPage::fromAnswer(R"({"invoices":[]})"); }),
               QStringLiteral("Nieoczekiwane środowisko odpowiedzi."));
     EXPECT_EQ(test::thrownMessage([] {
-                  PurchaseQueryPage::fromAnswer(R"({"environment":"PROD","invoices":[{"ksefNumber":"5261041727-2025"}]})");
+                  PurchaseQueryPage::fromAnswer(
+                      R"({"environment":"PROD","invoices":[{"ksefNumber":"5261041727-2025"}]})");
               }),
               QStringLiteral("Nieprawidłowy numer dokumentu KSeF."));
     EXPECT_THROW(PurchaseQueryPage::fromAnswer(R"({"environment":"PROD","invoices":{}})"), FormatError);
     EXPECT_THROW(PurchaseQueryPage::fromAnswer(R"({"environment":"PROD","invoices":[1]})"), FormatError);
     EXPECT_THROW(PurchaseQueryPage::fromAnswer("[]"), FormatError);
-    EXPECT_THROW(PurchaseQueryPage::fromAnswer("{\"environment\":\"PROD\",\"invoices\":[],\"x\":\"\xff\"}"), FormatError);
+    EXPECT_THROW(PurchaseQueryPage::fromAnswer("{\"environment\":\"PROD\",\"invoices\":[],\"x\":\"\xff\"}"),
+                 FormatError);
 }
 
 class TestPurchaseQueryRequests : public ::testing::Test {
@@ -149,15 +151,18 @@ TEST_F(TestPurchaseQueryRequests, SendsTheBearerAndJsonAloneWithTheEnvironmentLa
 TEST_F(TestPurchaseQueryRequests, WithoutASessionNothingIsSent)
 {
     const PurchaseQueryClient purchases = client(std::nullopt);
-    EXPECT_EQ(test::thrownMessage([&] { runTask(purchases.download(number)); }), QStringLiteral("Zaloguj się ponownie."));
+    EXPECT_EQ(test::thrownMessage([&] { runTask(purchases.download(number)); }),
+              QStringLiteral("Zaloguj się ponownie."));
     EXPECT_TRUE(m_server.received().isEmpty());
 }
 
 TEST_F(TestPurchaseQueryRequests, RefusalsCarryTheDetailOrTheGeneralText)
 {
     const std::tuple<int, const char*, const char16_t*> cases[] = {
-        {403, R"({"detail":"Dostęp do KSeF ma tylko właściciel lakierni."})", u"Dostęp do KSeF ma tylko właściciel lakierni."},
-        {500, "<html><body>Bad gateway</body></html>", u"Nie pobrano faktur. Sprawdź połączenie i uprawnienie InvoiceRead."},
+        {403, R"({"detail":"Dostęp do KSeF ma tylko właściciel lakierni."})",
+         u"Dostęp do KSeF ma tylko właściciel lakierni."},
+        {500, "<html><body>Bad gateway</body></html>",
+         u"Nie pobrano faktur. Sprawdź połączenie i uprawnienie InvoiceRead."},
         {404, R"({"detail":7})", u"Nie pobrano faktur. Sprawdź połączenie i uprawnienie InvoiceRead."},
         // Only 200 is success.
         {204, "", u"Nie pobrano faktur. Sprawdź połączenie i uprawnienie InvoiceRead."},
@@ -207,4 +212,4 @@ TEST_F(TestPurchaseQueryRequests, AnAnswerOfAnotherEnvironmentStoresNothing)
               QStringLiteral("Nieoczekiwane środowisko odpowiedzi."));
 }
 
-} // namespace
+} // namespace test_purchase_query_client

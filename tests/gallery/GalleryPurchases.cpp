@@ -40,7 +40,8 @@ protected:
     void addInvoice(int serial, const char* seller, const char* issued, const char* gross, const char* currency,
                     const FaXmlFixture* fixture)
     {
-        const QString number = QStringLiteral("5261041727-202503%1-4F2A9C1B7E%2-3D").arg(issued + 8).arg(serial, 2, 10, QLatin1Char('0'));
+        const QString number =
+            QStringLiteral("5261041727-202503%1-4F2A9C1B7E%2-3D").arg(issued + 8).arg(serial, 2, 10, QLatin1Char('0'));
         const Json row = {{"ksefNumber", number.toStdString()},
                           {"invoiceNumber", QStringLiteral("FV/%1/03/2025").arg(serial * 7).toStdString()},
                           {"issueDate", issued},
@@ -71,7 +72,8 @@ protected:
         const PurchasePaymentBasis basis = PurchasePaymentBasis::fromXml(FaXmlInvoice::parseBytes(*bytes));
         runTask(m_stores.payments->setBasis(number, basis));
         PurchasePaymentEntry::Fields f;
-        f.id = QStringLiteral("6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a%1").arg(m_numbers.indexOf(number), 2, 10, QLatin1Char('0'));
+        f.id = QStringLiteral("6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a%1")
+                   .arg(m_numbers.indexOf(number), 2, 10, QLatin1Char('0'));
         f.kind = QStringLiteral("payment");
         f.amount = QString::fromLatin1(amount);
         f.paidOn = QStringLiteral("2025-03-15");
@@ -135,13 +137,15 @@ TEST_F(GalleryPurchases, List)
 {
     fillArchive();
     const Json settings = {{"sellerNip", workshopNip.toStdString()}};
-    render(QStringLiteral("purchases-list"), [this, settings] { return readyTab(new PurchasesTab(*m_store, settings, [] {})); });
+    render(QStringLiteral("purchases-list"),
+           [this, settings] { return readyTab(new PurchasesTab(*m_store, settings, [] {})); });
 }
 
 TEST_F(GalleryPurchases, PeriodDialog)
 {
     render(QStringLiteral("purchases-period-dialog"), [] {
-        return new PurchasePeriodDialog(nullptr, QDate(2020, 1, 1), QDate(2025, 3, 20), QDate(2025, 3, 1), QDate(2025, 3, 20));
+        return new PurchasePeriodDialog(nullptr, QDate(2020, 1, 1), QDate(2025, 3, 20), QDate(2025, 3, 1),
+                                        QDate(2025, 3, 20));
     });
 }
 

@@ -39,8 +39,12 @@ protected:
     }
     static Json query()
     {
-        return {{"action", "query"}, {"dateType", "Issue"}, {"from", "2025-03-01T00:00:00.000"},
-                {"to", "2025-03-31T23:59:59.999"}, {"page", 0}, {"environment", "PROD"}};
+        return {{"action", "query"},
+                {"dateType", "Issue"},
+                {"from", "2025-03-01T00:00:00.000"},
+                {"to", "2025-03-31T23:59:59.999"},
+                {"page", 0},
+                {"environment", "PROD"}};
     }
 
     TestCompany m_company{QStringLiteral("ksef")};
@@ -102,17 +106,25 @@ TEST_F(TestKsefProduction, UnknownRoutesAndMalformedQueriesAreRefused)
     BlockingHttp owner = bearerOnly(m_company.owner().token);
     const QString base = QStringLiteral("/functions/v1/ksef-production");
     EXPECT_EQ(owner.sendJson("POST", base, query()).status, 404);
-    EXPECT_EQ(owner.sendJson("POST", base + QStringLiteral("/companies/") + m_company.id() + QStringLiteral("/unknown"),
-                             query())
+    EXPECT_EQ(owner
+                  .sendJson("POST", base + QStringLiteral("/companies/") + m_company.id() + QStringLiteral("/unknown"),
+                            query())
                   .json()["detail"],
               "Nie znaleziono usługi KSeF.");
     EXPECT_EQ(owner.send("GET", purchases(m_company.id())).status, 405);
-    for (const Json& body : {Json{{"action", "query"}, {"dateType", "Issue"}, {"from", "wczoraj"}, {"to", "dziś"}, {"page", 0}},
-                             Json{{"action", "query"}, {"dateType", "Acquisition"}, {"from", "2025-03-01T00:00:00.000"},
-                                  {"to", "2025-03-01T00:00:00.000"}, {"page", 0}},
-                             Json{{"action", "query"}, {"dateType", "Issue"}, {"from", "2025-03-01T00:00:00.000"},
-                                  {"to", "2025-03-01T00:00:00.000"}, {"page", -1}},
-                             Json{{"action", "delete"}}}) {
+    for (const Json& body :
+         {Json{{"action", "query"}, {"dateType", "Issue"}, {"from", "wczoraj"}, {"to", "dziś"}, {"page", 0}},
+          Json{{"action", "query"},
+               {"dateType", "Acquisition"},
+               {"from", "2025-03-01T00:00:00.000"},
+               {"to", "2025-03-01T00:00:00.000"},
+               {"page", 0}},
+          Json{{"action", "query"},
+               {"dateType", "Issue"},
+               {"from", "2025-03-01T00:00:00.000"},
+               {"to", "2025-03-01T00:00:00.000"},
+               {"page", -1}},
+          Json{{"action", "delete"}}}) {
         const HttpResult answer = owner.sendJson("POST", purchases(m_company.id()), body);
         EXPECT_EQ(answer.status, 400) << body.dump();
         EXPECT_EQ(answer.json()["detail"], "Nieprawidłowe zapytanie o faktury.") << body.dump();
@@ -124,17 +136,19 @@ TEST_F(TestKsefProduction, TheArchiveIsReachableByNoRequestRole)
     LocalBackend::instance().fileKsefDocument(tinctoria::test::FaXmlFixture().bytes());
     BlockingHttp owner = m_company.as(m_company.owner());
     for (const char* profile : {"public", "ksef"}) {
-        const HttpResult read = owner.send("GET", QStringLiteral("/rest/v1/documents?select=*"), {},
-                                           {{"Accept-Profile", profile}});
+        const HttpResult read =
+            owner.send("GET", QStringLiteral("/rest/v1/documents?select=*"), {}, {{"Accept-Profile", profile}});
         EXPECT_NE(read.status, 200) << profile;
         const HttpResult write = owner.sendJson("POST", QStringLiteral("/rest/v1/documents"), {{"ksef_number", "x"}},
                                                 {{"Content-Profile", profile}});
         EXPECT_GE(write.status, 400) << profile;
-        const HttpResult rpc = owner.sendJson("POST", QStringLiteral("/rest/v1/rpc/company_nip"),
-                                              {{"p_company", m_company.id().toStdString()}}, {{"Content-Profile", profile}});
+        const HttpResult rpc =
+            owner.sendJson("POST", QStringLiteral("/rest/v1/rpc/company_nip"),
+                           {{"p_company", m_company.id().toStdString()}}, {{"Content-Profile", profile}});
         EXPECT_GE(rpc.status, 400) << profile;
     }
-    EXPECT_EQ(LocalBackend::instance().sql(QStringLiteral("select count(*)::int as n from ksef.documents where ksef_number = 'x'"))[0]["n"],
+    EXPECT_EQ(LocalBackend::instance().sql(
+                  QStringLiteral("select count(*)::int as n from ksef.documents where ksef_number = 'x'"))[0]["n"],
               0);
 }
 

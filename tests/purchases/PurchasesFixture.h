@@ -48,7 +48,10 @@ protected:
 
     static QString numberOf(int n)
     {
-        return QStringLiteral("5261041727-202503%1-0A1B2C3D4E%2-9A").arg(n % 28 + 1, 2, 10, QLatin1Char('0')).arg(n, 2, 16, QLatin1Char('0')).toUpper();
+        return QStringLiteral("5261041727-202503%1-0A1B2C3D4E%2-9A")
+            .arg(n % 28 + 1, 2, 10, QLatin1Char('0'))
+            .arg(n, 2, 16, QLatin1Char('0'))
+            .toUpper();
     }
 
     // A metadata row as the query returns it.
@@ -57,9 +60,12 @@ protected:
                                    const QString& seller = QStringLiteral("Farby Sp. z o.o."),
                                    const QString& invoiceNumber = QStringLiteral("1/2025"))
     {
-        Json object = {{"ksefNumber", number.toStdString()},   {"invoiceNumber", invoiceNumber.toStdString()},
-                       {"issueDate", issueDate.toStdString()}, {"seller", seller.toStdString()},
-                       {"sellerNip", "5261041727"},           {"grossAmount", gross.toStdString()},
+        Json object = {{"ksefNumber", number.toStdString()},
+                       {"invoiceNumber", invoiceNumber.toStdString()},
+                       {"issueDate", issueDate.toStdString()},
+                       {"seller", seller.toStdString()},
+                       {"sellerNip", "5261041727"},
+                       {"grossAmount", gross.toStdString()},
                        {"currency", currency.toStdString()}};
         return PurchaseInvoiceMeta::fromJson(object);
     }
@@ -67,7 +73,10 @@ protected:
     void put(const QList<PurchaseInvoiceMeta>& rows) { runTask(m_invoices->putRows(rows)); }
 
     // The document's XML in the archive, read by the next first load.
-    void archive(const QString& number, const FaXmlFixture& fixture) { runTask(m_invoices->writeXml(number, fixture.bytes())); }
+    void archive(const QString& number, const FaXmlFixture& fixture)
+    {
+        runTask(m_invoices->writeXml(number, fixture.bytes()));
+    }
 
     void pay(const QString& number, const PurchasePaymentBasis& basis, const char* amount, const char* method = "bank")
     {

@@ -31,7 +31,8 @@ protected:
         TwoSidedStoreTest::SetUp();
         m_appData.emplace(m_folder.filePath(QStringLiteral("appdata")).toUtf8());
         Clock::setFixed(*Instant::fromLocalFields(2025, 4, 2, 9));
-        server().sql(QStringLiteral("update companies set tax_id = $2 where id = $1::uuid"), {utf8(m_companyId), utf8(buyerNip)});
+        server().sql(QStringLiteral("update companies set tax_id = $2 where id = $1::uuid"),
+                     {utf8(m_companyId), utf8(buyerNip)});
         m_seller = createPerson(QStringLiteral("seller"));
         m_sellerCompany = createCompany(m_seller, QStringLiteral("Łódź Farby"));
         server().sql(QStringLiteral("update companies set tax_id = $2 where id = $1::uuid"),
@@ -51,8 +52,7 @@ protected:
         invoice.sellerNip = sellerNip;
         invoice.buyerNip = toNip;
         invoice.issueDate = issueDate;
-        const Json row =
-            server().fileKsefDocument(invoice.bytes(), {{"seller_company_id", utf8(m_sellerCompany)}});
+        const Json row = server().fileKsefDocument(invoice.bytes(), {{"seller_company_id", utf8(m_sellerCompany)}});
         return text(row.at("ksefNumber"));
     }
 
@@ -136,11 +136,13 @@ TEST_F(TestBackendPurchases, TheWorkerGetsNothingAndAnotherCompanysNumberIsRefus
     signIn(workers, worker);
     syncOnce(workers);
     PurchasesTabState tab(workers, Json::object());
-    EXPECT_EQ(test::thrownMessage([&] { runTask(tab.prepare()); }), QStringLiteral("Wybierz lakiernię jako właściciel."));
+    EXPECT_EQ(test::thrownMessage([&] { runTask(tab.prepare()); }),
+              QStringLiteral("Wybierz lakiernię jako właściciel."));
 
     // Even a client made by hand for the worker is refused by the server.
-    PurchaseQueryClient byHand(workers.backend(), purchasesFunctionPath(m_companyId),
-                               [&workers]() -> std::optional<QString> { return workers.backend().auth().accessToken(); });
+    PurchaseQueryClient byHand(
+        workers.backend(), purchasesFunctionPath(m_companyId),
+        [&workers]() -> std::optional<QString> { return workers.backend().auth().accessToken(); });
     EXPECT_EQ(test::thrownMessage([&] { runTask(byHand.download(number)); }),
               QStringLiteral("Dostęp do KSeF ma tylko właściciel lakierni."));
 
@@ -148,15 +150,17 @@ TEST_F(TestBackendPurchases, TheWorkerGetsNothingAndAnotherCompanysNumberIsRefus
     AppStore& seller = keep(makeStore());
     signIn(seller, m_seller);
     syncOnce(seller);
-    PurchaseQueryClient sellers(seller.backend(), purchasesFunctionPath(m_sellerCompany),
-                                [&seller]() -> std::optional<QString> { return seller.backend().auth().accessToken(); });
+    PurchaseQueryClient sellers(
+        seller.backend(), purchasesFunctionPath(m_sellerCompany),
+        [&seller]() -> std::optional<QString> { return seller.backend().auth().accessToken(); });
     EXPECT_EQ(test::thrownMessage([&] { runTask(sellers.download(number)); }),
               QStringLiteral("Nie znaleziono faktury w KSeF."));
     // Nor may the buyer reach it through the seller's company.
     AppStore& buyer = keep(makeStore());
     signIn(buyer);
-    PurchaseQueryClient throughSeller(buyer.backend(), purchasesFunctionPath(m_sellerCompany),
-                                      [&buyer]() -> std::optional<QString> { return buyer.backend().auth().accessToken(); });
+    PurchaseQueryClient throughSeller(
+        buyer.backend(), purchasesFunctionPath(m_sellerCompany),
+        [&buyer]() -> std::optional<QString> { return buyer.backend().auth().accessToken(); });
     EXPECT_EQ(test::thrownMessage([&] { runTask(throughSeller.download(number)); }),
               QStringLiteral("Dostęp do KSeF ma tylko właściciel lakierni."));
 }

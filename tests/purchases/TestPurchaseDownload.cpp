@@ -8,8 +8,8 @@
 #include "einvoicing/PurchaseQueryClient.h"
 
 using namespace tinctoria;
-using test::runTask;
 using test::FaXmlFixture;
+using test::runTask;
 using test::ScriptedReply;
 
 namespace test_purchase_download {
@@ -27,8 +27,9 @@ protected:
         PurchasesState& state = openState();
         // The state's inputs are fixed at creation: make it again with a client.
         PurchasesState::Inputs inputs = state.inputs();
-        inputs.client = std::make_shared<PurchaseQueryClient>(m_backend, purchasesFunctionPath(QStringLiteral("firma-1")),
-                                                              [] { return std::optional<QString>(QStringLiteral("t")); });
+        inputs.client =
+            std::make_shared<PurchaseQueryClient>(m_backend, purchasesFunctionPath(QStringLiteral("firma-1")),
+                                                  [] { return std::optional<QString>(QStringLiteral("t")); });
         m_state = std::make_unique<PurchasesState>(inputs);
         runTask(m_state->loadStores());
         return *m_state;
@@ -116,7 +117,8 @@ TEST_F(TestPurchaseDownload, ATruncatedAnswerOrAnEmptyPageWithMoreEndTheRun)
     PurchasesState& state = openWithClient();
     m_truncated = true;
     runTask(state.downloadPeriod(false));
-    EXPECT_EQ(state.errorText(), QStringLiteral("KSeF ograniczył wyniki. Zawęź okres pobierania; lista jest niepełna."));
+    EXPECT_EQ(state.errorText(),
+              QStringLiteral("KSeF ograniczył wyniki. Zawęź okres pobierania; lista jest niepełna."));
     EXPECT_TRUE(m_invoices->rows().isEmpty());
     EXPECT_TRUE(state.hasMore());
     EXPECT_FALSE(state.busy());
@@ -191,4 +193,4 @@ TEST_F(TestPurchaseDownload, AnInvoiceOfAnotherBuyerIsNeitherArchivedNorCounted)
     EXPECT_TRUE(m_payments->bases().isEmpty());
 }
 
-} // namespace
+} // namespace test_purchase_download

@@ -21,8 +21,9 @@ const QString third = QStringLiteral("5261041727-20250312-FFFFFFFFFFFF-00");
 
 PurchaseInvoiceMeta row(const QString& number, const char* invoice = "FV/1", Json extra = Json::object())
 {
-    Json object = {{"ksefNumber", number.toStdString()}, {"invoiceNumber", invoice}, {"issueDate", "2025-03-10"},
-                   {"seller", "Łódź Farby"}, {"grossAmount", "1230.00"}, {"currency", "PLN"}};
+    Json object = {{"ksefNumber", number.toStdString()}, {"invoiceNumber", invoice},
+                   {"issueDate", "2025-03-10"},          {"seller", "Łódź Farby"},
+                   {"grossAmount", "1230.00"},           {"currency", "PLN"}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         object[it.key()] = it.value();
     return PurchaseInvoiceMeta::fromJson(object);
@@ -107,7 +108,8 @@ TEST_F(TestPurchaseInvoiceStore, AStoreWhoseLoadFailedNeverWritesOverTheFile)
     const QByteArray damaged =
         indexText(*scoped, (R"("rows":[{"ksefNumber":")" + first + R"("},{"ksefNumber":"zly-numer"}])").toUtf8());
     writeIndex(damaged);
-    EXPECT_EQ(test::thrownMessage([&] { runTask(scoped->load()); }), QStringLiteral("Nieprawidłowy numer dokumentu KSeF."));
+    EXPECT_EQ(test::thrownMessage([&] { runTask(scoped->load()); }),
+              QStringLiteral("Nieprawidłowy numer dokumentu KSeF."));
     EXPECT_FALSE(scoped->isLoaded());
     EXPECT_TRUE(scoped->rows().isEmpty());
     const QString refused = QStringLiteral("Lokalna lista faktur nie została wczytana. Odśwież ekran zakupów.");
@@ -158,7 +160,9 @@ TEST_F(TestPurchaseInvoiceStore, SetsMarksWithinTheNoteLimitAndWritesOnlyChanges
     QFile::remove(store->indexFile());
     runTask(store->setMark(first, accepted));
     EXPECT_FALSE(QFile::exists(store->indexFile()));
-    EXPECT_EQ(test::thrownMessage([&] { runTask(store->setMark(first, {true, PurchaseStatus::accepted, QString(1001, u'n')})); }),
+    EXPECT_EQ(test::thrownMessage([&] {
+                  runTask(store->setMark(first, {true, PurchaseStatus::accepted, QString(1001, u'n')}));
+              }),
               QStringLiteral("Notatka może mieć do 1000 znaków."));
     EXPECT_EQ(test::thrownMessage([&] { runTask(store->setMark(second, accepted)); }),
               QStringLiteral("Nie znaleziono faktury."));
@@ -212,4 +216,4 @@ TEST(TestPurchaseInvoiceStoreEnvironment, RefusesAnUnknownEnvironment)
     EXPECT_NO_THROW(PurchaseInvoiceStore(QStringLiteral("/tmp/x"), QStringLiteral("c"), nip, QStringLiteral("TEST")));
 }
 
-} // namespace
+} // namespace test_purchase_invoice_store

@@ -71,47 +71,59 @@ constexpr const char16_t* notPositive = u"Kwota musi być dodatnia; wycofanie wp
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, TestPurchasePaymentEntryRules,
-    ::testing::Values(
-        EntryCase{"Valid", [](auto&) {}, nullptr},
-        EntryCase{"AmountFirst", [](auto& f) { f.amount = QStringLiteral("12 34"); f.id = QStringLiteral("x"); },
-                  u"Nieprawidłowe grupowanie cyfr kwoty."},
-        EntryCase{"BadId", [](auto& f) { f.id = QStringLiteral("0b7f3e0a1c2d4e5f8a9b0c1d2e3f4a5b"); }, invalid},
-        EntryCase{"BadKind", [](auto& f) { f.kind = QStringLiteral("gift"); }, invalid},
-        EntryCase{"BadDate", [](auto& f) { f.paidOn = QStringLiteral("2025-02-30"); }, invalid},
-        EntryCase{"MethodLabelNotKey", [](auto& f) { f.method = QStringLiteral("Przelew"); }, invalid},
-        EntryCase{"Note500", [](auto& f) { f.note = QString(500, u'n'); }, nullptr},
-        EntryCase{"Note501", [](auto& f) { f.note = QString(501, u'n'); }, invalid},
-        EntryCase{"Reference100", [](auto& f) { f.reference = QString(100, u'r'); }, nullptr},
-        EntryCase{"Reference101", [](auto& f) { f.reference = QString(101, u'r'); }, invalid},
-        EntryCase{"ZeroPayment", [](auto& f) { f.amount = QStringLiteral("0"); }, notPositive},
-        EntryCase{"NegativeRefund", [](auto& f) { f.kind = QStringLiteral("refund"); f.amount = QStringLiteral("-5"); },
-                  notPositive},
-        EntryCase{"PaymentOnZeroBasis", [](auto& f) { f.basis = PurchasePaymentBasis::init(QStringLiteral("0"), QStringLiteral("PLN"), std::nullopt); },
-                  notPositive},
-        EntryCase{"PaymentThatReverses", [](auto& f) { f.reverses = secondId; }, notPositive},
-        EntryCase{"ReversalReasonTooShort",
-                  [](auto& f) {
-                      f.kind = QStringLiteral("reversal");
-                      f.amount = QStringLiteral("0.00");
-                      f.reverses = secondId;
-                      f.note = QStringLiteral("  ab  ");
-                  },
-                  notPositive},
-        EntryCase{"ReversalWithReason",
-                  [](auto& f) {
-                      f.kind = QStringLiteral("reversal");
-                      f.amount = QStringLiteral("0.00");
-                      f.reverses = secondId;
-                      f.note = QStringLiteral(" abc ");
-                  },
-                  nullptr},
-        EntryCase{"ReversalWithAmount",
-                  [](auto& f) {
-                      f.kind = QStringLiteral("reversal");
-                      f.reverses = secondId;
-                      f.note = QStringLiteral("abc");
-                  },
-                  notPositive}),
+    ::testing::Values(EntryCase{"Valid", [](auto&) {}, nullptr},
+                      EntryCase{"AmountFirst",
+                                [](auto& f) {
+                                    f.amount = QStringLiteral("12 34");
+                                    f.id = QStringLiteral("x");
+                                },
+                                u"Nieprawidłowe grupowanie cyfr kwoty."},
+                      EntryCase{"BadId", [](auto& f) { f.id = QStringLiteral("0b7f3e0a1c2d4e5f8a9b0c1d2e3f4a5b"); },
+                                invalid},
+                      EntryCase{"BadKind", [](auto& f) { f.kind = QStringLiteral("gift"); }, invalid},
+                      EntryCase{"BadDate", [](auto& f) { f.paidOn = QStringLiteral("2025-02-30"); }, invalid},
+                      EntryCase{"MethodLabelNotKey", [](auto& f) { f.method = QStringLiteral("Przelew"); }, invalid},
+                      EntryCase{"Note500", [](auto& f) { f.note = QString(500, u'n'); }, nullptr},
+                      EntryCase{"Note501", [](auto& f) { f.note = QString(501, u'n'); }, invalid},
+                      EntryCase{"Reference100", [](auto& f) { f.reference = QString(100, u'r'); }, nullptr},
+                      EntryCase{"Reference101", [](auto& f) { f.reference = QString(101, u'r'); }, invalid},
+                      EntryCase{"ZeroPayment", [](auto& f) { f.amount = QStringLiteral("0"); }, notPositive},
+                      EntryCase{"NegativeRefund",
+                                [](auto& f) {
+                                    f.kind = QStringLiteral("refund");
+                                    f.amount = QStringLiteral("-5");
+                                },
+                                notPositive},
+                      EntryCase{"PaymentOnZeroBasis",
+                                [](auto& f) {
+                                    f.basis = PurchasePaymentBasis::init(QStringLiteral("0"), QStringLiteral("PLN"),
+                                                                         std::nullopt);
+                                },
+                                notPositive},
+                      EntryCase{"PaymentThatReverses", [](auto& f) { f.reverses = secondId; }, notPositive},
+                      EntryCase{"ReversalReasonTooShort",
+                                [](auto& f) {
+                                    f.kind = QStringLiteral("reversal");
+                                    f.amount = QStringLiteral("0.00");
+                                    f.reverses = secondId;
+                                    f.note = QStringLiteral("  ab  ");
+                                },
+                                notPositive},
+                      EntryCase{"ReversalWithReason",
+                                [](auto& f) {
+                                    f.kind = QStringLiteral("reversal");
+                                    f.amount = QStringLiteral("0.00");
+                                    f.reverses = secondId;
+                                    f.note = QStringLiteral(" abc ");
+                                },
+                                nullptr},
+                      EntryCase{"ReversalWithAmount",
+                                [](auto& f) {
+                                    f.kind = QStringLiteral("reversal");
+                                    f.reverses = secondId;
+                                    f.note = QStringLiteral("abc");
+                                },
+                                notPositive}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TestPurchasePaymentEntry, StoresAmountsNormalisedAndRoundTripsItsEventRow)
@@ -154,8 +166,8 @@ QString money(const BigInteger& value) { return formatMinorUnitsBig(value); }
 
 TEST(TestPurchasePaymentBalance, PaymentsMinusRefundsAgainstTheBasis)
 {
-    const QList<PurchasePaymentEntry> history = {entry(firstId, "payment", "60.00"), entry(secondId, "payment", "50.00"),
-                                                 entry(thirdId, "refund", "10.00")};
+    const QList<PurchasePaymentEntry> history = {
+        entry(firstId, "payment", "60.00"), entry(secondId, "payment", "50.00"), entry(thirdId, "refund", "10.00")};
     const PurchasePaymentBalance settled = PurchasePaymentBalance::compute(basis(), history);
     EXPECT_EQ(money(settled.settled()), QStringLiteral("100.00"));
     EXPECT_EQ(money(settled.remaining()), QStringLiteral("0.00"));
@@ -190,11 +202,13 @@ TEST(TestPurchasePaymentBalance, ReversalsWithdrawAndDuplicatesCountOnce)
     EXPECT_EQ(balance.statusText(), QStringLiteral("Częściowo rozliczona"));
 
     EXPECT_EQ(test::thrownMessage([&] {
-                  PurchasePaymentBalance::compute(basis(), {entry(firstId, "payment", "50.00"), entry(firstId, "payment", "51.00")});
+                  PurchasePaymentBalance::compute(
+                      basis(), {entry(firstId, "payment", "50.00"), entry(firstId, "payment", "51.00")});
               }),
               QStringLiteral("Sprzeczne dane tego samego wpisu."));
     EXPECT_EQ(test::thrownMessage([&] {
-                  PurchasePaymentBalance::compute(basis(), {entry(firstId, "payment", "50.00", basis("100.00", "EUR"))});
+                  PurchasePaymentBalance::compute(basis(),
+                                                  {entry(firstId, "payment", "50.00", basis("100.00", "EUR"))});
               }),
               QStringLiteral("Niezgodna waluta lub kwota dokumentu w historii."));
     // Another due date still counts.
@@ -247,36 +261,35 @@ TEST_P(TestPurchaseDeadline, CountsCalendarDaysToTheDueDate)
 
 INSTANTIATE_TEST_SUITE_P(
     Days, TestPurchaseDeadline,
-    ::testing::Values(
-        DeadlineCase{"Tomorrow", "2025-03-23T09:00:00", "100", "2025-03-24", nullptr, false,
-                     PurchaseDeadlineState::soon, 1, u"1 dzień do terminu"},
-        DeadlineCase{"InThreeDays", "2025-03-21T09:00:00", "100", "2025-03-24", nullptr, false,
-                     PurchaseDeadlineState::soon, 3, u"3 dni do terminu"},
-        DeadlineCase{"InFourDays", "2025-03-20T09:00:00", "100", "2025-03-24", nullptr, false,
-                     PurchaseDeadlineState::onTime, 4, u"Płatność w terminie"},
-        DeadlineCase{"LastMinuteOfTheDay", "2025-03-24T23:59:00", "100", "2025-03-24", nullptr, false,
-                     PurchaseDeadlineState::soon, 0, u"Termin dzisiaj"},
-        DeadlineCase{"Yesterday", "2025-03-25T00:01:00", "100", "2025-03-24", nullptr, false,
-                     PurchaseDeadlineState::overdue, -1, u"1 dzień po terminie"},
-        DeadlineCase{"TenDaysAgo", "2025-04-03T12:00:00", "100", "2025-03-24", nullptr, false,
-                     PurchaseDeadlineState::overdue, -10, u"10 dni po terminie"},
-        // The night the clocks go forward is 23 hours long: still one day.
-        DeadlineCase{"AcrossTheSpringClockChange", "2025-03-30T00:30:00", "100", "2025-03-31", nullptr, false,
-                     PurchaseDeadlineState::soon, 1, u"1 dzień do terminu"},
-        DeadlineCase{"AcrossTheAutumnClockChange", "2025-10-25T23:30:00", "100", "2025-10-29", nullptr, false,
-                     PurchaseDeadlineState::onTime, 4, u"Płatność w terminie"},
-        DeadlineCase{"Settled", "2025-03-30T09:00:00", "100", "2025-03-24", "100", false,
-                     PurchaseDeadlineState::settled, std::nullopt, u"Rozliczona"},
-        DeadlineCase{"Correction", "2025-03-20T09:00:00", "-120", "2025-03-24", nullptr, false,
-                     PurchaseDeadlineState::refund, std::nullopt, u"Zwrot / nadpłata"},
-        DeadlineCase{"Overpaid", "2025-03-20T09:00:00", "100", "2025-03-24", "110", false,
-                     PurchaseDeadlineState::refund, std::nullopt, u"Zwrot / nadpłata"},
-        DeadlineCase{"IssuerSaysPaid", "2025-03-30T09:00:00", "100", "2025-03-24", nullptr, true,
-                     PurchaseDeadlineState::reportedPaid, std::nullopt, u"Zapłata wg wystawcy"},
-        DeadlineCase{"OwnPaymentOutweighsTheIssuer", "2025-03-21T09:00:00", "100", "2025-03-24", "40", true,
-                     PurchaseDeadlineState::soon, 3, u"3 dni do terminu"},
-        DeadlineCase{"NoDueDate", "2025-03-21T09:00:00", "100", std::nullopt, nullptr, false,
-                     PurchaseDeadlineState::unknown, std::nullopt, u"Termin nieustalony"}),
+    ::testing::Values(DeadlineCase{"Tomorrow", "2025-03-23T09:00:00", "100", "2025-03-24", nullptr, false,
+                                   PurchaseDeadlineState::soon, 1, u"1 dzień do terminu"},
+                      DeadlineCase{"InThreeDays", "2025-03-21T09:00:00", "100", "2025-03-24", nullptr, false,
+                                   PurchaseDeadlineState::soon, 3, u"3 dni do terminu"},
+                      DeadlineCase{"InFourDays", "2025-03-20T09:00:00", "100", "2025-03-24", nullptr, false,
+                                   PurchaseDeadlineState::onTime, 4, u"Płatność w terminie"},
+                      DeadlineCase{"LastMinuteOfTheDay", "2025-03-24T23:59:00", "100", "2025-03-24", nullptr, false,
+                                   PurchaseDeadlineState::soon, 0, u"Termin dzisiaj"},
+                      DeadlineCase{"Yesterday", "2025-03-25T00:01:00", "100", "2025-03-24", nullptr, false,
+                                   PurchaseDeadlineState::overdue, -1, u"1 dzień po terminie"},
+                      DeadlineCase{"TenDaysAgo", "2025-04-03T12:00:00", "100", "2025-03-24", nullptr, false,
+                                   PurchaseDeadlineState::overdue, -10, u"10 dni po terminie"},
+                      // The night the clocks go forward is 23 hours long: still one day.
+                      DeadlineCase{"AcrossTheSpringClockChange", "2025-03-30T00:30:00", "100", "2025-03-31", nullptr,
+                                   false, PurchaseDeadlineState::soon, 1, u"1 dzień do terminu"},
+                      DeadlineCase{"AcrossTheAutumnClockChange", "2025-10-25T23:30:00", "100", "2025-10-29", nullptr,
+                                   false, PurchaseDeadlineState::onTime, 4, u"Płatność w terminie"},
+                      DeadlineCase{"Settled", "2025-03-30T09:00:00", "100", "2025-03-24", "100", false,
+                                   PurchaseDeadlineState::settled, std::nullopt, u"Rozliczona"},
+                      DeadlineCase{"Correction", "2025-03-20T09:00:00", "-120", "2025-03-24", nullptr, false,
+                                   PurchaseDeadlineState::refund, std::nullopt, u"Zwrot / nadpłata"},
+                      DeadlineCase{"Overpaid", "2025-03-20T09:00:00", "100", "2025-03-24", "110", false,
+                                   PurchaseDeadlineState::refund, std::nullopt, u"Zwrot / nadpłata"},
+                      DeadlineCase{"IssuerSaysPaid", "2025-03-30T09:00:00", "100", "2025-03-24", nullptr, true,
+                                   PurchaseDeadlineState::reportedPaid, std::nullopt, u"Zapłata wg wystawcy"},
+                      DeadlineCase{"OwnPaymentOutweighsTheIssuer", "2025-03-21T09:00:00", "100", "2025-03-24", "40",
+                                   true, PurchaseDeadlineState::soon, 3, u"3 dni do terminu"},
+                      DeadlineCase{"NoDueDate", "2025-03-21T09:00:00", "100", std::nullopt, nullptr, false,
+                                   PurchaseDeadlineState::unknown, std::nullopt, u"Termin nieustalony"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+} // namespace test_purchase_payment_entry

@@ -73,7 +73,10 @@ protected:
         QFile f(m_store->file());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    void add(const PurchasePaymentEntry& entry) { runTask(m_store->addPending(document, entry, [] { return true; })); }
+    void add(const PurchasePaymentEntry& entry)
+    {
+        runTask(m_store->addPending(document, entry, [] { return true; }));
+    }
     QString refusalOf(const PurchasePaymentEntry& entry)
     {
         return test::thrownMessage([&] { add(entry); });
@@ -118,10 +121,12 @@ TEST_F(TestPurchasePaymentStore, CommitsEntriesAndWritesTheWholeRegister)
 
 TEST_F(TestPurchasePaymentStore, RefusesEntriesBeforeTheyAreTaken)
 {
-    EXPECT_EQ(refusalOf(payment(1, "10.00", QStringLiteral("2025-03-15"))), QStringLiteral("Data płatności nie może być przyszła."));
+    EXPECT_EQ(refusalOf(payment(1, "10.00", QStringLiteral("2025-03-15"))),
+              QStringLiteral("Data płatności nie może być przyszła."));
     EXPECT_EQ(refusalOf(payment(1, "10.00", QStringLiteral("2025-03-14"))), QStringLiteral("<no error>"));
-    EXPECT_EQ(test::thrownMessage([&] { runTask(m_store->addPending(document, payment(2, "5.00"), [] { return false; })); }),
-              QStringLiteral("Brak dostępu."));
+    EXPECT_EQ(
+        test::thrownMessage([&] { runTask(m_store->addPending(document, payment(2, "5.00"), [] { return false; })); }),
+        QStringLiteral("Brak dostępu."));
     EXPECT_EQ(committedIds(), QStringList{newId(1)});
 }
 
@@ -188,7 +193,8 @@ TEST_F(TestPurchasePaymentStore, AnEqualBasisWritesNothingAndAnotherOneIsRefused
 TEST_F(TestPurchasePaymentStore, ADamagedOrForeignRegisterIsRefusedAndNeverOverwritten)
 {
     const std::pair<QByteArray, const char16_t*> cases[] = {
-        {R"({"scope":"another","events":{},"pending":{},"documents":{}})", u"Historia płatności należy do innej lakierni."},
+        {R"({"scope":"another","events":{},"pending":{},"documents":{}})",
+         u"Historia płatności należy do innej lakierni."},
         {QByteArray(R"({"scope":")") + m_store->scopeKey().toLatin1()
              + R"(","events":{"x":[{"event_id":"1","payload":{}}]},"pending":{},"documents":{}})",
          u"Podaj kwotę do 14 cyfr i maksymalnie dwóch miejsc po przecinku."},
@@ -231,4 +237,4 @@ TEST_F(TestPurchasePaymentStore, AWriteWaitsForAnotherProcessHoldingTheLock)
     runTask(std::move(running));
 }
 
-} // namespace
+} // namespace test_purchase_payment_store

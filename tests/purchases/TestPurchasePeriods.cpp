@@ -9,7 +9,10 @@ using test::runTask;
 
 namespace test_purchase_periods {
 
-Instant local(int y, int m, int d, int h = 0, int min = 0, int s = 0) { return *Instant::fromLocalFields(y, m, d, h, min, s); }
+Instant local(int y, int m, int d, int h = 0, int min = 0, int s = 0)
+{
+    return *Instant::fromLocalFields(y, m, d, h, min, s);
+}
 
 QStringList windowTexts(const QList<PurchasePeriod>& windows)
 {
@@ -47,8 +50,14 @@ TEST(TestPurchasePeriods, RefusesPeriodsOfNinetyThreeDaysOrBackwards)
 {
     const test::LocalZone zone;
     const QString refused = QStringLiteral("Wybierz okres do 3 miesięcy (maksymalnie 93 dni).");
-    EXPECT_EQ(test::thrownMessage([] { PurchasesState::rangeWindows({local(2024, 11, 1), local(2025, 2, 2)}); }), refused);
-    EXPECT_EQ(test::thrownMessage([] { PurchasesState::rangeWindows({local(2025, 3, 2), local(2025, 3, 1)}); }), refused);
+    EXPECT_EQ(test::thrownMessage([] {
+                  PurchasesState::rangeWindows({local(2024, 11, 1), local(2025, 2, 2)});
+              }),
+              refused);
+    EXPECT_EQ(test::thrownMessage([] {
+                  PurchasesState::rangeWindows({local(2025, 3, 2), local(2025, 3, 1)});
+              }),
+              refused);
 }
 
-} // namespace
+} // namespace test_purchase_periods

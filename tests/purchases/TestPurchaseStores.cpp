@@ -59,8 +59,8 @@ TEST_F(TestPurchaseStores, OpensTheLoadedPairOfTheOwnersCompany)
     EXPECT_TRUE(stores.invoices->isLoaded());
     EXPECT_TRUE(stores.payments->isLoaded());
     EXPECT_EQ(stores.invoices->nip(), QStringLiteral("7792389217"));
-    EXPECT_EQ(stores.invoices->folder(), purchaseFolder(applicationSupportFolder(), QStringLiteral("firma-1"),
-                                                        QStringLiteral("7792389217")));
+    EXPECT_EQ(stores.invoices->folder(),
+              purchaseFolder(applicationSupportFolder(), QStringLiteral("firma-1"), QStringLiteral("7792389217")));
     // The purchases tab of the same company works on the very same stores.
     PurchasesTabState tab(*m_store, settingsWithNip);
     const PurchasesState::Inputs prepared = runTask(tab.prepare());
@@ -71,9 +71,11 @@ TEST_F(TestPurchaseStores, OpensTheLoadedPairOfTheOwnersCompany)
 TEST_F(TestPurchaseStores, RefusesWithoutOwnerOrTaxNumber)
 {
     workshop(QStringLiteral("firma-1"), QStringLiteral("worker"));
-    EXPECT_EQ(test::thrownMessage([&] { runTask(openPurchaseStores(*m_store, settingsWithNip)); }), QStringLiteral("Brak dostępu."));
+    EXPECT_EQ(test::thrownMessage([&] { runTask(openPurchaseStores(*m_store, settingsWithNip)); }),
+              QStringLiteral("Brak dostępu."));
     PurchasesTabState tab(*m_store, settingsWithNip);
-    EXPECT_EQ(test::thrownMessage([&] { runTask(tab.prepare()); }), QStringLiteral("Wybierz lakiernię jako właściciel."));
+    EXPECT_EQ(test::thrownMessage([&] { runTask(tab.prepare()); }),
+              QStringLiteral("Wybierz lakiernię jako właściciel."));
 
     workshop(QStringLiteral("firma-1"), QStringLiteral("owner"));
     const Json wrongNip = {{"sellerNip", "779-238-92-18"}};
@@ -92,7 +94,8 @@ TEST_F(TestPurchaseStores, TheCompanyIdStaysWholeInTheStoresAndThePathAndIsSanit
     EXPECT_TRUE(prepared.invoices->folder().endsWith(QStringLiteral("/ksef-purchases/PROD/firma_1_a/7792389217")));
     EXPECT_EQ(prepared.invoices->companyId(), QStringLiteral("firma/1 a"));
     EXPECT_EQ(prepared.payments->companyId(), QStringLiteral("firma/1 a"));
-    EXPECT_EQ(prepared.client->path(), QStringLiteral("/functions/v1/ksef-production/companies/firma%2F1%20a/purchases"));
+    EXPECT_EQ(prepared.client->path(),
+              QStringLiteral("/functions/v1/ksef-production/companies/firma%2F1%20a/purchases"));
     EXPECT_TRUE(prepared.hasAccess());
     // Another company or role ends the access of what was prepared.
     workshop(QStringLiteral("firma-2"), QStringLiteral("owner"));
@@ -113,4 +116,4 @@ TEST_F(TestPurchaseStores, TheTabShowsTheFailureUntilItIsPreparedAgain)
     EXPECT_EQ(tab.errorText(), QStringLiteral("Uzupełnij poprawny NIP lakierni w ustawieniach faktur."));
 }
 
-} // namespace
+} // namespace test_purchase_stores

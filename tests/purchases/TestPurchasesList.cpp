@@ -5,8 +5,8 @@
 #include "purchases/PurchaseSearchText.h"
 
 using namespace tinctoria;
-using test::runTask;
 using test::FaXmlFixture;
+using test::runTask;
 
 namespace test_purchases_list {
 
@@ -117,7 +117,8 @@ TEST_F(TestPurchasesList, OwnRegisterSumsCountOnlyBalancesTheRegisterHolds)
     archive(numberOf(2), euro);
     // The first has a basis with a payment, the second the basis its archived XML leaves, the third the one made
     // from its own metadata; each counts in its currency, in the order of the list (newest first).
-    const PurchasePaymentBasis first = PurchasePaymentBasis::init(QStringLiteral("100"), QStringLiteral("EUR"), QStringLiteral("2025-03-24"));
+    const PurchasePaymentBasis first =
+        PurchasePaymentBasis::init(QStringLiteral("100"), QStringLiteral("EUR"), QStringLiteral("2025-03-24"));
     pay(numberOf(1), first, "30");
     PurchasesState& state = openState();
     const PurchaseListSummary summary = state.summaryOf(state.visibleList());
@@ -202,4 +203,4 @@ TEST_F(TestPurchasesList, TheFirstLoadNeedsOwnerAccess)
     EXPECT_FALSE(state.loading());
 }
 
-} // namespace
+} // namespace test_purchases_list

@@ -247,7 +247,10 @@ QString LocalBackend::createUser(const QString& email, const QString& password, 
     return QString::fromStdString(rows.at(0).at("id").get<std::string>());
 }
 
-void LocalBackend::setKsef(const nlohmann::ordered_json& settings) { control(QStringLiteral("/__control/ksef"), settings); }
+void LocalBackend::setKsef(const nlohmann::ordered_json& settings)
+{
+    control(QStringLiteral("/__control/ksef"), settings);
+}
 
 nlohmann::ordered_json LocalBackend::fileKsefDocument(const QByteArray& xml, const nlohmann::ordered_json& options)
 {

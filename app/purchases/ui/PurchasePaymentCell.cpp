@@ -21,8 +21,7 @@ QLabel* line(const QString& text, const QString& name, bool secondary, int maxLi
 
 } // namespace
 
-PurchasePaymentCell::PurchasePaymentCell(const PurchasePaymentCellText& text, const QString& keySuffix,
-                                         QWidget* parent)
+PurchasePaymentCell::PurchasePaymentCell(const PurchasePaymentCellText& text, const QString& keySuffix, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("purchase-payment-") + keySuffix);

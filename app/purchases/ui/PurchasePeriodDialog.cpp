@@ -68,7 +68,7 @@ std::pair<QDate, QDate> PurchasePeriodDialog::range() const
 }
 
 QCoro::Task<std::optional<std::pair<QDate, QDate>>> pickPurchasePeriod(QWidget* parent, QDate first, QDate last,
-                                                                        QDate rangeStart, QDate rangeEnd)
+                                                                       QDate rangeStart, QDate rangeEnd)
 {
     QPointer<PurchasePeriodDialog> dialog = new PurchasePeriodDialog(parent, first, last, rangeStart, rangeEnd);
     dialog->open();

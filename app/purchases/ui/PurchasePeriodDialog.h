@@ -28,6 +28,6 @@ private:
 
 // Opens the dialog over `parent` without a nested event loop; none when it was dismissed.
 QCoro::Task<std::optional<std::pair<QDate, QDate>>> pickPurchasePeriod(QWidget* parent, QDate first, QDate last,
-                                                                        QDate rangeStart, QDate rangeEnd);
+                                                                       QDate rangeStart, QDate rangeEnd);
 
 } // namespace tinctoria

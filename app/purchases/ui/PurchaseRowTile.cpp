@@ -35,18 +35,18 @@ PurchaseRowTile::PurchaseRowTile(const PurchasesState& state, const PurchaseInvo
     titleFont.setWeight(mark.read ? QFont::Normal : QFont::Bold);
     title->setFont(titleFont);
     column->addWidget(title);
-    auto* details = new QLabel(row.invoiceNumber() + u'\n' + row.issueDate() + QStringLiteral(" · ")
-                                   + purchaseGrossText(row) + u'\n'
-                                   + (mark.read ? QStringLiteral("Otwarta") : QStringLiteral("Nowa"))
-                                   + QStringLiteral(" · ") + purchaseStatusLabel(mark.status) + u'\n' + number,
-                               this);
+    auto* details =
+        new QLabel(row.invoiceNumber() + u'\n' + row.issueDate() + QStringLiteral(" · ") + purchaseGrossText(row)
+                       + u'\n' + (mark.read ? QStringLiteral("Otwarta") : QStringLiteral("Nowa"))
+                       + QStringLiteral(" · ") + purchaseStatusLabel(mark.status) + u'\n' + number,
+                   this);
     details->setObjectName(QStringLiteral("purchase-details-") + number);
     details->setProperty("textRole", QStringLiteral("secondary"));
     details->setWordWrap(true);
     column->addWidget(details);
     const std::shared_ptr<const PurchasePaymentBalance> balance = state.paymentBalanceOf(row);
-    auto* badge = new PurchaseDeadlineBadge(state.deadlineOf(row), balance ? balance->basis().dueDate() : std::nullopt,
-                                            this);
+    auto* badge =
+        new PurchaseDeadlineBadge(state.deadlineOf(row), balance ? balance->basis().dueDate() : std::nullopt, this);
     badge->setObjectName(QStringLiteral("purchase-due-") + number);
     column->addSpacing(2);
     column->addWidget(badge);

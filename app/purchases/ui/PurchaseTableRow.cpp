@@ -53,7 +53,8 @@ QLabel* cell(const QString& text, int column, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setFixedWidth(columns().at(std::size_t(column)).width);
     label->setWordWrap(true);
-    label->setAlignment((columns().at(std::size_t(column)).numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    label->setAlignment((columns().at(std::size_t(column)).numeric ? Qt::AlignRight : Qt::AlignLeft)
+                        | Qt::AlignVCenter);
     return label;
 }
 
@@ -106,8 +107,8 @@ PurchaseTableRow::PurchaseTableRow(const PurchasesState& state, const PurchaseIn
     dueBox->setFixedWidth(columns().at(3).width);
     auto* dueLayout = new QHBoxLayout(dueBox);
     dueLayout->setContentsMargins(0, 0, 0, 0);
-    auto* badge = new PurchaseDeadlineBadge(state.deadlineOf(row), balance ? balance->basis().dueDate() : std::nullopt,
-                                            dueBox);
+    auto* badge =
+        new PurchaseDeadlineBadge(state.deadlineOf(row), balance ? balance->basis().dueDate() : std::nullopt, dueBox);
     badge->setObjectName(QStringLiteral("purchase-due-") + number);
     dueLayout->addWidget(badge, 0, Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(dueBox);

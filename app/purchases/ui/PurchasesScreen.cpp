@@ -185,8 +185,9 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     WrapLayout* controls = nullptr;
     QWidget* controlsRow = wrapRow(parent, controls);
     for (int months = 1; months <= 3; ++months) {
-        QPushButton* button = chip(months == 1 ? QStringLiteral("Ten miesiąc") : QString::number(months) + QStringLiteral(" miesiące"),
-                                   QStringLiteral("purchases-months-%1").arg(months), controlsRow);
+        QPushButton* button =
+            chip(months == 1 ? QStringLiteral("Ten miesiąc") : QString::number(months) + QStringLiteral(" miesiące"),
+                 QStringLiteral("purchases-months-%1").arg(months), controlsRow);
         connect(button, &QPushButton::clicked, this, [this, months] { m_state->selectMonths(months); });
         controls->addWidget(button);
         m_monthChips.append(button);
@@ -204,7 +205,8 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     controls->addWidget(m_download);
     m_downloadMore = new QPushButton(QStringLiteral("Pobierz kolejne"), controlsRow);
     m_downloadMore->setObjectName(QStringLiteral("purchases-download-more"));
-    connect(m_downloadMore, &QPushButton::clicked, this, [this] { startDetached(m_state->downloadPeriod(true), this); });
+    connect(m_downloadMore, &QPushButton::clicked, this,
+            [this] { startDetached(m_state->downloadPeriod(true), this); });
     controls->addWidget(m_downloadMore);
     column->addWidget(controlsRow);
 
@@ -318,12 +320,13 @@ void PurchasesScreen::renderHeader(const PurchaseListSummary& summary)
         m_onlyNew->setChecked(m_state->onlyNew());
     }
     m_onlyNew->setEnabled(!busy);
-    m_statusFilter->setCurrentIndex(
-        std::max(0, m_statusFilter->findData(m_state->statusFilter() ? name(*m_state->statusFilter()) : QStringLiteral("all"))));
+    m_statusFilter->setCurrentIndex(std::max(
+        0, m_statusFilter->findData(m_state->statusFilter() ? name(*m_state->statusFilter()) : QStringLiteral("all"))));
     m_statusFilter->setEnabled(!busy);
     m_paymentFilter->setCurrentIndex(std::max(0, m_paymentFilter->findData(m_state->paymentFilter())));
     m_paymentFilter->setEnabled(!busy);
-    m_count->setText(QStringLiteral("Widoczne zapisane faktury: %1 · Nowe: %2").arg(m_listed.rows.size()).arg(summary.newCount));
+    m_count->setText(
+        QStringLiteral("Widoczne zapisane faktury: %1 · Nowe: %2").arg(m_listed.rows.size()).arg(summary.newCount));
     m_warning->setVisible(m_state->warningText().has_value());
     m_warning->setText(m_state->warningText().value_or(QString()));
 
@@ -342,7 +345,8 @@ void PurchasesScreen::renderHeader(const PurchaseListSummary& summary)
                                      + (sum.currency.isEmpty() ? QStringLiteral("(brak waluty)") : sum.currency)
                                      + QStringLiteral(": ") + sum.text,
                                  m_grossSums);
-        label->setObjectName(QStringLiteral("purchases-gross-") + (sum.currency.isEmpty() ? QStringLiteral("none") : sum.currency));
+        label->setObjectName(QStringLiteral("purchases-gross-")
+                             + (sum.currency.isEmpty() ? QStringLiteral("none") : sum.currency));
         label->setProperty("card", true);
         label->setStyleSheet(QStringLiteral("padding: 4px 10px;"));
         m_grossSums->layout()->addWidget(label);
@@ -384,8 +388,9 @@ void PurchasesScreen::showRows(int count)
 {
     fillWhileHidden(*m_rowsBox, [&] {
         for (int i = m_shown; i < count; ++i) {
-            QWidget* row = m_table ? static_cast<QWidget*>(new PurchaseTableRow(*m_state, m_listed.rows.at(i), m_rowsBox))
-                                   : static_cast<QWidget*>(new PurchaseRowTile(*m_state, m_listed.rows.at(i), m_rowsBox));
+            QWidget* row = m_table
+                               ? static_cast<QWidget*>(new PurchaseTableRow(*m_state, m_listed.rows.at(i), m_rowsBox))
+                               : static_cast<QWidget*>(new PurchaseRowTile(*m_state, m_listed.rows.at(i), m_rowsBox));
             m_rows->addWidget(row);
             m_rowWidgets.append(row);
         }

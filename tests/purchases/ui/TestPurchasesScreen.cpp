@@ -59,15 +59,16 @@ protected:
         runTask(m_stores.payments->load());
         QList<PurchaseInvoiceMeta> rows;
         for (int i = 0; i < count; ++i) {
-            const QString number = QStringLiteral("5261041727-20250310-0A1B2C3D%1-9A").arg(i, 4, 16, QLatin1Char('0')).toUpper();
-            rows.append(PurchaseInvoiceMeta::fromJson(
-                {{"ksefNumber", number.toStdString()},
-                 {"invoiceNumber", QStringLiteral("FV/%1/2025").arg(i + 1).toStdString()},
-                 {"issueDate", i % 2 ? "2025-03-10" : "2025-03-12"},
-                 {"seller", i % 3 ? "Łódź Farby Sp. z o.o." : "Proszki Kraków"},
-                 {"sellerNip", "5261041727"},
-                 {"grossAmount", "1230.00"},
-                 {"currency", "PLN"}}));
+            const QString number =
+                QStringLiteral("5261041727-20250310-0A1B2C3D%1-9A").arg(i, 4, 16, QLatin1Char('0')).toUpper();
+            rows.append(
+                PurchaseInvoiceMeta::fromJson({{"ksefNumber", number.toStdString()},
+                                               {"invoiceNumber", QStringLiteral("FV/%1/2025").arg(i + 1).toStdString()},
+                                               {"issueDate", i % 2 ? "2025-03-10" : "2025-03-12"},
+                                               {"seller", i % 3 ? "Łódź Farby Sp. z o.o." : "Proszki Kraków"},
+                                               {"sellerNip", "5261041727"},
+                                               {"grossAmount", "1230.00"},
+                                               {"currency", "PLN"}}));
             runTask(m_stores.payments->setBasis(
                 number, PurchasePaymentBasis::init(QStringLiteral("1230.00"), QStringLiteral("PLN"), due)));
         }
@@ -131,7 +132,8 @@ TEST_F(TestPurchasesScreen, AWideWindowShowsTheTableAndANarrowOneTheTiles)
     EXPECT_EQ(text("purchases-count"), QStringLiteral("Widoczne zapisane faktury: 3 · Nowe: 3"));
     EXPECT_EQ(text("purchases-nip"), QStringLiteral("Faktury wystawione na NIP 7792389217"));
     EXPECT_EQ(text("purchases-gross-PLN"), QStringLiteral("Brutto PLN: 3 690,00"));
-    EXPECT_EQ(text("purchases-own-register-PLN"), QStringLiteral("Własny rejestr PLN · Do zapłaty: 3 690,00 · Do odzyskania: 0,00"));
+    EXPECT_EQ(text("purchases-own-register-PLN"),
+              QStringLiteral("Własny rejestr PLN · Do zapłaty: 3 690,00 · Do odzyskania: 0,00"));
     const QString first = screen.listed().front().ksefNumber();
     auto* badge = tab.findChild<PurchaseDeadlineBadge*>(QStringLiteral("purchase-due-") + first);
     ASSERT_NE(badge, nullptr);
