@@ -1,5 +1,6 @@
 #include "purchases/PurchaseFileGuard.h"
 
+#include "base/Errors.h"
 #include "invoices/store/RegisterQueue.h"
 #include "sync/DurableFile.h"
 #include "sync/FileError.h"
@@ -48,6 +49,19 @@ QCoro::Task<void> PurchaseFileGuard::run(std::function<QCoro::Task<void>()> acti
     };
     QCoro::Task<void> queued = purchaseFileQueue().run(m_lockPath, std::move(locked));
     co_await std::move(queued);
+}
+
+std::optional<QByteArray> PurchaseFileGuard::readFileNow(const QString& path, qint64 maxBytes, const QString& tooLarge)
+{
+    const std::optional<qint64> size = fileSizeNow(path);
+    if (!size)
+        return std::nullopt;
+    if (*size > maxBytes)
+        throw StateError(tooLarge);
+    std::optional<QByteArray> bytes = readWholeFileNow(path);
+    if (bytes && bytes->size() > maxBytes)
+        throw StateError(tooLarge);
+    return bytes;
 }
 
 QCoro::Task<void> PurchaseFileGuard::replaceFile(QString path, QByteArray bytes)

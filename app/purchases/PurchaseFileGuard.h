@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tinctoria {
 
@@ -22,6 +24,10 @@ public:
     // The work of the write itself on a worker thread: creates the folder, writes the bytes to "<path>.tmp",
     // flushes them and renames the file over `path`. Call it from inside run().
     static QCoro::Task<void> replaceFile(QString path, QByteArray bytes);
+
+    // The whole file, read on the calling thread; none when it does not exist. A file over `maxBytes` is refused
+    // with StateError `tooLarge` before (and, should it grow meanwhile, after) it is read.
+    static std::optional<QByteArray> readFileNow(const QString& path, qint64 maxBytes, const QString& tooLarge);
 
     const QString& lockPath() const noexcept { return m_lockPath; }
 

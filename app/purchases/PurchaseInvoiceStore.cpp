@@ -109,16 +109,10 @@ void PurchaseIndexContent::put(PurchaseInvoiceMeta row)
 
 std::optional<PurchaseIndexContent> readPurchaseIndexNow(const QString& path, const QString& scopeKey)
 {
-    const std::optional<qint64> size = fileSizeNow(path);
-    if (!size)
-        return std::nullopt;
-    if (*size > maxPurchaseIndexBytes)
-        throw StateError(QStringLiteral("Lokalna lista faktur jest zbyt duża."));
-    const std::optional<QByteArray> bytes = readWholeFileNow(path);
+    const std::optional<QByteArray> bytes = PurchaseFileGuard::readFileNow(
+        path, maxPurchaseIndexBytes, QStringLiteral("Lokalna lista faktur jest zbyt duża."));
     if (!bytes)
         return std::nullopt;
-    if (bytes->size() > maxPurchaseIndexBytes)
-        throw StateError(QStringLiteral("Lokalna lista faktur jest zbyt duża."));
     // The rows are taken one at a time as they are read: a list of thousands is never built as one tree.
     PurchaseIndexContent content;
     bool rowsSeen = false;
@@ -226,27 +220,19 @@ QString PurchaseInvoiceStore::xmlFile(const QString& ksefNumber) const
 
 QCoro::Task<void> PurchaseInvoiceStore::load()
 {
-    QPointer<PurchaseInvoiceStore> self(this);
-    QCoro::Task<void> loading = m_loads.run([self]() -> QCoro::Task<void> {
-        if (!self || self->m_loaded)
-            co_return;
-        QFuture<std::optional<PurchaseIndexContent>> reading = runOnWorker(
-            [path = self->indexFile(), scope = self->scopeKey()] { return readPurchaseIndexNow(path, scope); });
-        std::optional<PurchaseIndexContent> content = co_await reading;
-        if (!self)
-            co_return;
-        if (content)
-            self->m_content = std::move(*content);
-        self->m_newestFirstValid = false;
-        self->m_loaded = true;
-        self->notify();
-    });
-    co_await std::move(loading);
+    return m_loader.load(
+        this, [path = indexFile(), scope = scopeKey()] { return readPurchaseIndexNow(path, scope); },
+        [this](std::optional<PurchaseIndexContent> content) {
+            if (content)
+                m_content = std::move(*content);
+            m_newestFirstValid = false;
+            notify();
+        });
 }
 
 void PurchaseInvoiceStore::requireLoaded() const
 {
-    if (!m_loaded)
+    if (!m_loader.isLoaded())
         throw StateError(QStringLiteral("Lokalna lista faktur nie została wczytana. Odśwież ekran zakupów."));
 }
 
@@ -291,16 +277,10 @@ PurchaseInvoiceStore::readXmlDocument(QString ksefNumber) const
 {
     QFuture<std::optional<std::pair<QByteArray, FaXmlInvoice>>> reading =
         runOnWorker([path = xmlFile(ksefNumber), nip = m_nip]() -> std::optional<std::pair<QByteArray, FaXmlInvoice>> {
-            const std::optional<qint64> size = fileSizeNow(path);
-            if (!size)
-                return std::nullopt;
-            if (*size > maxFaXmlBytes)
-                throw StateError(QStringLiteral("Zbyt duży XML."));
-            std::optional<QByteArray> bytes = readWholeFileNow(path);
+            std::optional<QByteArray> bytes =
+                PurchaseFileGuard::readFileNow(path, maxFaXmlBytes, QStringLiteral("Zbyt duży XML."));
             if (!bytes)
                 return std::nullopt;
-            if (bytes->size() > maxFaXmlBytes)
-                throw StateError(QStringLiteral("Zbyt duży XML."));
             FaXmlInvoice invoice = FaXmlInvoice::parseBytes(*bytes, nip);
             return std::pair{std::move(*bytes), std::move(invoice)};
         });

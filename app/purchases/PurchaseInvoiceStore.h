@@ -5,10 +5,10 @@
 #include "einvoicing/FaXmlInvoice.h"
 #include "einvoicing/PurchaseInvoiceMeta.h"
 #include "purchases/KeyedList.h"
+#include "purchases/OnceLoader.h"
 #include "purchases/PurchaseFileGuard.h"
 #include "purchases/PurchaseInvoiceMark.h"
 #include "store/StoreBase.h"
-#include "sync/TaskChain.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -66,7 +66,7 @@ public:
     // when asked again. A load that fails leaves the store empty and unloaded, and nothing is written until a later
     // load succeeds, so a damaged file is never replaced by what was read of it.
     QCoro::Task<void> load();
-    bool isLoaded() const noexcept { return m_loaded; }
+    bool isLoaded() const noexcept { return m_loader.isLoaded(); }
 
     // Writes "index.json" from the whole state (after a good load only).
     QCoro::Task<void> save();
@@ -122,11 +122,9 @@ private:
     QString m_nip;
     PurchaseFileGuard m_guard;
     PurchaseIndexContent m_content;
-    bool m_loaded = false;
     mutable QList<qsizetype> m_newestFirst;
     mutable bool m_newestFirstValid = false;
-    // Loads asked for while one runs wait for it and then find the store loaded.
-    TaskChain m_loads;
+    OnceLoader m_loader;
 };
 
 } // namespace tinctoria

@@ -57,16 +57,10 @@ bool sameBasisText(const PurchasePaymentBasis& a, const PurchasePaymentBasis& b)
 
 std::optional<PurchasePaymentContent> readPurchasePaymentsNow(const QString& path, const QString& scopeKey)
 {
-    const std::optional<qint64> size = fileSizeNow(path);
-    if (!size)
-        return std::nullopt;
-    if (*size > maxPurchasePaymentsBytes)
-        throw StateError(QStringLiteral("Historia płatności jest zbyt duża."));
-    const std::optional<QByteArray> bytes = readWholeFileNow(path);
+    const std::optional<QByteArray> bytes = PurchaseFileGuard::readFileNow(
+        path, maxPurchasePaymentsBytes, QStringLiteral("Historia płatności jest zbyt duża."));
     if (!bytes)
         return std::nullopt;
-    if (bytes->size() > maxPurchasePaymentsBytes)
-        throw StateError(QStringLiteral("Historia płatności jest zbyt duża."));
     const Json file = json::parse(*bytes);
     json::requireMap(file, "payments.json");
     const Json scope = json::valueOrNull(file, "scope");
@@ -106,26 +100,18 @@ QString PurchasePaymentStore::scopeKey() const
 
 QCoro::Task<void> PurchasePaymentStore::load()
 {
-    QPointer<PurchasePaymentStore> self(this);
-    QCoro::Task<void> loading = m_loads.run([self]() -> QCoro::Task<void> {
-        if (!self || self->m_loaded)
-            co_return;
-        QFuture<std::optional<PurchasePaymentContent>> reading = runOnWorker(
-            [path = self->file(), scope = self->scopeKey()] { return readPurchasePaymentsNow(path, scope); });
-        std::optional<PurchasePaymentContent> content = co_await reading;
-        if (!self)
-            co_return;
-        if (content)
-            self->m_content = std::move(*content);
-        self->m_loaded = true;
-        self->changedNow();
-    });
-    co_await std::move(loading);
+    return m_loader.load(
+        this, [path = file(), scope = scopeKey()] { return readPurchasePaymentsNow(path, scope); },
+        [this](std::optional<PurchasePaymentContent> content) {
+            if (content)
+                m_content = std::move(*content);
+            changedNow();
+        });
 }
 
 void PurchasePaymentStore::requireLoaded() const
 {
-    if (!m_loaded)
+    if (!m_loader.isLoaded())
         throw StateError(QStringLiteral("Historia płatności nie została wczytana. Odśwież ekran zakupów."));
 }
 
@@ -166,6 +152,18 @@ QCoro::Task<void> PurchasePaymentStore::setBasis(QString documentKey, PurchasePa
         stored ? std::optional<PurchasePaymentBasis>(*stored) : std::nullopt;
     m_content.bases.insert(documentKey, std::move(basis));
     changedNow(documentKey);
+    QCoro::Task<void> saving = saveOrUndo(documentKey, [previous, documentKey](PurchasePaymentContent& content) {
+        if (previous)
+            content.bases.insert(documentKey, *previous);
+        else
+            content.bases.remove(documentKey);
+    });
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> PurchasePaymentStore::saveOrUndo(QString documentKey,
+                                                   std::function<void(PurchasePaymentContent&)> undo)
+{
     QPointer<PurchasePaymentStore> self(this);
     try {
         QCoro::Task<void> saving = save();
@@ -173,10 +171,7 @@ QCoro::Task<void> PurchasePaymentStore::setBasis(QString documentKey, PurchasePa
     } catch (...) {
         // Memory keeps what the file keeps.
         if (self) {
-            if (previous)
-                self->m_content.bases.insert(documentKey, *previous);
-            else
-                self->m_content.bases.remove(documentKey);
+            undo(self->m_content);
             self->changedNow(documentKey);
         }
         throw;
@@ -234,16 +229,9 @@ QCoro::Task<void> PurchasePaymentStore::addPending(QString documentKey, Purchase
     m_content.pending.insert(documentKey, std::move(entry));
     changedNow(documentKey);
     QPointer<PurchasePaymentStore> self(this);
-    try {
-        QCoro::Task<void> saving = save();
-        co_await std::move(saving);
-    } catch (...) {
-        if (self) {
-            self->m_content.pending.remove(documentKey);
-            self->changedNow(documentKey);
-        }
-        throw;
-    }
+    QCoro::Task<void> saving = saveOrUndo(
+        documentKey, [documentKey](PurchasePaymentContent& content) { content.pending.remove(documentKey); });
+    co_await std::move(saving);
     if (!self)
         co_return;
     QCoro::Task<void> committing = commitPending({documentKey}, std::move(canWrite));
@@ -335,20 +323,15 @@ QCoro::Task<void> PurchasePaymentStore::commitPending(QList<QString> documentKey
         self->m_content.events.insert(key, updated);
         self->m_content.pending.remove(key);
         self->changedNow(key);
-        try {
-            QCoro::Task<void> saving = self->save();
-            co_await std::move(saving);
-        } catch (...) {
-            if (self) {
+        QCoro::Task<void> saving =
+            self->saveOrUndo(key, [key, hadEvents, committed, entry](PurchasePaymentContent& content) {
                 if (hadEvents)
-                    self->m_content.events.insert(key, committed);
+                    content.events.insert(key, committed);
                 else
-                    self->m_content.events.remove(key);
-                self->m_content.pending.insert(key, entry);
-                self->changedNow(key);
-            }
-            throw;
-        }
+                    content.events.remove(key);
+                content.pending.insert(key, entry);
+            });
+        co_await std::move(saving);
     }
 }
 

@@ -4,12 +4,12 @@
 // a check against the basis from the XML and the history; a rejected entry is dropped. Nothing is sent anywhere.
 
 #include "purchases/KeyedList.h"
+#include "purchases/OnceLoader.h"
 #include "purchases/PurchaseFileGuard.h"
 #include "purchases/PurchasePaymentBalance.h"
 #include "purchases/PurchasePaymentBasis.h"
 #include "purchases/PurchasePaymentEntry.h"
 #include "store/StoreBase.h"
-#include "sync/TaskChain.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -65,7 +65,7 @@ public:
     // Reads the file off the UI thread, once; a failed load leaves the store empty and unloaded, and nothing is
     // written until a later load succeeds.
     QCoro::Task<void> load();
-    bool isLoaded() const noexcept { return m_loaded; }
+    bool isLoaded() const noexcept { return m_loader.isLoaded(); }
     QCoro::Task<void> save();
 
     // Keeps the basis read from the document's XML. With committed entries it must equal their basis ("XML różni
@@ -96,6 +96,8 @@ public:
 
 private:
     void requireLoaded() const;
+    // Saves; when the save fails, `undo` puts the memory back as the file still has it, and the failure passes on.
+    QCoro::Task<void> saveOrUndo(QString documentKey, std::function<void(PurchasePaymentContent&)> undo);
     // Tells the change; the kept balance of the one document it touched (all of them without a key) goes.
     void changedNow(const std::optional<QString>& documentKey = std::nullopt);
     // The commit's check of one pending entry against the stored basis and the committed history.
@@ -107,9 +109,8 @@ private:
     QString m_nip;
     PurchaseFileGuard m_guard;
     PurchasePaymentContent m_content;
-    bool m_loaded = false;
     bool m_committing = false;
-    TaskChain m_loads;
+    OnceLoader m_loader;
     // balanceOf answers by document key, with the row's own amount and currency they were made from.
     struct CachedBalance {
         QString grossAmount;

@@ -134,23 +134,23 @@ void PurchasesState::selectMonths(int months)
     if (m_busy)
         return;
     const PurchasePeriod period = monthsPeriod(months, Clock::nowLocal());
-    setPeriod(period.from, period.to);
     m_monthsChip = months;
-    m_rangeFetch.reset();
-    m_hasMore = false;
-    m_listFetched = false;
-    m_errorText.reset();
-    m_infoText.reset();
-    rebuild();
+    periodChosen(period.from, period.to);
 }
 
 void PurchasesState::selectRange(const QDate& first, const QDate& last)
 {
     if (m_busy || !first.isValid() || !last.isValid())
         return;
-    setPeriod(*Instant::fromLocalFields(first.year(), first.month(), first.day()),
-              *Instant::fromLocalFields(last.year(), last.month(), last.day(), 23, 59, 59));
     m_monthsChip.reset();
+    periodChosen(*Instant::fromLocalFields(first.year(), first.month(), first.day()),
+                 *Instant::fromLocalFields(last.year(), last.month(), last.day(), 23, 59, 59));
+}
+
+void PurchasesState::periodChosen(const Instant& from, const Instant& to)
+{
+    // Another period drops the download of the last one and its messages.
+    setPeriod(from, to);
     m_rangeFetch.reset();
     m_hasMore = false;
     m_listFetched = false;

@@ -176,6 +176,7 @@ Q_SIGNALS:
 private:
     void rebuild();
     void setPeriod(const Instant& from, const Instant& to);
+    void periodChosen(const Instant& from, const Instant& to);
     bool mayContinue() const { return m_shown && hasAccess(); }
     QCoro::Task<void> keepParsed(const PurchaseInvoiceMeta& row, const FaXmlInvoice& invoice);
     // What the list needs of one stored row, kept by the row's position in the store and made again for all rows
