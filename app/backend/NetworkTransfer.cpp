@@ -77,4 +77,19 @@ TransferAnswer answerOf(QNetworkReply* reply, QByteArray received, qint64 maxByt
     return answer;
 }
 
+std::optional<NetworkErrorKind> transportFailureKind(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::NoError:
+        return std::nullopt;
+    case QNetworkReply::SslHandshakeFailedError:
+        return NetworkErrorKind::TlsHandshake;
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return NetworkErrorKind::Timeout;
+    default:
+        return NetworkErrorKind::Socket;
+    }
+}
+
 } // namespace tinctoria

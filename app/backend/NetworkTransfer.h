@@ -2,12 +2,15 @@
 // One HTTP exchange over QtNetwork, the same on the UI thread and on the client's reading thread: how a request
 // is started, how its body is taken in as it arrives and what is kept of the finished reply.
 
+#include "base/Errors.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -41,5 +44,9 @@ QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<
 // What the finished reply gave; `received` is the buffer collectBody filled with the same `maxBytes`. A body cut
 // at the limit is kept to the limit and marked, and a transfer stopped there counts as answered.
 TransferAnswer answerOf(QNetworkReply* reply, QByteArray received, qint64 maxBytes = 0);
+
+// The kind of NetworkError a transport failure of a reply is: a failed TLS handshake, a time-out (an aborted reply
+// included, since requests are aborted only when their time is up) or a socket failure; none without a failure.
+std::optional<NetworkErrorKind> transportFailureKind(QNetworkReply::NetworkError error);
 
 } // namespace tinctoria
