@@ -1,10 +1,10 @@
 #include "purchases/ui/PurchasePeriodDialog.h"
 
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/DialogResult.h"
 #include "shell/ui/WrapLayout.h"
 
 #include <QCalendarWidget>
-#include <QCoroSignal>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -70,17 +70,13 @@ std::pair<QDate, QDate> PurchasePeriodDialog::range() const
 QCoro::Task<std::optional<std::pair<QDate, QDate>>> pickPurchasePeriod(QWidget* parent, QDate first, QDate last,
                                                                        QDate rangeStart, QDate rangeEnd)
 {
-    QPointer<PurchasePeriodDialog> dialog = new PurchasePeriodDialog(parent, first, last, rangeStart, rangeEnd);
-    dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
-    const int result = co_await finished;
-    if (!dialog)
-        co_return std::nullopt;
-    const std::pair<QDate, QDate> chosen = dialog->range();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return chosen;
+    using Range = std::optional<std::pair<QDate, QDate>>;
+    QCoro::Task<Range> picking = dialogResult<Range>(
+        QPointer<PurchasePeriodDialog>(new PurchasePeriodDialog(parent, first, last, rangeStart, rangeEnd)),
+        [](PurchasePeriodDialog& dialog) {
+            return dialog.result() == QDialog::Accepted ? Range(dialog.range()) : Range();
+        });
+    co_return co_await std::move(picking);
 }
 
 } // namespace tinctoria

@@ -9,10 +9,12 @@
 #include "purchases/PurchaseStores.h"
 #include "purchases/PurchasesTabState.h"
 #include "purchases/ui/PurchaseDeadlineBadge.h"
+#include "purchases/ui/PurchasePeriodDialog.h"
 #include "purchases/ui/PurchasesScreen.h"
 #include "purchases/ui/PurchasesTab.h"
 #include "sync/ApplicationSupportFolder.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +171,33 @@ TEST_F(TestPurchasesScreen, SearchFiltersAndChipsChangeWhatIsListed)
     EXPECT_TRUE(test::control<QPushButton>(&tab, "purchases-months-3")->isChecked());
     EXPECT_FALSE(test::control<QPushButton>(&tab, "purchases-months-1")->isChecked());
     EXPECT_FALSE(test::control<QPushButton>(&tab, "purchases-download-more")->isVisible());
+}
+
+TEST_F(TestPurchasesScreen, ARangePickedInTheCalendarsBecomesThePeriod)
+{
+    archive(2);
+    PurchasesTab& tab = openTab();
+    test::press(&tab, "purchases-period");
+    auto* dialog = test::waitForWindow<PurchasePeriodDialog>();
+    ASSERT_NE(dialog, nullptr);
+    // The calendars start at the period shown.
+    EXPECT_EQ(test::control<QCalendarWidget>(dialog, "purchase-period-from")->selectedDate(), QDate(2025, 3, 1));
+    EXPECT_EQ(test::control<QCalendarWidget>(dialog, "purchase-period-to")->selectedDate(), QDate(2025, 3, 20));
+    test::control<QCalendarWidget>(dialog, "purchase-period-from")->setSelectedDate(QDate(2025, 3, 11));
+    test::control<QCalendarWidget>(dialog, "purchase-period-to")->setSelectedDate(QDate(2025, 3, 5));
+    test::press(dialog, "purchase-period-confirm");
+    ASSERT_TRUE(test::waitUntil([&tab] { return !tab.screen()->state().monthsChip(); }));
+    EXPECT_EQ(test::control<QPushButton>(&tab, "purchases-period")->text(), QStringLiteral("05.03.2025 – 11.03.2025"));
+    EXPECT_FALSE(test::control<QPushButton>(&tab, "purchases-months-1")->isChecked());
+    // Only the row issued on the 10th is in the period.
+    EXPECT_EQ(tab.screen()->listed().size(), 1);
+
+    test::press(&tab, "purchases-period");
+    dialog = test::waitForWindow<PurchasePeriodDialog>();
+    ASSERT_NE(dialog, nullptr);
+    test::press(dialog, "purchase-period-cancel");
+    test::processPendingEvents();
+    EXPECT_EQ(test::control<QPushButton>(&tab, "purchases-period")->text(), QStringLiteral("05.03.2025 – 11.03.2025"));
 }
 
 TEST_F(TestPurchasesScreen, ALongListGrowsAsItIsScrolled)
