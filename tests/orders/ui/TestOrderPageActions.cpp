@@ -137,6 +137,13 @@ TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogsOrSayTheyAreInPreparatio
 
     page->cardActions()->trigger(OrderCardAction::measurements, order.id);
     processPendingEvents();
+    EXPECT_EQ(closeOpenDialog(), QStringLiteral("tinctoria::CoatingMeasurementsDialog"));
+    page->cardActions()->trigger(OrderCardAction::assign, order.id);
+    processPendingEvents();
+    EXPECT_EQ(closeOpenDialog(), QStringLiteral("tinctoria::AssignWorkSheet"));
+
+    page->cardActions()->trigger(OrderCardAction::releaseProtocol, order.id);
+    processPendingEvents();
     EXPECT_EQ(closeOpenDialog(), QString());
     EXPECT_EQ(snackText(*page), QStringLiteral("Ta część programu jest w przygotowaniu."));
 }
