@@ -5,11 +5,13 @@
 #include "support/CustomerAndPaintTest.h"
 #include "support/RunTask.h"
 
+#include "records/BuiltInTemplates.h"
 #include "records/CoatingMeasurement.h"
 #include "records/OrderTemplate.h"
 #include "records/OrderWorkspace.h"
 #include "records/ServerLimits.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -85,23 +87,20 @@ TEST_F(TestBackendServerLimits, ExtremeAcceptedValuesArriveThroughTheQueue)
     workspaceChanges["location"] = json::utf8(QStringLiteral("  ") + location);
     workspaceChanges["quality_note"] = json::utf8(qualityNote);
 
-    // A template at every limit its check on the server has.
-    OrderTemplate largestTemplate;
+    // A template at every limit its check on the server has, made from an example one as the owner would.
+    const QList<OrderTemplate> examples = builtInOrderTemplates();
+    OrderTemplate largestTemplate =
+        *std::find_if(examples.begin(), examples.end(), [](const OrderTemplate& example) { return !example.wheels; });
     largestTemplate.id = newId();
     largestTemplate.name = QString(120, QChar(0x017B));
+    largestTemplate.items.clear();
     for (int i = 0; i < 50; ++i) {
         OrderItem line;
-        line.name = QString(199, QChar(0x017B)) + QString::number(i % 10);
+        line.name = QString(200, QChar(0x017B));
         line.quantity = 100000;
         line.areaM2 = 1000000.0;
         largestTemplate.items.append(line);
     }
-    largestTemplate.topcoat = true;
-    largestTemplate.paintingMode = QStringLiteral("m2");
-    largestTemplate.primerMode = QStringLiteral("item");
-    largestTemplate.clearcoatMode = QStringLiteral("item");
-    largestTemplate.sandblastingMode = QStringLiteral("hour");
-    largestTemplate.preparationMode = QStringLiteral("hour");
     largestTemplate.dueDays = 365;
 
     const QString stockCard = m_powderId;
