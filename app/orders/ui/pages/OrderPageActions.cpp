@@ -2,7 +2,6 @@
 
 #include "base/Errors.h"
 #include "base/StartDetached.h"
-#include "invoices/ui/OrderInvoicesPage.h"
 #include "orders/CustomerContact.h"
 #include "orders/ui/NewOrderDialog.h"
 #include "orders/ui/OrderActionFlows.h"
@@ -20,6 +19,7 @@
 #include "orders/ui/ownproduction/OwnProductionDialog.h"
 #include "orders/ui/quality/QualityIssueDialog.h"
 #include "orders/ui/templates/OrderTemplatePickerDialog.h"
+#include "register/ui/OrderInvoicesPage.h"
 #include "shell/ui/SnackBar.h"
 #include "stock/ui/PaintDemandScreen.h"
 #include "stock/ui/RalSearchPage.h"
