@@ -7,7 +7,7 @@
 #include "records/Powder.h"
 #include "stock/StocktakeCsv.h"
 #include "stock/StocktakeFileStore.h"
-#include "stock/StocktakePdf.h"
+#include "stock/pdf/StocktakePdf.h"
 #include "stock/StocktakeScreenState.h"
 
 #include <benchmark/benchmark.h>

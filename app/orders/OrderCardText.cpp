@@ -2,7 +2,7 @@
 
 #include "orders/DeadlineDistance.h"
 #include "orders/PricingPaintPlan.h"
-#include "orders/TrimmedDecimal.h"
+#include "documents/TrimmedDecimal.h"
 #include "records/OrderPricing.h"
 #include "tracking/OrderOverdue.h"
 

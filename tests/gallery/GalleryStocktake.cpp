@@ -6,7 +6,7 @@
 #include "support/PaintStockFixture.h"
 
 #include "stock/StocktakeFileStore.h"
-#include "stock/StocktakePdf.h"
+#include "stock/pdf/StocktakePdf.h"
 #include "stock/StocktakeScreenState.h"
 #include "stock/ui/StocktakeApprovalDialog.h"
 #include "stock/ui/StocktakeHeaderDialog.h"

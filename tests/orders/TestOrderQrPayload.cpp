@@ -5,7 +5,7 @@
 #include "base/Errors.h"
 #include "orders/labels/OrderLabelText.h"
 #include "orders/labels/OrderQrPayload.h"
-#include "orders/labels/QrMatrix.h"
+#include "documents/pdf/QrMatrix.h"
 #include "orders/labels/ScannedOrderLookup.h"
 
 #include <optional>

@@ -8,7 +8,7 @@
 #include "shell/ui/WrapLayout.h"
 #include "stock/FixedPoint.h"
 #include "stock/StocktakeCsv.h"
-#include "stock/StocktakePdf.h"
+#include "stock/pdf/StocktakePdf.h"
 #include "stock/StocktakeScreenState.h"
 #include "stock/ui/StocktakeApprovalDialog.h"
 #include "stock/ui/StocktakeHeaderDialog.h"

@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "base/StartDetached.h"
+#include "documents/ui/OrderProtocolPreview.h"
 #include "invoices/ui/OrderInvoicesPage.h"
 #include "orders/CustomerContact.h"
 #include "orders/ui/NewOrderDialog.h"
@@ -101,6 +102,21 @@ OrderDetailsParts detailsParts(AppStore& store, const ContactServices& contact, 
     return parts;
 }
 
+// The protocol of the order as it is now, for its customer; an order without one has no protocol.
+QCoro::Task<void> openOrderProtocol(QPointer<OrderListScreen> screen, AppStore& store, LabelServices labels,
+                                    engine::FileDialogs* fileDialogs, QString orderId, bool isRelease)
+{
+    const std::optional<Order> order = store.orderById(orderId);
+    const std::optional<Customer> customer = order ? store.customerForOrder(*order) : std::nullopt;
+    if (!screen || !customer)
+        co_return;
+    const QString companyName = store.data().companyName.value_or(QString());
+    QCoro::Task<void> preview =
+        showOrderProtocolPreview(screen, companyName.isEmpty() ? QStringLiteral("Lakiernia") : companyName, *customer,
+                                 *order, isRelease, labels.printing, fileDialogs);
+    co_await std::move(preview);
+}
+
 QCoro::Task<void> editOrder(QPointer<OrderListScreen> screen, AppStore& store, ContactServices contact,
                             LabelServices labels, QString orderId)
 {
@@ -182,8 +198,15 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
                      [run, page, &store](const QString& id) { run(showOrderGallery(page, store, id)); });
     QObject::connect(actions, &OrderCardActions::addPhotoRequested, screen,
                      [run, page, &store, photos](const QString& id) { run(addOrderPhoto(page, store, photos, id)); });
-    for (auto signal : {&OrderCardActions::measurementsRequested, &OrderCardActions::acceptanceProtocolRequested,
-                        &OrderCardActions::releaseProtocolRequested, &OrderCardActions::assignRequested}) {
+    QObject::connect(actions, &OrderCardActions::acceptanceProtocolRequested, screen,
+                     [run, page, &store, labels, fileDialogs](const QString& id) {
+                         run(openOrderProtocol(page, store, labels, fileDialogs, id, false));
+                     });
+    QObject::connect(actions, &OrderCardActions::releaseProtocolRequested, screen,
+                     [run, page, &store, labels, fileDialogs](const QString& id) {
+                         run(openOrderProtocol(page, store, labels, fileDialogs, id, true));
+                     });
+    for (auto signal : {&OrderCardActions::measurementsRequested, &OrderCardActions::assignRequested}) {
         QObject::connect(actions, signal, screen, inPreparation);
     }
 }
