@@ -98,7 +98,8 @@ QCoro::Task<void> OrderProtocolPreviewState::runPrint()
     if (!sent)
         m_error = QStringLiteral("Nie udało się wydrukować protokołu. Sprawdź drukarkę albo wybierz „Zapisz jako”.");
     else
-        m_result = *sent ? QStringLiteral("Dokument przekazano do drukowania.") : QStringLiteral("Anulowano drukowanie.");
+        m_result =
+            *sent ? QStringLiteral("Dokument przekazano do drukowania.") : QStringLiteral("Anulowano drukowanie.");
 }
 
 QCoro::Task<void> OrderProtocolPreviewState::runSave()
@@ -117,8 +118,7 @@ QCoro::Task<void> OrderProtocolPreviewState::runSave()
     if (!self || m_closed)
         co_return;
     if (failed) {
-        m_error = QStringLiteral(
-            "Nie udało się zapisać protokołu. Wybierz inny folder lub sprawdź dostęp do plików.");
+        m_error = QStringLiteral("Nie udało się zapisać protokołu. Wybierz inny folder lub sprawdź dostęp do plików.");
     } else if (!location) {
         m_result = QStringLiteral("Anulowano zapis. Możesz wybrać folder ponownie.");
     } else if (const std::optional<QString> path = localPathOf(*location)) {

@@ -199,6 +199,34 @@ void withPrintDialog(const std::function<void(QPrintDialog&)>& look)
     EXPECT_FALSE(runTask(std::move(printingTask)));
 }
 
+// The dialog's printer is its file output, pointed at a folder that takes no files: the printer refuses the job
+// after the user confirmed it. The caller must hear a failure, not the cancel it would read from false.
+TEST(TestPrintingPlugin, PrinterThatRefusesTheConfirmedJobIsAFailure)
+{
+    QWidget window;
+    window.resize(900, 600);
+    window.show();
+    PrintingPlugin printing(&window);
+    tinctoria::engine::PrintJob job;
+    job.pdf = blackLabelPdf();
+    job.jobName = QStringLiteral("Protokol_wydania_ZL_2025_0007.pdf");
+    QCoro::Task<bool> printingTask = printing.printWithDialog(job);
+    QPrintDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QPrintDialog*>(widget); found && found->isVisible())
+                dialog = found;
+        }
+        return dialog != nullptr;
+    }));
+    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->isEnabled()) << "the dialog prints to a file on a machine without printers";
+    file->setText(QStringLiteral("/proc/tinctoria-protokol.pdf"));
+    dialog->accept();
+    EXPECT_THROW(runTask(std::move(printingTask)), tinctoria::engine::PluginError);
+}
+
 TEST(TestPrintingPlugin, PrintDialogSpeaksPolishWithNothingCut)
 {
     // The application's style sheet lets a button shrink to its own minimum, below what its caption needs.

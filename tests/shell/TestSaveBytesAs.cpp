@@ -74,5 +74,26 @@ TEST(TestSaveBytesAs, FailedWriteReachesTheCaller)
                  FileError);
 }
 
+// The new bytes go to a sibling first: a write that fails there leaves the file the user had whole.
+TEST(TestSaveBytesAs, FailedSaveLeavesTheEarlierFileWhole)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("Protokol_wydania_ZL_2025_0007.pdf"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("%PDF-1.4 the protocol saved yesterday");
+    }
+    // The sibling cannot be written: a folder stands in its place.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Protokol_wydania_ZL_2025_0007.pdf.tmp")));
+    FakeFileDialogs dialogs;
+    dialogs.saveAnswer = target;
+
+    EXPECT_THROW(runTask(saveBytesAs(dialogs, {QStringLiteral("pdf")}, QByteArray("%PDF-1.4 today"),
+                                     QStringLiteral("Protokol_wydania_ZL_2025_0007.pdf"))),
+                 FileError);
+    EXPECT_EQ(contentOf(target), QByteArray("%PDF-1.4 the protocol saved yesterday"));
+}
+
 } // namespace
 } // namespace tinctoria::test

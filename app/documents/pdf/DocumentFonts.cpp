@@ -18,7 +18,8 @@ std::optional<QStringList> registerPackagedFaces()
 {
     initDocumentFontResource();
     QStringList families;
-    for (const char* path : {":/fonts/NotoSans-Regular.ttf", ":/fonts/NotoSans-Bold.ttf", ":/fonts/NotoSansMath-Regular.ttf"}) {
+    for (const char* path :
+         {":/fonts/NotoSans-Regular.ttf", ":/fonts/NotoSans-Bold.ttf", ":/fonts/NotoSansMath-Regular.ttf"}) {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(path));
         const QStringList registered = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (registered.isEmpty())

@@ -91,8 +91,8 @@ PdfFlow invoicePdfHeader(const InvoicePdfContext& context)
         header.columns = {Column::fixed(sellerNameWidth), Column::flexible()};
     }
     const Invoice& document = context.document;
-    const QString kindLine = document.state == u"draft" ? invoicePdfLabel(context.bilingual, invoicePdfLabels::draft)
-                                                         : context.title;
+    const QString kindLine =
+        document.state == u"draft" ? invoicePdfLabel(context.bilingual, invoicePdfLabels::draft) : context.title;
     const QString number = document.number.isEmpty() ? QStringLiteral("Numer po wystawieniu") : document.number;
     Cell right{{CellPart{kindLine, TextStyle{10.0}, std::nullopt}, CellPart{number, TextStyle{11.0}, std::nullopt}},
                Qt::AlignRight | Qt::AlignVCenter};
@@ -121,7 +121,8 @@ QCoro::Task<QByteArray> buildInvoicePdf(Invoice document)
     const pdf::InvoicePdfContext context = pdf::prepareInvoicePdf(document);
     pdf::PdfDocument file;
     file.title = document.number.isEmpty() ? context.title : context.title + QLatin1Char(' ') + document.number;
-    file.margins = QMarginsF(pdf::invoicePageMargin, pdf::invoicePageMargin, pdf::invoicePageMargin, pdf::invoicePageMargin);
+    file.margins =
+        QMarginsF(pdf::invoicePageMargin, pdf::invoicePageMargin, pdf::invoicePageMargin, pdf::invoicePageMargin);
     file.header = [&context](int, int) { return pdf::invoicePdfHeader(context); };
     file.footer = &pdf::invoicePdfFooter;
     file.body = pdf::invoicePdfBody(context);

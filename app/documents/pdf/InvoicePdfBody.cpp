@@ -36,8 +36,8 @@ QString scaledDecimal(qint64 value, qint64 scale)
 {
     const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
     QString text = (value < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / quint64(scale));
-    QString fraction = QString::number(magnitude % quint64(scale)).rightJustified(QString::number(scale).size() - 1,
-                                                                                  QLatin1Char('0'));
+    QString fraction =
+        QString::number(magnitude % quint64(scale)).rightJustified(QString::number(scale).size() - 1, QLatin1Char('0'));
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     if (!fraction.isEmpty())
@@ -95,15 +95,13 @@ void linesTable(PdfFlow& flow, const InvoicePdfContext& context)
     QList<Column> columns{Column::flexible(3)};
     for (int i = 0; i < 7; ++i)
         columns.append(Column::content());
-    Table table = headedTable(std::move(columns),
-                              {headerCell(invoicePdfLabel(both, labels::lineName)),
-                               headerCell(invoicePdfLabel(both, labels::lineQuantity)),
-                               headerCell(invoicePdfLabel(both, labels::lineUnit)),
-                               headerCell(invoicePdfLabel(both, labels::linePrice)),
-                               headerCell(invoicePdfLabel(both, labels::lineDiscount)), headerCell(QStringLiteral("VAT")),
-                               headerCell(invoicePdfLabel(both, labels::lineNet)),
-                               headerCell(invoicePdfLabel(both, labels::lineGross))},
-                              TextStyle{8.0, true, Qt::white});
+    Table table = headedTable(
+        std::move(columns),
+        {headerCell(invoicePdfLabel(both, labels::lineName)), headerCell(invoicePdfLabel(both, labels::lineQuantity)),
+         headerCell(invoicePdfLabel(both, labels::lineUnit)), headerCell(invoicePdfLabel(both, labels::linePrice)),
+         headerCell(invoicePdfLabel(both, labels::lineDiscount)), headerCell(QStringLiteral("VAT")),
+         headerCell(invoicePdfLabel(both, labels::lineNet)), headerCell(invoicePdfLabel(both, labels::lineGross))},
+        TextStyle{8.0, true, Qt::white});
     table.headerBackground = headerDark;
     table.rows.reserve(context.tableLines.size());
     for (const InvoiceLine& line : context.tableLines)
@@ -152,12 +150,12 @@ void paymentQrBlock(PdfFlow& flow, const InvoicePdfContext& context, qint64 bala
     row.columns = {Column::content(), Column::flexible()};
     row.ruled = false;
     row.padding = 0.0;
-    row.rows = {{pictureCell(code),
-                 textCell(joined({QStringLiteral("Kod do przelewu: ")
-                                      + formatInvoiceAmountWithCurrency(balance, context.currency),
-                                  QStringLiteral("Sprawdź dane i kwotę w banku przed zatwierdzeniem."),
-                                  QStringLiteral("To kod płatności, nie kod weryfikacji KSeF.")}),
-                          base(), Qt::AlignLeft | Qt::AlignVCenter)}};
+    row.rows = {
+        {pictureCell(code), textCell(joined({QStringLiteral("Kod do przelewu: ")
+                                                 + formatInvoiceAmountWithCurrency(balance, context.currency),
+                                             QStringLiteral("Sprawdź dane i kwotę w banku przed zatwierdzeniem."),
+                                             QStringLiteral("To kod płatności, nie kod weryfikacji KSeF.")}),
+                                     base(), Qt::AlignLeft | Qt::AlignVCenter)}};
     flow.table(std::move(row));
 }
 
@@ -289,11 +287,11 @@ PdfFlow invoicePdfBody(const InvoicePdfContext& context)
 
     const QString secondDate = document.kind == u"advance" ? QStringLiteral("Otrzymanie wpłaty / ostatniej części")
                                                            : invoicePdfLabel(both, labels::saleDate);
-    flow.text(joined({invoicePdfLabel(both, labels::issueDate) + QStringLiteral(": ")
-                          + formatInvoiceDate(document.issueDate),
-                      secondDate + QStringLiteral(": ") + formatInvoiceDate(document.saleDate),
-                      invoicePdfLabel(both, labels::dueDate) + QStringLiteral(": ") + formatInvoiceDate(document.dueDate)}),
-              base());
+    flow.text(
+        joined({invoicePdfLabel(both, labels::issueDate) + QStringLiteral(": ") + formatInvoiceDate(document.issueDate),
+                secondDate + QStringLiteral(": ") + formatInvoiceDate(document.saleDate),
+                invoicePdfLabel(both, labels::dueDate) + QStringLiteral(": ") + formatInvoiceDate(document.dueDate)}),
+        base());
     flow.gap(10.0);
     partiesBlock(flow, context);
     flow.gap(8.0);
@@ -342,7 +340,8 @@ PdfFlow invoicePdfBody(const InvoicePdfContext& context)
     const InvoicePdfLabel& totalLabel = document.kind == u"advance" ? labels::totalAdvance
                                         : document.kind == u"final" ? labels::totalFinal
                                                                     : labels::total;
-    flow.text(invoicePdfLabel(both, totalLabel) + QStringLiteral(": ") + formatInvoiceAmountWithCurrency(gross, currency),
+    flow.text(invoicePdfLabel(both, totalLabel) + QStringLiteral(": ")
+                  + formatInvoiceAmountWithCurrency(gross, currency),
               TextStyle{16.0});
     const InvoicePdfLabel& balanceLabel = !document.convertedTo.isEmpty() ? labels::convertedBalance
                                           : balance < 0                   ? labels::refundDue
@@ -350,9 +349,8 @@ PdfFlow invoicePdfBody(const InvoicePdfContext& context)
     flow.text(joined({invoicePdfLabel(both, labels::settled) + QStringLiteral(": ")
                           + formatInvoiceAmountWithCurrency(settled, currency),
                       invoicePdfLabel(both, balanceLabel) + QStringLiteral(": ")
-                          + formatInvoiceAmountWithCurrency(balance < 0 ? invoiceMoney::checkedSubtract(0, balance)
-                                                                        : balance,
-                                                            currency)}),
+                          + formatInvoiceAmountWithCurrency(
+                              balance < 0 ? invoiceMoney::checkedSubtract(0, balance) : balance, currency)}),
               base());
     flow.text(QStringLiteral("Status: ")
                   + (document.convertedTo.isEmpty() ? paymentStateLabel(document) : QStringLiteral("Przekształcona")),

@@ -27,7 +27,7 @@ inline constexpr InvoicePdfLabel lineDiscount{"Rabat", "Discount"};
 inline constexpr InvoicePdfLabel lineNet{"Netto", "Net"};
 inline constexpr InvoicePdfLabel lineGross{"Brutto", "Gross"};
 inline constexpr InvoicePdfLabel vatRate{"Stawka VAT", "VAT rate"};
-inline constexpr InvoicePdfLabel summaryNet{"Netto", "Net"};     // and the currency
+inline constexpr InvoicePdfLabel summaryNet{"Netto", "Net"};      // and the currency
 inline constexpr InvoicePdfLabel summaryGross{"Brutto", "Gross"}; // and the currency
 inline constexpr InvoicePdfLabel vatInPln{"VAT w PLN", "VAT in PLN"};
 inline constexpr InvoicePdfLabel exchangeRate{"Kurs NBP", "NBP rate"};

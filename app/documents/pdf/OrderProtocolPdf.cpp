@@ -96,8 +96,8 @@ Table signatureRow()
 
 QList<Cell> orderProtocolItemRow(const Order& order, const OrderItem& item)
 {
-    QList<Cell> cells{textCell(item.name, plain()), textCell(QString::number(item.quantity) + QStringLiteral(" szt."),
-                                                             plain())};
+    QList<Cell> cells{textCell(item.name, plain()),
+                      textCell(QString::number(item.quantity) + QStringLiteral(" szt."), plain())};
     if (!order.isWheelRenovation)
         cells.append(textCell(QString::number(item.areaM2, 'f', 2) + QStringLiteral(" m²"), plain()));
     cells.append(textCell(order.requiresTopcoat ? item.ralColor : QStringLiteral("Bez malowania kolorem"), plain()));
@@ -125,7 +125,8 @@ PdfFlow orderProtocolBody(const QString& companyName, const Customer& customer, 
     flow.table(itemsTable(order));
     flow.gap(12.0);
     if (order.weightKg) {
-        flow.text(QStringLiteral("Waga całego zlecenia: ") + formatTrimmedDecimal(*order.weightKg) + QStringLiteral(" kg"),
+        flow.text(QStringLiteral("Waga całego zlecenia: ") + formatTrimmedDecimal(*order.weightKg)
+                      + QStringLiteral(" kg"),
                   plain());
         flow.gap(lineGap);
     }
@@ -140,9 +141,12 @@ PdfFlow orderProtocolBody(const QString& companyName, const Customer& customer, 
 QCoro::Task<QByteArray> buildOrderProtocolPdf(QString companyName, Customer customer, Order order, bool isRelease)
 {
     pdf::PdfDocument file;
-    file.title = (isRelease ? QStringLiteral("Protokół wydania ") : QStringLiteral("Protokół przyjęcia ")) + order.number;
-    file.margins = QMarginsF(pdf::protocolPageMargin, pdf::protocolPageMargin, pdf::protocolPageMargin, pdf::protocolPageMargin);
-    file.body = pdf::orderProtocolBody(companyName, customer, order, isRelease, formatDatePl(isoDateString(Clock::nowLocal())));
+    file.title =
+        (isRelease ? QStringLiteral("Protokół wydania ") : QStringLiteral("Protokół przyjęcia ")) + order.number;
+    file.margins =
+        QMarginsF(pdf::protocolPageMargin, pdf::protocolPageMargin, pdf::protocolPageMargin, pdf::protocolPageMargin);
+    file.body =
+        pdf::orderProtocolBody(companyName, customer, order, isRelease, formatDatePl(isoDateString(Clock::nowLocal())));
     co_return pdf::writePdfDocument(file);
 }
 

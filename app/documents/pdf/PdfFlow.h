@@ -68,8 +68,8 @@ struct Table {
     QList<Cell> header; // none when empty; its cells are centred
     QList<QList<Cell>> rows;
     QColor headerBackground = Qt::transparent;
-    bool ruled = true;     // 1 pt black lines on every cell edge
-    double padding = 5.0;  // inside every cell, on each side
+    bool ruled = true;    // 1 pt black lines on every cell edge
+    double padding = 5.0; // inside every cell, on each side
 };
 
 struct Gap {

@@ -43,8 +43,8 @@ void shrink(QList<double>& widths, const QList<qsizetype>& columns, const QList<
         if (minimum >= target)
             widths[i] = minimum > 0 ? needs[i].minimum * target / minimum : target / double(columns.size());
         else
-            widths[i] = needs[i].natural
-                        - (natural - target) * (needs[i].natural - needs[i].minimum) / (natural - minimum);
+            widths[i] =
+                needs[i].natural - (natural - target) * (needs[i].natural - needs[i].minimum) / (natural - minimum);
     }
 }
 
@@ -72,8 +72,8 @@ CellBox layOutCell(const Cell& cell, double left, double width, double padding, 
         }
         const int font = typesetter.fontOf(part.style);
         for (const PdfTypesetter::Line& line : typesetter.wrap(part.text, font, inner)) {
-            box.pieces.append({y, y + line.height, PlacedText{line.text, font, part.style.color, xFor(line.width),
-                                                              line.ascent}});
+            box.pieces.append(
+                {y, y + line.height, PlacedText{line.text, font, part.style.color, xFor(line.width), line.ascent}});
             y += line.height;
         }
     }
@@ -81,8 +81,7 @@ CellBox layOutCell(const Cell& cell, double left, double width, double padding, 
     return box;
 }
 
-RowBox layOutRow(const QList<Cell>& cells, const QList<double>& widths, const Table& table,
-                 PdfTypesetter& typesetter)
+RowBox layOutRow(const QList<Cell>& cells, const QList<double>& widths, const Table& table, PdfTypesetter& typesetter)
 {
     RowBox row;
     row.padding = table.padding;
@@ -158,8 +157,8 @@ QList<double> columnWidths(const Table& table, double width, PdfTypesetter& type
         }
     }
     const double free = width - fixed;
-    const double contentNatural =
-        std::accumulate(content.cbegin(), content.cend(), 0.0, [&](double sum, qsizetype i) { return sum + widths[i]; });
+    const double contentNatural = std::accumulate(content.cbegin(), content.cend(), 0.0,
+                                                  [&](double sum, qsizetype i) { return sum + widths[i]; });
     if (flexible.isEmpty()) {
         if (contentNatural > free)
             shrink(widths, content, needs, free);
@@ -177,8 +176,9 @@ QList<double> columnWidths(const Table& table, double width, PdfTypesetter& type
     double left = free - contentNatural;
     if (left < flexibleMinimum) {
         shrink(widths, content, needs, std::max(0.0, free - flexibleMinimum));
-        left = free - std::accumulate(content.cbegin(), content.cend(), 0.0,
-                                      [&](double sum, qsizetype i) { return sum + widths[i]; });
+        left = free - std::accumulate(content.cbegin(), content.cend(), 0.0, [&](double sum, qsizetype i) {
+                   return sum + widths[i];
+               });
     }
     for (const qsizetype i : flexible)
         widths[i] = shares > 0 ? left * table.columns[i].value / shares : left / double(flexible.size());

@@ -96,6 +96,7 @@ OrderProtocolPreview::OrderProtocolPreview(QWidget* window, const Order& order, 
     heading->setWordWrap(true);
     heading->setStyleSheet(QStringLiteral("font-family: \"TinctoriaSegoeBold\"; font-weight: 700; font-size: 16px;"));
 
+    m_area->setObjectName(QStringLiteral("protocol-area"));
     auto* progress = new QProgressBar;
     progress->setObjectName(QStringLiteral("protocol-preparing"));
     progress->setRange(0, 0);
@@ -108,7 +109,8 @@ OrderProtocolPreview::OrderProtocolPreview(QWidget* window, const Order& order, 
     m_view->setObjectName(QStringLiteral("protocol-view"));
     m_view->setPageMode(QPdfView::PageMode::MultiPage);
     m_view->setStyleSheet(QStringLiteral("background: #E8EBEE;"));
-    m_view->installEventFilter(this);
+    // The viewport, not the view: it has its new size only after the view's own resize has laid it out.
+    m_view->viewport()->installEventFilter(this);
     m_area->addWidget(m_view);
     auto* unavailable =
         new QLabel(QStringLiteral("Podgląd jest niedostępny. Możesz nadal wydrukować lub zapisać gotowy PDF."));
@@ -189,7 +191,7 @@ void OrderProtocolPreview::keyPressEvent(QKeyEvent* event)
 
 bool OrderProtocolPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && event->type() == QEvent::Resize)
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
         fitPagesToWidth();
     return OverlayPage::eventFilter(watched, event);
 }
@@ -251,8 +253,7 @@ void OrderProtocolPreview::render()
 }
 
 QCoro::Task<void> showOrderProtocolPreview(QWidget* page, QString companyName, Customer customer, Order order,
-                                           bool isRelease, engine::Printing* printing,
-                                           engine::FileDialogs* fileDialogs)
+                                           bool isRelease, engine::Printing* printing, engine::FileDialogs* fileDialogs)
 {
     auto* preview =
         new OrderProtocolPreview(page->window(), order, customer, isRelease,

@@ -61,8 +61,8 @@ std::optional<QString> buildPaymentQrText(const Invoice& document)
 {
     const qint64 balance = invoiceMoney::checkedSubtract(document.grossTotal(), document.settledTotal());
     const QString nip = json::optString(document.seller, "nip");
-    if (document.state != u"issued" || document.currency() != u"PLN" || !document.convertedTo.isEmpty()
-        || balance <= 0 || balance >= balanceLimit || document.method != u"Przelew" || json::isTrue(document.extras, "mpp")
+    if (document.state != u"issued" || document.currency() != u"PLN" || !document.convertedTo.isEmpty() || balance <= 0
+        || balance >= balanceLimit || document.method != u"Przelew" || json::isTrue(document.extras, "mpp")
         || document.number.isEmpty() || !isValidPolishAccountNumber(document.account) || !isValidNip(nip))
         return std::nullopt;
     QString account = withoutBlanks(document.account);

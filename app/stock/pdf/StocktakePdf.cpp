@@ -352,8 +352,7 @@ QString stocktakeFileBase(const StocktakeDocument& document, bool countingSheet)
 
 QByteArray buildStocktakePdf(const StocktakeDocument& document, bool countingSheet)
 {
-    const QStringList families =
-        pdf::documentFontFamilies(QStringLiteral("Nie udało się wczytać czcionki dokumentu."));
+    const QStringList families = pdf::documentFontFamilies(QStringLiteral("Nie udało się wczytać czcionki dokumentu."));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -1,8 +1,10 @@
 // What the order page's buttons and its cards' actions open once the page is wired as the main shell wires it.
 
 #include "support/OrdersFixture.h"
+#include "support/PdfReading.h"
 #include "support/RunTask.h"
 
+#include "documents/ui/OrderProtocolPreview.h"
 #include "orders/CustomerContact.h"
 #include "orders/labels/OrderQrPayload.h"
 #include "orders/ui/OrderCardBadges.h"
@@ -136,6 +138,61 @@ TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogsOrSayTheyAreInPreparatio
     processPendingEvents();
     EXPECT_EQ(closeOpenDialog(), QString());
     EXPECT_EQ(snackText(*page), QStringLiteral("Ta część programu jest w przygotowaniu."));
+}
+
+TEST_F(TestOrderPageActions, ProtocolButtonsPreviewTheProtocolsOverTheWindow)
+{
+    const Order order = gateOrder();
+    loadWithOrders({order});
+    auto page = showPage();
+    const std::pair<OrderCardAction, const char*> rows[] = {
+        {OrderCardAction::acceptanceProtocol, "Protokół przyjęcia"},
+        {OrderCardAction::releaseProtocol, "Protokół wydania"},
+    };
+    for (const auto& [action, title] : rows) {
+        page->cardActions()->trigger(action, order.id);
+        processPendingEvents();
+        QPointer<OrderProtocolPreview> preview = page->window()->findChild<OrderProtocolPreview*>();
+        ASSERT_NE(preview, nullptr) << title;
+        EXPECT_TRUE(preview->isVisible());
+        EXPECT_EQ(preview->geometry(), page->window()->rect()) << "the whole window is covered";
+        EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("protocol-heading"))->text(),
+                  order.number + QStringLiteral(" • Jan Kowalski"));
+        ASSERT_TRUE(waitUntil([&] { return !preview->state().pdfBytes().isEmpty(); }));
+        // The store's company and customer on the protocol the title names.
+        EXPECT_TRUE(ReadPdf(preview->state().pdfBytes())
+                        .text()
+                        .startsWith(QStringLiteral("Lakiernia Test\n") + QString::fromUtf8(title) + QStringLiteral("\n")
+                                    + order.number))
+            << title;
+        preview->findChild<QPushButton*>(QStringLiteral("protocol-close"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(preview.isNull());
+    }
+}
+
+TEST_F(TestOrderPageActions, ProtocolOfAWorkshopWithoutANameAndOfAnOrderWithoutACustomer)
+{
+    Order known = gateOrder();
+    Order orphan = gateOrder(QStringLiteral("44444444-4444-4444-8444-444444444442"));
+    orphan.number = QStringLiteral("ZL/2026/0099");
+    orphan.customerId = QStringLiteral("55555555-5555-4555-8555-555555555555");
+    Json data = baseData();
+    data.erase("companyName");
+    loadWithOrders({known, orphan}, data);
+    auto page = showPage();
+
+    page->cardActions()->trigger(OrderCardAction::releaseProtocol, orphan.id);
+    processPendingEvents();
+    EXPECT_EQ(page->window()->findChild<OrderProtocolPreview*>(), nullptr);
+
+    page->cardActions()->trigger(OrderCardAction::releaseProtocol, known.id);
+    processPendingEvents();
+    QPointer<OrderProtocolPreview> preview = page->window()->findChild<OrderProtocolPreview*>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !preview->state().pdfBytes().isEmpty(); }));
+    EXPECT_TRUE(ReadPdf(preview->state().pdfBytes()).text().startsWith(QStringLiteral("Lakiernia\nProtokół wydania")));
+    preview->findChild<QPushButton*>(QStringLiteral("protocol-close"))->click();
 }
 
 TEST_F(TestOrderPageActions, OrderDetailsOpenTheLabelDialog)

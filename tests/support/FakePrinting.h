@@ -1,0 +1,37 @@
+#pragma once
+// The system print dialog as a test sets it up: it records every job and answers as told (sent, cancelled or a
+// refusing printer), after the `gate` timer fires when one is set.
+
+#include "engine/Printing.h"
+
+#include <QCoroSignal>
+#include <QList>
+#include <QTimer>
+
+namespace tinctoria::test {
+
+class FakePrinting : public engine::Printing {
+public:
+    QStringList printerNames() override { return {}; }
+    QCoro::Task<bool> printWithDialog(engine::PrintJob job) override
+    {
+        jobs.append(job);
+        if (gate) {
+            auto released = qCoro(gate, &QTimer::timeout);
+            co_await std::move(released);
+        }
+        if (refuses)
+            throw engine::PluginError("The printer refused the document");
+        // QCoro moves from a returned member: the test's answer must stay for the next job.
+        const bool answer = sent;
+        co_return answer;
+    }
+    QCoro::Task<bool> printDirect(QString, engine::PrintJob) override { co_return false; }
+
+    QList<engine::PrintJob> jobs;
+    QTimer* gate = nullptr;
+    bool sent = false; // false: the user cancelled
+    bool refuses = false;
+};
+
+} // namespace tinctoria::test
