@@ -7,8 +7,8 @@
 #include "records/Powder.h"
 #include "stock/StocktakeCsv.h"
 #include "stock/StocktakeFileStore.h"
-#include "stock/pdf/StocktakePdf.h"
 #include "stock/StocktakeScreenState.h"
+#include "stock/pdf/StocktakePdf.h"
 
 #include <benchmark/benchmark.h>
 

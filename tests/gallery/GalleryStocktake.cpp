@@ -6,8 +6,8 @@
 #include "support/PaintStockFixture.h"
 
 #include "stock/StocktakeFileStore.h"
-#include "stock/pdf/StocktakePdf.h"
 #include "stock/StocktakeScreenState.h"
+#include "stock/pdf/StocktakePdf.h"
 #include "stock/ui/StocktakeApprovalDialog.h"
 #include "stock/ui/StocktakeHeaderDialog.h"
 #include "stock/ui/StocktakeLineDialog.h"

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "orders/CustomerContact.h"
 #include "documents/TrimmedDecimal.h"
+#include "orders/CustomerContact.h"
 
 #include <QUrlQuery>
 
