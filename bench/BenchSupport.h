@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,10 +25,14 @@
 namespace tinctoria::bench {
 
 // Runs the benchmarks named on the command line. `beforeShutdown` runs after them while the application (and so
-// the event loop) still exists, for whatever must be released before it goes.
-inline int runBenchmarks(int argc, char** argv, const std::function<void()>& beforeShutdown = {})
+// the event loop) still exists, for whatever must be released before it goes. Benchmarks that draw (documents,
+// pictures) run in a QGuiApplication on the offscreen platform.
+template<typename Application = QCoreApplication>
+int runBenchmarks(int argc, char** argv, const std::function<void()>& beforeShutdown = {})
 {
-    QCoreApplication app(argc, argv);
+    if constexpr (!std::is_same_v<Application, QCoreApplication>)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -172,6 +172,20 @@ void showOptions(QDialog& dialog)
     processPendingEvents();
 }
 
+// The print dialog the plug-in opened, once it is shown; null when none shows.
+QPrintDialog* shownPrintDialog()
+{
+    QPrintDialog* dialog = nullptr;
+    waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QPrintDialog*>(widget); found && found->isVisible())
+                dialog = found;
+        }
+        return dialog != nullptr;
+    });
+    return dialog;
+}
+
 // Opens the print dialog as the application does and hands it to `look` with its options shown; cancels it after.
 void withPrintDialog(const std::function<void(QPrintDialog&)>& look)
 {
@@ -185,14 +199,8 @@ void withPrintDialog(const std::function<void(QPrintDialog&)>& look)
     job.pageSizeMm = QSizeF(40, 30);
     job.marginsMm = QMarginsF(1, 1, 1, 1);
     QCoro::Task<bool> printingTask = printing.printWithDialog(job);
-    QPrintDialog* dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<QPrintDialog*>(widget); found && found->isVisible())
-                dialog = found;
-        }
-        return dialog != nullptr;
-    }));
+    QPrintDialog* dialog = shownPrintDialog();
+    ASSERT_NE(dialog, nullptr);
     showOptions(*dialog);
     look(*dialog);
     dialog->reject();
@@ -211,14 +219,8 @@ TEST(TestPrintingPlugin, PrinterThatRefusesTheConfirmedJobIsAFailure)
     job.pdf = blackLabelPdf();
     job.jobName = QStringLiteral("Protokol_wydania_ZL_2025_0007.pdf");
     QCoro::Task<bool> printingTask = printing.printWithDialog(job);
-    QPrintDialog* dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<QPrintDialog*>(widget); found && found->isVisible())
-                dialog = found;
-        }
-        return dialog != nullptr;
-    }));
+    QPrintDialog* dialog = shownPrintDialog();
+    ASSERT_NE(dialog, nullptr);
     auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->isEnabled()) << "the dialog prints to a file on a machine without printers";

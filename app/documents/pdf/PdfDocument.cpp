@@ -6,8 +6,6 @@
 #include "documents/pdf/PdfTypesetter.h"
 
 #include <QBuffer>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -318,12 +316,7 @@ QByteArray writePdfDocument(const PdfDocument& document)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(writerDpi);
-    writer.setCreator(QStringLiteral("Tinctoria"));
-    writer.setTitle(document.title);
-    // The size itself is the shape: a landscape size stays landscape in a portrait layout.
-    writer.setPageLayout(QPageLayout(QPageSize(document.pageSize, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+    setUpPdfWriter(writer, document.title, document.pageSize, writerDpi);
 
     PdfTypesetter typesetter(families, &writer);
     std::deque<TableBoxes> tables;

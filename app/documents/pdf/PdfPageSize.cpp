@@ -2,6 +2,10 @@
 
 #include "base/Errors.h"
 
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
 #include <cmath>
 
 namespace tinctoria::pdf {
@@ -23,6 +27,15 @@ QByteArray withExactPageSize(QByteArray pdf, QSizeF exact, qsizetype pages, cons
         throw FormatError(failureText);
     pdf.replace(written, precise);
     return pdf;
+}
+
+void setUpPdfWriter(QPdfWriter& writer, const QString& title, QSizeF points, int dpi, QMarginsF margins)
+{
+    writer.setResolution(dpi);
+    writer.setCreator(QStringLiteral("Tinctoria"));
+    writer.setTitle(title);
+    writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, margins, QPageLayout::Point));
 }
 
 } // namespace tinctoria::pdf

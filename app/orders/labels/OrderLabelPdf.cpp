@@ -9,8 +9,6 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
@@ -145,13 +143,8 @@ QByteArray buildOrderLabelPdf(const QList<Order>& orders, const QString& company
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(writerDpi);
-    writer.setCreator(QStringLiteral("Tinctoria"));
-    writer.setTitle(QStringLiteral("Etykiety zleceń"));
-    // The size itself is the shape: a portrait layout of a 40 × 30 mm size stays landscape.
-    const QSizeF pageMm = rotated ? QSizeF(30, 40) : QSizeF(40, 30);
-    writer.setPageLayout(QPageLayout(QPageSize(pageMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    const QSizeF page = rotated ? QSizeF(pageShort, pageLong) : QSizeF(pageLong, pageShort);
+    pdf::setUpPdfWriter(writer, QStringLiteral("Etykiety zleceń"), page, writerDpi);
     // A bad id is found before anything is painted.
     QStringList payloads;
     for (const Order& order : distinct)
@@ -183,8 +176,8 @@ QByteArray buildOrderLabelPdf(const QList<Order>& orders, const QString& company
     }
     painter.end();
     buffer.close();
-    return pdf::withExactPageSize(std::move(bytes), rotated ? QSizeF(pageShort, pageLong) : QSizeF(pageLong, pageShort),
-                                  distinct.size(), QStringLiteral("Nie udało się przygotować etykiety."));
+    return pdf::withExactPageSize(std::move(bytes), page, distinct.size(),
+                                  QStringLiteral("Nie udało się przygotować etykiety."));
 }
 
 QByteArray buildSingleOrderLabelPdf(const Order& order, const QString& companyId,

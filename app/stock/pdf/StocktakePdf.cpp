@@ -9,7 +9,6 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -333,14 +332,7 @@ void layOut(PdfFlow& flow, const StocktakeDocument& document, bool sheet)
     flow.signatures();
 }
 
-void setUpWriter(QPdfWriter& writer, const QString& title)
-{
-    writer.setResolution(writerDpi);
-    writer.setCreator(QStringLiteral("Tinctoria"));
-    writer.setTitle(title);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
-}
+const QSizeF landscapeA4(pdf::a4PagePoints.height(), pdf::a4PagePoints.width());
 
 } // namespace
 
@@ -357,7 +349,8 @@ QByteArray buildStocktakePdf(const StocktakeDocument& document, bool countingShe
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    setUpWriter(writer, stocktakeFileBase(document, countingSheet));
+    pdf::setUpPdfWriter(writer, stocktakeFileBase(document, countingSheet), landscapeA4, writerDpi,
+                        QMarginsF(margin, margin, margin, margin));
 
     PdfFlow counting(writer, nullptr, families, document, countingSheet, 0);
     layOut(counting, document, countingSheet);
@@ -367,8 +360,7 @@ QByteArray buildStocktakePdf(const StocktakeDocument& document, bool countingShe
     layOut(drawing, document, countingSheet);
     painter.end();
     buffer.close();
-    const QSizeF landscape(pdf::a4PagePoints.height(), pdf::a4PagePoints.width());
-    return pdf::withExactPageSize(std::move(bytes), landscape, counting.pages(),
+    return pdf::withExactPageSize(std::move(bytes), landscapeA4, counting.pages(),
                                   QStringLiteral("Nie udało się przygotować dokumentu PDF."));
 }
 

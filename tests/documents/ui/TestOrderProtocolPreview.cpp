@@ -116,6 +116,16 @@ protected:
         return label && label->isVisible() ? label->text() : QString();
     }
 
+    // A ready preview whose print dialog stays open until `m_gate` fires.
+    OrderProtocolPreview* startHeldPrint()
+    {
+        m_gate.setSingleShot(true);
+        m_printing.gate = &m_gate;
+        OrderProtocolPreview* preview = openReady();
+        press(preview, "protocol-print");
+        return preview;
+    }
+
     static bool enabled(OrderProtocolPreview* preview, const char* name)
     {
         return control<QAbstractButton>(preview, name)->isEnabled();
@@ -129,6 +139,7 @@ protected:
     }
 
     QWidget m_window;
+    QTimer m_gate;
     FakePrinting m_printing;
     FakeFileDialogs m_dialogs;
     QPointer<OrderProtocolPreview> m_preview;
@@ -136,9 +147,8 @@ protected:
 
 TEST_F(TestOrderProtocolPreview, PreparesThenShowsTheProtocolAtMost850PixelsWide)
 {
-    QTimer gate;
-    gate.setSingleShot(true);
-    OrderProtocolPreview* preview = open(&gate);
+    m_gate.setSingleShot(true);
+    OrderProtocolPreview* preview = open(&m_gate);
     EXPECT_EQ(control<QLabel>(preview, "overlay-title")->text(), QStringLiteral("Protokół wydania"));
     EXPECT_EQ(control<QLabel>(preview, "protocol-heading")->text(), QStringLiteral("ZL/2025/0007 • Jan Kowalski"));
     EXPECT_EQ(labelText(preview, "protocol-hint"), QStringLiteral("Wybierz drukarkę lub folder zapisu pliku PDF."));
@@ -147,7 +157,7 @@ TEST_F(TestOrderProtocolPreview, PreparesThenShowsTheProtocolAtMost850PixelsWide
     EXPECT_FALSE(enabled(preview, "protocol-save"));
     EXPECT_TRUE(enabled(preview, "protocol-close"));
 
-    gate.start(0);
+    m_gate.start(0);
     ASSERT_TRUE(waitUntil([&] { return shownArea(preview) == u"protocol-view"; }));
     EXPECT_TRUE(enabled(preview, "protocol-print"));
     EXPECT_TRUE(enabled(preview, "protocol-save"));
@@ -252,11 +262,7 @@ TEST_F(TestOrderProtocolPreview, SaveWritesTheFileTheUserChose)
 
 TEST_F(TestOrderProtocolPreview, RunningPrintHoldsThePage)
 {
-    QTimer gate;
-    gate.setSingleShot(true);
-    m_printing.gate = &gate;
-    OrderProtocolPreview* preview = openReady();
-    press(preview, "protocol-print");
+    OrderProtocolPreview* preview = startHeldPrint();
     press(preview, "protocol-print");
     EXPECT_EQ(m_printing.jobs.size(), 1) << "a second press while printing does nothing";
     EXPECT_TRUE(control<QWidget>(preview, "protocol-busy")->isVisible());
@@ -267,7 +273,7 @@ TEST_F(TestOrderProtocolPreview, RunningPrintHoldsThePage)
     pressEscape(preview);
     EXPECT_TRUE(preview->isVisible()) << "Escape does not leave a page that is printing";
 
-    gate.start(0);
+    m_gate.start(0);
     ASSERT_TRUE(waitUntil([&] { return !preview->state().busy(); }));
     processPendingEvents();
     EXPECT_FALSE(control<QWidget>(preview, "protocol-busy")->isVisible());
@@ -279,16 +285,12 @@ TEST_F(TestOrderProtocolPreview, RunningPrintHoldsThePage)
 
 TEST_F(TestOrderProtocolPreview, PageClosedDuringAPrintIsNotTouched)
 {
-    QTimer gate;
-    gate.setSingleShot(true);
-    m_printing.gate = &gate;
-    OrderProtocolPreview* preview = openReady();
-    press(preview, "protocol-print");
+    OrderProtocolPreview* preview = startHeldPrint();
     ASSERT_EQ(m_printing.jobs.size(), 1);
     // The window goes with the page while the print dialog is still open.
     delete preview;
-    gate.start(0);
-    EXPECT_TRUE(waitUntil([&] { return !gate.isActive(); }));
+    m_gate.start(0);
+    EXPECT_TRUE(waitUntil([&] { return !m_gate.isActive(); }));
     processPendingEvents();
     EXPECT_TRUE(m_preview.isNull());
 }
