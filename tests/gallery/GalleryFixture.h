@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -50,7 +51,14 @@ protected:
     // window of that size and is drawn at the size its frame gives it there.
     static void render(const QString& name, const std::function<QWidget*()>& make)
     {
-        for (const auto& [size, suffix] : {std::pair{wide, QString()}, std::pair{narrow, QStringLiteral("-narrow")}}) {
+        renderAt(name, make, {{wide, QString()}, {narrow, QStringLiteral("-narrow")}});
+    }
+
+    // The same at the window sizes given, each with the suffix its file name takes.
+    static void renderAt(const QString& name, const std::function<QWidget*()>& make,
+                         const QList<std::pair<QSize, QString>>& sizes)
+    {
+        for (const auto& [size, suffix] : sizes) {
             QWidget window;
             window.setObjectName(QStringLiteral("gallery-window"));
             std::unique_ptr<QWidget> widget(make());

@@ -5,12 +5,12 @@
 #include "GalleryFixture.h"
 
 #include "base/StartDetached.h"
-#include "invoices/ui/OrderInvoicesPage.h"
 #include "orders/ui/OrderActionFlows.h"
 #include "orders/ui/edit/OrderEditDialog.h"
 #include "orders/ui/payment/OrderPaymentDialog.h"
 #include "records/Order.h"
 #include "records/Powder.h"
+#include "register/ui/OrderInvoicesPage.h"
 #include "shell/ui/ConfirmDialog.h"
 
 #include <QBuffer>
@@ -187,7 +187,10 @@ TEST_F(GalleryOrderEdit, DeleteConfirmationAndInvoices)
     loadOrders({order});
     render(QStringLiteral("order-delete-confirmation"),
            [order] { return makeOrderDeleteConfirmation(nullptr, order.number); });
-    render(QStringLiteral("order-invoices"), [this, order] { return new OrderInvoicesPage(*m_store, order, nullptr); });
+    // The order's register keeps its files in the test's folder.
+    const InvoiceRegisterServices services{[this] { return m_dir.path(); }, QUrl()};
+    render(QStringLiteral("order-invoices"),
+           [this, order, services] { return new OrderInvoicesPage(*m_store, order, false, nullptr, services); });
 }
 
 } // namespace

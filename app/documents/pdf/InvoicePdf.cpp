@@ -4,7 +4,7 @@
 #include "documents/pdf/InvoicePdfLabels.h"
 #include "documents/pdf/InvoicePdfParts.h"
 #include "documents/pdf/PdfDocument.h"
-#include "invoices/model/InvoiceLabels.h"
+#include "invoices/model/InvoiceKindLabel.h"
 #include "invoices/model/PaymentQrText.h"
 #include "invoices/model/SettlementInvoices.h"
 
@@ -62,7 +62,7 @@ InvoicePdfContext prepareInvoicePdf(const Invoice& document)
     context.document = document;
     context.bilingual = json::optString(document.extras, "language") == u"pl-en";
     context.currency = document.currency();
-    context.title = invoicePdfTitle(context.bilingual, document.kind, invoiceKindLabel(document));
+    context.title = invoicePdfTitle(context.bilingual, document.kind, invoiceKindLabel(document.kind));
     context.logo = logoOf(document);
     context.tableLines = tableLinesOf(document);
     for (const InvoiceLine& line : document.lines) {

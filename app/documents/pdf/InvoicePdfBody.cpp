@@ -6,8 +6,8 @@
 #include "base/Formatting.h"
 #include "invoices/model/InvoiceArithmetic.h"
 #include "invoices/model/InvoiceJsonFields.h"
-#include "invoices/model/InvoiceLabels.h"
 #include "invoices/model/InvoicePlnVat.h"
+#include "invoices/model/PaymentStateLabel.h"
 
 namespace tinctoria::pdf {
 

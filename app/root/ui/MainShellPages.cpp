@@ -8,6 +8,7 @@
 #include "orders/ui/pages/OrderPageActions.h"
 #include "production/ui/ApplicatorsPage.h"
 #include "production/ui/InstallationsScreen.h"
+#include "register/ui/InvoiceRegisterScreen.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/PickFileToOpen.h"
@@ -85,11 +86,11 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {4,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return new ApplicatorsPage(store, ContactServices::from(context.services.urlLauncher, nullptr).openUrl);
-     }},                      // Aplikatory
-    {12, &pageInPreparation}, // Błędy malowania
-    {5, &pageInPreparation},  // Statystyki
-    {9, &pageInPreparation},  // Faktury
-    {7, &pageInPreparation},  // Pomoc
+     }},                                    // Aplikatory
+    {12, &pageInPreparation},               // Błędy malowania
+    {5, &pageInPreparation},                // Statystyki
+    {9, &storePage<InvoiceRegisterScreen>}, // Faktury
+    {7, &pageInPreparation},                // Pomoc
     {6,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return createAccountPage(store, nullptr,

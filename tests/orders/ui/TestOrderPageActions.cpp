@@ -1,10 +1,13 @@
 // What the order page's buttons and its cards' actions open once the page is wired as the main shell wires it.
 
+#include "support/AppDataOverride.h"
 #include "support/OrdersFixture.h"
 #include "support/PdfReading.h"
 #include "support/RunTask.h"
 
 #include "documents/ui/OrderProtocolPreview.h"
+#include "invoices/editor/InvoiceEditorState.h"
+#include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "orders/CustomerContact.h"
 #include "orders/labels/OrderQrPayload.h"
 #include "orders/ui/OrderCardBadges.h"
@@ -263,13 +266,24 @@ TEST_F(TestOrderPageActions, DetailsFromTheCardShowTheWholeOrderAndTextTheGreeti
     sms->reject();
     processPendingEvents();
 
-    // "Wystaw ze zlecenia" closes the details and opens the order's invoices.
+    // "Wystaw ze zlecenia" closes the details and opens the order's invoices, which open the editor of a new
+    // document of the order once they have loaded. The register keeps its files in the test's folder.
+    const AppDataOverride appData(m_views.filePath(QStringLiteral("appdata")).toUtf8());
     auto* invoice = details->findChild<QPushButton*>(QStringLiteral("details-invoice"));
     ASSERT_NE(invoice, nullptr);
     invoice->click();
     processPendingEvents();
     EXPECT_FALSE(details->isVisible());
-    EXPECT_EQ(closeOpenDialog(), QStringLiteral("tinctoria::OrderInvoicesPage"));
+    QPointer<QDialog> invoices = shownDialog("tinctoria::OrderInvoicesPage");
+    ASSERT_NE(invoices, nullptr);
+    ASSERT_TRUE(waitUntil([] { return shownDialog("tinctoria::InvoiceEditorScreen") != nullptr; }));
+    auto* editor = qobject_cast<InvoiceEditorScreen*>(shownDialog("tinctoria::InvoiceEditorScreen"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->state().orderId(), order.id);
+    // The page goes with the editor over it.
+    delete invoices.data();
+    processPendingEvents();
+    EXPECT_EQ(shownDialog("tinctoria::InvoiceEditorScreen"), nullptr);
 }
 
 TEST_F(TestOrderPageActions, ScanButtonOpensTheScannedOrder)

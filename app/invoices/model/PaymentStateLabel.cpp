@@ -1,22 +1,9 @@
-#include "invoices/model/InvoiceLabels.h"
+#include "invoices/model/PaymentStateLabel.h"
 
 #include "base/Clock.h"
 #include "base/Formatting.h"
 
 namespace tinctoria {
-
-QString invoiceKindLabel(const Invoice& document)
-{
-    if (document.kind == u"proforma")
-        return QStringLiteral("Proforma");
-    if (document.kind == u"correction")
-        return QStringLiteral("Faktura korygująca");
-    if (document.kind == u"advance")
-        return QStringLiteral("Faktura zaliczkowa");
-    if (document.kind == u"final")
-        return QStringLiteral("Faktura końcowa");
-    return QStringLiteral("Faktura VAT");
-}
 
 QString paymentStateLabel(const Invoice& document)
 {

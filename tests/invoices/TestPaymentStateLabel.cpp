@@ -1,26 +1,13 @@
-// The names of the document kinds and the payment state the register and the printouts show.
+// The payment state the register and the printouts show, the first of its rules that applies.
 
 #include "support/InvoiceFixtures.h"
 #include "support/TestSupport.h"
 
 #include "base/Clock.h"
-#include "invoices/model/InvoiceLabels.h"
+#include "invoices/model/PaymentStateLabel.h"
 
 namespace tinctoria::test {
 namespace {
-
-TEST(TestInvoiceLabels, KindLabels)
-{
-    const std::pair<const char*, const char*> rows[] = {
-        {"invoice", "Faktura VAT"},           {"proforma", "Proforma"},
-        {"advance", "Faktura zaliczkowa"},    {"final", "Faktura końcowa"},
-        {"correction", "Faktura korygująca"}, {"something-else", "Faktura VAT"},
-    };
-    for (const auto& [kind, label] : rows) {
-        Invoice document = sampleInvoice(QStringLiteral("d"), QString::fromLatin1(kind));
-        EXPECT_EQ(invoiceKindLabel(document), QString::fromUtf8(label)) << kind;
-    }
-}
 
 class TestPaymentStateLabel : public testing::Test {
 protected:
