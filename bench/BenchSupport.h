@@ -75,19 +75,16 @@ public:
     EventLoopWatch()
     {
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            const qint64 busy = threadCpuNs();
-            m_longestNs = std::max(m_longestNs, now - m_lastNs);
-            m_longestBusyNs = std::max(m_longestBusyNs, busy - m_lastBusyNs);
-            if (busy - m_lastBusyNs > frameNs)
-                ++m_busyFrames;
-            m_lastNs = now;
-            m_lastBusyNs = busy;
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
         m_clock.start();
         m_lastBusyNs = threadCpuNs();
         m_timer.start();
+    }
+    // Counts the stretch since the last tick too, for work that ended between two ticks.
+    void finish()
+    {
+        tick();
+        m_timer.stop();
     }
     double longestMs() const { return double(m_longestNs) / 1e6; }
     double longestBusyMs() const { return double(m_longestBusyNs) / 1e6; }
@@ -95,6 +92,18 @@ public:
     int busyFrames() const { return m_busyFrames; }
 
 private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 busy = threadCpuNs();
+        m_longestNs = std::max(m_longestNs, now - m_lastNs);
+        m_longestBusyNs = std::max(m_longestBusyNs, busy - m_lastBusyNs);
+        if (busy - m_lastBusyNs > frameNs)
+            ++m_busyFrames;
+        m_lastNs = now;
+        m_lastBusyNs = busy;
+    }
+
     static qint64 threadCpuNs()
     {
         timespec now{};

@@ -1,11 +1,13 @@
 #pragma once
-// The system print dialog as a test sets it up: it records every job and answers as told (sent, cancelled or a
-// refusing printer), after the `gate` timer fires when one is set.
+// The printing plug-in as screen tests need it: it records every job handed to the print dialog and answers as the
+// test set it up (a user who cancelled unless told otherwise, a job sent, a refusing printer), optionally only once
+// a gate timer fires (a dialog still open).
 
 #include "engine/Printing.h"
 
 #include <QCoroSignal>
 #include <QList>
+#include <QStringList>
 #include <QTimer>
 
 namespace tinctoria::test {

@@ -6,6 +6,7 @@
 #include "orders/ui/ImageFilePicker.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
+#include "orders/ui/tasks/TeamTasksScreen.h"
 #include "production/ui/ApplicatorsPage.h"
 #include "production/ui/InstallationsScreen.h"
 #include "register/ui/InvoiceRegisterScreen.h"
@@ -33,6 +34,18 @@ QWidget* orderListPage(AppStore& store, const MenuPageContext& context)
     connectOrderPageActions(screen, store, contact, labels, photoSourceFor(context.services.fileDialogs),
                             context.services.fileDialogs);
     return screen;
+}
+
+// "Zadania zespołu" / "Moje zadania", whose order cards act as those of the order pages.
+QWidget* teamTasksPage(AppStore& store, const MenuPageContext& context)
+{
+    const ContactServices contact = ContactServices::from(context.services.urlLauncher, context.services.sharing);
+    const LabelServices labels{context.services.printing, context.services.sharing, context.services.labelPrinter};
+    const PhotoSource photos = photoSourceFor(context.services.fileDialogs);
+    OrderCardActionsWiring wiring = [&store, contact, labels, photos](OrderCardActions* actions, QWidget* parent) {
+        connectOrderCardActions(actions, parent, store, contact, labels, photos);
+    };
+    return new TeamTasksScreen(store, contact, std::move(wiring));
 }
 
 // The "Farby" page with the dialogs of this device: pictures for colour samples, files for the imports, the
@@ -65,7 +78,7 @@ struct MenuPageEntry {
 // preparation loses the page's line.
 constexpr MenuPageEntry menuPageEntries[] = {
     {0, &pageInPreparation},          // Start
-    {16, &pageInPreparation},         // Zadania zespołu / Moje zadania
+    {16, &teamTasksPage},             // Zadania zespołu / Moje zadania
     {2, &storePage<CustomersScreen>}, // Klienci
     {1, &orderListPage<false>},       // Zlecenia
     {11, &orderListPage<true>},       // Produkcja własna

@@ -116,7 +116,7 @@ TEST_F(TestOrderPageActions, MissingPaintsLaysTheDemandPageOverTheOrderPageUntil
     EXPECT_TRUE(page->isVisible());
 }
 
-TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogsOrSayTheyAreInPreparation)
+TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogs)
 {
     const Order order = gateOrder();
     loadWithOrders({order});
@@ -139,8 +139,11 @@ TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogsOrSayTheyAreInPreparatio
 
     page->cardActions()->trigger(OrderCardAction::measurements, order.id);
     processPendingEvents();
-    EXPECT_EQ(closeOpenDialog(), QString());
-    EXPECT_EQ(snackText(*page), QStringLiteral("Ta część programu jest w przygotowaniu."));
+    EXPECT_EQ(closeOpenDialog(), QStringLiteral("tinctoria::CoatingMeasurementsDialog"));
+    page->cardActions()->trigger(OrderCardAction::assign, order.id);
+    processPendingEvents();
+    EXPECT_EQ(closeOpenDialog(), QStringLiteral("tinctoria::AssignWorkSheet"));
+    EXPECT_EQ(snackText(*page), QString()) << "no card action is left in preparation";
 }
 
 TEST_F(TestOrderPageActions, ProtocolButtonsPreviewTheProtocolsOverTheWindow)

@@ -1,6 +1,4 @@
-#include "orders/ui/card/OrderCardLines.h"
-
-#include "orders/ui/card/OrderColourTile.h"
+#include "shell/ui/OrderCardLines.h"
 
 #include <QEvent>
 #include <QHelpEvent>
@@ -61,6 +59,25 @@ QFont badgeFont(QFont font)
 
 } // namespace
 
+void paintColourTile(QPainter& painter, const QRectF& rect, const QColor& fill, const QString& finish)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    if (!finish.isEmpty()) {
+        QFont font = painter.font();
+        font.setPixelSize(9);
+        painter.setFont(font);
+        painter.setPen(fill.lightness() < 128 ? Qt::white : Qt::black);
+        const QRectF room = rect.adjusted(2, 0, -2, 0);
+        painter.drawText(room, Qt::AlignCenter,
+                         painter.fontMetrics().elidedText(finish, Qt::ElideRight, int(room.width())));
+    }
+    painter.restore();
+}
+
 struct OrderCardLines::Placed {
     const Item* item = nullptr;
     // Broken into lines when the text does not fit on one, else when it is first drawn.
@@ -86,6 +103,14 @@ OrderCardLines::OrderCardLines(QWidget* parent)
 }
 
 OrderCardLines::~OrderCardLines() = default;
+
+void OrderCardLines::clear()
+{
+    m_items.clear();
+    m_boxes.clear();
+    m_openBox = -1;
+    forgetArrangements();
+}
 
 void OrderCardLines::addLine(OrderCardLine line, int pixelSize)
 {
@@ -341,7 +366,7 @@ void OrderCardLines::paintEvent(QPaintEvent*)
     for (const Placed& placed : arrangement->placed) {
         const Item& item = *placed.item;
         if (item.kind == Kind::swatch)
-            OrderColourTile::paintTile(painter, placed.tile, item.swatchFill, item.finish);
+            paintColourTile(painter, placed.tile, item.swatchFill, item.finish);
         if (item.kind != Kind::badges) {
             if (!placed.text) {
                 // A text that fits gets a little more room than it measured, so that rounding never breaks it.

@@ -11,11 +11,13 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
 class QTextLayout;
 
 namespace tinctoria {
 
-// One text an order card shows, as a reader (a test, a screen reader) sees it.
+// One text a card shows (an order's, an installation's), as a reader (a test, a screen reader) sees it. The names
+// keep the order card's, where these were first drawn.
 struct OrderCardLine {
     QString key; // the line's name, e.g. "order-deadline"; empty for lines without one
     QString text;
@@ -24,7 +26,10 @@ struct OrderCardLine {
     bool operator==(const OrderCardLine&) const = default;
 };
 
-// A run of an order card's texts drawn by one widget: word-wrapped lines, the colour swatch with its text, badge
+// A small rounded tile of `fill` with `finish` written small on it, drawn into `rect` (the colour swatch of a card).
+void paintColourTile(QPainter& painter, const QRectF& rect, const QColor& fill, const QString& finish);
+
+// A run of a card's texts drawn by one widget: word-wrapped lines, the colour swatch with its text, badge
 // chips and framed boxes of lines. A list shows dozens of cards at once, and a label per line made the text
 // layout and the layout passes the larger part of showing them; here each text is shaped once per width.
 class OrderCardLines : public QWidget {
@@ -33,6 +38,8 @@ public:
     explicit OrderCardLines(QWidget* parent = nullptr);
     ~OrderCardLines() override;
 
+    // Forgets every line, swatch, badge and box, for a card filled again with other texts.
+    void clear();
     // The font size of a line: the widget's font, or a pixel size of its own (a title).
     void addLine(OrderCardLine line, int pixelSize = 0);
     // A colour tile (46 × 28) with the finish written on it, and the line beside it.
