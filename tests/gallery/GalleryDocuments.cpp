@@ -14,7 +14,6 @@
 #include "documents/pdf/PdfPageImage.h"
 #include "documents/ui/OrderProtocolPreview.h"
 
-#include <QPdfPageRenderer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -112,10 +111,6 @@ protected:
             services.build = [build, window] { return build(window); };
             auto* preview =
                 new OrderProtocolPreview(window, protocolOrder(), protocolCustomer(), false, std::move(services));
-            // The view draws its pages on a thread of its own, after the picture would be taken: here it draws them
-            // as it paints.
-            for (auto* renderer : preview->findChildren<QPdfPageRenderer*>())
-                renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
             waitUntil([preview] { return !preview->state().preparing(); }, std::chrono::milliseconds(300));
             if (prepare)
                 prepare(preview, printing);
@@ -141,15 +136,20 @@ TEST_F(GalleryDocuments, ProtocolPreviewStates)
            }));
     const QByteArray pdf = protocolPdf();
     const auto ready = [pdf](QObject*) -> QCoro::Task<QByteArray> { co_return pdf; };
-    render(QStringLiteral("protocol-preview"), previewPage(ready));
-    render(QStringLiteral("protocol-preview-printing"), previewPage(ready, [](OrderProtocolPreview* preview, QObject*) {
-               preview->findChild<QPushButton*>(QStringLiteral("protocol-print"))->click();
-           }));
+    render(QStringLiteral("protocol-preview"), previewPage(ready), &waitForRenderedPdfPage);
+    render(QStringLiteral("protocol-preview-printing"),
+           previewPage(ready,
+                       [](OrderProtocolPreview* preview, QObject*) {
+                           preview->findChild<QPushButton*>(QStringLiteral("protocol-print"))->click();
+                       }),
+           &waitForRenderedPdfPage);
     render(QStringLiteral("protocol-preview-save-failed"),
-           previewPage(ready, [](OrderProtocolPreview* preview, QObject*) {
-               // Without a save dialog the save fails: the message under the prepared protocol.
-               preview->findChild<QPushButton*>(QStringLiteral("protocol-save"))->click();
-           }));
+           previewPage(ready,
+                       [](OrderProtocolPreview* preview, QObject*) {
+                           // Without a save dialog the save fails: the message under the prepared protocol.
+                           preview->findChild<QPushButton*>(QStringLiteral("protocol-save"))->click();
+                       }),
+           &waitForRenderedPdfPage);
 }
 
 TEST_F(GalleryDocuments, DocumentPages)
