@@ -2,6 +2,8 @@
 // The main function every benchmark program of the store shares: the benchmarks run inside a Qt application,
 // since the store's tasks and objects need one.
 
+#include "base/FreedMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -32,6 +34,8 @@ int runBenchmarks(int argc, char** argv, const std::function<void()>& beforeShut
 {
     if constexpr (!std::is_same_v<Application, QCoreApplication>)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The process-wide allocator setting the application's entry makes, so that memory is measured as it behaves.
+    useFewAllocatorHeaps();
     Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
