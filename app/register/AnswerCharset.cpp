@@ -1,9 +1,9 @@
 #include "register/AnswerCharset.h"
 
 #include "base/Errors.h"
+#include "base/Utf8Text.h"
 
 #include <QList>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -43,13 +43,8 @@ Charset charsetOf(const QByteArray& contentType)
 QString decodeAnswerText(const QByteArray& body, const QByteArray& contentType)
 {
     switch (charsetOf(contentType)) {
-    case Charset::utf8: {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder(body);
-        if (decoder.hasError())
-            throw FormatError(QStringLiteral("Odpowiedź nie jest poprawnym UTF-8."));
-        return text;
-    }
+    case Charset::utf8:
+        return requireUtf8(body);
     case Charset::ascii:
         if (std::any_of(body.cbegin(), body.cend(), [](char c) { return static_cast<unsigned char>(c) > 127; }))
             throw FormatError(QStringLiteral("Odpowiedź nie jest tekstem ASCII."));

@@ -15,7 +15,8 @@ bool isUuid(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
-// The environment goes into every JSON object answered, refusals included, so no route can forget it.
+// The environment goes into every JSON object answered, refusals included, so no route can forget it; a route that
+// names one itself (the control endpoint can make it another) keeps its own.
 HttpResponse withEnvironment(HttpResponse response)
 {
     if (!response.header("content-type").startsWith("application/json"))
@@ -23,7 +24,8 @@ HttpResponse withEnvironment(HttpResponse response)
     auto body = nlohmann::ordered_json::parse(response.body.toStdString(), nullptr, false);
     if (!body.is_object())
         return response;
-    body["environment"] = "PROD";
+    if (!body.contains("environment"))
+        body["environment"] = "PROD";
     response.body = QByteArray::fromStdString(body.dump());
     return response;
 }
