@@ -22,6 +22,7 @@
 #include "register/ui/OrderInvoicesPage.h"
 #include "register/ui/OrderPickerDialog.h"
 #include "register/ui/RegisterColumn.h"
+#include "register/ui/RegisterPainting.h"
 #include "root/ui/MainShellPages.h"
 
 #include <QCalendarWidget>
@@ -32,6 +33,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+
+#include <numeric>
 #include <QToolButton>
 
 namespace tinctoria {
@@ -269,6 +272,29 @@ TEST_F(TestInvoiceRegisterScreen, TheTermHeadingTurnsTheSortAroundAndTheKeysMove
     EXPECT_EQ(screen.state().selectedId(), QStringLiteral("a"));
     EXPECT_TRUE(table->hasFocus());
     EXPECT_EQ(test::visibleWindow<InvoiceEditorScreen>(), nullptr);
+}
+
+TEST_F(TestInvoiceRegisterScreen, ALargeAmountWidensItsColumnAndSpareWidthGoesToTheBuyer)
+{
+    Invoice large = issued("large", "FV/1", "2026-03-20");
+    large.lines = {test::invoiceLine(QStringLiteral("Konstrukcja hali"), 1000, 98765432100LL)};
+    keepOnDevice({large, issued("small", "FV/2", "2026-03-21")});
+    InvoiceRegisterScreen& screen = showRegister(1280);
+    const QList<int> defaults{150, 145, 94, 118, 88, 88, 98, 132, 120};
+    const QList<int> narrow = InvoiceRegisterTable::columnWidths(screen.model(), 0);
+    const QFontMetrics bold(registerPainting::font(14, QFont::Bold));
+    EXPECT_EQ(narrow.at(4), bold.horizontalAdvance(QStringLiteral("987654321,00 zł")) + 24) << "net";
+    EXPECT_EQ(narrow.at(5), bold.horizontalAdvance(QStringLiteral("1214814814,83 zł")) + 24) << "gross";
+    EXPECT_EQ(narrow.at(6), narrow.at(5)) << "to pay: the same amount";
+    EXPECT_EQ(screen.model().index(1, 5).data().toString(), QStringLiteral("1214814814,83 zł"));
+    for (const int column : {0, 1, 2, 3, 7, 8})
+        EXPECT_EQ(narrow.at(column), defaults.at(column)) << column;
+    const int sum = std::accumulate(narrow.cbegin(), narrow.cend(), 0);
+    const QList<int> wide = InvoiceRegisterTable::columnWidths(screen.model(), sum + 300);
+    EXPECT_EQ(wide.at(1), defaults.at(1) + 300);
+    EXPECT_EQ(std::accumulate(wide.cbegin(), wide.cend(), 0), sum + 300);
+    auto* heading = control<InvoiceTableHeader>(&screen, "invoice-fixed-heading");
+    EXPECT_EQ(heading->sectionSize(5), narrow.at(5)) << "the heading takes the same widths";
 }
 
 TEST_F(TestInvoiceRegisterScreen, ShortcutsFindAndStartANewDocumentOnlyWhenNothingCoversTheRegister)
