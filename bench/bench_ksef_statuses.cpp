@@ -3,6 +3,7 @@
 //   * StatusBatch: one batch of 100 ids, from the request to the decoded answer. Goal: 20 ms.
 // Needs the local backend's cluster, as the backend tests do.
 
+#include "BenchOwner.h"
 #include "BenchSupport.h"
 #include "support/InvoiceFixtures.h"
 #include "support/LocalBackend.h"
@@ -12,8 +13,6 @@
 #include "backend/BackendClient.h"
 #include "register/KsefStatusQuery.h"
 
-#include <QUuid>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -22,18 +21,11 @@ using namespace tinctoria;
 
 constexpr int registerSize = 10000;
 
-QString newBenchId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
-
 void BM_StatusBatch(benchmark::State& state)
 {
     test::LocalBackend& server = test::LocalBackend::instance();
-    const QString email = QStringLiteral("bench-") + newBenchId().left(12) + QStringLiteral("@example.com");
-    const QString password = QStringLiteral("Haslo-benchmark-1");
-    const QString owner = server.createUser(email, password);
-    const QString company = newBenchId();
-    server.sql(QStringLiteral("insert into companies (id, name, owner_user_id) values ($1::uuid, 'Lakiernia', "
-                              "$2::uuid)"),
-               {company.toStdString(), owner.toStdString()});
+    const bench::BenchOwner owner = bench::createBenchOwner(server);
+    const QString& company = owner.company;
     const Invoice model = test::sampleInvoice("model", "invoice", company);
     server.sql(QStringLiteral("insert into sales_invoices (id, company_id, state, number, kind, revision, payload) "
                               "select gen_random_uuid(), $1::uuid, 'issued', 'FV/' || lpad(g::text, 5, '0') || "
@@ -53,7 +45,7 @@ void BM_StatusBatch(benchmark::State& state)
         ids.append(QString::fromStdString(row.at("id").get<std::string>()));
 
     BackendClient client(BackendSettings{server.baseUrl(), server.apiKey()});
-    test::runTask(client.auth().signInWithPassword(email, password));
+    test::runTask(client.auth().signInWithPassword(owner.email, owner.password));
     int batch = 0;
     qsizetype answered = 0;
     for (auto _ : state) {

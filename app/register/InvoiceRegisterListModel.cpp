@@ -18,6 +18,14 @@ void InvoiceRegisterListModel::setRows(RegisterRows rows)
     endResetModel();
 }
 
+const InvoiceRegisterListModel* InvoiceRegisterListModel::of(const QModelIndex& index)
+{
+    const auto* model = qobject_cast<const InvoiceRegisterListModel*>(index.model());
+    if (!model || index.row() < 0 || index.row() >= model->rowCount())
+        return nullptr;
+    return model;
+}
+
 int InvoiceRegisterListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows.count();

@@ -45,6 +45,9 @@ public:
 
     // The headings of the nine columns; the column index is also the sort column its heading sets.
     static const QStringList& headings();
+    // The model of an index handed to a delegate, when it is this model's and its row is still there.
+    static const InvoiceRegisterListModel* of(const QModelIndex& index);
+
     // The text a cell shows (the first line where it has two).
     static QString cellText(const Invoice& document, const RegisterRowFacts& facts, Column column);
     // The amount of an amount column (net, gross, to pay), formatted in the document's currency.

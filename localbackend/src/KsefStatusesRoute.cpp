@@ -1,6 +1,5 @@
 #include "KsefStatusesRoute.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace tinctoria::localbackend {
@@ -8,13 +7,6 @@ namespace tinctoria::localbackend {
 namespace {
 
 HttpResponse badQuery() { return ksefRefusal(400, QStringLiteral("Nieprawidłowe zapytanie o statusy.")); }
-
-bool isDocumentId(const QString& text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
-    return pattern.match(text).hasMatch();
-}
 
 } // namespace
 
@@ -34,7 +26,7 @@ HttpResponse KsefStatusesRoute::handle(KsefRouteContext& context)
         if (!id.is_string())
             return badQuery();
         const QString text = QString::fromStdString(id.get<std::string>());
-        if (isDocumentId(text))
+        if (isKsefUuid(text))
             documents.append(text.toLower());
     }
     nlohmann::ordered_json statuses = nlohmann::ordered_json::array();

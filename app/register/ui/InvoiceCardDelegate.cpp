@@ -83,8 +83,8 @@ QSize InvoiceCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 
 void InvoiceCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const auto* model = qobject_cast<const InvoiceRegisterListModel*>(index.model());
-    if (!model || index.row() >= model->rowCount())
+    const InvoiceRegisterListModel* model = InvoiceRegisterListModel::of(index);
+    if (!model)
         return;
     const Invoice& document = model->document(index.row());
     const RegisterRowFacts& facts = model->facts(index.row());
@@ -147,8 +147,8 @@ bool InvoiceCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, 
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
         return false;
-    const auto* listModel = qobject_cast<const InvoiceRegisterListModel*>(model);
-    if (!listModel || index.row() >= listModel->rowCount())
+    const InvoiceRegisterListModel* listModel = InvoiceRegisterListModel::of(index);
+    if (!listModel || listModel != model)
         return false;
     const QPoint point = mouse->position().toPoint();
     if (!cardRect(option.rect).contains(point))

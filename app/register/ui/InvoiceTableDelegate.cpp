@@ -89,8 +89,8 @@ QString InvoiceTableDelegate::documentIconKey(const QString& kind, const QString
 
 void InvoiceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const auto* model = qobject_cast<const InvoiceRegisterListModel*>(index.model());
-    if (!model || index.row() >= model->rowCount())
+    const InvoiceRegisterListModel* model = InvoiceRegisterListModel::of(index);
+    if (!model)
         return;
     const Invoice& document = model->document(index.row());
     const RegisterRowFacts& facts = model->facts(index.row());

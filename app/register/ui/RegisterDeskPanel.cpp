@@ -1,6 +1,7 @@
 #include "register/ui/RegisterDeskPanel.h"
 
 #include "base/StartDetached.h"
+#include "invoices/ui/editor/EditorWidgets.h"
 #include "register/InvoiceRegisterState.h"
 #include "register/ui/DocumentActionsMenu.h"
 #include "shell/ui/ModuleIcon.h"
@@ -12,18 +13,6 @@
 #include <QVBoxLayout>
 
 namespace tinctoria {
-
-namespace {
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #DBE0E4;"));
-    return line;
-}
-
-} // namespace
 
 RegisterDeskPanel::RegisterDeskPanel(InvoiceRegisterState& state, QWidget* parent)
     : QScrollArea(parent)
@@ -59,7 +48,7 @@ RegisterDeskPanel::RegisterDeskPanel(InvoiceRegisterState& state, QWidget* paren
     column->addLayout(m_commands);
     m_actions = new DocumentActionsButton(state, content);
     column->addWidget(m_actions, 0, Qt::AlignLeft);
-    column->addWidget(divider(content));
+    column->addWidget(editorDivider(content));
     auto* environment = new QLabel(QStringLiteral("KSeF produkcyjny"), content);
     environment->setProperty("textRole", QStringLiteral("secondary"));
     column->addWidget(environment);

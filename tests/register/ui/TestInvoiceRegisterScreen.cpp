@@ -34,8 +34,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <numeric>
 #include <QToolButton>
+#include <numeric>
 
 namespace tinctoria {
 namespace {
