@@ -121,6 +121,19 @@ public:
     // takes the backend's records with a new pass.
     QCoro::Task<void> discardLocalChanges();
 
+    // ---- the centre's direct backend calls -------------------------------------------------------------------
+    // These need a connection and are never queued.
+
+    // The owner's choice of a member's access: none, view, or view and edit. Throws StateError "Brak dostępu." for
+    // anyone else; the backend's refusal as it came.
+    QCoro::Task<void> setMemberAccess(QString userId, bool read, bool edit);
+    // The company's rows of business_production_access (what the owner has granted).
+    QCoro::Task<QList<Json>> loadAccessRows();
+
+    // The text with every station's controller address ("endpoint") replaced: every member reads the address in the
+    // centre, but it never goes into a log line.
+    QString withoutControllerAddresses(QString text) const;
+
     // ---- state ----------------------------------------------------------------------------------------------------
 
     const std::optional<QString>& company() const noexcept { return m_block.company; }

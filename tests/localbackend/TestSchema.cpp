@@ -265,7 +265,7 @@ TEST_F(TestSchema, MembersOfOneCompanyCannotWriteTheOther)
 struct RuleCase {
     const char* name;
     enum { OwnerA, WorkerA, ManagerA, OwnerB, ReaderA } user;
-    const char* statement;      // %A = company A, %W = the worker, %M = the manager, %O = A's owner
+    const char* statement;      // %A = company A, %W = the worker, %M = the manager, %O = A's owner, %B = B's owner
     qint64 rows;                // expected affected rows when allowed
     const char* refusal;        // expected SQLSTATE when refused, else nullptr
     const char* word = nullptr; // code word the refusal message must carry
@@ -283,7 +283,8 @@ TEST_P(TestSchemaRules, Applies)
     statement.replace(QStringLiteral("%A"), s_companyA)
         .replace(QStringLiteral("%W"), s_workerA)
         .replace(QStringLiteral("%M"), s_managerA)
-        .replace(QStringLiteral("%O"), s_ownerA);
+        .replace(QStringLiteral("%O"), s_ownerA)
+        .replace(QStringLiteral("%B"), s_ownerB);
     const Outcome outcome = s_session->as(users[rule.user], statement);
     if (rule.refusal) {
         EXPECT_EQ(outcome.sqlState, QString::fromLatin1(rule.refusal)) << ::testing::PrintToString(outcome);
@@ -408,6 +409,19 @@ const RuleCase ruleCases[] = {
      "from business_production_records where company_id = '%A' and kind = 'batch'), 'kind', 'shift', 'data', "
      "json_build_object(), 'expected_revision', 1)))",
      0, "22023", "production_kind_changed"},
+    // The owner's grants of the production centre: only the company's owner, only to its other members.
+    {"OwnerGrantsProductionAccess", RuleCase::OwnerA, "select set_business_production_access('%A', '%M', true, false)",
+     1, nullptr},
+    {"EditorCannotGrantProductionAccess", RuleCase::WorkerA,
+     "select set_business_production_access('%A', '%M', true, true)", 0, "42501", "production_access_denied"},
+    {"ManagerCannotGrantProductionAccess", RuleCase::ManagerA,
+     "select set_business_production_access('%A', '%M', true, true)", 0, "42501", "production_access_denied"},
+    {"OtherCompanyCannotGrantProductionAccess", RuleCase::OwnerB,
+     "select set_business_production_access('%A', '%M', true, false)", 0, "42501", "production_access_denied"},
+    {"OwnerCannotGrantAnOutsider", RuleCase::OwnerA, "select set_business_production_access('%A', '%B', true, false)",
+     0, "22023", "production_member_not_found"},
+    {"OwnerNeedsNoGrantOfTheirOwn", RuleCase::OwnerA, "select set_business_production_access('%A', '%O', true, false)",
+     0, "22023", "production_member_not_found"},
     {"BatchOfMoreThanFiftyRefused", RuleCase::OwnerA,
      "select save_business_production('%A', gen_random_uuid(), (select json_agg(json_build_object('id', "
      "gen_random_uuid(), 'kind', 'shift', 'data', json_build_object(), 'expected_revision', 0)) from "

@@ -154,6 +154,14 @@ const std::vector<VoidRpcRow> voidRpcRows = {
                    return Json{{"operation_id", nullptr}, {"target_company_id", company}, {"target_order_id", order}};
                },
                400, "invalid_operation_id"},
+    VoidRpcRow{"set_business_production_access", Caller::Stranger,
+               [](const std::string& company, const std::string&) {
+                   return Json{{"target_company", company},
+                               {"target_user", newId()},
+                               {"allow_read", true},
+                               {"allow_edit", true}};
+               },
+               403, "production_access_denied"},
     VoidRpcRow{"request_account_deletion", Caller::Anonymous, noArguments, 401, "permission denied"},
     VoidRpcRow{"record_coating_run_reconciled", Caller::Anonymous,
                [](const std::string&, const std::string&) {
