@@ -1,11 +1,9 @@
-// The production centre with 10,000 records, widgets included (offscreen): the page must open within 100 ms and a
-// change of area must answer within 16 ms, a frame at 60 Hz.
+// The production centre with 10,000 records, widgets included (offscreen): the page must open within 100 ms, a
+// change of area must answer within 16 ms, a frame at 60 Hz, and so should a keystroke in the batch search.
 
-#include "OfflineStore.h"
 #include "PageBenchmark.h"
-#include "support/ProductionCentreWorkshop.h"
+#include "ProductionCentreBench.h"
 
-#include "base/Clock.h"
 #include "production/centre/ProductionAreas.h"
 #include "production/ui/centre/ProductionCenterScreen.h"
 #include "store/AppStore.h"
@@ -14,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
+#include <QLineEdit>
 
 #include <memory>
 
@@ -22,20 +20,7 @@ namespace {
 
 using namespace tinctoria;
 
-constexpr int recordCount = 10000;
-
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<AppStore> store;
-
-    Fixture()
-    {
-        Clock::setFixed(*Instant::fromLocalFields(2026, 5, 4, 9, 30));
-        store = bench::openOfflineStore(dir.filePath(QStringLiteral("tinctoria_data.json")),
-                                        test::centreWorkshopData(test::largeCentreWorkshop(recordCount)));
-    }
-    ~Fixture() { store->dispose(); }
-
+struct Fixture : bench::ProductionCentreBench {
     std::unique_ptr<ProductionCenterScreen> open() const
     {
         auto page = std::make_unique<ProductionCenterScreen>(*store, ProductionCentreServices{});
@@ -80,6 +65,24 @@ void BM_SwitchProductionArea(benchmark::State& state)
     state.SetLabel(productionAreaLabel(area).toStdString());
 }
 BENCHMARK(BM_SwitchProductionArea)->DenseRange(-1, 7)->Unit(benchmark::kMillisecond);
+
+// A keystroke in the batch search, with the list redrawn.
+void BM_BatchSearchKeystroke(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::unique_ptr<ProductionCenterScreen> page = f.open();
+    page->state().setSelectedArea(productionBatchesArea);
+    QCoreApplication::processEvents();
+    auto* search = page->findChild<QLineEdit*>(QStringLiteral("batch-search"));
+    const QString queries[] = {QStringLiteral("p"), QStringLiteral("p-44"), QStringLiteral("p-440"),
+                               QStringLiteral("zl/2026/0"), QString()};
+    int turn = 0;
+    for (auto _ : state) {
+        search->setText(queries[turn++ % 5]);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BatchSearchKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

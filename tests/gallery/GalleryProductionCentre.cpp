@@ -1,6 +1,6 @@
-// The production centre: the page (without access, on its dashboard, with a synchronisation note), the line
-// monitor's three modes, "Ustawienia", the record form of each kind, its dialogs, and the page "Przykładowa linia"
-// in each of its situations.
+// The production centre: the page (without access, on its dashboard, with a synchronisation note), its work areas
+// with data, empty and for a reader, the line monitor's three modes, "Ustawienia", the record form of each kind, the
+// dialogs, and the page "Przykładowa linia" in each of its situations.
 
 #include "GalleryFixture.h"
 
@@ -8,12 +8,16 @@
 
 #include "base/Clock.h"
 #include "orders/ui/labels/QrCodeView.h"
+#include "production/centre/BatchQrPayload.h"
 #include "production/centre/ProductionAccessRows.h"
 #include "production/centre/RecordFormDraft.h"
+#include "production/ui/centre/BatchLabelDialog.h"
 #include "production/ui/centre/ProductionAccessDialog.h"
 #include "production/ui/centre/ProductionCenterScreen.h"
 #include "production/ui/centre/ProductionCopyDialog.h"
+#include "production/ui/centre/ProductionExportDialog.h"
 #include "production/ui/centre/ProductionRecordForm.h"
+#include "production/ui/centre/QualityPhotoDialog.h"
 #include "production/ui/monitor/LineDemoScreen.h"
 #include "production/ui/monitor/LineMonitorScreen.h"
 #include "shell/ui/ConfirmDialog.h"
@@ -57,7 +61,8 @@ protected:
 
     QWidget* centreAt(int area)
     {
-        auto* screen = new ProductionCenterScreen(*m_store, {});
+        auto* screen = new ProductionCenterScreen(*m_store, galleryCentreServices());
+        screen->state().setSelectedDay(QDate(2026, 5, 4));
         screen->state().setSelectedArea(area);
         return screen;
     }
@@ -77,7 +82,6 @@ TEST_F(GalleryProductionCentre, Page)
     loadCentre(sampleCentreWorkshop());
     render(QStringLiteral("production-centre"), [this] { return centreAt(-1); });
     render(QStringLiteral("production-centre-settings"), [this] { return centreAt(7); });
-    render(QStringLiteral("production-centre-area-in-preparation"), [this] { return centreAt(2); });
 
     CentreWorkshop waiting = sampleCentreWorkshop();
     waiting.pending = {centreIds::batch, centreIds::shift, centreIds::recipe};
@@ -96,6 +100,62 @@ TEST_F(GalleryProductionCentre, Page)
     editor.owner = false;
     loadCentre(editor);
     render(QStringLiteral("production-centre-settings-editor"), [this] { return centreAt(7); });
+}
+
+TEST_F(GalleryProductionCentre, WorkAreas)
+{
+    const char* const names[] = {"plan", "batches", "quality", "shifts", "lines", "analysis", "portal"};
+    CentreWorkshop busy = sampleCentreWorkshop();
+    Json withRecipe = busy.records[3].data();
+    withRecipe["recipeSnapshot"] = json::utf8(QString::fromUtf8(json::dump(busy.records[2].data())));
+    busy.records[3] = centreRecord(centreIds::batch, "batch", withRecipe);
+    Json withPhoto = busy.records[7].data();
+    withPhoto["photoPath"] = json::utf8(centreCompany + QStringLiteral("/zdjecie.jpg"));
+    busy.records[7] = centreRecord(centreIds::check, "quality", withPhoto);
+    loadCentre(busy);
+    for (int area = 0; area < 7; ++area)
+        render(QStringLiteral("production-area-%1").arg(QString::fromLatin1(names[area])),
+               [this, area] { return centreAt(area); });
+
+    CentreWorkshop empty;
+    loadCentre(empty);
+    for (int area = 0; area < 7; ++area)
+        render(QStringLiteral("production-area-%1-empty").arg(QString::fromLatin1(names[area])),
+               [this, area] { return centreAt(area); });
+
+    CentreWorkshop reader = sampleCentreWorkshop();
+    reader.owner = false;
+    reader.editable = false;
+    reader.viewPrices = false;
+    loadCentre(reader);
+    for (const int area : {1, 3, 4, 5, 6})
+        render(QStringLiteral("production-area-%1-reader").arg(QString::fromLatin1(names[area])),
+               [this, area] { return centreAt(area); });
+}
+
+TEST_F(GalleryProductionCentre, AreaDialogs)
+{
+    loadCentre(sampleCentreWorkshop());
+    ProductionCenterState state(QDate(2026, 5, 4));
+    const CentreContext context{*m_store, state, galleryCentreServices(), nullptr, nullptr, {}};
+    render(QStringLiteral("production-batch-label-dialog"), [this, context] {
+        return new BatchLabelDialog(context, *m_store->productionWorkspace().recordById(centreIds::batch),
+                                    QStringLiteral("ZL/2026/0412"),
+                                    buildBatchQrPayload(centreCompany, centreIds::batch));
+    });
+    render(QStringLiteral("production-export-dialog"), [] { return new ProductionExportDialog(nullptr); });
+    render(QStringLiteral("production-quality-photo-dialog"),
+           [this] { return new QualityPhotoDialog(*m_store, QStringLiteral("http://127.0.0.1:9/brak.jpg"), nullptr); });
+    render(QStringLiteral("production-gateway-key-dialog"), [] {
+        return new ProductionCopyDialog(
+            QStringLiteral("Klucz bramki — zapisz teraz"),
+            QStringLiteral(
+                R"({"line_id":"a0000000-0000-4000-8000-000000000001","key":"5f0c2b9e4d7a1c3e8b6f0a2d4c6e8f1a",)"
+                R"("expires_at":"2026-08-02T09:30:00+00:00","url":"http://127.0.0.1:54321","info":"Klucz )"
+                R"(jest widoczny tylko teraz. Generowanie następnego unieważni poprzedni. Wygaśnięcie po )"
+                R"(90 dniach."})"),
+            false, galleryCentreServices(), nullptr);
+    });
 }
 
 TEST_F(GalleryProductionCentre, LineMonitor)

@@ -162,6 +162,20 @@ const std::vector<VoidRpcRow> voidRpcRows = {
                                {"allow_edit", true}};
                },
                403, "production_access_denied"},
+    VoidRpcRow{"import_business_line_event", Caller::Stranger,
+               [](const std::string&, const std::string&) {
+                   return Json{{"target_line", newId()},
+                               {"event_id", "e-1"},
+                               {"observed_at", "2026-05-04T10:00:00Z"},
+                               {"status", "running"},
+                               {"readings", Json::object()}};
+               },
+               400, "production_line_not_found"},
+    VoidRpcRow{"revoke_business_order_shares", Caller::Stranger,
+               [](const std::string&, const std::string& order) {
+                   return Json{{"target_order", order}};
+               },
+               400, "order_not_found"},
     VoidRpcRow{"request_account_deletion", Caller::Anonymous, noArguments, 401, "permission denied"},
     VoidRpcRow{"record_coating_run_reconciled", Caller::Anonymous,
                [](const std::string&, const std::string&) {

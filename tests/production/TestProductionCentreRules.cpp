@@ -156,16 +156,16 @@ TEST(TestProductionCentreRules, SettingsCardsSpellTheirFields)
                                        {"instructions", "190 °C, 12 min"},
                                        {"approvedBy", "Anna"}},
                                   1, 1);
-    const SettingsCardText recipeText = recipeCardText(recipe);
+    const CentreCardText recipeText = recipeCardText(recipe);
     EXPECT_EQ(recipeText.title, QStringLiteral("Czarny mat • wersja 2"));
     EXPECT_EQ(recipeText.body, QStringLiteral("RAL 9005 • zatwierdził: Anna\n190 °C, 12 min"));
 
     const Instant now = *Instant::fromLocalFields(2026, 5, 1);
-    const SettingsCardText planText = maintenanceCardText(plan(Json{{"name", "Wymiana filtrów"},
-                                                                    {"dueAt", "2026-06-01T08:00:00.000"},
-                                                                    {"dueHours", 250},
-                                                                    {"notes", "Filtry w magazynie"}}),
-                                                          QStringLiteral("Kabina 1"), 10, now);
+    const CentreCardText planText = maintenanceCardText(plan(Json{{"name", "Wymiana filtrów"},
+                                                                  {"dueAt", "2026-06-01T08:00:00.000"},
+                                                                  {"dueHours", 250},
+                                                                  {"notes", "Filtry w magazynie"}}),
+                                                        QStringLiteral("Kabina 1"), 10, now);
     EXPECT_EQ(planText.title, QStringLiteral("Wymiana filtrów"));
     EXPECT_EQ(planText.body,
               QStringLiteral("Kabina 1 • termin 01.06.2026 • próg 250.0 h\nZaplanowany przegląd\nFiltry w magazynie"));

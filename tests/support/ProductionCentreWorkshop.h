@@ -7,6 +7,7 @@
 
 #include "base/Json.h"
 #include "records/Order.h"
+#include "records/ProductionFields.h"
 #include "records/ProductionRecord.h"
 
 #include <QList>
@@ -185,6 +186,18 @@ inline QList<ProductionRecord> centreRecords()
             Json{
                 {"batchId", json::utf8(centreIds::batch)}, {"plannedCost", 120}, {"actualCost", 135.5}, {"notes", ""}}),
     };
+}
+
+// The data of a new record of the kind with every field present, the given values laid over it.
+inline Json recordDataWith(const char* kind, const Json& values)
+{
+    NewProductionRecordInputs inputs;
+    inputs.now = *Instant::fromLocalFields(2026, 5, 4, 9, 30);
+    inputs.memberName = QStringLiteral("Ola");
+    Json data = newProductionRecordData(QString::fromLatin1(kind), inputs);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        data[it.key()] = it.value();
+    return data;
 }
 
 // The data file of the workshop.

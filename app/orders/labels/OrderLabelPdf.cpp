@@ -1,7 +1,7 @@
 #include "orders/labels/OrderLabelPdf.h"
 
-#include "base/EmbeddedFont.h"
 #include "base/Errors.h"
+#include "orders/labels/LabelDrawing.h"
 #include "orders/labels/OrderLabelText.h"
 #include "orders/labels/OrderQrPayload.h"
 #include "orders/labels/QrMatrix.h"
@@ -19,7 +19,7 @@ namespace tinctoria {
 namespace {
 
 // Sizes in PDF points (1/72 inch).
-constexpr double pointsPerMm = 72.0 / 25.4;
+constexpr double pointsPerMm = labelPointsPerMm;
 constexpr double pageLong = 40.0 * pointsPerMm;
 constexpr double pageShort = 30.0 * pointsPerMm;
 constexpr double margin = 1.0 * pointsPerMm;
@@ -33,40 +33,19 @@ constexpr double ralPointSize = 8.0;
 constexpr double customerPointSize = 6.0;
 constexpr int ralMaxLines = 3;
 constexpr int customerMaxLines = 4;
-// The writer's resolution: drawing happens in its device units, fonts are sized in points by the writer itself.
-constexpr int writerDpi = 1200;
-constexpr double unitsPerPoint = writerDpi / 72.0;
+constexpr int writerDpi = labelWriterDpi;
+constexpr double unitsPerPoint = labelUnitsPerPoint;
 
 const QString invalidIdText = QStringLiteral("Nieprawidłowy identyfikator zlecenia.");
 
-QString labelFontFamily()
-{
-    return embeddedDocumentFontFamily(QStringLiteral("Nie udało się wczytać czcionki etykiety."));
-}
-
-QFont labelFont(const QString& family, double pointSize)
-{
-    QFont font(family);
-    font.setPointSizeF(pointSize);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
-struct TextLine {
-    QString text;
-    QFont font;
-    double ascent = 0.0;
-    double height = 0.0;
-};
-
 // The text broken into lines of at most `width` device units; lines beyond `maxLines` are left out.
-QList<TextLine> wrapText(const QString& text, const QFont& font, QPaintDevice* device, double width, int maxLines)
+QList<LabelTextLine> wrapText(const QString& text, const QFont& font, QPaintDevice* device, double width, int maxLines)
 {
     QTextLayout layout(text, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    QList<TextLine> lines;
+    QList<LabelTextLine> lines;
     layout.beginLayout();
     while (lines.size() < maxLines) {
         QTextLine line = layout.createLine();
@@ -77,17 +56,6 @@ QList<TextLine> wrapText(const QString& text, const QFont& font, QPaintDevice* d
     }
     layout.endLayout();
     return lines;
-}
-
-// The order number on one line: at its size when it fits, else smaller until it does (never larger).
-TextLine numberLine(const QString& number, const QString& family, QPaintDevice* device, double width)
-{
-    QFont font = labelFont(family, numberPointSize);
-    const double natural = QFontMetricsF(font, device).horizontalAdvance(number);
-    if (natural > width && natural > 0)
-        font.setPointSizeF(numberPointSize * width / natural);
-    const QFontMetricsF metrics(font, device);
-    return {number, font, metrics.ascent(), metrics.height()};
 }
 
 // Draws one label in the box whose top left corner is the painter's origin, in device units.
@@ -105,44 +73,28 @@ void drawLabel(QPainter& painter, const Order& order, const QString& payload, co
     const double columnLeft = block.right();
     const double columnWidth = box.width() - columnLeft;
     QPaintDevice* device = painter.device();
-    const QList<TextLine> number{numberLine(order.number, family, device, columnWidth)};
-    const QList<TextLine> ral =
+    const QList<LabelTextLine> number{fittedLabelLine(order.number, family, numberPointSize, device, columnWidth)};
+    const QList<LabelTextLine> ral =
         wrapText(orderLabelRalText(order), labelFont(family, ralPointSize), device, columnWidth, ralMaxLines);
-    const QList<TextLine> customer =
+    const QList<LabelTextLine> customer =
         wrapText(customerLine, labelFont(family, customerPointSize), device, columnWidth, customerMaxLines);
 
-    const QList<QList<TextLine>> blocks{number, ral, customer};
+    const QList<QList<LabelTextLine>> blocks{number, ral, customer};
     double height = 2 * textGap * u;
-    for (const QList<TextLine>& lines : blocks) {
-        for (const TextLine& line : lines)
+    for (const QList<LabelTextLine>& lines : blocks) {
+        for (const LabelTextLine& line : lines)
             height += line.height;
     }
     double y = (box.height() - height) / 2;
     painter.setPen(Qt::black);
-    for (const QList<TextLine>& lines : blocks) {
-        for (const TextLine& line : lines) {
+    for (const QList<LabelTextLine>& lines : blocks) {
+        for (const LabelTextLine& line : lines) {
             painter.setFont(line.font);
             painter.drawText(QPointF(columnLeft, y + line.ascent), line.text);
             y += line.height;
         }
         y += textGap * u;
     }
-}
-
-// QPdfWriter keeps page sizes in whole points (113 × 85 for 40 × 30 mm) and writes them with six decimals; the
-// exact size has as many characters, so it replaces them without moving any of the file's byte offsets.
-QByteArray withExactPageSize(QByteArray pdf, bool rotated, qsizetype pages)
-{
-    const QByteArray longSide = QByteArray::number(pageLong, 'f', 6);
-    const QByteArray shortSide = QByteArray::number(pageShort, 'f', 6);
-    const QByteArray written = rotated ? QByteArrayLiteral("/MediaBox [0 0 85.000000 113.000000]")
-                                       : QByteArrayLiteral("/MediaBox [0 0 113.000000 85.000000]");
-    const QByteArray exact =
-        "/MediaBox [0 0 " + (rotated ? shortSide + ' ' + longSide : longSide + ' ' + shortSide) + ']';
-    if (pdf.count(written) != pages || written.size() != exact.size())
-        throw FormatError(QStringLiteral("Nie udało się przygotować etykiety."));
-    pdf.replace(written, exact);
-    return pdf;
 }
 
 } // namespace
@@ -206,7 +158,8 @@ QByteArray buildOrderLabelPdf(const QList<Order>& orders, const QString& company
     }
     painter.end();
     buffer.close();
-    return withExactPageSize(std::move(bytes), rotated, distinct.size());
+    return withExactPageSize(std::move(bytes), rotated ? QSizeF(pageShort, pageLong) : QSizeF(pageLong, pageShort),
+                             distinct.size(), QStringLiteral("Nie udało się przygotować etykiety."));
 }
 
 QByteArray buildSingleOrderLabelPdf(const Order& order, const QString& companyId,

@@ -7,7 +7,7 @@ namespace tinctoria {
 
 QString decimalWithPoint(double value) { return json::textForm(Json(value)); }
 
-SettingsCardText recipeCardText(const ProductionRecord& recipe)
+CentreCardText recipeCardText(const ProductionRecord& recipe)
 {
     return {recipe.text("name") + QStringLiteral(" • wersja ") + recipe.text("version"),
             QStringLiteral("RAL ") + recipe.text("color") + QStringLiteral(" • zatwierdził: ")
@@ -27,7 +27,7 @@ double maintenanceCounterHours(const std::optional<Json>& latestReading, const s
     return station ? station->number("currentHours") : 0.0;
 }
 
-SettingsCardText maintenanceCardText(const ProductionRecord& plan, const ProductionStore& store, const Instant& now)
+CentreCardText maintenanceCardText(const ProductionRecord& plan, const ProductionStore& store, const Instant& now)
 {
     const QString resourceId = plan.text("resourceId");
     const std::optional<ProductionRecord> station = store.recordById(resourceId);
@@ -35,8 +35,8 @@ SettingsCardText maintenanceCardText(const ProductionRecord& plan, const Product
                                maintenanceCounterHours(store.lineReadingFor(resourceId), station), now);
 }
 
-SettingsCardText maintenanceCardText(const ProductionRecord& plan, const QString& stationName, double counterHours,
-                                     const Instant& now)
+CentreCardText maintenanceCardText(const ProductionRecord& plan, const QString& stationName, double counterHours,
+                                   const Instant& now)
 {
     const QString first = stationName + QStringLiteral(" • termin ") + formatProductionDate(plan.date("dueAt"))
                           + QStringLiteral(" • próg ") + decimalWithPoint(plan.number("dueHours"))

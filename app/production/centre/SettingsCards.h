@@ -3,6 +3,7 @@
 
 #include "base/Instant.h"
 #include "base/Json.h"
+#include "production/centre/CentreCardText.h"
 #include "records/ProductionRecord.h"
 
 #include <QString>
@@ -15,18 +16,13 @@ namespace tinctoria {
 
 class ProductionStore;
 
-struct SettingsCardText {
-    QString title;
-    QString body;
-};
-
 // "<name> • wersja <version>" over "RAL <color> • zatwierdził: <approvedBy>" and the instructions.
-SettingsCardText recipeCardText(const ProductionRecord& recipe);
+CentreCardText recipeCardText(const ProductionRecord& recipe);
 // Its name over "<station> • termin <due date> • próg <dueHours> h", its status and its notes; the station and its
 // counter as the store has them.
-SettingsCardText maintenanceCardText(const ProductionRecord& plan, const ProductionStore& store, const Instant& now);
-SettingsCardText maintenanceCardText(const ProductionRecord& plan, const QString& stationName, double counterHours,
-                                     const Instant& now);
+CentreCardText maintenanceCardText(const ProductionRecord& plan, const ProductionStore& store, const Instant& now);
+CentreCardText maintenanceCardText(const ProductionRecord& plan, const QString& stationName, double counterHours,
+                                   const Instant& now);
 
 // "Wykonano: <date>" once done; "Przegląd do wykonania — sprawdź termin i ostatni licznik" when its day has passed
 // or the station's counter reached the threshold; "Zaplanowany przegląd" otherwise.

@@ -1,5 +1,6 @@
 #include "production/ui/CentreParts.h"
 
+#include "production/ui/WrapLabel.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/WrapLayout.h"
@@ -19,18 +20,16 @@ QWidget* centreSectionHeader(const QString& title, const QString& text, QWidget*
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(0, 8, 0, 4);
     column->setSpacing(6);
-    auto* heading = new QLabel(title, header);
+    auto* heading = new WrapLabel(title, header);
     heading->setProperty("textRole", QStringLiteral("centreSection"));
-    heading->setWordWrap(true);
     column->addWidget(heading);
-    auto* explanation = new QLabel(text, header);
+    auto* explanation = new WrapLabel(text, header);
     explanation->setProperty("textRole", QStringLiteral("secondary"));
-    explanation->setWordWrap(true);
     column->addWidget(explanation);
     if (!buttonLabel.isEmpty()) {
         QPushButton* button = centreButton(buttonLabel, QStringLiteral("add"), buttonName, header, true);
         button->setEnabled(enabled);
-        if (enabled && onClick)
+        if (onClick)
             QObject::connect(button, &QPushButton::clicked, header, std::move(onClick));
         column->addWidget(button, 0, Qt::AlignLeft);
     }
@@ -46,14 +45,12 @@ QFrame* centreRecordCard(const QString& title, const QString& body, const QList<
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(6);
-    auto* heading = new QLabel(title, card);
+    auto* heading = new WrapLabel(title, card);
     heading->setObjectName(QStringLiteral("card-title"));
     heading->setProperty("textRole", QStringLiteral("centreCardTitle"));
-    heading->setWordWrap(true);
     column->addWidget(heading);
-    auto* text = new QLabel(body, card);
+    auto* text = new WrapLabel(body, card);
     text->setObjectName(QStringLiteral("card-body"));
-    text->setWordWrap(true);
     column->addWidget(text);
     if (buttons.size() == 1) {
         // One button needs no row of its own.
@@ -73,10 +70,9 @@ QFrame* centreRecordCard(const QString& title, const QString& body, const QList<
 
 QLabel* centreNoticeBox(const QString& text, QWidget* parent, const QString& objectName)
 {
-    auto* box = new QLabel(text, parent);
+    auto* box = new WrapLabel(text, parent);
     box->setObjectName(objectName);
     box->setProperty("textRole", QStringLiteral("centreNotice"));
-    box->setWordWrap(true);
     return box;
 }
 
@@ -94,8 +90,7 @@ QPushButton* centreButton(const QString& text, const QString& iconName, const QS
 
 QLabel* centreLabel(const QString& text, QWidget* parent, const QString& style, const QString& objectName)
 {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
+    auto* label = new WrapLabel(text, parent);
     label->setObjectName(objectName);
     if (!style.isEmpty())
         label->setStyleSheet(style);

@@ -257,7 +257,7 @@ TEST_F(TestProductionCentre, TakingTheTeamsVersionAsksFirstAndDropsThePendingCha
     EXPECT_TRUE(readData()["productionWorkspace"]["pending"].empty());
 }
 
-TEST_F(TestProductionCentre, ANarrowWindowFitsEveryModeOfTheDashboardAndTheSettings)
+TEST_F(TestProductionCentre, ANarrowWindowFitsEveryModeOfTheDashboardAndEveryArea)
 {
     // With the application's theme, whose fonts and paddings make every text wider.
     registerApplicationFonts();
@@ -280,8 +280,10 @@ TEST_F(TestProductionCentre, ANarrowWindowFitsEveryModeOfTheDashboardAndTheSetti
             EXPECT_TRUE(fits()) << mode << " " << name(scenario).toStdString();
         }
     }
-    m_screen->state().setSelectedArea(7);
-    EXPECT_TRUE(fits());
+    for (int area = 0; area <= 7; ++area) {
+        m_screen->state().setSelectedArea(area);
+        EXPECT_TRUE(fits()) << area;
+    }
     qApp->setStyleSheet(QString());
 }
 

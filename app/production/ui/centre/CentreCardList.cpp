@@ -11,9 +11,10 @@
 
 namespace tinctoria {
 
-CentreCardList::CentreCardList(QScrollArea* scroll, QWidget* parent)
+CentreCardList::CentreCardList(QScrollArea* scroll, QWidget* parent, int firstStep)
     : QWidget(parent)
     , m_column(new QVBoxLayout(this))
+    , m_firstStep(firstStep)
     , m_all(scroll == nullptr)
 {
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -26,7 +27,7 @@ CentreCardList::CentreCardList(QScrollArea* scroll, QWidget* parent)
 void CentreCardList::setCards(int count, std::function<QWidget*(int)> make)
 {
     // A list made again (the store changed) shows as many cards as before, so the page does not jump back.
-    const int wanted = std::max(m_shown, int(step));
+    const int wanted = std::max(m_shown, m_firstStep);
     fillWhileHidden(*this, [&] {
         while (QLayoutItem* item = m_column->takeAt(0)) {
             delete item->widget();

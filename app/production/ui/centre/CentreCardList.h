@@ -15,10 +15,11 @@ class CentreCardList : public QWidget {
     Q_OBJECT
 public:
     // About a screenful: each card costs the page its making and its layout.
-    static constexpr int step = 6;
+    static constexpr int step = 4;
 
-    // `scroll` may be null (the list then shows every card).
-    CentreCardList(QScrollArea* scroll, QWidget* parent = nullptr);
+    // `scroll` may be null (the list then shows every card). A list that stands below others on its page may start
+    // with fewer cards than a step: they would be out of sight anyway.
+    CentreCardList(QScrollArea* scroll, QWidget* parent = nullptr, int firstStep = step);
 
     // Replaces the cards: `count` of them, card i made by `make(i)` when it is first shown; as many are shown as
     // before, at least a step.
@@ -32,6 +33,7 @@ private:
 
     QVBoxLayout* m_column;
     std::function<QWidget*(int)> m_make;
+    int m_firstStep;
     int m_count = 0;
     int m_shown = 0;
     bool m_all = false;

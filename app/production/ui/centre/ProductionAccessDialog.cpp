@@ -16,7 +16,7 @@ namespace tinctoria {
 
 namespace {
 
-constexpr int dialogWidth = 520;
+constexpr int accessDialogWidth = 520;
 
 } // namespace
 
@@ -27,7 +27,7 @@ ProductionAccessDialog::ProductionAccessDialog(ProductionStore& store, QList<Pro
     , m_page(page)
 {
     setObjectName(QStringLiteral("production-access-dialog"));
-    auto* frame = new DialogFrame(this, QStringLiteral("Dostęp do Centrum produkcji"), dialogWidth);
+    auto* frame = new DialogFrame(this, QStringLiteral("Dostęp do Centrum produkcji"), accessDialogWidth);
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(8);

@@ -3,13 +3,20 @@
 #include "base/Clock.h"
 #include "base/StartDetached.h"
 #include "production/ui/CentreParts.h"
+#include "production/ui/centre/CentreActions.h"
+#include "production/ui/centre/ProductionAnalysisArea.h"
 #include "production/ui/centre/ProductionAreaSelector.h"
+#include "production/ui/centre/ProductionBatchesArea.h"
+#include "production/ui/centre/ProductionLinesArea.h"
+#include "production/ui/centre/ProductionPlanArea.h"
+#include "production/ui/centre/ProductionPortalArea.h"
+#include "production/ui/centre/ProductionQualityArea.h"
 #include "production/ui/centre/ProductionSettingsArea.h"
+#include "production/ui/centre/ProductionShiftsArea.h"
 #include "production/ui/monitor/LineDemoScreen.h"
 #include "production/ui/monitor/LineMonitorScreen.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
-#include "shell/ui/EmptyStateView.h"
 #include "shell/ui/FillWhileHidden.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/SnackBar.h"
@@ -29,7 +36,6 @@ namespace {
 
 const QString conflictAdvice = QStringLiteral("\nPrzed uzgodnieniem konfliktu wyeksportuj dane. Zmiany oczekujące nie "
                                               "są jeszcze potwierdzone przez serwer.");
-const QString inPreparationText = QStringLiteral("Ta część programu jest w przygotowaniu.");
 
 QWidget* accessPanel(QWidget* parent)
 {
@@ -133,7 +139,9 @@ ProductionCenterScreen::ProductionCenterScreen(AppStore& store, ProductionCentre
     connect(demo, &QPushButton::clicked, this, [this] { startDetached(openLineDemo(this), this); });
     connect(m_refresh, &QPushButton::clicked, this,
             [this] { startDetached(m_store.productionWorkspace().sync(), this); });
-    connect(m_export, &QPushButton::clicked, this, [this] { showSnackBar(this, inPreparationText); });
+    connect(m_export, &QPushButton::clicked, this, [this] {
+        startDetached(runAction([this] { return exportProductionData(this, m_store, m_services); }), this);
+    });
     connect(m_selector, &ProductionAreaSelector::areaChosen, &m_state, &ProductionCenterState::setSelectedArea);
     connect(&m_state, &ProductionCenterState::changed, this, &ProductionCenterScreen::render);
     connect(&m_store.productionWorkspace(), &ProductionStore::changed, this, &ProductionCenterScreen::render);
@@ -236,14 +244,23 @@ QWidget* ProductionCenterScreen::makeArea(int area)
             m_monitor->reset();
         }
         return m_monitor;
-    case productionSettingsArea:
-        return new ProductionSettingsArea(context());
+    case productionPlanArea:
+        return new ProductionPlanArea(context());
+    case productionBatchesArea:
+        return new ProductionBatchesArea(context());
+    case productionQualityArea:
+        return new ProductionQualityArea(context());
+    case productionShiftsArea:
+        return new ProductionShiftsArea(context());
+    case productionLinesArea:
+        return new ProductionLinesArea(context());
+    case productionAnalysisArea:
+        return new ProductionAnalysisArea(context());
+    case productionPortalArea:
+        return new ProductionPortalArea(context());
     default:
-        break;
+        return new ProductionSettingsArea(context());
     }
-    auto* placeholder = new EmptyStateView(QStringLiteral("inbox"), inPreparationText);
-    placeholder->setObjectName(QStringLiteral("production-area-in-preparation"));
-    return placeholder;
 }
 
 } // namespace tinctoria

@@ -14,8 +14,8 @@ namespace tinctoria {
 
 namespace {
 
-constexpr int dialogWidth = 480;
-constexpr int qrSide = 220;
+constexpr int copyDialogWidth = 480;
+constexpr int copyDialogQrSide = 220;
 
 } // namespace
 
@@ -26,11 +26,11 @@ ProductionCopyDialog::ProductionCopyDialog(const QString& title, const QString& 
     , m_page(page)
 {
     setObjectName(QStringLiteral("production-copy-dialog"));
-    auto* frame = new DialogFrame(this, title, dialogWidth);
+    auto* frame = new DialogFrame(this, title, copyDialogWidth);
     QVBoxLayout* column = frame->bodyLayout();
     column->setSpacing(12);
     if (withQr && services.qrCode) {
-        QWidget* code = services.qrCode(text, qrSide, 12);
+        QWidget* code = services.qrCode(text, copyDialogQrSide, 12);
         code->setParent(frame->body());
         code->setObjectName(QStringLiteral("copy-dialog-qr"));
         column->addWidget(code, 0, Qt::AlignHCenter);

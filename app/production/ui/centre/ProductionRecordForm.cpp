@@ -1,15 +1,21 @@
 #include "production/ui/centre/ProductionRecordForm.h"
 
+#include "backend/BackendClient.h"
+#include "backend/StorageClient.h"
 #include "base/Clock.h"
+#include "base/Errors.h"
+#include "base/Ids.h"
 #include "base/StartDetached.h"
 #include "invoices/ui/DatePickerDialog.h"
 #include "production/centre/ProductionAreas.h"
+#include "production/centre/QualityChecks.h"
 #include "production/centre/RecordFormOptions.h"
 #include "production/ui/TimePickerDialog.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/DialogFrame.h"
 #include "shell/ui/FormField.h"
+#include "shell/ui/PickFileToOpen.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 #include "store/ProductionStore.h"
@@ -28,7 +34,7 @@ namespace tinctoria {
 
 namespace {
 
-constexpr int formWidth = 620;
+constexpr int recordFormWidth = 620;
 
 // A read-only field that opens the pickers when tapped.
 class DateFieldTap : public QObject {
@@ -64,7 +70,7 @@ ProductionRecordForm::ProductionRecordForm(AppStore& store, RecordFormDraft draf
     , m_texts(m_draft.initialTexts())
 {
     setObjectName(QStringLiteral("production-record-form"));
-    m_frame = new DialogFrame(this, recordFormTitle(m_draft.kind(), !m_draft.isNew()), formWidth);
+    m_frame = new DialogFrame(this, recordFormTitle(m_draft.kind(), !m_draft.isNew()), recordFormWidth);
     QVBoxLayout* column = m_frame->bodyLayout();
     column->setSpacing(10);
     for (int i = 0; i < m_draft.fields().size(); ++i) {
@@ -76,6 +82,12 @@ ProductionRecordForm::ProductionRecordForm(AppStore& store, RecordFormDraft draf
         m_editors.append(editor);
     }
     m_frame->errorLine(QStringLiteral("record-form-message"));
+    if (m_draft.kind() == u"quality") {
+        QPushButton* photo =
+            m_frame->addButton(QStringLiteral("record-form-photo"), QStringLiteral("Dodaj zdjęcie (do 5 MB)"));
+        photo->setIcon(appIcon(QStringLiteral("add-photo"), colors::primary));
+        connect(photo, &QPushButton::clicked, this, [this] { startDetached(addPhoto(), this); });
+    }
     m_cancel = m_frame->addCancel(QStringLiteral("record-form-cancel"));
     m_save = m_frame->addMainAction(QStringLiteral("record-form-save"), QStringLiteral("Zapisz"));
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(save(), this); });
@@ -201,6 +213,45 @@ QCoro::Task<void> ProductionRecordForm::pickDateTime(int field)
     m_texts[field] = recordFormDateText(*day, *time);
     if (auto* edit = qobject_cast<QLineEdit*>(m_editors.value(field)))
         edit->setText(m_texts[field]);
+}
+
+QCoro::Task<void> ProductionRecordForm::addPhoto()
+{
+    if (m_saving || !m_services.fileDialogs)
+        co_return;
+    QPointer<ProductionRecordForm> self(this);
+    QCoro::Task<std::optional<PickedFile>> picking =
+        pickFileToOpen(*m_services.fileDialogs, {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")});
+    const std::optional<PickedFile> file = co_await std::move(picking);
+    if (!self || !file)
+        co_return;
+    QString message = QStringLiteral("Zdjęcie dodane.");
+    try {
+        // A picture far over the limit is not read whole to be refused.
+        if (file->length().value_or(0) > qualityPhotoLimit)
+            throw StateError(qualityPhotoTooLarge);
+        const std::optional<QByteArray> bytes = file->readBytes();
+        if (!bytes)
+            throw StateError(qualityPhotoFailed);
+        const QualityPhoto photo =
+            qualityPhotoFor(m_store.data().companyId.value_or(QString()), generateUuid(), file->name(), *bytes);
+        StorageUploadOptions options;
+        options.cacheControl = QStringLiteral("3600");
+        options.upsert = false;
+        options.contentType = photo.contentType;
+        QCoro::Task<QString> uploading =
+            m_store.backend().storage().upload(qualityPhotoBucket, photo.path, *bytes, options);
+        co_await std::move(uploading);
+        if (!self)
+            co_return;
+        m_draft.setHiddenValue("photoPath", json::value(photo.path));
+    } catch (const StateError& error) {
+        message = error.message();
+    } catch (...) {
+        message = qualityPhotoFailed;
+    }
+    if (self && isVisible())
+        setMessage(message);
 }
 
 QCoro::Task<void> openRecordForm(QWidget* page, AppStore& store, ProductionCentreServices services, QString kind,

@@ -36,6 +36,9 @@ public:
     QCoro::Task<void> save();
     // The date picker, then the time picker; both chosen set the field.
     QCoro::Task<void> pickDateTime(int field);
+    // A check's photo: picked, checked, uploaded to the production-quality bucket and named in the data, which holds
+    // it once the form is saved.
+    QCoro::Task<void> addPhoto();
 
 private:
     QWidget* makeEditor(int field, QWidget* parent);

@@ -89,9 +89,9 @@ void ProductionSettingsArea::render()
     const Instant now = Clock::nowUtc();
     m_cards->setCards(int(cards.size()), [this, cards, recipes, owner, editor, now](int i) -> QWidget* {
         const ProductionRecord& record = cards[i];
-        const SettingsCardText text = i < recipes
-                                          ? recipeCardText(record)
-                                          : maintenanceCardText(record, m_context.store.productionWorkspace(), now);
+        const CentreCardText text = i < recipes
+                                        ? recipeCardText(record)
+                                        : maintenanceCardText(record, m_context.store.productionWorkspace(), now);
         QList<QPushButton*> buttons;
         if (owner) {
             QPushButton* edit =

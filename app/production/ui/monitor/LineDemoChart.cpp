@@ -9,10 +9,10 @@ namespace tinctoria {
 
 namespace {
 
-constexpr double left = 45;
-constexpr double top = 24;
-const QColor textGrey(0x6B, 0x76, 0x80);
-const QColor gridGrey(0xE3, 0xE7, 0xEA);
+constexpr double demoChartLeft = 45;
+constexpr double demoChartTop = 24;
+const QColor demoChartTextGrey(0x6B, 0x76, 0x80);
+const QColor demoChartGrid(0xE3, 0xE7, 0xEA);
 
 } // namespace
 
@@ -20,24 +20,24 @@ void LineDemoChartPainter::paint(QPainter& painter, const QSizeF& size) const
 {
     const double right = size.width() - 10;
     const double bottom = size.height() - 34;
-    const double plotWidth = right - left;
+    const double plotWidth = right - demoChartLeft;
     const double maximum = lineDemoChartMaximum(m_data, m_series);
-    const auto xAt = [&](double step) { return left + step * plotWidth / lineDemoLastStep; };
-    const auto yAt = [&](double value) { return bottom - (bottom - top) * value / maximum; };
+    const auto xAt = [&](double step) { return demoChartLeft + step * plotWidth / lineDemoLastStep; };
+    const auto yAt = [&](double value) { return bottom - (bottom - demoChartTop) * value / maximum; };
 
     QFont font = painter.font();
     font.setPointSizeF(11);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
-    painter.setPen(textGrey);
-    painter.drawText(QPointF(left, metrics.ascent() + 2), lineDemoChartUnit(m_series));
+    painter.setPen(demoChartTextGrey);
+    painter.drawText(QPointF(demoChartLeft, metrics.ascent() + 2), lineDemoChartUnit(m_series));
 
     for (int quarter = 0; quarter <= 4; ++quarter) {
         const double value = maximum * quarter / 4.0;
         const double y = yAt(value);
-        painter.setPen(QPen(gridGrey, 1));
-        painter.drawLine(QPointF(left, y), QPointF(right, y));
-        painter.setPen(textGrey);
+        painter.setPen(QPen(demoChartGrid, 1));
+        painter.drawLine(QPointF(demoChartLeft, y), QPointF(right, y));
+        painter.setPen(demoChartTextGrey);
         const QString label = QString::number(qRound(value));
         painter.drawText(QPointF(38 - metrics.horizontalAdvance(label), y - 3), label);
     }
@@ -53,19 +53,19 @@ void LineDemoChartPainter::paint(QPainter& painter, const QSizeF& size) const
             x = xAt(tick) - metrics.horizontalAdvance(label);
         painter.drawText(QPointF(x, labelBaseline), label);
     }
-    painter.drawText(QPointF(left, labelBaseline + metrics.height()), QStringLiteral("Czas zmiany"));
+    painter.drawText(QPointF(demoChartLeft, labelBaseline + metrics.height()), QStringLiteral("Czas zmiany"));
     if (m_data.scenario() == LineDemoScenario::offline) {
         const QString note = QStringLiteral("Brak danych po 12:30");
         painter.drawText(QPointF(size.width() - 10 - metrics.horizontalAdvance(note), metrics.ascent() + 2), note);
     }
 
     painter.save();
-    painter.setClipRect(QRectF(left, top, plotWidth, bottom - top));
+    painter.setClipRect(QRectF(demoChartLeft, demoChartTop, plotWidth, bottom - demoChartTop));
     const int limit = m_data.readingLimit();
     if (m_data.scenario() == LineDemoScenario::offline) {
         QColor shade(0xDB, 0xE0, 0xE4);
         shade.setAlphaF(0.35);
-        painter.fillRect(QRectF(QPointF(xAt(13), top), QPointF(right, bottom)), shade);
+        painter.fillRect(QRectF(QPointF(xAt(13), demoChartTop), QPointF(right, bottom)), shade);
     }
     if (m_series == LineDemoSeries::pieces) {
         const double segmentWidth = plotWidth / lineDemoSegments;
@@ -99,7 +99,7 @@ void LineDemoChartPainter::paint(QPainter& painter, const QSizeF& size) const
     QColor marker = colors::primary;
     marker.setAlphaF(0.45);
     painter.setPen(QPen(marker, 1));
-    painter.drawLine(QPointF(xAt(m_step), top), QPointF(xAt(m_step), bottom));
+    painter.drawLine(QPointF(xAt(m_step), demoChartTop), QPointF(xAt(m_step), bottom));
     painter.restore();
 }
 

@@ -22,7 +22,7 @@ namespace tinctoria {
 
 namespace {
 
-constexpr int maxPageWidth = 1360;
+constexpr int lineDemoMaxWidth = 1360;
 
 QFrame* chartCard(const QString& title, const QString& explanation, QWidget* content, QWidget* parent)
 {
@@ -54,7 +54,7 @@ LineDemoScreen::LineDemoScreen(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("line-demo"));
-    setMaximumWidth(maxPageWidth);
+    setMaximumWidth(lineDemoMaxWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);

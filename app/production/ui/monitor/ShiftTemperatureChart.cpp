@@ -9,10 +9,10 @@ namespace tinctoria {
 
 namespace {
 
-const QColor teal(0x08, 0x7F, 0xA5);
-const QColor gridBlue(0xE3, 0xEA, 0xF0);
-const QColor slate(0x64, 0x74, 0x8B);
-const QColor textGrey(0x6B, 0x76, 0x80);
+const QColor shiftChartTeal(0x08, 0x7F, 0xA5);
+const QColor shiftChartGrid(0xE3, 0xEA, 0xF0);
+const QColor shiftChartSlate(0x64, 0x74, 0x8B);
+const QColor shiftChartTextGrey(0x6B, 0x76, 0x80);
 
 } // namespace
 
@@ -29,13 +29,13 @@ void ShiftTemperaturePainter::paint(QPainter& painter, const QSizeF& size) const
     font.setPointSizeF(11);
     painter.setFont(font);
     for (int celsius = 0; celsius <= 200; celsius += 50) {
-        painter.setPen(QPen(gridBlue, 1));
+        painter.setPen(QPen(shiftChartGrid, 1));
         painter.drawLine(QPointF(left, yAt(celsius)), QPointF(right, yAt(celsius)));
-        painter.setPen(textGrey);
+        painter.setPen(shiftChartTextGrey);
         painter.drawText(QPointF(0, yAt(celsius) - 3), QString::number(celsius));
     }
     if (m_data.scenario() == LineDemoScenario::offline) {
-        QColor band = slate;
+        QColor band = shiftChartSlate;
         band.setAlphaF(0.08);
         painter.fillRect(QRectF(QPointF(xAt(13), top), QPointF(xAt(16), bottom)), band);
     }
@@ -52,13 +52,13 @@ void ShiftTemperaturePainter::paint(QPainter& painter, const QSizeF& size) const
     area.lineTo(xAt(last), bottom);
     area.lineTo(xAt(0), bottom);
     area.closeSubpath();
-    QColor fill = teal;
+    QColor fill = shiftChartTeal;
     fill.setAlphaF(0.09);
     painter.fillPath(area, fill);
-    painter.setPen(QPen(teal, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(shiftChartTeal, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(curve);
 
-    painter.setPen(textGrey);
+    painter.setPen(shiftChartTextGrey);
     const double baseline = size.height() - 18 + QFontMetricsF(font).ascent() / 2;
     painter.drawText(QPointF(left, baseline), QStringLiteral("06:00"));
     painter.drawText(QPointF((left + right) / 2 - 14, baseline), QStringLiteral("10:00"));
