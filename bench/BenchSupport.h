@@ -2,6 +2,8 @@
 // The main function every benchmark program of the store shares: the benchmarks run inside a Qt application,
 // since the store's tasks and objects need one.
 
+#include "base/FreedMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,10 +27,16 @@
 namespace tinctoria::bench {
 
 // Runs the benchmarks named on the command line. `beforeShutdown` runs after them while the application (and so
-// the event loop) still exists, for whatever must be released before it goes.
-inline int runBenchmarks(int argc, char** argv, const std::function<void()>& beforeShutdown = {})
+// the event loop) still exists, for whatever must be released before it goes. Benchmarks that draw (documents,
+// pictures) run in a QGuiApplication on the offscreen platform.
+template<typename Application = QCoreApplication>
+int runBenchmarks(int argc, char** argv, const std::function<void()>& beforeShutdown = {})
 {
-    QCoreApplication app(argc, argv);
+    if constexpr (!std::is_same_v<Application, QCoreApplication>)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The process-wide allocator setting the application's entry makes, so that memory is measured as it behaves.
+    useFewAllocatorHeaps();
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -70,19 +79,16 @@ public:
     EventLoopWatch()
     {
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            const qint64 busy = threadCpuNs();
-            m_longestNs = std::max(m_longestNs, now - m_lastNs);
-            m_longestBusyNs = std::max(m_longestBusyNs, busy - m_lastBusyNs);
-            if (busy - m_lastBusyNs > frameNs)
-                ++m_busyFrames;
-            m_lastNs = now;
-            m_lastBusyNs = busy;
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
         m_clock.start();
         m_lastBusyNs = threadCpuNs();
         m_timer.start();
+    }
+    // Counts the stretch since the last tick too, for work that ended between two ticks.
+    void finish()
+    {
+        tick();
+        m_timer.stop();
     }
     double longestMs() const { return double(m_longestNs) / 1e6; }
     double longestBusyMs() const { return double(m_longestBusyNs) / 1e6; }
@@ -90,6 +96,18 @@ public:
     int busyFrames() const { return m_busyFrames; }
 
 private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 busy = threadCpuNs();
+        m_longestNs = std::max(m_longestNs, now - m_lastNs);
+        m_longestBusyNs = std::max(m_longestBusyNs, busy - m_lastBusyNs);
+        if (busy - m_lastBusyNs > frameNs)
+            ++m_busyFrames;
+        m_lastNs = now;
+        m_lastBusyNs = busy;
+    }
+
     static qint64 threadCpuNs()
     {
         timespec now{};

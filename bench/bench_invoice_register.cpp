@@ -1,7 +1,8 @@
 // The invoice register of a large workshop:
 //   * MergeAndRewrite: a load's merge of 10,000 server documents into a register file of 10,000 documents and the
 //     rewrite of the file, as loadInvoices runs it (read, merge, encode, write, backup, rename). Goal: 500 ms. The
-//     counter ui_stretch_ms is the longest the event loop went without running meanwhile (goal: 16 ms).
+//     counter ui_stretch_ms is the longest the event loop went without running meanwhile (goal: 16 ms), and
+//     ui_busy_ms the longest of that the UI thread itself was working rather than waiting for a processor.
 //   * IssueAmongTenThousand: one "issue" of invoice_action, answered by the local backend, in a company that holds
 //     10,000 documents of the series. Goal: 20 ms. Needs the local backend's cluster, as the backend tests do.
 
@@ -16,9 +17,7 @@
 #include "invoices/store/InvoiceRegisterMerge.h"
 #include "invoices/store/InvoiceStore.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
@@ -56,27 +55,6 @@ QList<Invoice> registerDocuments(const QString& company, int revision)
     return documents;
 }
 
-// The longest gap between two runs of a 1 ms timer while the task ran on the event loop.
-template<typename Task>
-double longestStretchMs(Task task)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    ticker.start();
-    test::runTask(std::move(task), std::chrono::minutes(5));
-    longest = std::max(longest, clock.nsecsElapsed() - last);
-    return double(longest) / 1e6;
-}
-
 void BM_MergeAndRewrite(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -87,15 +65,22 @@ void BM_MergeAndRewrite(benchmark::State& state)
         local[i].pendingSync = true;
     const QList<Invoice> server = registerDocuments(company, 3);
     double stretch = 0;
+    double busy = 0;
     for (auto _ : state) {
         state.PauseTiming();
         test::runTask(reg.saveLocalRegister(local), std::chrono::minutes(5));
         state.ResumeTiming();
-        stretch = std::max(stretch, longestStretchMs(reg.runQueued([server](QList<Invoice>& documents) {
-                               documents = mergeInvoiceRegister(documents, server, {}).documents;
-                           })));
+        bench::EventLoopWatch watch;
+        test::runTask(reg.runQueued([server](QList<Invoice>& documents) {
+            documents = mergeInvoiceRegister(documents, server, {}).documents;
+        }),
+                      std::chrono::minutes(5));
+        watch.finish();
+        stretch = std::max(stretch, watch.longestMs());
+        busy = std::max(busy, watch.longestBusyMs());
     }
     state.counters["ui_stretch_ms"] = stretch;
+    state.counters["ui_busy_ms"] = busy;
 }
 BENCHMARK(BM_MergeAndRewrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 

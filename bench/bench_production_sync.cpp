@@ -82,6 +82,7 @@ void pullOf10000Records(benchmark::State& state)
     for (auto _ : state) {
         bench::EventLoopWatch watch;
         runTask(production.sync(), std::chrono::minutes(5));
+        watch.finish();
         longestStall = std::max(longestStall, watch.longestMs());
         longestBusy = std::max(longestBusy, watch.longestBusyMs());
         busyFrames += watch.busyFrames();

@@ -40,21 +40,6 @@ QString encodeQuery(const QList<std::pair<QString, QString>>& items)
     return parts.join(QLatin1Char('&'));
 }
 
-std::optional<NetworkErrorKind> transportFailure(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::NoError:
-        return std::nullopt;
-    case QNetworkReply::SslHandshakeFailedError:
-        return NetworkErrorKind::TlsHandshake;
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TimeoutError:
-        return NetworkErrorKind::Timeout;
-    default:
-        return NetworkErrorKind::Socket;
-    }
-}
-
 } // namespace
 
 BackendClient::BackendClient(BackendSettings settings, QObject* parent)
@@ -231,7 +216,7 @@ QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByte
         qCDebug(lcBackend).noquote() << requestId << reply.status << elapsed.elapsed() << "ms";
         co_return reply;
     }
-    const auto kind = transportFailure(answer.error).value_or(NetworkErrorKind::Socket);
+    const auto kind = transportFailureKind(answer.error).value_or(NetworkErrorKind::Socket);
     QString message = answer.errorString;
     // Qt's texts may name the address; only the path is ours to show.
     message.replace(request.url().toString(), request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));

@@ -60,4 +60,19 @@ TransferAnswer answerOf(QNetworkReply* reply, QByteArray received)
     return answer;
 }
 
+std::optional<NetworkErrorKind> transportFailureKind(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::NoError:
+        return std::nullopt;
+    case QNetworkReply::SslHandshakeFailedError:
+        return NetworkErrorKind::TlsHandshake;
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return NetworkErrorKind::Timeout;
+    default:
+        return NetworkErrorKind::Socket;
+    }
+}
+
 } // namespace tinctoria

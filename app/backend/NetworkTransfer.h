@@ -2,11 +2,14 @@
 // One HTTP exchange over QtNetwork, the same on the UI thread and on the client's reading thread: how a request
 // is started, how its body is taken in as it arrives and what is kept of the finished reply.
 
+#include "base/Errors.h"
+
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -35,5 +38,9 @@ QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<
 
 // What the finished reply gave; `received` is the buffer collectBody filled.
 TransferAnswer answerOf(QNetworkReply* reply, QByteArray received);
+
+// The kind of NetworkError a transport failure of a reply is: a failed TLS handshake, a time-out (an aborted reply
+// included, since requests are aborted only when their time is up) or a socket failure; none without a failure.
+std::optional<NetworkErrorKind> transportFailureKind(QNetworkReply::NetworkError error);
 
 } // namespace tinctoria

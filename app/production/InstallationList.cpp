@@ -24,6 +24,18 @@ Instant localMidnight(const Instant& now, int days)
 
 bool matchesSearch(const InstallationAppointment& appointment, const Order* order, const QString& needle)
 {
+    // The texts are searched as one, joined by spaces; a search without a space cannot run across a join, so it
+    // looks at each text on its own and the joined text is made only for a search with a space in it.
+    if (!needle.contains(QLatin1Char(' '))) {
+        for (const QString* text :
+             {&appointment.customerName, &appointment.address, &appointment.phone, &appointment.crew}) {
+            if (text->contains(needle, Qt::CaseInsensitive))
+                return true;
+        }
+        return order
+               && (order->number.contains(needle, Qt::CaseInsensitive)
+                   || order->itemName.contains(needle, Qt::CaseInsensitive));
+    }
     const QString haystack = appointment.customerName + QLatin1Char(' ') + appointment.address + QLatin1Char(' ')
                              + appointment.phone + QLatin1Char(' ') + appointment.crew + QLatin1Char(' ')
                              + (order ? order->number : QString()) + QLatin1Char(' ')

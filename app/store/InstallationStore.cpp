@@ -51,6 +51,7 @@ QStringList InstallationStore::restoreFromJson(const Json& block)
     m_company = reader.optionalText("company");
     m_principal = reader.optionalText("principal");
     m_records.clear();
+    ++m_recordsVersion;
     reader.eachElement("records", [this](const Json& element) { put(InstallationAppointment::fromJson(element)); });
     m_outbox.clear();
     reader.eachElement("outbox", [this](const Json& element) { m_outbox.append(readOutboxEntry(element)); });
@@ -110,6 +111,7 @@ void InstallationStore::notifyIfAlive()
 void InstallationStore::wipe()
 {
     m_records.clear();
+    ++m_recordsVersion;
     m_outbox.clear();
     m_syncMessage.reset();
 }
@@ -139,6 +141,12 @@ QList<InstallationAppointment> InstallationStore::appointmentsForVisibleOrders()
     if (!canRead() || !m_context.orders)
         return {};
     const QList<Order> orders = m_context.orders();
+    // The list is asked for at every render of the page and at every keystroke of its search; it changes only with
+    // the stored appointments or the order list. The cache holds the order list it was made from, so the central
+    // store cannot change that list in place (it would copy it first) and the same data means the same orders.
+    if (m_visible && m_visible->recordsVersion == m_recordsVersion
+        && m_visible->orders.constData() == orders.constData() && m_visible->orders.size() == orders.size())
+        return m_visible->appointments;
     QSet<QString> internal;
     for (const Order& order : orders) {
         if (order.isInternal)
@@ -153,6 +161,7 @@ QList<InstallationAppointment> InstallationStore::appointmentsForVisibleOrders()
     std::stable_sort(
         visible.begin(), visible.end(),
         [](const InstallationAppointment& a, const InstallationAppointment& b) { return a.start < b.start; });
+    m_visible = VisibleAppointments{orders, m_recordsVersion, visible};
     return visible;
 }
 
@@ -197,6 +206,7 @@ qsizetype InstallationStore::indexOf(const QString& orderId) const
 
 void InstallationStore::put(const InstallationAppointment& appointment)
 {
+    ++m_recordsVersion;
     const qsizetype at = indexOf(appointment.orderId);
     if (at >= 0)
         m_records[at] = appointment;
@@ -206,6 +216,7 @@ void InstallationStore::put(const InstallationAppointment& appointment)
 
 void InstallationStore::remove(const QString& orderId)
 {
+    ++m_recordsVersion;
     const qsizetype at = indexOf(orderId);
     if (at >= 0)
         m_records.removeAt(at);

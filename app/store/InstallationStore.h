@@ -134,6 +134,15 @@ private:
     QList<Json> m_outbox;
     std::optional<QString> m_syncMessage;
     bool m_syncing = false;
+    // Raised at every change of m_records.
+    quint64 m_recordsVersion = 0;
+    struct VisibleAppointments {
+        QList<Order> orders;
+        quint64 recordsVersion = 0;
+        QList<InstallationAppointment> appointments;
+    };
+    // The last answer of appointmentsForVisibleOrders with what it was made from.
+    std::optional<VisibleAppointments> m_visible;
 };
 
 } // namespace tinctoria

@@ -237,6 +237,7 @@ QCoro::Task<void> InstallationStore::passSteps(Pass& pass)
             kept.append(local);
     }
     m_records = std::move(kept);
+    ++m_recordsVersion;
     for (const InstallationAppointment& remote : fetched) {
         if (!queued.contains(remote.orderId))
             m_records.append(remote);

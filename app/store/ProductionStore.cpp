@@ -3,8 +3,10 @@
 #include "store/ProductionStore.h"
 
 #include "store/SubStoreBlockReader.h"
+#include "sync/WorkerTask.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tinctoria {
 
@@ -164,13 +166,14 @@ void ProductionStore::putRecord(const ProductionRecord& record)
     m_block.records.append(record);
 }
 
-void ProductionStore::replaceRecords(QList<ProductionRecord> records)
+void ProductionStore::replaceRecords(IndexedRecords records)
 {
-    m_block.records = std::move(records);
-    m_index.clear();
-    m_index.reserve(m_block.records.size());
-    for (qsizetype i = 0; i < m_block.records.size(); ++i)
-        m_index.insert(m_block.records[i].id(), i);
+    IndexedRecords old;
+    old.records = std::exchange(m_block.records, std::move(records.records));
+    old.index = std::exchange(m_index, std::move(records.index));
+    // Freeing ten thousand records' data takes longer than a frame; the data is shared and never changed, so the
+    // last reference may go on any thread.
+    runOnWorker([old = std::move(old)]() mutable { old = IndexedRecords(); });
 }
 
 void ProductionStore::addPending(const QString& id)

@@ -182,9 +182,16 @@ private:
 
     ProductionRights rights() const;
     bool isOwner() const;
+    // The records in the store's order with each id's position.
+    struct IndexedRecords {
+        QList<ProductionRecord> records;
+        QHash<QString, qsizetype> index;
+    };
+
     // Puts the record in place of the one with its id, or after the others.
     void putRecord(const ProductionRecord& record);
-    void replaceRecords(QList<ProductionRecord> records);
+    // Takes the new records and releases the old ones off the UI thread.
+    void replaceRecords(IndexedRecords records);
     void addPending(const QString& id);
     void removePending(const QString& id);
     void wipe();

@@ -278,24 +278,35 @@ QCoro::Task<bool> ProductionStore::pullRecords(Pass& pass)
         lastId = pulled.last().id();
     }
 
-    // Local changes the backend has not confirmed win over what it holds; the rest is the backend's set.
-    QHash<QString, qsizetype> positions;
-    positions.reserve(pulled.size());
-    for (qsizetype i = 0; i < pulled.size(); ++i)
-        positions.insert(pulled[i].id(), i);
+    // Ten thousand records take longer to index than a frame, and as long again to free: the new set is indexed and
+    // the old one released on worker threads, and only the pending records are put in on the UI thread.
+    QFuture<IndexedRecords> indexing = runOnWorker([pulled = std::move(pulled)]() mutable {
+        IndexedRecords out;
+        out.records = std::move(pulled);
+        out.index.reserve(out.records.size());
+        for (qsizetype i = 0; i < out.records.size(); ++i)
+            out.index.insert(out.records[i].id(), i);
+        return out;
+    });
+    IndexedRecords merged = co_await indexing;
+    if (!pass.current())
+        co_return false;
+
+    // Local changes the backend has not confirmed win over what it holds; the rest is the backend's set. The pending
+    // ids are read now, after the wait, so a record saved meanwhile keeps its local version too.
     for (const QString& id : std::as_const(m_block.pending)) {
         const ProductionRecord* local = findRecord(id);
         if (!local)
             continue;
-        const auto it = positions.constFind(id);
-        if (it != positions.constEnd()) {
-            pulled[*it] = *local;
+        const auto it = merged.index.constFind(id);
+        if (it != merged.index.constEnd()) {
+            merged.records[*it] = *local;
         } else {
-            positions.insert(id, pulled.size());
-            pulled.append(*local);
+            merged.index.insert(id, merged.records.size());
+            merged.records.append(*local);
         }
     }
-    replaceRecords(std::move(pulled));
+    replaceRecords(std::move(merged));
     notifyIfAlive();
     co_return true;
 }

@@ -62,10 +62,14 @@ void replaceFileNow(const QString& path, const QByteArray& bytes, const QString&
     syncFolderOfNow(path);
 }
 
-void writeFileAndFlushNow(const QString& path, std::string_view bytes)
+namespace {
+
+// Writes the bytes through a descriptor opened with the flags and waits until they are on disk (a delayed write
+// error may only show at fsync or close, so both are checked).
+void writeAndFlush(const QString& path, std::string_view bytes, int flags)
 {
     const QString action = QStringLiteral("Nie można zapisać pliku");
-    Descriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    Descriptor fd(::open(QFile::encodeName(path).constData(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (fd.get() < 0)
         throw FileError(action, path, lastError());
     const char* data = bytes.data();
@@ -85,6 +89,12 @@ void writeFileAndFlushNow(const QString& path, std::string_view bytes)
     if (::close(fd.release()) != 0)
         throw FileError(action, path, lastError());
 }
+
+} // namespace
+
+void writeFileAndFlushNow(const QString& path, std::string_view bytes) { writeAndFlush(path, bytes, O_TRUNC); }
+
+void appendFileAndFlushNow(const QString& path, std::string_view bytes) { writeAndFlush(path, bytes, O_APPEND); }
 
 void syncFolderOfNow(const QString& path)
 {

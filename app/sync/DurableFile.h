@@ -24,6 +24,9 @@ void replaceFileNow(const QString& path, const QByteArray& bytes,
 // close, so both are checked). Throws FileError.
 void writeFileAndFlushNow(const QString& path, std::string_view bytes);
 
+// Adds the bytes at the end of the file (created when missing) and waits until they are on disk. Throws FileError.
+void appendFileAndFlushNow(const QString& path, std::string_view bytes);
+
 // Makes a rename into the folder of `path` durable. A file system that cannot sync a folder is no worse off than
 // without it, so a failure here is not an error of the write.
 void syncFolderOfNow(const QString& path);

@@ -31,6 +31,14 @@ constexpr std::array<RegisteredCompany, 5> registeredCompanies{{
      "Podmiot wykreślony z rejestru VAT", "rejestr REGON"},
 }};
 
+// A registry entry that answers with another company's record (a company taken over by another), so that clients
+// can show they check the number they were answered for.
+struct TakenOver {
+    const char* nip;
+    const char* successorNip;
+};
+constexpr std::array<TakenOver, 1> takenOverCompanies{{{"7251801126", "5261041727"}}};
+
 bool isValidNip(const QString& digits)
 {
     static const QRegularExpression tenDigits(QStringLiteral("^\\d{10}$"));
@@ -61,8 +69,13 @@ HttpResponse LookupCompanyFunction::handle(FunctionContext& context)
     const QString digits = QString::fromStdString(nip->get<std::string>());
     if (!isValidNip(digits))
         return polishRefusal(QStringLiteral("Podaj prawidłowy, 10-cyfrowy numer NIP."));
+    QString registered = digits;
+    for (const TakenOver& takenOver : takenOverCompanies) {
+        if (digits == QLatin1StringView(takenOver.nip))
+            registered = QString::fromLatin1(takenOver.successorNip);
+    }
     for (const RegisteredCompany& company : registeredCompanies) {
-        if (digits == QLatin1StringView(company.nip)) {
+        if (registered == QLatin1StringView(company.nip)) {
             return HttpResponse::json(200, {{"name", company.name},
                                             {"nip", company.nip},
                                             {"regon", company.regon},

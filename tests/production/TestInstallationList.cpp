@@ -69,6 +69,10 @@ TEST_F(TestInstallationList, FiltersByKeyTodayAndSearchWhileTheCountsIgnoreThem)
         {"item name", filter("all", false, "FURT"), {"ended"}},
         {"crew with blanks around", filter("all", false, "  ekipa nocna "), {"night"}},
         {"polish letters in any case", filter("all", false, "ZAJĄC"), {"later"}},
+        // The texts are searched as one, joined by single spaces.
+        {"across customer and address", filter("all", false, "kowalski UL. polna"), {"night", "ended", "done"}},
+        {"across crew and order number", filter("all", false, "ekipa a pw/9"), {"later"}},
+        {"no text ends where another begins", filter("all", false, "kowalskiul."), {}},
         {"nothing", filter("all", false, "xyz"), {}},
     };
     for (const Row& row : rows) {

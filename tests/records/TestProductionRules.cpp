@@ -203,7 +203,8 @@ const RuleCase ruleCases[] = {
      "Wybierz stanowisko lub linię."},
     {"FractionalQuantity", "batch", batchData("o1", 2.5, "planned"), nullptr, Member::Owner,
      "Ilość sztuk musi być całkowita."},
-    {"QuantityFourPointZeroIsWhole", "batch", batchData("o1", 3.0, "planned")},
+    // The batch of 4 pieces saved again with its quantity written as a decimal.
+    {"QuantityFourPointZeroIsWhole", "batch", batchData("o1", 4.0, "running"), "b4"},
     {"FractionalGoodPieces", "batch", batchData("o1", 3, "running", 2.5), nullptr, Member::Owner,
      "Liczba sztuk musi być całkowita."},
     {"UnparsedStart", "batch", with(batchData("o1", 1, "planned"), "plannedStart", "04.05.2026"), nullptr,

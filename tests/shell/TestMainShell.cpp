@@ -1,5 +1,6 @@
 // The main shell's two layouts and its navigation, over a store loaded from a data file (no server).
 
+#include "production/ui/InstallationsScreen.h"
 #include "root/ui/MainShell.h"
 #include "root/ui/MainShellPages.h"
 #include "shell/ui/AppTheme.h"
@@ -272,6 +273,22 @@ TEST_F(TestMainShell, DostawcyAndAplikatoryOpenTheirPages)
                   QString::fromUtf8(page.title));
         EXPECT_NE(shell->currentPage()->findChild<QPushButton*>(QLatin1String(page.action)), nullptr) << page.title;
     }
+}
+
+TEST_F(TestMainShell, MontazeOpensTheInstallationsWhoseOwnProductionButtonOpensItsPage)
+{
+    loadOwner();
+    auto shell = openShell(1280);
+    button(*shell, QStringLiteral("menu-page-15"))->click();
+    processPendingEvents();
+    EXPECT_EQ(shell->currentPageId(), 15);
+    ASSERT_NE(qobject_cast<InstallationsScreen*>(shell->currentPage()), nullptr);
+    EXPECT_EQ(shell->currentPage()->findChild<QLabel*>(QStringLiteral("page-title"))->text(),
+              QStringLiteral("Montaże"));
+
+    button(*shell->currentPage(), QStringLiteral("installations-own-production"))->click();
+    processPendingEvents();
+    EXPECT_EQ(shell->currentPageId(), 11);
 }
 
 TEST_F(TestMainShell, ReadmeNamesThePagesInPreparation)

@@ -3,6 +3,7 @@
 // arrive in pages; the save function refuses other companies, members without own production and bad details.
 
 #include "support/InstallationFixtures.h"
+#include "support/InstallationServerRows.h"
 #include "support/LocalZone.h"
 #include "support/RecordingProxy.h"
 #include "support/TwoSidedStoreTest.h"
@@ -44,17 +45,9 @@ protected:
         return id;
     }
 
-    // (order id, revision, details) of the company's rows, by order id.
     QList<InstallationAppointment> serverAppointments() const
     {
-        QList<InstallationAppointment> out;
-        const Json rows = server().sql(QStringLiteral("select order_id::text as order_id, revision, details from "
-                                                      "installation_appointments where company_id = $1::uuid "
-                                                      "order by order_id"),
-                                       {utf8(m_companyId)});
-        for (const Json& row : rows)
-            out.append(InstallationAppointment::fromRow(row));
-        return out;
+        return serverInstallationAppointments(server(), m_companyId);
     }
 
     static QList<InstallationAppointment> localAppointments(AppStore& store)

@@ -329,6 +329,33 @@ TEST_F(TestBackendProduction, AConflictKeepsLocalDataResendsTheSameRequestAndDis
     EXPECT_EQ(localRecords(owner), serverRecords());
 }
 
+TEST_F(TestBackendProduction, DiscardingLocalChangesWaitsForThePassUnderWay)
+{
+    AppStore& store = openDevice(m_owner, QStringLiteral("owner.json"));
+    ProductionStore& production = store.productionWorkspace();
+    const QString shared = newId();
+    insertServerRecord(shared, "shift", shiftData("Ranna"));
+    syncProduction(store);
+
+    // The save's pass holds its batch at the server a while; the discard is asked for meanwhile.
+    server().stallNext(1, 1500, QStringLiteral("/rest/v1/rpc/save_business_production"));
+    const ProductionRecord local =
+        runTask(production.saveRecord(QStringLiteral("shift"), shiftData("Nocna"), std::nullopt));
+    ASSERT_TRUE(waitUntil([&production] { return !production.flight().is_null(); }));
+    ASSERT_TRUE(production.isSyncing());
+    runTask(production.discardLocalChanges(), std::chrono::seconds(30));
+
+    // The pass under way finished its batch, so the server holds it; the discard came after that pass, and its own
+    // pass took the server's records, with nothing left waiting.
+    EXPECT_FALSE(production.isSyncing());
+    EXPECT_EQ(production.pendingCount(), 0);
+    EXPECT_TRUE(production.flight().is_null());
+    EXPECT_FALSE(production.syncMessage().has_value());
+    ASSERT_EQ(serverRecords().size(), 2);
+    EXPECT_EQ(localRecords(store), serverRecords());
+    EXPECT_EQ(production.recordById(local.id())->revision(), 1);
+}
+
 TEST_F(TestBackendProduction, ALostAnswerIsSentAgainAndAppliedOnce)
 {
     AppStore& store = openDevice(m_owner, QStringLiteral("owner.json"));

@@ -1,10 +1,14 @@
 // The installation store on its own: its block of the data file, the account it belongs to, local saves with their
 // revisions and outbox, and the chain. Synchronisation with a server runs against the local backend
-// (TestBackendInstallations.cpp); here the backend is missing, so every pass fails after what it does locally.
+// (TestBackendInstallations.cpp); here the backend is missing, so every pass fails after what it does locally, or a
+// scripted server gives the answers a test needs in the order it needs them.
 
 #include "support/InstallationStoreFixture.h"
 #include "support/LocalZone.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/TestSupport.h"
+
+#include "backend/BackendClient.h"
 
 namespace tinctoria::test {
 namespace {
@@ -63,6 +67,34 @@ TEST_F(TestInstallationStore, TwoOfflineSavesQueueBasesZeroAndOne)
     // The pass after each save could not reach a server and says so; nothing local was lost.
     EXPECT_EQ(m_store->syncMessage(), InstallationStore::syncFailedMessage);
     EXPECT_EQ(m_store->toJson()["outbox"].size(), 2u);
+}
+
+TEST_F(TestInstallationStore, TheFirstAnswerDoesNotOverwriteTheSecondSaveStillQueued)
+{
+    runTask(m_store->saveAppointment(appointment()));
+    runTask(m_store->saveAppointment(appointment(QStringLiteral("o1"), 1, QStringLiteral("Ekipa B"))));
+    ASSERT_EQ(m_store->outbox().size(), 2);
+
+    // The server takes the first write and answers it with its row, then cannot be reached for the second.
+    ScriptedHttpServer server;
+    const Json firstRow{{"order_id", "o1"}, {"revision", 1}, {"details", appointment().toDetails()}};
+    server.enqueue({200, json::dump(firstRow)});
+    server.enqueue({503, R"({"message":"niedostępny"})"});
+    BackendClient client(BackendSettings{server.baseUrl(), QStringLiteral("test-key")});
+    m_account.backend = &client;
+    const std::unique_ptr<InstallationStore> online = makeInstallationStore(m_account);
+    ASSERT_TRUE(online->restoreFromJson(m_store->toJson()).isEmpty());
+    runTask(online->syncExclusive());
+
+    ASSERT_EQ(server.received().size(), 2);
+    EXPECT_EQ(json::parse(server.received()[0].body).at("p_base_revision"), 0);
+    EXPECT_EQ(json::parse(server.received()[1].body).at("p_base_revision"), 1);
+    ASSERT_EQ(online->outbox().size(), 1);
+    EXPECT_EQ(online->outbox()[0]["base"], 1);
+    ASSERT_EQ(online->records().size(), 1);
+    EXPECT_EQ(online->records()[0].crew, QStringLiteral("Ekipa B")) << "the later save is newer than the answer";
+    EXPECT_EQ(online->records()[0].revision, 2);
+    EXPECT_EQ(online->syncMessage(), InstallationStore::syncFailedMessage);
 }
 
 TEST_F(TestInstallationStore, SavesAreRefusedWithTheirReasonAndChangeNothing)

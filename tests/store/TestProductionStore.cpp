@@ -1,10 +1,13 @@
 // The production store on its own: its block of the data file, the account it belongs to, the rights of each
 // member, local saves and the plan queries. Synchronisation runs against the local backend
-// (TestBackendProduction.cpp).
+// (TestBackendProduction.cpp), except for answers the real server never gives, which a scripted server plays here.
 
 #include "support/LocalZone.h"
 #include "support/ProductionStoreFixture.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/TestSupport.h"
+
+#include "backend/BackendClient.h"
 
 #include <QSignalSpy>
 
@@ -302,6 +305,51 @@ TEST_F(TestProductionStore, PlannedMinutesAndBatchesOfADayInLocalTime)
     m_store->restoreFromJson(block);
     EXPECT_EQ(m_store->plannedMinutes(QStringLiteral("line"), day), 0.0);
     EXPECT_TRUE(m_store->batchesOfDay(day).isEmpty());
+}
+
+TEST_F(TestProductionStore, AnAnswerConfirmingNothingIsSentOncePerPassAndSaysTheChangesWait)
+{
+    // A server that takes every batch and confirms none of its changes.
+    ScriptedHttpServer server;
+    QList<QStringList> batches;
+    server.responder = [&batches](const ReceivedRequest& request) {
+        if (request.target.startsWith("/rest/v1/rpc/business_production_access"))
+            return ScriptedReply{200, R"({"read":true,"edit":true})"};
+        if (request.target.startsWith("/rest/v1/rpc/save_business_production")) {
+            QStringList ids;
+            const Json body = json::parse(request.body);
+            for (const Json& change : body.at("changes"))
+                ids.append(json::qstr(change.at("id").get<std::string>()));
+            batches.append(ids);
+        }
+        return ScriptedReply{200, "[]"};
+    };
+    BackendClient client(BackendSettings{server.baseUrl(), QStringLiteral("test-key")});
+    m_account.backend = &client;
+    const std::unique_ptr<ProductionStore> store = makeProductionStore(m_account);
+    QStringList waiting;
+    Json records = Json::array();
+    Json pending = Json::array();
+    for (int i = 0; i < 60; ++i) {
+        const QString id = QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0'));
+        waiting.append(id);
+        pending.push_back(json::utf8(id));
+        records.push_back(productionRecordJson(id, "shift", shiftData(), 0, 1));
+    }
+    store->restoreFromJson(productionBlockJson(records, pending));
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        runTask(store->sync(), std::chrono::seconds(30));
+        // Each change went once in this pass, the first 50 and then the other 10, and waits for the next.
+        ASSERT_EQ(batches.size(), 2 * pass);
+        EXPECT_EQ(batches[2 * pass - 2], waiting.mid(0, 50));
+        EXPECT_EQ(batches[2 * pass - 1], waiting.mid(50));
+        EXPECT_EQ(store->pending(), waiting);
+        EXPECT_TRUE(store->flight().is_null());
+        EXPECT_EQ(store->syncMessage(), ProductionStore::syncFailedMessage);
+        EXPECT_EQ(store->records().size(), 60) << "pending records win over the empty pull";
+    }
 }
 
 } // namespace

@@ -35,6 +35,23 @@ T* waitForWindow(std::chrono::milliseconds deadline = std::chrono::seconds(5))
     return visibleWindow<T>();
 }
 
+// The shown dialog of that object name once it is open (a flow may await the backend first), or null.
+inline QDialog* waitForDialog(const char* name, std::chrono::milliseconds deadline = std::chrono::seconds(5))
+{
+    QDialog* found = nullptr;
+    waitUntil(
+        [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QDialog*>(widget);
+                    dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(name))
+                    found = dialog;
+            }
+            return found != nullptr;
+        },
+        deadline);
+    return found;
+}
+
 // Closes every dialog a test left open (the editor, a picker over it) and lets their closing run.
 inline void closeOpenDialogs()
 {

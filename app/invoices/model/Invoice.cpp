@@ -130,12 +130,10 @@ QList<Json> Invoice::references() const
 
 Invoice::Totals Invoice::totals() const
 {
+    const InvoiceLine::Amounts sum = sumOfLineAmounts(lines);
     Totals out;
-    for (const InvoiceLine& line : lines) {
-        const InvoiceLine::Amounts amounts = line.amounts();
-        out.net = invoiceMoney::checkedAdd(out.net, amounts.net);
-        out.vat = invoiceMoney::checkedAdd(out.vat, amounts.vat);
-    }
+    out.net = sum.net;
+    out.vat = sum.vat;
     out.gross = invoiceMoney::checkedAdd(out.net, out.vat);
     return out;
 }

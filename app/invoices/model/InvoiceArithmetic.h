@@ -21,19 +21,23 @@ inline qint64 narrowed(__int128 value)
     return qint64(value);
 }
 
+// The 128-bit form of mulDivRounded, for products beyond the 64-bit fast path; kept out of line so that the fast
+// path stays small enough to be inlined.
+[[gnu::noinline]] qint64 mulDivRoundedWide(qint64 a, qint64 b, qint64 d);
+
 // a × b / d, rounded half away from zero, for a positive divisor. Kept inline with the common case first: the
 // totals of a register run this a few times per line, and a 128-bit division is many times dearer than a 64-bit
 // one (which the compiler turns into a multiplication when d is a constant).
-inline qint64 mulDivRounded(qint64 a, qint64 b, qint64 d)
+[[gnu::always_inline]] inline qint64 mulDivRounded(qint64 a, qint64 b, qint64 d)
 {
     qint64 product = 0;
     if (!__builtin_mul_overflow(a, b, &product) && product > std::numeric_limits<qint64>::min() / 2
-        && product < std::numeric_limits<qint64>::max() / 2) {
+        && product < std::numeric_limits<qint64>::max() / 2) [[likely]] {
         const qint64 magnitude = (product < 0 ? -product : product);
         const qint64 quotient = (magnitude + d / 2) / d;
         return product < 0 ? -quotient : quotient;
     }
-    return narrowed(divideRoundedWide(__int128(a) * b, d));
+    return mulDivRoundedWide(a, b, d);
 }
 
 inline qint64 checkedAdd(qint64 a, qint64 b)

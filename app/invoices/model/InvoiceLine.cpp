@@ -10,6 +10,8 @@ namespace invoiceMoney {
 
 void failOutOfRange() { throw StateError(invoiceTexts::lineAmountOutOfRange()); }
 
+qint64 mulDivRoundedWide(qint64 a, qint64 b, qint64 d) { return narrowed(divideRoundedWide(__int128(a) * b, d)); }
+
 } // namespace invoiceMoney
 
 namespace {
@@ -62,31 +64,104 @@ InvoiceLine InvoiceLine::fromJson(const Json& map)
     return line;
 }
 
-qint64 InvoiceLine::lineValue() const { return mulDivRounded(quantity, price, 1000); }
+namespace {
 
-qint64 InvoiceLine::grossBeforeVatSplit() const
+// The register's totals run these steps for every line of every document, so the common cases take no call and no
+// division instruction: the six codes are read without a lookup, and the divisors of the standard rates are
+// constants the compiler turns into multiplications.
+inline qint64 rateOfLine(const QString& code)
 {
-    return mulDivRounded(lineValue(), checkedSubtract(10000, discountBps), 10000);
+    const qsizetype size = code.size();
+    const QChar* c = code.constData();
+    if (size == 2 && c[0] == u'2' && c[1] == u'3')
+        return 23;
+    if (size == 1 && c[0] >= u'0' && c[0] <= u'9')
+        return c[0].unicode() - u'0';
+    if (size == 2 && ((c[0] == u'z' && c[1] == u'w') || (c[0] == u'n' && c[1] == u'p')))
+        return 0;
+    return vatRateOfCode(code);
 }
 
-InvoiceLine::Amounts InvoiceLine::amounts() const
+inline bool isGrossMode(const QString& mode)
+{
+    const QChar* c = mode.constData();
+    return mode.size() == 5 && c[0] == u'g' && c[1] == u'r' && c[2] == u'o' && c[3] == u's' && c[4] == u's';
+}
+
+inline qint64 valueOf(qint64 quantity, qint64 price) { return mulDivRounded(quantity, price, 1000); }
+
+inline qint64 discountedOf(qint64 value, qint64 discountBps)
+{
+    // Without a discount the step gives the value itself.
+    if (discountBps == 0)
+        return value;
+    return mulDivRounded(value, checkedSubtract(10000, discountBps), 10000);
+}
+
+// gross × 100 / (rate + 100), rounded.
+inline qint64 netOfGross(qint64 gross, qint64 rate)
+{
+    switch (rate) {
+    case 0:
+        return gross;
+    case 5:
+        return mulDivRounded(gross, 100, 105);
+    case 8:
+        return mulDivRounded(gross, 100, 108);
+    case 23:
+        return mulDivRounded(gross, 100, 123);
+    default:
+        break;
+    }
+    // Only a code no check lets through ("-100" and below) could make the split meaningless.
+    if (rate + 100 <= 0)
+        throw StateError(invoiceTexts::checkLines());
+    return mulDivRounded(gross, 100, rate + 100);
+}
+
+} // namespace
+
+qint64 InvoiceLine::lineValue() const { return valueOf(quantity, price); }
+
+qint64 InvoiceLine::grossBeforeVatSplit() const { return discountedOf(valueOf(quantity, price), discountBps); }
+
+namespace {
+
+inline InvoiceLine::Amounts amountsOf(const InvoiceLine& line)
 {
     // For a net-priced line the discounted value is its net amount.
-    const qint64 discounted = grossBeforeVatSplit();
-    const qint64 rate = vatRateOfCode(vat);
-    Amounts out;
-    if (priceMode == u"gross") {
-        const qint64 divisor = rate + 100;
-        // Only a code no check lets through ("-100" and below) could make the split meaningless.
-        if (divisor <= 0)
-            throw StateError(invoiceTexts::checkLines());
-        out.net = mulDivRounded(discounted, 100, divisor);
+    const qint64 discounted = discountedOf(valueOf(line.quantity, line.price), line.discountBps);
+    const qint64 rate = rateOfLine(line.vat);
+    InvoiceLine::Amounts out;
+    if (isGrossMode(line.priceMode)) {
+        out.net = netOfGross(discounted, rate);
         out.vat = checkedSubtract(discounted, out.net);
     } else {
         out.net = discounted;
-        out.vat = mulDivRounded(out.net, rate, 100);
+        out.vat = rate == 0 ? 0 : mulDivRounded(out.net, rate, 100);
     }
     return out;
+}
+
+} // namespace
+
+InvoiceLine::Amounts InvoiceLine::amounts() const { return amountsOf(*this); }
+
+InvoiceLine::Amounts sumOfLineAmounts(const QList<InvoiceLine>& lines)
+{
+    // A register's documents lie apart in memory, so the lines of each are asked for at once, before the first is
+    // summed, rather than one by one as the sum reaches them.
+    const char* first = reinterpret_cast<const char*>(lines.constData());
+    const char* end = first + lines.size() * qsizetype(sizeof(InvoiceLine));
+    for (const char* at = first; at < end; at += 64)
+        __builtin_prefetch(at);
+    InvoiceLine::Amounts sum;
+    for (const InvoiceLine& line : lines) {
+        const InvoiceLine::Amounts amounts = amountsOf(line);
+        sum.net = checkedAdd(sum.net, amounts.net);
+        sum.vat = checkedAdd(sum.vat, amounts.vat);
+    }
+    return sum;
 }
 
 qint64 InvoiceLine::netAmount() const { return amounts().net; }

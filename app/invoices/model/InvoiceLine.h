@@ -42,6 +42,9 @@ struct InvoiceLine {
     Amounts amounts() const;
 };
 
+// Net and VAT summed over the lines, each line's VAT rounded on its own.
+InvoiceLine::Amounts sumOfLineAmounts(const QList<InvoiceLine>& lines);
+
 // Every line of a JSON list, in order; throws FormatError when the value is no list or a line does not read.
 QList<InvoiceLine> invoiceLinesFromJson(const Json& list, std::string_view key);
 Json invoiceLinesToJson(const QList<InvoiceLine>& lines);

@@ -7,10 +7,12 @@ namespace tinctoria {
 SettlementIndex::SettlementIndex(const QList<Invoice>& documents)
     : m_documents(documents)
 {
+    // Walked from the end so that each id is inserted once per document and the first of equal ids stays; the keys
+    // are views of the documents' own ids, so a register of ten thousand costs no copies of them.
     m_firstById.reserve(documents.size());
+    for (qsizetype i = documents.size() - 1; i >= 0; --i)
+        m_firstById.insert(QStringView(documents[i].id), &documents[i]);
     for (const Invoice& document : documents) {
-        if (!m_firstById.contains(document.id))
-            m_firstById.insert(document.id, &document);
         if (document.kind == u"advance") {
             if (document.state == u"issued")
                 m_issuedAdvancesByContract[document.contractId()].append(&document);
@@ -24,7 +26,7 @@ SettlementIndex::SettlementIndex(const QList<Invoice>& documents)
 
 const Invoice* SettlementIndex::find(const QString& id, const QString& companyId) const
 {
-    const Invoice* first = m_firstById.value(id, nullptr);
+    const Invoice* first = m_firstById.value(QStringView(id), nullptr);
     if (!first || first->companyId == companyId)
         return first;
     // Two companies' documents under one id: only a damaged register holds them, so a plain search is enough.

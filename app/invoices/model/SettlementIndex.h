@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 namespace tinctoria {
 
@@ -28,7 +29,7 @@ public:
 
 private:
     const QList<Invoice>& m_documents;
-    QHash<QString, const Invoice*> m_firstById;
+    QHash<QStringView, const Invoice*> m_firstById;
     QHash<QString, QList<const Invoice*>> m_issuedAdvancesByContract;
     QHash<QString, QList<const Invoice*>> m_issuedCorrectionsByOriginal;
     QHash<QString, QList<const Invoice*>> m_correctionsByContract;

@@ -11,15 +11,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <future>
 #include <string_view>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace tinctoria {
 
@@ -265,28 +261,7 @@ void appendInvoiceConflictsNow(const QString& registerFile, const QList<Invoice>
         lines.append(text.constData(), std::size_t(text.size()));
         lines.push_back('\n');
     }
-    const QString path = registerFile + registerSuffix::conflicts();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw FileError(QStringLiteral("Nie można zapisać pliku"), path, {errno, std::generic_category()});
-    const char* data = lines.data();
-    std::size_t left = lines.size();
-    bool failed = false;
-    while (left > 0 && !failed) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        failed = written < 0;
-        if (!failed) {
-            data += written;
-            left -= std::size_t(written);
-        }
-    }
-    failed = failed || ::fsync(fd) != 0;
-    const std::error_code error{errno, std::generic_category()};
-    ::close(fd);
-    if (failed)
-        throw FileError(QStringLiteral("Nie można zapisać pliku"), path, error);
+    appendFileAndFlushNow(registerFile + registerSuffix::conflicts(), lines);
 }
 
 } // namespace tinctoria

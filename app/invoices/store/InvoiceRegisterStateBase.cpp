@@ -14,6 +14,8 @@ InvoiceRegisterStateBase::InvoiceRegisterStateBase(AppStore& appStore, InvoiceSt
 
 InvoiceRegisterStateBase::~InvoiceRegisterStateBase() = default;
 
+void InvoiceRegisterStateBase::setInvoiceStore(InvoiceStore* store) { m_invoiceStore = store; }
+
 bool InvoiceRegisterStateBase::stillHasAccess() const
 {
     return m_shown && m_invoiceStore && m_appStore.data().isOwner()

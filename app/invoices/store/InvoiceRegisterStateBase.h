@@ -29,6 +29,10 @@ public:
     // changed elsewhere since the settings were held. Afterwards the held settings are loaded again.
     QCoro::Task<void> saveSettingsPatch(Json patch);
 
+protected:
+    // The register made its company's store (at its first load); the store must outlive this state's use of it.
+    void setInvoiceStore(InvoiceStore* store);
+
 private:
     bool stillHasAccess() const;
 

@@ -1,15 +1,14 @@
 #include "orders/labels/OrderLabelPdf.h"
 
 #include "base/Errors.h"
-#include "orders/labels/LabelDrawing.h"
+#include "documents/pdf/DocumentFonts.h"
+#include "documents/pdf/PdfPageSize.h"
+#include "documents/pdf/QrMatrix.h"
 #include "orders/labels/OrderLabelText.h"
 #include "orders/labels/OrderQrPayload.h"
-#include "orders/labels/QrMatrix.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
@@ -19,7 +18,7 @@ namespace tinctoria {
 namespace {
 
 // Sizes in PDF points (1/72 inch).
-constexpr double pointsPerMm = labelPointsPerMm;
+using pdf::pointsPerMm;
 constexpr double pageLong = 40.0 * pointsPerMm;
 constexpr double pageShort = 30.0 * pointsPerMm;
 constexpr double margin = 1.0 * pointsPerMm;
@@ -33,19 +32,32 @@ constexpr double ralPointSize = 8.0;
 constexpr double customerPointSize = 6.0;
 constexpr int ralMaxLines = 3;
 constexpr int customerMaxLines = 4;
-constexpr int writerDpi = labelWriterDpi;
-constexpr double unitsPerPoint = labelUnitsPerPoint;
+// The writer's resolution: drawing happens in its device units, fonts are sized in points by the writer itself.
+constexpr int writerDpi = 1200;
+constexpr double unitsPerPoint = writerDpi / 72.0;
 
 const QString invalidIdText = QStringLiteral("Nieprawidłowy identyfikator zlecenia.");
 
+QStringList labelFontFamilies()
+{
+    return pdf::documentFontFamilies(QStringLiteral("Nie udało się wczytać czcionki etykiety."));
+}
+
+struct TextLine {
+    QString text;
+    QFont font;
+    double ascent = 0.0;
+    double height = 0.0;
+};
+
 // The text broken into lines of at most `width` device units; lines beyond `maxLines` are left out.
-QList<LabelTextLine> wrapText(const QString& text, const QFont& font, QPaintDevice* device, double width, int maxLines)
+QList<TextLine> wrapText(const QString& text, const QFont& font, QPaintDevice* device, double width, int maxLines)
 {
     QTextLayout layout(text, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    QList<LabelTextLine> lines;
+    QList<TextLine> lines;
     layout.beginLayout();
     while (lines.size() < maxLines) {
         QTextLine line = layout.createLine();
@@ -58,9 +70,20 @@ QList<LabelTextLine> wrapText(const QString& text, const QFont& font, QPaintDevi
     return lines;
 }
 
+// The order number on one line: at its size when it fits, else smaller until it does (never larger).
+TextLine numberLine(const QString& number, const QStringList& families, QPaintDevice* device, double width)
+{
+    QFont font = pdf::documentFont(families, numberPointSize);
+    const double natural = QFontMetricsF(font, device).horizontalAdvance(number);
+    if (natural > width && natural > 0)
+        font.setPointSizeF(numberPointSize * width / natural);
+    const QFontMetricsF metrics(font, device);
+    return {number, font, metrics.ascent(), metrics.height()};
+}
+
 // Draws one label in the box whose top left corner is the painter's origin, in device units.
 void drawLabel(QPainter& painter, const Order& order, const QString& payload, const QString& customerLine,
-               const QString& family)
+               const QStringList& families)
 {
     const double u = unitsPerPoint;
     const QRectF box(0, 0, boxWidth * u, boxHeight * u);
@@ -73,22 +96,22 @@ void drawLabel(QPainter& painter, const Order& order, const QString& payload, co
     const double columnLeft = block.right();
     const double columnWidth = box.width() - columnLeft;
     QPaintDevice* device = painter.device();
-    const QList<LabelTextLine> number{fittedLabelLine(order.number, family, numberPointSize, device, columnWidth)};
-    const QList<LabelTextLine> ral =
-        wrapText(orderLabelRalText(order), labelFont(family, ralPointSize), device, columnWidth, ralMaxLines);
-    const QList<LabelTextLine> customer =
-        wrapText(customerLine, labelFont(family, customerPointSize), device, columnWidth, customerMaxLines);
+    const QList<TextLine> number{numberLine(order.number, families, device, columnWidth)};
+    const QList<TextLine> ral =
+        wrapText(orderLabelRalText(order), pdf::documentFont(families, ralPointSize), device, columnWidth, ralMaxLines);
+    const QList<TextLine> customer =
+        wrapText(customerLine, pdf::documentFont(families, customerPointSize), device, columnWidth, customerMaxLines);
 
-    const QList<QList<LabelTextLine>> blocks{number, ral, customer};
+    const QList<QList<TextLine>> blocks{number, ral, customer};
     double height = 2 * textGap * u;
-    for (const QList<LabelTextLine>& lines : blocks) {
-        for (const LabelTextLine& line : lines)
+    for (const QList<TextLine>& lines : blocks) {
+        for (const TextLine& line : lines)
             height += line.height;
     }
     double y = (box.height() - height) / 2;
     painter.setPen(Qt::black);
-    for (const QList<LabelTextLine>& lines : blocks) {
-        for (const LabelTextLine& line : lines) {
+    for (const QList<TextLine>& lines : blocks) {
+        for (const TextLine& line : lines) {
             painter.setFont(line.font);
             painter.drawText(QPointF(columnLeft, y + line.ascent), line.text);
             y += line.height;
@@ -115,18 +138,13 @@ QByteArray buildOrderLabelPdf(const QList<Order>& orders, const QString& company
     if (distinct.isEmpty() || distinct.size() > maxLabelsPerDocument)
         throw FormatError(QStringLiteral("Wybierz od 1 do 100 zleceń."));
 
-    const QString family = labelFontFamily();
+    const QStringList families = labelFontFamilies();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(writerDpi);
-    writer.setCreator(QStringLiteral("Tinctoria"));
-    writer.setTitle(QStringLiteral("Etykiety zleceń"));
-    // The size itself is the shape: a portrait layout of a 40 × 30 mm size stays landscape.
-    const QSizeF pageMm = rotated ? QSizeF(30, 40) : QSizeF(40, 30);
-    writer.setPageLayout(QPageLayout(QPageSize(pageMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    const QSizeF page = rotated ? QSizeF(pageShort, pageLong) : QSizeF(pageLong, pageShort);
+    pdf::setUpPdfWriter(writer, QStringLiteral("Etykiety zleceń"), page, writerDpi);
     // A bad id is found before anything is painted.
     QStringList payloads;
     for (const Order& order : distinct)
@@ -153,13 +171,13 @@ QByteArray buildOrderLabelPdf(const QList<Order>& orders, const QString& company
         } else {
             painter.translate(margin * u, margin * u);
         }
-        drawLabel(painter, order, payloads[i], customerLine, family);
+        drawLabel(painter, order, payloads[i], customerLine, families);
         painter.restore();
     }
     painter.end();
     buffer.close();
-    return withExactPageSize(std::move(bytes), rotated ? QSizeF(pageShort, pageLong) : QSizeF(pageLong, pageShort),
-                             distinct.size(), QStringLiteral("Nie udało się przygotować etykiety."));
+    return pdf::withExactPageSize(std::move(bytes), page, distinct.size(),
+                                  QStringLiteral("Nie udało się przygotować etykiety."));
 }
 
 QByteArray buildSingleOrderLabelPdf(const Order& order, const QString& companyId,

@@ -1,10 +1,10 @@
 #include "orders/ui/OrderActionFlows.h"
 
-#include "invoices/ui/OrderInvoicesPage.h"
 #include "orders/OrderDeletion.h"
 #include "orders/OrderStageFollowUp.h"
 #include "orders/ui/edit/OrderEditDialog.h"
 #include "orders/ui/payment/OrderPaymentDialog.h"
+#include "register/ui/OrderInvoicesPage.h"
 #include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"

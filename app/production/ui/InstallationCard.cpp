@@ -2,6 +2,8 @@
 
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/ButtonCaption.h"
+#include "shell/ui/OrderCardLines.h"
 #include "shell/ui/RaisedCard.h"
 #include "shell/ui/WrapLayout.h"
 
@@ -14,26 +16,17 @@ namespace tinctoria {
 
 namespace {
 
-QLabel* line(QWidget* parent, const QString& objectName = {})
-{
-    auto* label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
-
-void showText(QLabel* label, const QString& text, bool shown)
-{
-    if (shown)
-        label->setText(text);
-    label->setVisible(shown);
-}
+const QString productionWarning =
+    QStringLiteral("Produkcja nie jest jeszcze oznaczona jako pomalowana. Sprawdź gotowość przed wyjazdem.");
 
 bool isPaintedOrCollected(const Order& order)
 {
     return order.status == OrderStatus::painted || order.status == OrderStatus::collected;
+}
+
+OrderCardLine cardLine(const char* key, const QString& text, bool bold = false, const QColor& colour = {})
+{
+    return OrderCardLine{QString::fromLatin1(key), text, colour, bold};
 }
 
 } // namespace
@@ -48,42 +41,28 @@ InstallationCard::InstallationCard(QWidget* parent)
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    m_customer = line(this);
-    m_customer->setProperty("textRole", QStringLiteral("title"));
-    m_customer->setStyleSheet(QStringLiteral("font-size: 17px;"));
-    heading->addWidget(m_customer, 1);
+    m_heading = new OrderCardLines(this);
+    m_heading->setObjectName(QStringLiteral("installation-heading"));
+    heading->addWidget(m_heading, 1);
     m_status = new QPushButton(this);
     m_status->setObjectName(QStringLiteral("installation-status-chip"));
     m_status->setFocusPolicy(Qt::NoFocus);
     m_status->setStyleSheet(QStringLiteral("QPushButton { background: #EEF1F4; border: none; border-radius: 12px; "
                                            "padding: 3px 10px; }"));
+    // The chip keeps its caption whole; on a narrow card the overdue text breaks into lines instead.
+    keepCaptionWhole(m_status);
     heading->addWidget(m_status, 0, Qt::AlignTop);
-    m_overdue = line(this, QStringLiteral("installation-overdue"));
-    m_overdue->setText(QStringLiteral("Po umówionym terminie"));
+    m_overdue = new QLabel(QStringLiteral("Po umówionym terminie"), this);
+    m_overdue->setObjectName(QStringLiteral("installation-overdue"));
     m_overdue->setStyleSheet(QStringLiteral("color: #B32045; font-weight: 700;"));
-    m_overdue->setWordWrap(false);
+    m_overdue->setWordWrap(true);
     heading->addWidget(m_overdue, 0, Qt::AlignTop);
     column->addLayout(heading);
 
-    m_when = line(this, QStringLiteral("installation-time"));
-    m_when->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    column->addWidget(m_when);
-    m_address = line(this);
-    column->addWidget(m_address);
-    m_phone = line(this);
-    column->addWidget(m_phone);
-    m_crew = line(this);
-    column->addWidget(m_crew);
-    m_orderLine = line(this);
-    column->addWidget(m_orderLine);
-    m_production = line(this, QStringLiteral("installation-production"));
-    column->addWidget(m_production);
-    m_productionWarning = line(this, QStringLiteral("installation-production-warning"));
-    m_productionWarning->setText(
-        QStringLiteral("Produkcja nie jest jeszcze oznaczona jako pomalowana. Sprawdź gotowość przed wyjazdem."));
-    column->addWidget(m_productionWarning);
-    m_notes = line(this);
-    column->addWidget(m_notes);
+    m_lines = new OrderCardLines(this);
+    m_lines->setObjectName(QStringLiteral("installation-lines"));
+    m_lines->setSpacing(6);
+    column->addWidget(m_lines);
 
     m_actions = new QWidget(this);
     m_actionRow = new WrapLayout(8, 8, m_actions);
@@ -101,7 +80,8 @@ void InstallationCard::setAppointment(const InstallationAppointment& appointment
     m_order = order ? std::optional(*order) : std::nullopt;
     setObjectName(QStringLiteral("installation-card-") + appointment.orderId);
 
-    m_customer->setText(appointment.customerName);
+    m_heading->clear();
+    m_heading->addLine(cardLine("installation-customer", appointment.customerName, true), 17);
     const bool done = appointment.status == InstallationStatus::done;
     if (m_status->property("done") != QVariant(done)) {
         m_status->setProperty("done", done);
@@ -111,21 +91,26 @@ void InstallationCard::setAppointment(const InstallationAppointment& appointment
     m_status->setText(label(appointment.status));
     m_overdue->setVisible(appointment.isOverdue(now));
 
-    m_when->setText(appointment.timeRangeText());
-    m_address->setText(appointment.address);
-    showText(m_phone, QStringLiteral("Telefon: ") + appointment.phone, !appointment.phone.isEmpty());
-    m_crew->setText(appointment.crew.isEmpty() ? QStringLiteral("Ekipa: jeszcze nieprzypisana")
-                                               : QStringLiteral("Ekipa: ") + appointment.crew);
-    showText(m_orderLine,
-             order ? order->number + QStringLiteral(" · ") + order->itemName + QStringLiteral(" · ")
-                         + QString::number(order->quantity) + QStringLiteral(" szt.")
-                   : QString(),
-             order != nullptr);
-    showText(m_production, order ? QStringLiteral("Produkcja: ") + label(order->status) : QString(), order != nullptr);
-    if (order)
-        setProductionDone(isPaintedOrCollected(*order));
-    m_productionWarning->setVisible(order && !isPaintedOrCollected(*order) && !isClosed(appointment.status));
-    showText(m_notes, appointment.notes, !appointment.notes.isEmpty());
+    m_lines->clear();
+    m_lines->addLine(cardLine("installation-time", appointment.timeRangeText(), true));
+    m_lines->addLine(cardLine("installation-address", appointment.address));
+    if (!appointment.phone.isEmpty())
+        m_lines->addLine(cardLine("installation-phone", QStringLiteral("Telefon: ") + appointment.phone));
+    m_lines->addLine(cardLine("installation-crew", appointment.crew.isEmpty()
+                                                       ? QStringLiteral("Ekipa: jeszcze nieprzypisana")
+                                                       : QStringLiteral("Ekipa: ") + appointment.crew));
+    if (order) {
+        m_lines->addLine(cardLine("installation-order", order->number + QStringLiteral(" · ") + order->itemName
+                                                            + QStringLiteral(" · ") + QString::number(order->quantity)
+                                                            + QStringLiteral(" szt.")));
+        const bool painted = isPaintedOrCollected(*order);
+        m_lines->addLine(cardLine("installation-production", QStringLiteral("Produkcja: ") + label(order->status), true,
+                                  painted ? QColor(0x0B, 0x70, 0x56) : QColor(0x51, 0x5B, 0x64)));
+        if (!painted && !isClosed(appointment.status))
+            m_lines->addLine(cardLine("installation-production-warning", productionWarning));
+    }
+    if (!appointment.notes.isEmpty())
+        m_lines->addLine(cardLine("installation-notes", appointment.notes));
 
     m_openOrder->setEnabled(order != nullptr);
     if (buttons.edit)
@@ -140,6 +125,17 @@ void InstallationCard::setAppointment(const InstallationAppointment& appointment
         m_compare->setVisible(buttons.compare);
 }
 
+std::optional<QString> InstallationCard::lineText(const QString& key) const
+{
+    for (const OrderCardLines* run : {m_heading, m_lines}) {
+        for (const OrderCardLine& line : run->lines()) {
+            if (line.key == key)
+                return line.text;
+        }
+    }
+    return std::nullopt;
+}
+
 void InstallationCard::actionButton(QPushButton*& slot, const QString& text, const QString& objectName,
                                     void (InstallationCard::*requested)())
 {
@@ -151,16 +147,6 @@ void InstallationCard::actionButton(QPushButton*& slot, const QString& text, con
     slot->setObjectName(objectName);
     m_actionRow->addWidget(slot);
     connect(slot, &QPushButton::clicked, this, requested);
-}
-
-void InstallationCard::setProductionDone(bool done)
-{
-    // A style sheet of its own is dear to set; it changes only when the order's state crosses over.
-    if (m_productionDone == done)
-        return;
-    m_productionDone = done;
-    m_production->setStyleSheet(done ? QStringLiteral("font-weight: 700; color: #0B7056;")
-                                     : QStringLiteral("font-weight: 700; color: #515B64;"));
 }
 
 } // namespace tinctoria

@@ -14,11 +14,17 @@ class QWidget;
 
 namespace tinctoria {
 
+class OrderCardLines;
 class WrapLayout;
 
 // One appointment of the installation list with its order: who, when, where, which crew, the order's production
 // state, and the buttons the member may use. A card is filled again for another appointment rather than made anew,
-// so a keystroke in the list's search only changes the texts of the cards in view.
+// so a keystroke in the list's search only changes the texts of the cards in view; the texts are drawn by two text
+// runs, each shaped once per width, rather than a label per line.
+//
+// The lines, by key: "installation-customer", "installation-time", "installation-address", "installation-phone",
+// "installation-crew", "installation-order", "installation-production", "installation-production-warning" and
+// "installation-notes"; a line that does not apply is left out.
 class InstallationCard : public QFrame {
     Q_OBJECT
 public:
@@ -32,6 +38,8 @@ public:
                         const Instant& now);
     const InstallationAppointment& appointment() const noexcept { return m_appointment; }
     const std::optional<Order>& order() const noexcept { return m_order; }
+    // The text of the line with this key, or none when the card leaves it out.
+    std::optional<QString> lineText(const QString& key) const;
 
 Q_SIGNALS:
     void orderRequested();
@@ -41,22 +49,13 @@ Q_SIGNALS:
 private:
     void actionButton(QPushButton*& slot, const QString& text, const QString& objectName,
                       void (InstallationCard::*requested)());
-    void setProductionDone(bool done);
 
     InstallationAppointment m_appointment;
     std::optional<Order> m_order;
-    std::optional<bool> m_productionDone;
-    QLabel* m_customer;
+    OrderCardLines* m_heading;
     QPushButton* m_status;
     QLabel* m_overdue;
-    QLabel* m_when;
-    QLabel* m_address;
-    QLabel* m_phone;
-    QLabel* m_crew;
-    QLabel* m_orderLine;
-    QLabel* m_production;
-    QLabel* m_productionWarning;
-    QLabel* m_notes;
+    OrderCardLines* m_lines;
     QWidget* m_actions;
     WrapLayout* m_actionRow;
     QPushButton* m_openOrder;

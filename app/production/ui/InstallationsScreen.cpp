@@ -195,8 +195,15 @@ void InstallationsScreen::render()
     m_syncMessage->setVisible(installations.syncMessage().has_value());
     m_syncMessage->setText(installations.syncMessage().value_or(QString()));
 
-    m_view = buildInstallationList(installations.appointmentsForVisibleOrders(), ordersById(m_store.data().orders),
-                                   m_filter, Clock::nowUtc());
+    // The orders are looked up by id for every appointment; the index is made again only when the list changed, and
+    // the copy kept beside it keeps the orders it points to alive.
+    const QList<Order>& orders = m_store.data().orders;
+    if (orders.constData() != m_orders.constData() || orders.size() != m_orders.size()) {
+        m_orders = orders;
+        m_ordersById = ordersById(m_orders);
+    }
+    m_view =
+        buildInstallationList(installations.appointmentsForVisibleOrders(), m_ordersById, m_filter, Clock::nowUtc());
     m_summary->setText(installationSummaryText(m_view));
     m_empty->setVisible(m_view.shown.isEmpty());
     m_empty->setText(installationEmptyText(m_view));
@@ -208,7 +215,6 @@ void InstallationsScreen::renderCards()
     InstallationStore& installations = m_store.installationsWorkspace();
     const bool canEdit = m_store.canEditInternalProduction();
     const bool conflict = installations.syncMessage().has_value();
-    const QHash<QString, const Order*> orders = ordersById(m_store.data().orders);
     const Instant now = Clock::nowUtc();
     const qsizetype count = std::min<qsizetype>(m_view.shown.size(), m_cardLimit);
     fillWhileHidden(*m_cards, [&] {
@@ -218,7 +224,7 @@ void InstallationsScreen::renderCards()
             buttons.edit = canEdit;
             buttons.compare = canEdit && conflict && installations.hasPendingFor(appointment.orderId);
             InstallationCard* card = cardAt(i);
-            card->setAppointment(appointment, orders.value(appointment.orderId), buttons, now);
+            card->setAppointment(appointment, m_ordersById.value(appointment.orderId), buttons, now);
             card->show();
         }
         for (qsizetype i = count; i < m_cardWidgets.size(); ++i)

@@ -50,6 +50,8 @@ private:
     std::function<void()> m_openOwnProduction;
     InstallationListFilter m_filter;
     InstallationListView m_view;
+    QList<Order> m_orders;
+    QHash<QString, const Order*> m_ordersById;
     int m_cardLimit = cardsPerPage;
 
     QLabel* m_noAccess;

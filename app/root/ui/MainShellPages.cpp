@@ -8,9 +8,11 @@
 #include "orders/ui/labels/QrCodeView.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
+#include "orders/ui/tasks/TeamTasksScreen.h"
 #include "production/ui/ApplicatorsPage.h"
 #include "production/ui/InstallationsScreen.h"
 #include "production/ui/centre/ProductionCenterScreen.h"
+#include "register/ui/InvoiceRegisterScreen.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/PickFileToOpen.h"
@@ -35,6 +37,20 @@ QWidget* orderListPage(AppStore& store, const MenuPageContext& context)
     connectOrderPageActions(screen, store, contact, labels, photoSourceFor(context.services.fileDialogs),
                             context.services.fileDialogs);
     return screen;
+}
+
+// "Zadania zespołu" / "Moje zadania", whose order cards act as those of the order pages.
+QWidget* teamTasksPage(AppStore& store, const MenuPageContext& context)
+{
+    const ContactServices contact = ContactServices::from(context.services.urlLauncher, context.services.sharing);
+    const LabelServices labels{context.services.printing, context.services.sharing, context.services.labelPrinter};
+    const PhotoSource photos = photoSourceFor(context.services.fileDialogs);
+    engine::FileDialogs* fileDialogs = context.services.fileDialogs;
+    OrderCardActionsWiring wiring = [&store, contact, labels, photos, fileDialogs](OrderCardActions* actions,
+                                                                                   QWidget* parent) {
+        connectOrderCardActions(actions, parent, store, contact, labels, photos, fileDialogs);
+    };
+    return new TeamTasksScreen(store, contact, std::move(wiring));
 }
 
 // The "Farby" page with the dialogs of this device: pictures for colour samples, files for the imports, the
@@ -80,7 +96,7 @@ struct MenuPageEntry {
 // preparation loses the page's line.
 constexpr MenuPageEntry menuPageEntries[] = {
     {0, &pageInPreparation},          // Start
-    {16, &pageInPreparation},         // Zadania zespołu / Moje zadania
+    {16, &teamTasksPage},             // Zadania zespołu / Moje zadania
     {2, &storePage<CustomersScreen>}, // Klienci
     {1, &orderListPage<false>},       // Zlecenia
     {11, &orderListPage<true>},       // Produkcja własna
@@ -104,11 +120,11 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {4,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return new ApplicatorsPage(store, ContactServices::from(context.services.urlLauncher, nullptr).openUrl);
-     }},                      // Aplikatory
-    {12, &pageInPreparation}, // Błędy malowania
-    {5, &pageInPreparation},  // Statystyki
-    {9, &pageInPreparation},  // Faktury
-    {7, &pageInPreparation},  // Pomoc
+     }},                                    // Aplikatory
+    {12, &pageInPreparation},               // Błędy malowania
+    {5, &pageInPreparation},                // Statystyki
+    {9, &storePage<InvoiceRegisterScreen>}, // Faktury
+    {7, &pageInPreparation},                // Pomoc
     {6,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return createAccountPage(store, nullptr,

@@ -6,8 +6,8 @@
 #include "base/Clock.h"
 #include "orders/ui/card/OrderCard.h"
 #include "orders/ui/card/OrderCardActions.h"
-#include "orders/ui/card/OrderCardLines.h"
 #include "shell/BrandColors.h"
+#include "shell/ui/OrderCardLines.h"
 
 #include <QImage>
 #include <QPainter>

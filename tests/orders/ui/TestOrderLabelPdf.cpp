@@ -1,6 +1,5 @@
 // The label PDF and PNG read back: page sizes, one page per order, the printed text and the QR code decoded.
 
-#include "support/PdfReading.h"
 #include "support/QrDecoding.h"
 #include "support/TestSupport.h"
 
@@ -19,8 +18,6 @@
 namespace tinctoria {
 namespace {
 
-using test::ReadPdf;
-
 const QString company = QStringLiteral("0f3a9c1e-5b7d-4e21-9a8b-c4d5e6f70812");
 
 Order labelOrder(int n)
@@ -32,6 +29,26 @@ Order labelOrder(int n)
     order.walkInName = QStringLiteral("Anna Nowak");
     return order;
 }
+
+// Keeps the bytes alive for as long as the document reads them.
+struct ReadPdf {
+    explicit ReadPdf(const QByteArray& pdf)
+        : bytes(pdf)
+        , buffer(&bytes)
+    {
+        buffer.open(QIODevice::ReadOnly);
+        document.load(&buffer);
+    }
+    QString text(int page) { return document.getAllText(page).text(); }
+    QImage render(int page, double scale = 4.0)
+    {
+        return document.render(page, (document.pagePointSize(page) * scale).toSize());
+    }
+
+    QByteArray bytes;
+    QBuffer buffer;
+    QPdfDocument document;
+};
 
 QString formatErrorOf(const std::function<void()>& action)
 {

@@ -41,20 +41,6 @@ void tapDial(ClockDial* dial, int value)
     processPendingEvents();
 }
 
-QDialog* waitForDialog(const char* name)
-{
-    QDialog* found = nullptr;
-    waitUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QDialog*>(widget);
-                dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(name))
-                found = dialog;
-        }
-        return found != nullptr;
-    });
-    return found;
-}
-
 class TestInstallationScreens : public AppStoreFixture {
 protected:
     void SetUp() override
@@ -145,21 +131,33 @@ TEST_F(TestInstallationScreens, ASearchRefillsTheCardsInViewWithTheFoundAppointm
     EXPECT_EQ(screen.findChildren<InstallationCard*>(), made) << "no card is made or deleted for a keystroke";
     // The card in the first place showed the gate (painted, with its crew); now every line is the railing's.
     EXPECT_EQ(rail->appointment().orderId, QStringLiteral("o-rail"));
-    EXPECT_EQ(control<QLabel>(rail, "installation-time")->text(), rail->appointment().timeRangeText());
-    EXPECT_EQ(control<QLabel>(rail, "installation-production")->text(),
+    EXPECT_EQ(rail->lineText(QStringLiteral("installation-customer")), rail->appointment().customerName);
+    EXPECT_EQ(rail->lineText(QStringLiteral("installation-time")), rail->appointment().timeRangeText());
+    EXPECT_EQ(rail->lineText(QStringLiteral("installation-crew")), QStringLiteral("Ekipa: Ekipa B"));
+    EXPECT_EQ(rail->lineText(QStringLiteral("installation-production")),
               QStringLiteral("Produkcja: ") + label(installationOrders().at(2).status));
-    EXPECT_TRUE(control<QLabel>(rail, "installation-production-warning")->isVisibleTo(rail));
+    EXPECT_TRUE(rail->lineText(QStringLiteral("installation-production-warning")).has_value());
     EXPECT_EQ(rail->order()->number, QStringLiteral("PW/14/2026"));
 
     typeInto(control<QLineEdit>(&screen, "installation-search"), QStringLiteral("ekipa a"));
     InstallationCard* gate = shownCard();
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->appointment().orderId, QStringLiteral("o-gate"));
-    EXPECT_FALSE(control<QLabel>(gate, "installation-production-warning")->isVisibleTo(gate)) << "the gate is painted";
+    EXPECT_FALSE(gate->lineText(QStringLiteral("installation-production-warning")).has_value())
+        << "the gate is painted";
+    EXPECT_EQ(gate->lineText(QStringLiteral("installation-crew")), QStringLiteral("Ekipa: Ekipa A"));
 
     typeInto(control<QLineEdit>(&screen, "installation-search"), QString());
     EXPECT_EQ(cardOrders(screen), (QStringList{"o-fence", "o-gate", "o-rail"}));
     EXPECT_EQ(screen.findChildren<InstallationCard*>(), made);
+    // A card leaves out the lines that do not apply: the fence has no phone, crew or notes.
+    auto* fence = screen.findChild<InstallationCard*>(QStringLiteral("installation-card-o-fence"));
+    ASSERT_NE(fence, nullptr);
+    EXPECT_EQ(fence->lineText(QStringLiteral("installation-crew")), QStringLiteral("Ekipa: jeszcze nieprzypisana"));
+    EXPECT_FALSE(fence->lineText(QStringLiteral("installation-phone")).has_value());
+    EXPECT_FALSE(fence->lineText(QStringLiteral("installation-notes")).has_value());
+    EXPECT_EQ(fence->lineText(QStringLiteral("installation-order")),
+              QStringLiteral("PW/13/2026 · Przęsła ogrodzenia · 8 szt."));
 }
 
 TEST_F(TestInstallationScreens, AMemberWithoutEditSeesTheListWithoutEditingAndADisabledTile)

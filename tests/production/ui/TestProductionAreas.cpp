@@ -13,7 +13,7 @@
 #include "base/StartDetached.h"
 #include "orders/ui/labels/QrCodeView.h"
 #include "production/centre/BatchQrPayload.h"
-#include "production/labels/BatchLabelPdf.h"
+#include "production/pdf/BatchLabelPdf.h"
 #include "production/ui/ChipCloud.h"
 #include "production/ui/centre/BatchLabelDialog.h"
 #include "production/ui/centre/CentreCardList.h"
@@ -226,12 +226,12 @@ TEST_F(TestProductionAreas, TheLabelDialogPrintsOneSquarePageWhoseCodeReadsBackA
     const engine::PrintJob& job = m_printing.jobs.first();
     EXPECT_EQ(job.jobName, QStringLiteral("Tinctoria-partia"));
     ReadPdf pdf(job.pdf);
-    ASSERT_EQ(pdf.document.status(), QPdfDocument::Status::Ready);
-    ASSERT_EQ(pdf.document.pageCount(), 1);
-    EXPECT_NEAR(pdf.document.pagePointSize(0).width(), 141.7323, 0.0005);
-    EXPECT_NEAR(pdf.document.pagePointSize(0).height(), 141.7323, 0.0005);
-    EXPECT_EQ(decodeQr(pdf.render(0, 6.0)), buildBatchQrPayload(centreCompany, centreIds::batch));
-    const QString text = pdf.text(0);
+    ASSERT_TRUE(pdf.isReady());
+    ASSERT_EQ(pdf.pageCount(), 1);
+    EXPECT_NEAR(pdf.pageSize(0).width(), 141.7323, 0.0005);
+    EXPECT_NEAR(pdf.pageSize(0).height(), 141.7323, 0.0005);
+    EXPECT_EQ(decodeQr(pdf.render(0, 432.0)), buildBatchQrPayload(centreCompany, centreIds::batch));
+    const QString text = pdf.pageText(0);
     EXPECT_TRUE(text.contains(QStringLiteral("Tinctoria / P-4412345"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("ZL/2026/0412 / 6 szt."))) << text.toStdString();
 }

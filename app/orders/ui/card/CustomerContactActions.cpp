@@ -1,7 +1,7 @@
 #include "orders/ui/card/CustomerContactActions.h"
 
-#include "orders/ui/card/OrderCardLines.h"
 #include "orders/ui/card/OrderEmailDialog.h"
+#include "shell/ui/OrderCardLines.h"
 #include "shell/ui/SnackBar.h"
 
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "orders/OrderCardActionLayout.h"
 #include "orders/OrderCardRights.h"
 #include "orders/ui/ContactServices.h"
-#include "orders/ui/card/OrderCardLines.h"
 #include "records/Order.h"
+#include "shell/ui/OrderCardLines.h"
 
 #include <QFrame>
 #include <QPointer>

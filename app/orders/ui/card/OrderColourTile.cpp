@@ -1,5 +1,7 @@
 #include "orders/ui/card/OrderColourTile.h"
 
+#include "shell/ui/OrderCardLines.h"
+
 #include "stock/RalPalette.h"
 
 #include <QPainter>
@@ -31,21 +33,7 @@ QColor OrderColourTile::fillFor(const QString& colour)
 
 void OrderColourTile::paintTile(QPainter& painter, const QRectF& rect, const QColor& fill, const QString& finish)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    if (!finish.isEmpty()) {
-        QFont font = painter.font();
-        font.setPixelSize(9);
-        painter.setFont(font);
-        painter.setPen(fill.lightness() < 128 ? Qt::white : Qt::black);
-        const QRectF room = rect.adjusted(2, 0, -2, 0);
-        painter.drawText(room, Qt::AlignCenter,
-                         painter.fontMetrics().elidedText(finish, Qt::ElideRight, int(room.width())));
-    }
-    painter.restore();
+    paintColourTile(painter, rect, fill, finish);
 }
 
 void OrderColourTile::paintEvent(QPaintEvent*)

@@ -4,7 +4,7 @@
 #include "engine/Printing.h"
 #include "production/centre/BatchList.h"
 #include "production/centre/BatchQrPayload.h"
-#include "production/labels/BatchLabelPdf.h"
+#include "production/pdf/BatchLabelPdf.h"
 #include "shell/ui/DialogFrame.h"
 #include "store/AppStore.h"
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "invoices/editor/InvoiceEditorInputs.h"
+#include "invoices/model/Invoice.h"
+#include "records/Order.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tinctoria {
+
+// What the invoice register's state asks of its screen: the dialogs and floating messages, which need widgets.
+class InvoiceRegisterHost {
+public:
+    virtual ~InvoiceRegisterHost() = default;
+
+    // "Wystaw dokument": the chosen entry's key, none when dismissed.
+    virtual QCoro::Task<std::optional<QString>> chooseNewDocument() = 0;
+    // "Wybierz zlecenie" over the orders: the chosen one, none when dismissed.
+    virtual QCoro::Task<std::optional<Order>> pickOrder(QList<Order> orders) = 0;
+    // The document editor as a modal dialog: the stored document it closed with, none otherwise.
+    virtual QCoro::Task<std::optional<Invoice>> showEditor(InvoiceEditorInputs inputs) = 0;
+    // A floating message for 4 seconds.
+    virtual void showSnack(const QString& text) = 0;
+    // Nothing (a dialog, another page) lies over the register.
+    virtual bool isTopMost() const = 0;
+};
+
+} // namespace tinctoria
