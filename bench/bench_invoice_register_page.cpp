@@ -217,6 +217,31 @@ void BM_VisibleInvoices(benchmark::State& state)
 }
 BENCHMARK(BM_VisibleInvoices)->DenseRange(0, 26)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The owner's first change of the view after a load: the index has already given the default list that the load
+// showed, so a filter reuses its order and a new sort column is sorted here for the first time.
+void BM_FirstChangeAfterLoad(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const ViewCase& viewCase = viewCases().at(std::size_t(state.range(0)));
+    RegisterView view;
+    viewCase.change(view);
+    qsizetype shown = 0;
+    std::unique_ptr<RegisterIndex> index;
+    for (auto _ : state) {
+        state.PauseTiming();
+        index = std::make_unique<RegisterIndex>(f.documents, KsefStatusMap{}, false, QDate(2025, 6, 1), std::nullopt);
+        visibleInvoices(*index, RegisterView{});
+        state.ResumeTiming();
+        shown = visibleInvoices(*index, view).size();
+        state.PauseTiming();
+        index.reset();
+        state.ResumeTiming();
+    }
+    state.counters["shown"] = double(shown);
+    state.SetLabel(viewCase.name);
+}
+BENCHMARK(BM_FirstChangeAfterLoad)->DenseRange(0, 26)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // The same on an index that has sorted by the column before, as every change of the view after the first.
 void BM_VisibleInvoicesAgain(benchmark::State& state)
 {
