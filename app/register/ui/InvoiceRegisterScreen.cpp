@@ -20,6 +20,7 @@
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/ModuleIcon.h"
+#include "shell/ui/ShownPageStack.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
@@ -86,7 +87,7 @@ InvoiceRegisterScreen::InvoiceRegisterScreen(AppStore& store, std::optional<Orde
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_layouts = new QStackedWidget;
+    m_layouts = new ShownPageStack;
     m_layouts->addWidget(buildNarrow());
     m_layouts->addWidget(buildWide());
     m_scroll->setWidget(m_layouts);
