@@ -46,6 +46,8 @@ QLabel* titleLabel(const QString& objectName, const QString& text, int pixelSize
     label->setObjectName(objectName);
     label->setProperty("textRole", QStringLiteral("headline"));
     label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixelSize));
+    // An order's number lengthens the title: it wraps rather than widening a narrow window.
+    label->setWordWrap(true);
     return label;
 }
 

@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <QToolButton>
@@ -553,6 +554,20 @@ TEST_F(TestInvoiceRegisterScreen, TheOrdersPageOpensTheEditorForTheOrderOnceLoad
     EXPECT_FALSE(page->isVisible());
     delete alive.data();
     EXPECT_FALSE(editorAlive);
+}
+
+TEST_F(TestInvoiceRegisterScreen, AnOrdersLongerTitleWrapsInANarrowWindow)
+{
+    OrderInvoicesPage page(*m_store, test::invoiceableGate(), false, nullptr, services());
+    page.resize(420, 860);
+    page.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !page.screen().state().loading(); }));
+    test::processPendingEvents();
+    EXPECT_EQ(page.width(), 420);
+    auto* scroll = control<QScrollArea>(&page, "invoice-register-scroll");
+    EXPECT_LE(control(&page, "invoice-register-narrow")->width(), scroll->viewport()->width());
+    auto* title = control<QLabel>(&page, "page-title");
+    EXPECT_GT(title->height(), title->fontMetrics().height() * 3 / 2) << "on two lines";
 }
 
 TEST_F(TestInvoiceRegisterScreen, TheToolsMenuOpensTheNbpRates)
