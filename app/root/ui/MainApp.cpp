@@ -63,7 +63,8 @@ QWidget* MainApp::build(RootScreen screen)
         return new LoginScreen(m_store, this);
     case RootScreen::AccountantPortal:
         return new AccountantPortalScreen(m_store.backend(), m_store.data().accountantCompanies,
-                                          std::bind(&signOutOf, QPointer<AppStore>(&m_store)), this);
+                                          std::bind(&signOutOf, QPointer<AppStore>(&m_store)),
+                                          AccountantPortalServices{m_services.fileDialogs, {}}, this);
     case RootScreen::StaffDetached:
         return new StaffDetachedScreen(m_store, this);
     case RootScreen::CompanySetup:
