@@ -1,4 +1,4 @@
-#include "orders/labels/QrMatrix.h"
+#include "documents/pdf/QrMatrix.h"
 
 #include "base/Errors.h"
 

@@ -1,6 +1,7 @@
-#include "stock/StocktakePdf.h"
+#include "stock/pdf/StocktakePdf.h"
 
-#include "base/EmbeddedFont.h"
+#include "documents/pdf/DocumentFonts.h"
+#include "documents/pdf/PdfPageSize.h"
 #include "stock/FixedPoint.h"
 #include "stock/StocktakeDocument.h"
 
@@ -8,7 +9,6 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -42,11 +42,11 @@ QString zl(qint64 cents) { return formatFixedPoint(cents, 2); }
 // draws them knowing the total for "Strona <page> z <pages>".
 class PdfFlow {
 public:
-    PdfFlow(QPdfWriter& writer, QPainter* painter, QString family, const StocktakeDocument& document,
+    PdfFlow(QPdfWriter& writer, QPainter* painter, QStringList families, const StocktakeDocument& document,
             bool countingSheet, int totalPages)
         : m_writer(writer)
         , m_painter(painter)
-        , m_family(std::move(family))
+        , m_families(std::move(families))
         , m_document(document)
         , m_sheet(countingSheet)
         , m_totalPages(totalPages)
@@ -125,13 +125,7 @@ public:
     }
 
 private:
-    QFont fontOf(double pointSize) const
-    {
-        QFont font(m_family);
-        font.setPointSizeF(pointSize);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        return font;
-    }
+    QFont fontOf(double pointSize) const { return pdf::documentFont(m_families, pointSize); }
 
     double textHeight(const QString& text, const QFont& font, double width) const
     {
@@ -223,7 +217,7 @@ private:
 
     QPdfWriter& m_writer;
     QPainter* m_painter;
-    QString m_family;
+    QStringList m_families;
     const StocktakeDocument& m_document;
     bool m_sheet;
     int m_totalPages;
@@ -338,14 +332,7 @@ void layOut(PdfFlow& flow, const StocktakeDocument& document, bool sheet)
     flow.signatures();
 }
 
-void setUpWriter(QPdfWriter& writer, const QString& title)
-{
-    writer.setResolution(writerDpi);
-    writer.setCreator(QStringLiteral("Tinctoria"));
-    writer.setTitle(title);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
-}
+const QSizeF landscapeA4(pdf::a4PagePoints.height(), pdf::a4PagePoints.width());
 
 } // namespace
 
@@ -357,21 +344,24 @@ QString stocktakeFileBase(const StocktakeDocument& document, bool countingSheet)
 
 QByteArray buildStocktakePdf(const StocktakeDocument& document, bool countingSheet)
 {
-    const QString family = embeddedDocumentFontFamily(QStringLiteral("Nie udało się wczytać czcionki dokumentu."));
+    const QStringList families = pdf::documentFontFamilies(QStringLiteral("Nie udało się wczytać czcionki dokumentu."));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    setUpWriter(writer, stocktakeFileBase(document, countingSheet));
+    pdf::setUpPdfWriter(writer, stocktakeFileBase(document, countingSheet), landscapeA4, writerDpi,
+                        QMarginsF(margin, margin, margin, margin));
 
-    PdfFlow counting(writer, nullptr, family, document, countingSheet, 0);
+    PdfFlow counting(writer, nullptr, families, document, countingSheet, 0);
     layOut(counting, document, countingSheet);
 
     QPainter painter(&writer);
-    PdfFlow drawing(writer, &painter, family, document, countingSheet, counting.pages());
+    PdfFlow drawing(writer, &painter, families, document, countingSheet, counting.pages());
     layOut(drawing, document, countingSheet);
     painter.end();
-    return bytes;
+    buffer.close();
+    return pdf::withExactPageSize(std::move(bytes), landscapeA4, counting.pages(),
+                                  QStringLiteral("Nie udało się przygotować dokumentu PDF."));
 }
 
 } // namespace tinctoria

@@ -1,4 +1,4 @@
-#include "stock/PurchaseInvoice.h"
+#include "stock/pdf/PurchaseInvoice.h"
 
 #include "base/Errors.h"
 #include "base/Ids.h"

@@ -1,4 +1,4 @@
-#include "orders/TrimmedDecimal.h"
+#include "documents/TrimmedDecimal.h"
 
 namespace tinctoria {
 
