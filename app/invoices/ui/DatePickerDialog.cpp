@@ -4,6 +4,7 @@
 
 #include <QCalendarWidget>
 #include <QCoroSignal>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,7 +26,11 @@ DatePickerDialog::DatePickerDialog(QWidget* parent, QDate first, QDate initial, 
     m_calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     m_calendar->setDateRange(first, last);
     m_calendar->setSelectedDate(std::clamp(initial, first, last));
+    // Month and day names in Polish, whatever the system's own locale.
+    m_calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     m_calendar->setFirstDayOfWeek(Qt::Monday);
+    // Without the week numbers the Polish day names fit the dialog's width.
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(true);
     frame->bodyLayout()->addWidget(m_calendar);
 

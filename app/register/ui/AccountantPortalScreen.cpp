@@ -7,11 +7,13 @@
 #include "register/ui/DateRangePickerDialog.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/CentredColumn.h"
 #include "shell/ui/ModuleIcon.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/RaisedCard.h"
 #include "shell/ui/SaveBytesAs.h"
 #include "shell/ui/SnackBar.h"
+#include "shell/ui/WrapLayout.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -56,16 +58,11 @@ AccountantPortalScreen::AccountantPortalScreen(BackendClient& backend, QList<Jso
     setObjectName(QStringLiteral("accountant-portal-screen"));
     m_state->setHost(this);
 
-    auto* body = new QWidget;
-    auto* outer = new QVBoxLayout(body);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* columnHost = new QWidget(body);
-    columnHost->setMaximumWidth(portalColumnWidth);
+    auto* columnHost = new QWidget;
     auto* column = new QVBoxLayout(columnHost);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    outer->addWidget(columnHost, 0, Qt::AlignHCenter);
-    outer->addStretch(1);
+    QWidget* body = centredColumn(columnHost, portalColumnWidth);
 
     QLabel* note = portalText(QStringLiteral("Dostęp obejmuje tylko wystawione faktury udostępnionej lakierni, bez "
                                              "zleceń, magazynu i wysyłki do KSeF. Statusy dotyczą środowiska KSeF "
@@ -93,9 +90,7 @@ AccountantPortalScreen::AccountantPortalScreen(BackendClient& backend, QList<Jso
     column->addWidget(m_company);
 
     auto* actions = new QWidget(columnHost);
-    auto* row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = new WrapLayout(8, 8, actions);
     m_period = new QPushButton(appIcon(QStringLiteral("calendar-check"), colors::primary), QString(), actions);
     m_period->setObjectName(QStringLiteral("accountant-portal-period"));
     connect(m_period, &QPushButton::clicked, this, [this] { startDetached(m_state->choosePeriod(), this); });
@@ -109,7 +104,6 @@ AccountantPortalScreen::AccountantPortalScreen(BackendClient& backend, QList<Jso
     m_more->setObjectName(QStringLiteral("accountant-portal-more"));
     connect(m_more, &QPushButton::clicked, this, [this] { startDetached(m_state->loadDocuments(true), this); });
     row->addWidget(m_more);
-    row->addStretch(1);
     column->addWidget(actions);
 
     m_progress = new QProgressBar(columnHost);
@@ -201,7 +195,7 @@ void AccountantPortalScreen::renderDocuments()
             texts->setSpacing(2);
             auto* number = portalText(AccountantPortalState::documentNumber(document), card);
             number->setObjectName(QStringLiteral("accountant-document-number"));
-            number->setProperty("textRole", QStringLiteral("title"));
+            number->setProperty("textRole", QStringLiteral("headline"));
             texts->addWidget(number);
             auto* details = portalText(AccountantPortalState::documentDetails(document), card);
             details->setObjectName(QStringLiteral("accountant-document-details"));

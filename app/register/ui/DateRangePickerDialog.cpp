@@ -8,6 +8,7 @@
 
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextCharFormat>
@@ -34,7 +35,10 @@ DateRangePickerDialog::DateRangePickerDialog(QWidget* parent, QDate first, std::
     m_calendar->setParent(frame->body());
     m_calendar->setObjectName(QStringLiteral("dateRangePickerCalendar"));
     m_calendar->setDateRange(first, last);
+    // Month and day names in Polish, whatever the system's own locale.
+    m_calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     m_calendar->setFirstDayOfWeek(Qt::Monday);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(true);
     frame->bodyLayout()->addWidget(m_calendar);
 

@@ -6,6 +6,7 @@
 #include "invoices/ui/DatePickerDialog.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/CentredColumn.h"
 #include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/FormField.h"
 #include "shell/ui/RaisedCard.h"
@@ -46,8 +47,7 @@ AccountantAccessScreen::AccountantAccessScreen(BackendClient& backend, QString c
     m_noAccess->setAlignment(Qt::AlignCenter);
     bodyLayout()->addWidget(m_noAccess, 1);
 
-    m_column = new QWidget(body());
-    m_column->setMaximumWidth(accessColumnWidth);
+    m_column = new QWidget;
     auto* column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -93,7 +93,7 @@ AccountantAccessScreen::AccountantAccessScreen(BackendClient& backend, QString c
     m_grantsLayout->setSpacing(8);
     column->addWidget(m_grantsBox);
     column->addStretch(1);
-    bodyLayout()->addWidget(m_column, 0, Qt::AlignHCenter);
+    bodyLayout()->addWidget(centredColumn(m_column, accessColumnWidth), 1);
 
     connect(m_state, &AccountantAccessState::changed, this, &AccountantAccessScreen::render);
     render();
@@ -145,7 +145,7 @@ void AccountantAccessScreen::renderGrants()
             const QString email = AccountantAccessState::grantEmail(grant);
             auto* address = accessText(email, card);
             address->setObjectName(QStringLiteral("accountant-grant-email"));
-            address->setProperty("textRole", QStringLiteral("title"));
+            address->setProperty("textRole", QStringLiteral("headline"));
             texts->addWidget(address);
             auto* status = accessText(AccountantAccessState::grantLine(grant), card);
             status->setObjectName(QStringLiteral("accountant-grant-status"));
