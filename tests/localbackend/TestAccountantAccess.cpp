@@ -263,9 +263,12 @@ TEST_F(TestAccountantAccess, GrantsAreReadByTheOwnerOnlyAndWrittenByNobodyThroug
     EXPECT_EQ(removed.status, 403) << removed.body.toStdString();
     EXPECT_EQ(grantRows(s_company->id()).at(0).at("valid_until"), day(30));
 
-    // The e-invoicing states are the server's own.
+    // The e-invoicing states and the grant test the functions share are the server's own.
     const HttpResult states = owner.send("GET", QStringLiteral("/rest/v1/invoice_ksef_states?select=state"));
     EXPECT_EQ(states.status, 403) << states.body.toStdString();
+    const HttpResult helper =
+        rpc(s_accountant.get(), "has_accountant_access", Json{{"company", utf8(s_company->id())}});
+    EXPECT_EQ(helper.status, 403) << helper.body.toStdString();
 }
 
 TEST_F(TestAccountantAccess, TheAccountantReadsIssuedSalesDocumentsOfThePeriodPageByPage)

@@ -2,6 +2,7 @@
 // confirmation says, the end day and its picker, and the texts of failed reads and refused changes. The server is
 // a scripted one, so each test sees exactly what the state asked.
 
+#include "support/AccountantFixtures.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestSupport.h"
 
@@ -20,6 +21,7 @@ namespace {
 using test::ReceivedRequest;
 using test::ScriptedHttpServer;
 using test::ScriptedReply;
+using test::twoGrants;
 
 class FakeAccessHost : public AccountantAccessHost {
 public:
@@ -43,10 +45,6 @@ public:
     QStringList contents;
     std::tuple<QDate, QDate, QDate> asked;
 };
-
-const QByteArray twoGrants =
-    R"([{"email":"ksiegowa@biuro.pl","valid_until":"2026-09-30","revoked_at":null},)"
-    R"({"email":"stara@biuro.pl","valid_until":"2026-03-31","revoked_at":"2026-03-02T10:00:00+00:00"}])";
 
 class TestAccountantAccessState : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
 #pragma once
-// What the accountant's portal and package read, for tests and the gallery: documents as the documents call
-// answers them, pages of them, and issued sales documents of a period.
+// What the accountant pages read, for tests and the gallery: grants, documents as the documents call answers them,
+// pages of them, and issued sales documents of a period.
 
 #include "support/InvoiceFixtures.h"
 
@@ -47,6 +47,11 @@ inline QByteArray portalPage(const QList<Json>& documents, bool hasMore, const c
                            {"documents", std::move(list)},
                            {"hasMore", hasMore}});
 }
+
+// The grants of a company as the server answers them: one in force, one revoked.
+inline const QByteArray twoGrants =
+    R"([{"email":"ksiegowa@biuro.pl","valid_until":"2026-09-30","revoked_at":null},)"
+    R"({"email":"stara@biuro.pl","valid_until":"2026-03-31","revoked_at":"2026-03-02T10:00:00+00:00"}])";
 
 // A granted company as "invoice_accountant_companies" answers one.
 inline Json grantedCompany(const QString& id, const QString& name, const QString& validUntil)

@@ -13,6 +13,7 @@
 #include "shell/ui/RaisedCard.h"
 #include "shell/ui/SaveBytesAs.h"
 #include "shell/ui/SnackBar.h"
+#include "shell/ui/TextLabel.h"
 #include "shell/ui/WrapLayout.h"
 
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -32,13 +32,6 @@ namespace tinctoria {
 namespace {
 
 constexpr int portalColumnWidth = 1100;
-
-QLabel* portalText(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 QString portalPeriodText(const DateRange& period)
 {
@@ -64,16 +57,11 @@ AccountantPortalScreen::AccountantPortalScreen(BackendClient& backend, QList<Jso
     column->setSpacing(12);
     QWidget* body = centredColumn(columnHost, portalColumnWidth);
 
-    QLabel* note = portalText(QStringLiteral("Dostęp obejmuje tylko wystawione faktury udostępnionej lakierni, bez "
-                                             "zleceń, magazynu i wysyłki do KSeF. Statusy dotyczą środowiska KSeF "
-                                             "TEST; tryb produkcyjny jest wyłączony."),
-                              columnHost);
-    note->setProperty("textRole", QStringLiteral("secondary"));
-    column->addWidget(note);
-
-    auto* companyLabel = new QLabel(QStringLiteral("Udostępniona lakiernia"), columnHost);
-    companyLabel->setProperty("textRole", QStringLiteral("fieldLabel"));
-    column->addWidget(companyLabel);
+    column->addWidget(textLabel(QStringLiteral("Dostęp obejmuje tylko wystawione faktury udostępnionej lakierni, bez "
+                                               "zleceń, magazynu i wysyłki do KSeF. Statusy dotyczą środowiska KSeF "
+                                               "TEST; tryb produkcyjny jest wyłączony."),
+                                columnHost, QStringLiteral("secondary")));
+    column->addWidget(textLabel(QStringLiteral("Udostępniona lakiernia"), columnHost, QStringLiteral("fieldLabel")));
     m_company = new QComboBox(columnHost);
     m_company->setObjectName(QStringLiteral("accountant-portal-company"));
     m_company->setPlaceholderText(QStringLiteral("Wybierz lakiernię"));
@@ -106,18 +94,12 @@ AccountantPortalScreen::AccountantPortalScreen(BackendClient& backend, QList<Jso
     row->addWidget(m_more);
     column->addWidget(actions);
 
-    m_progress = new QProgressBar(columnHost);
-    m_progress->setObjectName(QStringLiteral("accountant-portal-progress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
+    m_progress = busyBar(QStringLiteral("accountant-portal-progress"), columnHost);
     column->addWidget(m_progress);
-    m_message = portalText(QString(), columnHost);
-    m_message->setObjectName(QStringLiteral("accountant-portal-message"));
-    m_message->setProperty("textRole", QStringLiteral("error"));
+    m_message = textLabel(QString(), columnHost, QStringLiteral("error"), QStringLiteral("accountant-portal-message"));
     column->addWidget(m_message);
-    m_empty = portalText(QStringLiteral("Wybierz firmę i okres, aby odczytać dokumenty."), columnHost);
-    m_empty->setObjectName(QStringLiteral("accountant-portal-empty"));
-    m_empty->setProperty("textRole", QStringLiteral("secondary"));
+    m_empty = textLabel(QStringLiteral("Wybierz firmę i okres, aby odczytać dokumenty."), columnHost,
+                        QStringLiteral("secondary"), QStringLiteral("accountant-portal-empty"));
     column->addWidget(m_empty);
     m_cards = new QWidget(columnHost);
     m_cardsLayout = new QVBoxLayout(m_cards);
@@ -193,14 +175,10 @@ void AccountantPortalScreen::renderDocuments()
             line->setContentsMargins(16, 10, 12, 10);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);
-            auto* number = portalText(AccountantPortalState::documentNumber(document), card);
-            number->setObjectName(QStringLiteral("accountant-document-number"));
-            number->setProperty("textRole", QStringLiteral("headline"));
-            texts->addWidget(number);
-            auto* details = portalText(AccountantPortalState::documentDetails(document), card);
-            details->setObjectName(QStringLiteral("accountant-document-details"));
-            details->setProperty("textRole", QStringLiteral("secondary"));
-            texts->addWidget(details);
+            texts->addWidget(textLabel(AccountantPortalState::documentNumber(document), card,
+                                       QStringLiteral("headline"), QStringLiteral("accountant-document-number")));
+            texts->addWidget(textLabel(AccountantPortalState::documentDetails(document), card,
+                                       QStringLiteral("secondary"), QStringLiteral("accountant-document-details")));
             line->addLayout(texts, 1);
             auto* save = new QToolButton(card);
             save->setObjectName(QStringLiteral("accountant-document-pdf"));

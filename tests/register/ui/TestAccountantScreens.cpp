@@ -40,10 +40,7 @@ using test::portalPage;
 using test::press;
 using test::ReceivedRequest;
 using test::ScriptedHttpServer;
-
-const QByteArray twoGrants =
-    R"([{"email":"ksiegowa@biuro.pl","valid_until":"2026-09-30","revoked_at":null},)"
-    R"({"email":"stara@biuro.pl","valid_until":"2026-03-31","revoked_at":"2026-03-02T10:00:00+00:00"}])";
+using test::twoGrants;
 
 class TestAccountantScreens : public ::testing::Test {
 protected:

@@ -10,12 +10,12 @@
 #include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/FormField.h"
 #include "shell/ui/RaisedCard.h"
+#include "shell/ui/TextLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,13 +24,6 @@ namespace tinctoria {
 namespace {
 
 constexpr int accessColumnWidth = 800;
-
-QLabel* accessText(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -51,12 +44,11 @@ AccountantAccessScreen::AccountantAccessScreen(BackendClient& backend, QString c
     auto* column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    QLabel* note = accessText(QStringLiteral("Oddzielny dostęp tylko do odczytu wystawionych faktur sprzedaży. Zakupy "
-                                             "możesz przekazać jako paczkę ZIP. Nie udostępniaj księgowej konta "
-                                             "właściciela ani kodu pracownika."),
-                              m_column);
-    note->setProperty("textRole", QStringLiteral("secondary"));
-    column->addWidget(note);
+    column->addWidget(
+        textLabel(QStringLiteral("Oddzielny dostęp tylko do odczytu wystawionych faktur sprzedaży. Zakupy "
+                                 "możesz przekazać jako paczkę ZIP. Nie udostępniaj księgowej konta "
+                                 "właściciela ani kodu pracownika."),
+                  m_column, QStringLiteral("secondary")));
 
     auto* email =
         new FormField(QStringLiteral("accountant-access-email"), QStringLiteral("Potwierdzony e-mail konta księgowej"),
@@ -76,15 +68,9 @@ AccountantAccessScreen::AccountantAccessScreen(BackendClient& backend, QString c
             [this] { startDetached(m_state->setAccess(m_email->text(), true, m_state->endDay()), this); });
     column->addWidget(m_grant, 0, Qt::AlignLeft);
 
-    m_progress = new QProgressBar(m_column);
-    m_progress->setObjectName(QStringLiteral("accountant-access-progress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
+    m_progress = busyBar(QStringLiteral("accountant-access-progress"), m_column);
     column->addWidget(m_progress);
-
-    m_message = accessText(QString(), m_column);
-    m_message->setObjectName(QStringLiteral("accountant-access-message"));
-    m_message->setProperty("textRole", QStringLiteral("error"));
+    m_message = textLabel(QString(), m_column, QStringLiteral("error"), QStringLiteral("accountant-access-message"));
     column->addWidget(m_message);
 
     m_grantsBox = new QWidget(m_column);
@@ -143,14 +129,10 @@ void AccountantAccessScreen::renderGrants()
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);
             const QString email = AccountantAccessState::grantEmail(grant);
-            auto* address = accessText(email, card);
-            address->setObjectName(QStringLiteral("accountant-grant-email"));
-            address->setProperty("textRole", QStringLiteral("headline"));
-            texts->addWidget(address);
-            auto* status = accessText(AccountantAccessState::grantLine(grant), card);
-            status->setObjectName(QStringLiteral("accountant-grant-status"));
-            status->setProperty("textRole", QStringLiteral("secondary"));
-            texts->addWidget(status);
+            texts->addWidget(
+                textLabel(email, card, QStringLiteral("headline"), QStringLiteral("accountant-grant-email")));
+            texts->addWidget(textLabel(AccountantAccessState::grantLine(grant), card, QStringLiteral("secondary"),
+                                       QStringLiteral("accountant-grant-status")));
             line->addLayout(texts, 1);
             if (!AccountantAccessState::isRevoked(grant)) {
                 auto* revoke = new QPushButton(QStringLiteral("Cofnij"), card);

@@ -7,6 +7,7 @@
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/DialogFrame.h"
 #include "shell/ui/DialogResult.h"
+#include "shell/ui/TextLabel.h"
 #include "shell/ui/WrappingCheckBox.h"
 
 #include <QLabel>
@@ -19,15 +20,6 @@ namespace tinctoria {
 namespace {
 
 constexpr int previewWidth = 620;
-
-QLabel* previewText(const QString& text, const QString& role, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    if (!role.isEmpty())
-        label->setProperty("textRole", role);
-    return label;
-}
 
 QString partCountText(const QString& part, qsizetype count)
 {
@@ -53,39 +45,35 @@ AccountantPackagePreviewDialog::AccountantPackagePreviewDialog(QWidget* parent, 
     connect(m_period, &QPushButton::clicked, this, &AccountantPackagePreviewDialog::choosePeriod);
     column->addWidget(m_period, 0, Qt::AlignLeft);
 
-    m_sales = new WrappingCheckBox(QString(), body);
-    m_sales->setObjectName(QStringLiteral("accountant-package-sales"));
-    m_sales->setChecked(m_work.includeSales);
-    connect(m_sales, &QCheckBox::toggled, this, [this](bool on) {
-        m_work.includeSales = on;
-        render();
-    });
-    column->addWidget(m_sales);
-    column->addWidget(
-        previewText(QStringLiteral("CSV i PDF wystawionych dokumentów"), QStringLiteral("secondary"), body));
-
-    m_purchases = new WrappingCheckBox(QString(), body);
-    m_purchases->setObjectName(QStringLiteral("accountant-package-purchases"));
-    m_purchases->setChecked(m_work.includePurchases);
+    // A part's check box with its subtitle; ticking it changes the work's flag and redraws the lines.
+    const auto part = [&](const QString& objectName, bool& flag, const QString& subtitle) {
+        auto* box = new WrappingCheckBox(QString(), body);
+        box->setObjectName(objectName);
+        box->setChecked(flag);
+        connect(box, &QCheckBox::toggled, this, [this, &flag](bool on) {
+            flag = on;
+            render();
+        });
+        column->addWidget(box);
+        column->addWidget(textLabel(subtitle, body, QStringLiteral("secondary")));
+        return box;
+    };
+    m_sales = part(QStringLiteral("accountant-package-sales"), m_work.includeSales,
+                   QStringLiteral("CSV i PDF wystawionych dokumentów"));
+    m_purchases = part(QStringLiteral("accountant-package-purchases"), m_work.includePurchases,
+                       QStringLiteral("Zapisane zakupy produkcyjne i rozliczenia"));
     m_purchases->setEnabled(m_work.purchases.has_value());
-    connect(m_purchases, &QCheckBox::toggled, this, [this](bool on) {
-        m_work.includePurchases = on;
-        render();
-    });
-    column->addWidget(m_purchases);
-    column->addWidget(
-        previewText(QStringLiteral("Zapisane zakupy produkcyjne i rozliczenia"), QStringLiteral("secondary"), body));
 
-    m_purchasesNote = previewText(m_work.purchasesNote.value_or(QString()), QStringLiteral("error"), body);
-    m_purchasesNote->setObjectName(QStringLiteral("accountant-package-purchases-note"));
+    m_purchasesNote = textLabel(m_work.purchasesNote.value_or(QString()), body, QStringLiteral("error"),
+                                QStringLiteral("accountant-package-purchases-note"));
     m_purchasesNote->setVisible(m_work.purchasesNote.has_value());
     column->addWidget(m_purchasesNote);
 
     column->addWidget(
-        previewText(QStringLiteral("Okres według dat wystawienia. Oddzielne foldery Sprzedaż i Zakupy. To "
-                                   "pomocniczy eksport, nie JPK. Zakupy obejmują tylko wcześniej pobraną "
-                                   "listę; brak XML zatrzyma zapis paczki."),
-                    QString(), body));
+        textLabel(QStringLiteral("Okres według dat wystawienia. Oddzielne foldery Sprzedaż i Zakupy. To pomocniczy "
+                                 "eksport, nie JPK. Zakupy obejmują tylko wcześniej pobraną listę; brak XML zatrzyma "
+                                 "zapis paczki."),
+                  body));
 
     m_lines = new QWidget(body);
     m_linesLayout = new QVBoxLayout(m_lines);
@@ -119,16 +107,14 @@ void AccountantPackagePreviewDialog::render()
     }
     if (m_work.includeSales) {
         for (const Invoice& document : sales) {
-            QLabel* label = previewText(salesPreviewLine(document), QString(), m_lines);
-            label->setObjectName(QStringLiteral("accountant-package-line"));
-            m_linesLayout->addWidget(label);
+            m_linesLayout->addWidget(
+                textLabel(salesPreviewLine(document), m_lines, QString(), QStringLiteral("accountant-package-line")));
         }
     }
     if (m_work.includePurchases) {
         for (const Json& row : purchases) {
-            QLabel* label = previewText(purchasePreviewLine(row), QString(), m_lines);
-            label->setObjectName(QStringLiteral("accountant-package-line"));
-            m_linesLayout->addWidget(label);
+            m_linesLayout->addWidget(
+                textLabel(purchasePreviewLine(row), m_lines, QString(), QStringLiteral("accountant-package-line")));
         }
     }
     m_prepare->setEnabled((m_work.includeSales && !sales.isEmpty())
