@@ -105,11 +105,11 @@ TEST_F(GalleryAccountant, PackagePreview)
     work.period = {QDate(2026, 12, 1), QDate(2026, 12, 19)};
     work.includePurchases = true;
     PackagePurchases purchases;
-    purchases.rows = {Json{{"ksefNumber", "5261041727-20261203-0A1B2C3D4E5F-7A"},
-                           {"invoiceNumber", "FS/1287/12/2026"},
-                           {"issueDate", "2026-12-03"},
-                           {"grossAmount", "4182.30"},
-                           {"currency", "PLN"}}};
+    purchases.rows = {PurchaseInvoiceMeta::fromJson(Json{{"ksefNumber", "5261041727-20261203-0A1B2C3D4E5F-7A"},
+                                                         {"invoiceNumber", "FS/1287/12/2026"},
+                                                         {"issueDate", "2026-12-03"},
+                                                         {"grossAmount", "4182.30"},
+                                                         {"currency", "PLN"}})};
     work.purchases = purchases;
     QList<Invoice> documents;
     for (const Json& document : workshopDocuments())

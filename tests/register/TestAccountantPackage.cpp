@@ -4,13 +4,16 @@
 // stand-ins here: the run's own work is what is tested.
 
 #include "support/AccountantFixtures.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/TestSupport.h"
 #include "support/ThrownMessage.h"
 
+#include "backend/BackendClient.h"
 #include "base/Clock.h"
 #include "documents/StoredZip.h"
 #include "documents/ZipFiles.h"
 #include "register/accountant/AccountantPackage.h"
+#include "register/accountant/KsefProductionFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,21 +138,22 @@ protected:
     }
 
     // Purchases saved on the device: their metadata rows, and a received-invoice package holding one XML per row
-    // and a folder entry.
-    void givePurchases(QList<Json> rows)
+    // and a read-me of its own.
+    void givePurchases(const QList<Json>& rows)
     {
-        m_context.services.openPurchases = [rows]() -> QCoro::Task<PackagePurchases> {
+        QList<PurchaseInvoiceMeta> metadata;
+        for (const Json& row : rows)
+            metadata.append(PurchaseInvoiceMeta::fromJson(row));
+        m_context.services.openPurchases = [metadata]() -> QCoro::Task<PackagePurchases> {
             PackagePurchases purchases;
-            purchases.rows = rows;
+            purchases.rows = metadata;
             purchases.buildPackage = [](std::function<bool()> keepGoing,
-                                        QList<Json> chosen) -> QCoro::Task<QByteArray> {
+                                        QList<PurchaseInvoiceMeta> chosen) -> QCoro::Task<QByteArray> {
                 ArchiveEntries entries;
                 if (!keepGoing())
                     throw StateError(QStringLiteral("Anulowano eksport lub utracono dostęp do lakierni."));
-                for (const Json& row : chosen)
-                    entries.insert(QString::fromStdString(row.at("ksefNumber").get<std::string>())
-                                       + QStringLiteral(".xml"),
-                                   "<Faktura/>");
+                for (const PurchaseInvoiceMeta& row : chosen)
+                    entries.insert(row.ksefNumber() + QStringLiteral(".xml"), "<Faktura/>");
                 entries.insert(QStringLiteral("CZYTAJ.txt"), "zakupy");
                 co_return writeStoredZip(entries);
             };
@@ -500,6 +504,34 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  QStringLiteral("Empty XML document")}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+TEST(TestAccountantPackageRules, FilesAreAskedWithTheBearerAloneAndReadUpToTheLimit)
+{
+    test::ScriptedHttpServer server;
+    BackendClient backend(BackendSettings{server.baseUrl(), QStringLiteral("klucz-publiczny")});
+    server.enqueue({404, R"({"detail":"Brak UPO"})"});
+    const QString path = ksefFilePath(QStringLiteral("firma-1"), QStringLiteral("d-1"), KsefFileKind::Receipt);
+    const KsefFileAnswer missing = test::runTask(getKsefProductionFile(backend, QStringLiteral("token-sesji"), path));
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(readKsefFile(KsefFileKind::Receipt, missing).status, QStringLiteral("UPO niedostępne (HTTP 404)"));
+    ASSERT_EQ(server.received().size(), 1);
+    const test::ReceivedRequest& asked = server.received().first();
+    EXPECT_EQ(asked.method, QByteArray("GET"));
+    EXPECT_EQ(asked.target, QByteArray("/functions/v1/ksef-production/companies/firma-1/invoices/d-1/upo"));
+    EXPECT_EQ(asked.headers.value("authorization"), QByteArray("Bearer token-sesji"));
+    EXPECT_FALSE(asked.headers.contains("apikey"));
+    EXPECT_FALSE(asked.headers.contains("x-request-id"));
+    EXPECT_TRUE(asked.body.isEmpty());
+
+    // A receipt too long to be one is not read to its end, and not used.
+    QByteArray huge = receiptXml;
+    huge.insert(huge.indexOf("</upo:Potwierdzenie>"), QByteArray(2'500'000, ' '));
+    server.enqueue({200, huge, "application/xml"});
+    const KsefFileAnswer tooLong = test::runTask(getKsefProductionFile(backend, QStringLiteral("token-sesji"), path));
+    EXPECT_EQ(tooLong.body.size(), maxKsefFileBytes);
+    EXPECT_EQ(readKsefFile(KsefFileKind::Receipt, tooLong),
+              (KsefFileOutcome{std::nullopt, QStringLiteral("UPO niedostępne (HTTP 200)")}));
+}
 
 TEST(TestAccountantPackageRules, MalformedXmlStopsTheRunAsAFormatError)
 {

@@ -1,17 +1,18 @@
 #include "register/accountant/AccountantPackage.h"
 
+#include "backend/AuthClient.h"
+#include "backend/BackendClient.h"
 #include "backend/BackendTimeLimit.h"
 #include "base/Clock.h"
 #include "base/Errors.h"
 #include "documents/ArchiveEntries.h"
 #include "documents/StoredZip.h"
 #include "documents/ZipFiles.h"
+#include "register/accountant/KsefProductionFiles.h"
 
 namespace tinctoria {
 
 namespace {
-
-constexpr std::chrono::seconds ksefFileTimeLimit{20};
 
 const QString lostAccessText = QStringLiteral("Utracono dostęp do lakierni.");
 const QString nothingIssuedText = QStringLiteral("Brak wystawionych faktur w wybranym okresie.");
@@ -39,6 +40,15 @@ QCoro::Task<KsefFileOutcome> fetchKsefFile(const AccountantPackageServices& serv
 }
 
 } // namespace
+
+void useKsefProduction(AccountantPackageServices& services, BackendClient& backend)
+{
+    BackendClient* client = &backend;
+    services.hasSession = [client] { return client->auth().hasSession(); };
+    services.ksefGet = [client](QString path) {
+        return getKsefProductionFile(*client, client->auth().accessToken(), std::move(path));
+    };
+}
 
 std::function<bool()> packageAccessCheck(const AccountantPackageContext& context, QString companyId)
 {
@@ -83,8 +93,9 @@ QCoro::Task<void> buildAccountantPackage(AccountantPackageContext context)
     require(check);
     const QList<Invoice> sales =
         work.includeSales ? salesDocumentsOfPeriod(context.documents, work.period) : QList<Invoice>();
-    const QList<Json> purchases =
-        work.includePurchases && work.purchases ? purchasesOfPeriod(work.purchases->rows, work.period) : QList<Json>();
+    const QList<PurchaseInvoiceMeta> purchases = work.includePurchases && work.purchases
+                                                     ? purchasesOfPeriod(work.purchases->rows, work.period)
+                                                     : QList<PurchaseInvoiceMeta>();
     if (sales.isEmpty() && (!work.includePurchases || purchases.isEmpty()))
         throw StateError(nothingIssuedText);
     if (sales.size() > maxPackageSalesDocuments)

@@ -19,13 +19,16 @@
 
 namespace tinctoria {
 
+class BackendClient;
+
 // The received invoices saved on this device, opened for one run.
 struct PackagePurchases {
     // The metadata rows of the received-invoice store.
-    QList<Json> rows;
+    QList<PurchaseInvoiceMeta> rows;
     // The received-invoice package (ZIP bytes) of the rows given, with the own payments register of those rows,
     // asking the keep-going check between its steps.
-    std::function<QCoro::Task<QByteArray>(std::function<bool()> keepGoing, QList<Json> rows)> buildPackage;
+    std::function<QCoro::Task<QByteArray>(std::function<bool()> keepGoing, QList<PurchaseInvoiceMeta> rows)>
+        buildPackage;
 };
 
 // Where a run takes what it does not build itself.
@@ -77,6 +80,10 @@ struct AccountantPackageContext {
     AccountantPackageServices services;
     AccountantPackageHost* host = nullptr;
 };
+
+// The session test and the receipt and XML downloads of the services, through the application's backend client,
+// which outlives every run.
+void useKsefProduction(AccountantPackageServices& services, BackendClient& backend);
 
 // True while the register is shown, the member is the owner and the central store's company is still the one the
 // run started for.

@@ -60,11 +60,11 @@ QList<Invoice> salesDocumentsOfPeriod(const QList<Invoice>& documents, const Dat
     return out;
 }
 
-QList<Json> purchasesOfPeriod(const QList<Json>& rows, const DateRange& period)
+QList<PurchaseInvoiceMeta> purchasesOfPeriod(const QList<PurchaseInvoiceMeta>& rows, const DateRange& period)
 {
-    QList<Json> out;
-    for (const Json& row : rows) {
-        if (inPeriod(json::textForm(json::valueOrNull(row, "issueDate")), period))
+    QList<PurchaseInvoiceMeta> out;
+    for (const PurchaseInvoiceMeta& row : rows) {
+        if (inPeriod(row.issueDate(), period))
             out.append(row);
     }
     return out;
@@ -76,11 +76,10 @@ QString salesPreviewLine(const Invoice& document)
            + formatMoney(document.grossTotal(), document.currency());
 }
 
-QString purchasePreviewLine(const Json& row)
+QString purchasePreviewLine(const PurchaseInvoiceMeta& row)
 {
-    return QStringLiteral("Zakup · ") + json::textForm(json::valueOrNull(row, "invoiceNumber")) + QStringLiteral(" · ")
-           + json::textForm(json::valueOrNull(row, "grossAmount")) + QLatin1Char(' ')
-           + json::textForm(json::valueOrNull(row, "currency"));
+    return QStringLiteral("Zakup · ") + row.invoiceNumber() + QStringLiteral(" · ") + row.grossAmount()
+           + QLatin1Char(' ') + row.currency();
 }
 
 KsefFileOutcome readKsefFile(KsefFileKind kind, const KsefFileAnswer& answer)

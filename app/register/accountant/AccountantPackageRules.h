@@ -5,6 +5,7 @@
 
 #include "base/Instant.h"
 #include "base/Json.h"
+#include "einvoicing/PurchaseInvoiceMeta.h"
 #include "invoices/model/Invoice.h"
 #include "register/DateRange.h"
 
@@ -27,12 +28,12 @@ inline constexpr qsizetype maxKsefFileBytes = 2'000'000;
 // in register order.
 QList<Invoice> salesDocumentsOfPeriod(const QList<Invoice>& documents, const DateRange& period);
 // The received-invoice metadata rows whose "issueDate" (a missing one as the empty text) lies in the period.
-QList<Json> purchasesOfPeriod(const QList<Json>& rows, const DateRange& period);
+QList<PurchaseInvoiceMeta> purchasesOfPeriod(const QList<PurchaseInvoiceMeta>& rows, const DateRange& period);
 
 // "Sprzedaż · <number> · <gross>", the gross formatted in the document's currency.
 QString salesPreviewLine(const Invoice& document);
 // "Zakup · <invoiceNumber> · <grossAmount> <currency>" from the row's metadata.
-QString purchasePreviewLine(const Json& row);
+QString purchasePreviewLine(const PurchaseInvoiceMeta& row);
 
 // One answer of the receipt ("/upo") or filed-XML ("/xml") download.
 struct KsefFileAnswer {

@@ -95,8 +95,8 @@ AccountantPackagePreviewDialog::AccountantPackagePreviewDialog(QWidget* parent, 
 void AccountantPackagePreviewDialog::render()
 {
     const QList<Invoice> sales = salesDocumentsOfPeriod(m_documents, m_work.period);
-    const QList<Json> purchases =
-        m_work.purchases ? purchasesOfPeriod(m_work.purchases->rows, m_work.period) : QList<Json>();
+    const QList<PurchaseInvoiceMeta> purchases =
+        m_work.purchases ? purchasesOfPeriod(m_work.purchases->rows, m_work.period) : QList<PurchaseInvoiceMeta>();
     m_period->setText(formatDateIso(m_work.period.start) + QStringLiteral(" — ") + formatDateIso(m_work.period.end));
     m_sales->setText(partCountText(QStringLiteral("Sprzedaż"), sales.size()));
     m_purchases->setText(partCountText(QStringLiteral("Zakupy"), purchases.size()));
@@ -112,7 +112,7 @@ void AccountantPackagePreviewDialog::render()
         }
     }
     if (m_work.includePurchases) {
-        for (const Json& row : purchases) {
+        for (const PurchaseInvoiceMeta& row : purchases) {
             m_linesLayout->addWidget(
                 textLabel(purchasePreviewLine(row), m_lines, QString(), QStringLiteral("accountant-package-line")));
         }
