@@ -8,6 +8,7 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/CentredColumn.h"
+#include "shell/ui/LayoutItems.h"
 #include "shell/ui/ModuleIcon.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/RaisedCard.h"
@@ -159,10 +160,7 @@ void AccountantPortalScreen::renderDocuments()
         const bool extends = m_shownDocuments.size() <= documents.size()
                              && std::equal(m_shownDocuments.cbegin(), m_shownDocuments.cend(), documents.cbegin());
         if (!extends) {
-            while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
+            deleteLayoutItems(m_cardsLayout);
             m_shownDocuments.clear();
         }
         const QIcon pdfIcon(QPixmap::fromImage(renderModuleIcon(QStringLiteral("pdf"), 28, true, devicePixelRatioF())));

@@ -9,6 +9,7 @@
 #include "shell/ui/CentredColumn.h"
 #include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/FormField.h"
+#include "shell/ui/LayoutItems.h"
 #include "shell/ui/RaisedCard.h"
 #include "shell/ui/TextLabel.h"
 
@@ -115,10 +116,7 @@ void AccountantAccessScreen::renderGrants()
     if (!m_grantsShown || m_shownGrants != m_state->grants()) {
         m_grantsShown = true;
         m_shownGrants = m_state->grants();
-        while (QLayoutItem* item = m_grantsLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        deleteLayoutItems(m_grantsLayout);
         int row = 0;
         for (const Json& grant : std::as_const(m_shownGrants)) {
             auto* card = new QFrame(m_grantsBox);

@@ -7,6 +7,7 @@
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/DialogFrame.h"
 #include "shell/ui/DialogResult.h"
+#include "shell/ui/LayoutItems.h"
 #include "shell/ui/TextLabel.h"
 #include "shell/ui/WrappingCheckBox.h"
 
@@ -101,10 +102,7 @@ void AccountantPackagePreviewDialog::render()
     m_sales->setText(partCountText(QStringLiteral("Sprzedaż"), sales.size()));
     m_purchases->setText(partCountText(QStringLiteral("Zakupy"), purchases.size()));
 
-    while (QLayoutItem* item = m_linesLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    deleteLayoutItems(m_linesLayout);
     if (m_work.includeSales) {
         for (const Invoice& document : sales) {
             m_linesLayout->addWidget(
