@@ -28,8 +28,6 @@ DatePickerDialog::DatePickerDialog(QWidget* parent, QDate first, QDate initial, 
     m_calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     m_calendar->setDateRange(first, last);
     m_calendar->setSelectedDate(std::clamp(initial, first, last));
-    // Month and day names in Polish, whatever the system's own locale.
-    m_calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     // Without the week numbers the Polish day names fit the dialog's width.
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -281,8 +282,16 @@ TEST_F(TestAccountantPortalScreen, ThePdfIsOfferedInTheSaveDialogUntilTheAccessI
 
 TEST_F(TestAccountantScreens, ThePeriodPickerTakesAStartThenAnEnd)
 {
+    // The months are named in Polish on a machine set to another language.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     DateRangePickerDialog picker(&m_window, QDate(2020, 1, 1), DateRange{QDate(2026, 6, 1), QDate(2026, 6, 15)},
                                  QDate(2026, 6, 15), QString());
+    QLocale::setDefault(QLocale::c());
+    picker.show();
+    auto* month = picker.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text().toLower(), QStringLiteral("czerwiec"));
+
     EXPECT_EQ(picker.range(), (DateRange{QDate(2026, 6, 1), QDate(2026, 6, 15)}));
     picker.chooseDay(QDate(2026, 3, 10));
     EXPECT_EQ(picker.range(), std::nullopt);
