@@ -2,8 +2,9 @@
 
 #include "base/Errors.h"
 #include "base/Formatting.h"
+#include "base/Utf8Text.h"
+#include "base/XmlDeclarations.h"
 
-#include <QStringDecoder>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -92,16 +93,13 @@ KsefFileOutcome readKsefFile(KsefFileKind kind, const KsefFileAnswer& answer)
             return {std::nullopt, QStringLiteral("brak zarchiwizowanego XML produkcyjnego KSeF")};
         }
     }
-    // Type declarations and entities are refused before the parser sees them, so nothing is ever expanded.
-    const QLatin1StringView bytes(answer.body.constData(), answer.body.size());
-    if (bytes.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive)
-        || bytes.contains(QLatin1String("<!ENTITY"), Qt::CaseInsensitive))
-        throw StateError(wrongRootText(kind));
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(answer.body);
-    if (decoder.hasError())
+    const std::optional<QString> text = decodeUtf8Strictly(answer.body);
+    if (!text)
         throw FormatError(QStringLiteral("XML nie jest zapisany w UTF-8."));
-    const QString root = rootLocalName(text);
+    // Type declarations and entities are refused before the parser sees them, so nothing is ever expanded.
+    if (hasXmlDeclarations(*text))
+        throw StateError(wrongRootText(kind));
+    const QString root = rootLocalName(*text);
     switch (kind) {
     case KsefFileKind::Receipt:
         if (root != u"Potwierdzenie")
