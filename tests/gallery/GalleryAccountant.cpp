@@ -12,6 +12,7 @@
 #include "register/ui/DateRangePickerDialog.h"
 #include "register/ui/accountant/AccountantAccessScreen.h"
 #include "register/ui/accountant/AccountantPackagePreviewDialog.h"
+#include "shell/ui/ConfirmDialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -73,6 +74,25 @@ TEST_F(GalleryAccountant, GrantsScreen)
         return new AccountantAccessScreen(
             *m_backend, QStringLiteral("firma-1"), [] { return false; }, nullptr);
     });
+}
+
+TEST_F(GalleryAccountant, GrantConfirmations)
+{
+    // The owner reads what a grant allows, or what a revocation cannot undo, before anything is sent.
+    const QString email = QStringLiteral("anna.kowalczyk@biuro-rachunkowe.pl");
+    const std::optional<Instant> endDay = Instant::fromLocalFields(2027, 3, 19);
+    ASSERT_TRUE(endDay.has_value());
+    for (const bool enabled : {true, false}) {
+        render(enabled ? QStringLiteral("accountant-access-confirm-grant")
+                       : QStringLiteral("accountant-access-confirm-revoke"),
+               [&] {
+                   ConfirmAnswers answers;
+                   answers.confirmText = QStringLiteral("Potwierdź");
+                   return new ConfirmDialog(nullptr, QStringLiteral("accountant-access-confirm"),
+                                            AccountantAccessState::confirmTitle(enabled), QString(),
+                                            AccountantAccessState::confirmContent(email, enabled, *endDay), answers);
+               });
+    }
 }
 
 TEST_F(GalleryAccountant, PortalWithDocuments)
