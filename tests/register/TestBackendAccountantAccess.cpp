@@ -2,7 +2,8 @@
 // without a workshop of their own signs in, is routed to the portal and reads the granted workshop's issued
 // invoices and saves one's PDF; the owner revokes it and the portal's next save is refused, as are the documents
 // call of the revoked accountant, of a worker and for another workshop. Each step compares what the screens show with
-// the server's rows.
+// the server's rows. The owner's period package asks the server for each document's receipt and filed XML with the
+// session's bearer and is written as an archive that common ZIP tools open.
 
 #include "support/AccountantFixtures.h"
 #include "support/FakeFileDialogs.h"
@@ -12,6 +13,9 @@
 
 #include "base/Clock.h"
 #include "base/Formatting.h"
+#include "documents/ZipFiles.h"
+#include "documents/pdf/InvoicePdf.h"
+#include "register/accountant/AccountantPackage.h"
 #include "register/ui/AccountantPortalScreen.h"
 #include "register/ui/accountant/AccountantAccessScreen.h"
 #include "root/ui/MainApp.h"
@@ -20,7 +24,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -200,6 +206,86 @@ TEST_F(TestBackendAccountantAccess, TheOwnerGrantsTheAccountantReadsAndSavesThen
     EXPECT_EQ(documentsAs(desk, otherCompany), refusal);
     AppStore& workerDesk = openDevice(worker, QStringLiteral("worker.json"));
     EXPECT_EQ(documentsAs(workerDesk, m_companyId), refusal);
+}
+
+// The preview is accepted as it opens: the period is the register's.
+class AcceptingPackageHost : public AccountantPackageHost {
+public:
+    QCoro::Task<bool> showPackagePreview(AccountantPackageWork&, QList<Invoice>) override { co_return true; }
+    void showSnack(const QString& text) override { snacks.append(text); }
+    QStringList snacks;
+};
+
+TEST_F(TestBackendAccountantAccess, ThePeriodPackageAsksTheServerForEachDocumentsFilesAndOpensInZipTools)
+{
+    const Invoice first = documentOf(m_companyId, QStringLiteral("FV/0001/2026"));
+    const Invoice second = documentOf(m_companyId, QStringLiteral("FV/0002/2026"));
+    issue(m_companyId, first);
+    issue(m_companyId, second);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    AcceptingPackageHost host;
+    AppStore* store = m_device;
+    AccountantPackageContext context;
+    context.registerShown = [] { return true; };
+    context.memberRole = [store] { return store->data().memberRole; };
+    context.currentCompanyId = [store] { return store->data().companyId; };
+    context.invoiceStoreCompanyId = m_companyId;
+    context.documents = {first, second};
+    const QDate today = Clock::nowLocal().toDateTime().date();
+    context.periodFilter = DateRange{today, today};
+    context.host = &host;
+    context.services.invoicePdf = &buildInvoicePdf;
+    // The summary's own builder is not under test here: one line per document, in the run's order.
+    context.services.salesRegisterCsv = [](const QList<Invoice>& documents) {
+        QStringList numbers;
+        for (const Invoice& document : documents)
+            numbers.append(document.number);
+        return numbers.join(QStringLiteral("\r\n"));
+    };
+    useKsefProduction(context.services, store->backend());
+    context.services.saveFile = [&folder](const QString& name, const QByteArray& bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+
+    ASSERT_EQ(test::thrownMessage([&] { test::runTask(buildAccountantPackage(context)); }),
+              QStringLiteral("<no error>"));
+    ASSERT_EQ(host.snacks.size(), 1);
+    const QString path = host.snacks.first().mid(QStringLiteral("Zapisano paczkę: ").size());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << path.toStdString();
+    const ArchiveEntries entries = readZipFiles(written.readAll());
+    EXPECT_EQ(entries.names(),
+              (QStringList{QStringLiteral("Sprzedaz/zestawienie.csv"), QStringLiteral("Sprzedaz/dokument_1.pdf"),
+                           QStringLiteral("Sprzedaz/dokument_2.pdf"), QStringLiteral("manifest.json"),
+                           QStringLiteral("CZYTAJ.txt")}));
+    Json manifest;
+    for (const ArchiveEntries::Entry& entry : entries.entries()) {
+        if (entry.first.endsWith(u".pdf")) {
+            EXPECT_TRUE(entry.second.startsWith("%PDF")) << entry.first.toStdString();
+        }
+        if (entry.first == u"manifest.json")
+            manifest = json::parse(entry.second);
+    }
+    // Neither document was sent to KSeF: the server has no receipt and no filed XML of either, and says so.
+    ASSERT_EQ(manifest.value("documents", Json()).size(), 2u) << manifest.dump();
+    EXPECT_EQ(manifest.at("environment"), "PROD");
+    for (const Json& document : manifest.at("documents")) {
+        EXPECT_EQ(document.at("upo"), "UPO niedostępne (HTTP 404)");
+        EXPECT_EQ(document.at("xml"), "brak zarchiwizowanego XML produkcyjnego KSeF");
+    }
+
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    ASSERT_FALSE(unzip.isEmpty()) << "unzip is not installed (scripts/install-deps)";
+    QProcess tool;
+    tool.start(unzip, {QStringLiteral("-t"), path});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardOutput().toStdString();
 }
 
 } // namespace
