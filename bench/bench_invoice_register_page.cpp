@@ -170,7 +170,7 @@ const std::vector<ViewCase>& viewCases()
             {"search-buyer", [](RegisterView& v) { v.search = QStringLiteral("żak"); }},
             {"period",
              [](RegisterView& v) {
-                 v.period = RegisterPeriod{QDate(2025, 3, 1), QDate(2025, 3, 31)};
+                 v.period = DateRange{QDate(2025, 3, 1), QDate(2025, 3, 31)};
              }},
             {"overdue", [](RegisterView& v) { v.filter = QStringLiteral("Po terminie"); }},
             {"partly-paid", [](RegisterView& v) { v.filter = QStringLiteral("Częściowo opłacone"); }},

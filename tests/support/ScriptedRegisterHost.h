@@ -19,14 +19,14 @@ public:
     std::function<std::optional<Invoice>(const InvoiceEditorInputs&)> editor = [](const InvoiceEditorInputs&) {
         return std::optional<Invoice>();
     };
-    std::optional<RegisterPeriod> pickedRange;
+    std::optional<DateRange> pickedRange;
     int chooserShown = 0;
     QList<QList<Order>> offeredOrders;
     QList<InvoiceEditorInputs> editorsShown;
     // What each date-range picker was opened with: the first day, the preset and the last day.
     struct RangeAsked {
         QDate first;
-        std::optional<RegisterPeriod> initial;
+        std::optional<DateRange> initial;
         QDate last;
     };
     QList<RangeAsked> rangesAsked;
@@ -48,8 +48,8 @@ public:
         editorsShown.append(inputs);
         co_return editor(inputs);
     }
-    QCoro::Task<std::optional<RegisterPeriod>> pickDateRange(QDate first, std::optional<RegisterPeriod> initial,
-                                                             QDate last) override
+    QCoro::Task<std::optional<DateRange>> pickDateRange(QDate first, std::optional<DateRange> initial,
+                                                        QDate last) override
     {
         rangesAsked.append({first, initial, last});
         co_return pickedRange;
