@@ -1,0 +1,42 @@
+#pragma once
+// Received invoices for the benchmarks: metadata rows of distinct KSeF numbers from five sellers, a fifth of them in
+// EUR.
+
+#include "einvoicing/PurchaseInvoiceMeta.h"
+
+#include <QList>
+#include <QString>
+
+namespace tinctoria::bench {
+
+inline QString purchaseNumber(int i)
+{
+    return QStringLiteral("5261041727-202503%1-4F2A9C%2-3D")
+        .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+        .arg(i, 6, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+inline QList<PurchaseInvoiceMeta> purchaseRows(int count)
+{
+    static const char* sellers[] = {"Łódź Farby Sp. z o.o.", "Proszki Kraków", "Hurtownia Metali Wrocław",
+                                    "Zawieszki Poznań", "Pulverlack GmbH"};
+    QList<PurchaseInvoiceMeta> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString gross = QStringLiteral("%1.%2").arg(100 + i * 7 % 9000).arg(i % 100, 2, 10, QLatin1Char('0'));
+        rows.append(PurchaseInvoiceMeta::fromJson(
+            {{"ksefNumber", purchaseNumber(i).toStdString()},
+             {"invoiceNumber", QStringLiteral("FV/%1/03/2025").arg(i).toStdString()},
+             {"issueDate", QStringLiteral("2025-03-%1").arg(i % 20 + 1, 2, 10, QLatin1Char('0')).toStdString()},
+             {"seller", sellers[i % 5]},
+             {"sellerNip", "5261041727"},
+             {"netAmount", gross.toStdString()},
+             {"vatAmount", "0.00"},
+             {"grossAmount", gross.toStdString()},
+             {"currency", i % 5 == 4 ? "EUR" : "PLN"}}));
+    }
+    return rows;
+}
+
+} // namespace tinctoria::bench
