@@ -1,6 +1,6 @@
 // The accountant's hand-over: the PDF preview of a received invoice of 200 lines (goal: within 150 ms), the package
 // of 50 received invoices of 20 lines each (goal: within 2 s) and the three CSV registers of 10,000 rows each
-// (goal: each within 200 ms).
+// (goal: each within 200 ms); beside them the archive alone at its 60,000,000-byte cap.
 
 #include "support/FaXmlFixture.h"
 #include "support/InvoiceFixtures.h"
@@ -12,6 +12,7 @@
 #include "purchases/PurchaseInvoiceStore.h"
 #include "purchases/PurchaseMetadataCsv.h"
 #include "purchases/PurchasePaymentStore.h"
+#include "purchases/package/CappedZipWriter.h"
 #include "purchases/package/PurchaseInvoicesPackage.h"
 
 #include "BenchSupport.h"
@@ -103,6 +104,20 @@ void packageOfFifty(benchmark::State& run)
     run.counters["bytes"] = double(bytes);
 }
 BENCHMARK(packageOfFifty)->Unit(benchmark::kMillisecond);
+
+// The archive at its cap: thirty XML documents of 2,000,000 bytes each, deflated and hashed.
+void archiveAtTheCap(benchmark::State& run)
+{
+    const QByteArray document = invoiceOfLines(10000).left(2'000'000);
+    for (auto _ : run) {
+        CappedZipWriter zip(QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
+        for (int i = 0; zip.totalBytes() + document.size() <= CappedZipWriter::maxTotalBytes; ++i)
+            zip.add(QStringLiteral("XML/%1.xml").arg(i), document);
+        benchmark::DoNotOptimize(zip.finish().size());
+    }
+    run.counters["entryBytes"] = double(document.size());
+}
+BENCHMARK(archiveAtTheCap)->Unit(benchmark::kMillisecond);
 
 void purchaseListCsv(benchmark::State& run)
 {
