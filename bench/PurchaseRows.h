@@ -1,8 +1,13 @@
 #pragma once
 // Received invoices for the benchmarks: metadata rows of distinct KSeF numbers from five sellers, a fifth of them in
-// EUR.
+// EUR, and an own-payments file for them.
 
+#include "base/Json.h"
 #include "einvoicing/PurchaseInvoiceMeta.h"
+#include "purchases/PurchasePaymentStore.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QList>
 #include <QString>
@@ -37,6 +42,36 @@ inline QList<PurchaseInvoiceMeta> purchaseRows(int count)
              {"currency", i % 5 == 4 ? "EUR" : "PLN"}}));
     }
     return rows;
+}
+
+// payments.json with a stored basis for every third document and a payment for every ninth.
+inline void writePurchasePayments(const PurchasePaymentStore& store, const QList<PurchaseInvoiceMeta>& rows)
+{
+    Json events = Json::object();
+    Json documents = Json::object();
+    for (int i = 0; i < rows.size(); i += 3) {
+        const PurchaseInvoiceMeta& row = rows[i];
+        const PurchasePaymentBasis basis = PurchasePaymentBasis::init(
+            row.grossAmount(), row.currency(), QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
+        documents[row.ksefNumber().toStdString()] = basis.toJson();
+        if (i % 9 == 0) {
+            PurchasePaymentEntry::Fields f;
+            f.id = QStringLiteral("6f1c2b3a-4d5e-4f60-8a7b-%1").arg(i, 12, 10, QLatin1Char('0'));
+            f.kind = QStringLiteral("payment");
+            f.amount = QStringLiteral("50.00");
+            f.paidOn = QStringLiteral("2025-03-12");
+            f.basis = basis;
+            events[row.ksefNumber().toStdString()] = Json::array({PurchasePaymentEntry::create(f).toEventRow()});
+        }
+    }
+    const Json file = {{"scope", store.scopeKey().toStdString()},
+                       {"events", events},
+                       {"pending", Json::object()},
+                       {"documents", documents}};
+    QDir().mkpath(store.folder());
+    QFile out(store.file());
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(json::dump(file));
 }
 
 } // namespace tinctoria::bench

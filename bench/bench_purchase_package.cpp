@@ -65,9 +65,10 @@ struct Stores {
         Clock::setFixed(*Instant::fromLocalFields(2025, 3, 20, 10));
         invoices = std::make_shared<PurchaseInvoiceStore>(dir.path(), company, nip);
         payments = std::make_shared<PurchasePaymentStore>(dir.path(), company, nip);
+        rows = bench::purchaseRows(count);
+        bench::writePurchasePayments(*payments, rows);
         test::runTask(invoices->load());
         test::runTask(payments->load());
-        rows = bench::purchaseRows(count);
         test::runTask(invoices->putRows(rows));
     }
     ~Stores() { Clock::setFixed(std::nullopt); }
@@ -127,6 +128,7 @@ void purchaseListCsv(benchmark::State& run)
 }
 BENCHMARK(purchaseListCsv)->Unit(benchmark::kMillisecond);
 
+// Every third document with a stored basis and every ninth with a payment.
 void ownPaymentsCsv(benchmark::State& run)
 {
     Stores stores(10'000);

@@ -26,36 +26,6 @@ constexpr int documentCount = 10'000;
 const QString company = QStringLiteral("firma-bench");
 const QString nip = QStringLiteral("7792389217");
 
-// payments.json with a stored basis for every third document and a payment for every ninth.
-void writePayments(const PurchasePaymentStore& store, const QList<PurchaseInvoiceMeta>& rows)
-{
-    Json events = Json::object();
-    Json documents = Json::object();
-    for (int i = 0; i < rows.size(); i += 3) {
-        const PurchaseInvoiceMeta& row = rows[i];
-        const PurchasePaymentBasis basis = PurchasePaymentBasis::init(
-            row.grossAmount(), row.currency(), QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
-        documents[row.ksefNumber().toStdString()] = basis.toJson();
-        if (i % 9 == 0) {
-            PurchasePaymentEntry::Fields f;
-            f.id = QStringLiteral("6f1c2b3a-4d5e-4f60-8a7b-%1").arg(i, 12, 10, QLatin1Char('0'));
-            f.kind = QStringLiteral("payment");
-            f.amount = QStringLiteral("50.00");
-            f.paidOn = QStringLiteral("2025-03-12");
-            f.basis = basis;
-            events[row.ksefNumber().toStdString()] = Json::array({PurchasePaymentEntry::create(f).toEventRow()});
-        }
-    }
-    const Json file = {{"scope", store.scopeKey().toStdString()},
-                       {"events", events},
-                       {"pending", Json::object()},
-                       {"documents", documents}};
-    QDir().mkpath(store.folder());
-    QFile out(store.file());
-    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    out.write(json::dump(file));
-}
-
 struct Workshop {
     QTemporaryDir dir;
     std::shared_ptr<PurchaseInvoiceStore> invoices;
@@ -70,7 +40,7 @@ struct Workshop {
         test::runTask(invoices->load());
         const QList<PurchaseInvoiceMeta> rows = bench::purchaseRows(documentCount);
         test::runTask(invoices->putRows(rows));
-        writePayments(*payments, rows);
+        bench::writePurchasePayments(*payments, rows);
         test::runTask(payments->load());
         PurchasesState::Inputs inputs;
         inputs.invoices = invoices;
