@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -175,9 +176,11 @@ QByteArray Database::utf8Value(const QSqlQuery& query, int column)
 {
     // The driver's value() decodes a text into UTF-16, and the answer would be encoded back into UTF-8 for the
     // client: for a body of tens of megabytes that was most of the work of a large read. The bytes PostgreSQL sent
-    // (in the connection's UTF-8) are the body as it is.
+    // (in the connection's UTF-8) are the body as it is. The PostgreSQL driver's result handle is its PGresult (the
+    // metatype spells it by the struct's own name, "pg_result*", so the driver is asked instead of the name).
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "PGresult*") == 0) {
+    const QSqlDriver* driver = query.driver();
+    if (handle.isValid() && driver && driver->dbmsType() == QSqlDriver::PostgreSQL) {
         const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
         // A result fetched row by row holds only the current row; a whole one holds every row.
         const int row = result && PQntuples(result) == 1 ? 0 : query.at();
