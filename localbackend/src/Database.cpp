@@ -215,8 +215,12 @@ Database::Outcome Database::outcomeOf(QSqlQuery& query)
 
 Database::Outcome Database::run(const QString& statement, const nlohmann::ordered_json& params)
 {
-    QSqlQuery& query = exec(QStringLiteral("select ok, row_count, body, sql_state, message, detail, hint "
-                                           "from localbackend.run(?, ?::json)"),
+    // Called in the select list rather than the from list: a function in the from list hands its row over through
+    // a tuple store, which writes an answer larger than the sort memory to a temporary file and reads it back.
+    // The subquery is kept apart (offset 0), so the function runs once and not once per column.
+    QSqlQuery& query = exec(QStringLiteral("select (r).ok, (r).row_count, (r).body, (r).sql_state, (r).message, "
+                                           "(r).detail, (r).hint from (select localbackend.run(?, ?::json) as r "
+                                           "offset 0) as called"),
                             {statement, QString::fromStdString(params.dump())});
     return outcomeOf(query);
 }
