@@ -369,4 +369,47 @@ QCoro::Task<void> PurchaseInvoiceStore::setMark(QString ksefNumber, PurchaseInvo
     }
 }
 
+QCoro::Task<void> PurchaseInvoiceStore::resolveConflict(QString ksefNumber, bool useServer)
+{
+    requireLoaded();
+    const auto found = m_content.conflicts.constFind(ksefNumber);
+    if (found == m_content.conflicts.constEnd())
+        co_return;
+    const PurchaseInvoiceMarkRecord conflict = *found;
+    const std::optional<PurchaseInvoiceMark> previousMark =
+        m_content.marks.contains(ksefNumber) ? std::optional(m_content.marks.value(ksefNumber)) : std::nullopt;
+    const std::optional<qint64> previousRevision =
+        m_content.revisions.contains(ksefNumber) ? std::optional(m_content.revisions.value(ksefNumber)) : std::nullopt;
+    const bool wasPending = m_content.pending.contains(ksefNumber);
+    if (useServer) {
+        m_content.marks.insert(ksefNumber, conflict.mark);
+        m_content.pending.removeAll(ksefNumber);
+    }
+    m_content.revisions.insert(ksefNumber, conflict.revision);
+    m_content.conflicts.remove(ksefNumber);
+    notify();
+    QPointer<PurchaseInvoiceStore> self(this);
+    try {
+        QCoro::Task<void> saving = save();
+        co_await std::move(saving);
+    } catch (...) {
+        if (self) {
+            PurchaseIndexContent& content = self->m_content;
+            if (previousMark)
+                content.marks.insert(ksefNumber, *previousMark);
+            else
+                content.marks.remove(ksefNumber);
+            if (previousRevision)
+                content.revisions.insert(ksefNumber, *previousRevision);
+            else
+                content.revisions.remove(ksefNumber);
+            if (wasPending && !content.pending.contains(ksefNumber))
+                content.pending.append(ksefNumber);
+            content.conflicts.insert(ksefNumber, conflict);
+            self->notify();
+        }
+        throw;
+    }
+}
+
 } // namespace tinctoria

@@ -87,6 +87,10 @@ public:
     // Stores an own mark: "Nie znaleziono faktury." for an unknown number, "Notatka może mieć do 1000 znaków." for
     // a longer note; an equal mark writes nothing; a failed save puts the previous mark back.
     QCoro::Task<void> setMark(QString ksefNumber, PurchaseInvoiceMark mark);
+    // Settles a mark conflict of the number (nothing without one): with `useServer` the server's mark replaces the
+    // device's and is no longer waiting to be sent; otherwise the device's mark stays waiting, now based on the
+    // server's revision. A failed save puts the mark, revision, waiting state and conflict back.
+    QCoro::Task<void> resolveConflict(QString ksefNumber, bool useServer);
     // The stored mark or the default one.
     PurchaseInvoiceMark markOf(const QString& ksefNumber) const;
     // Whether a mark is stored for the number (a document without one counts as new).

@@ -91,23 +91,9 @@ QCoro::Task<void> PurchasesState::loadStores()
         QCoro::Task<void> loadingPayments = payments->load();
         co_await std::move(loadingPayments);
         // The terms of every document whose XML is on the device, so deadlines show before anything is opened.
-        const QList<QString> numbers = invoices->rows().keys();
-        for (const QString& number : numbers) {
-            if (!self || !self->mayContinue())
-                break;
-            try {
-                QCoro::Task<std::optional<std::pair<QByteArray, FaXmlInvoice>>> reading =
-                    invoices->readXmlDocument(number);
-                const std::optional<std::pair<QByteArray, FaXmlInvoice>> document = co_await std::move(reading);
-                if (!self || !document || !invoices->rows().contains(number))
-                    continue;
-                QCoro::Task<void> keeping = self->keepParsed(invoices->rows().at(number), document->second);
-                co_await std::move(keeping);
-            } catch (...) {
-                if (self)
-                    self->m_warningText = QStringLiteral(
-                        "Nie ustalono terminów lub podstaw rozliczenia części dokumentów. Sprawdź ich XML.");
-            }
+        if (self) {
+            QCoro::Task<void> deriving = self->derivePaymentTerms();
+            co_await std::move(deriving);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -118,6 +104,29 @@ QCoro::Task<void> PurchasesState::loadStores()
         self->m_errorText = purchasesErrorText(failure);
     self->m_loading = false;
     self->rebuild();
+}
+
+QCoro::Task<void> PurchasesState::derivePaymentTerms()
+{
+    QPointer<PurchasesState> self(this);
+    const std::shared_ptr<PurchaseInvoiceStore> invoices = m_inputs.invoices;
+    const QList<QString> numbers = invoices->rows().keys();
+    for (const QString& number : numbers) {
+        if (!self || !self->mayContinue())
+            break;
+        try {
+            QCoro::Task<std::optional<std::pair<QByteArray, FaXmlInvoice>>> reading = invoices->readXmlDocument(number);
+            const std::optional<std::pair<QByteArray, FaXmlInvoice>> document = co_await std::move(reading);
+            if (!self || !document || !invoices->rows().contains(number))
+                continue;
+            QCoro::Task<void> keeping = self->keepParsed(invoices->rows().at(number), document->second);
+            co_await std::move(keeping);
+        } catch (...) {
+            if (self)
+                self->m_warningText =
+                    QStringLiteral("Nie ustalono terminów lub podstaw rozliczenia części dokumentów. Sprawdź ich XML.");
+        }
+    }
 }
 
 QCoro::Task<void> PurchasesState::keepParsed(const PurchaseInvoiceMeta& row, const FaXmlInvoice& invoice)

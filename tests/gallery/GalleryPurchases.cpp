@@ -9,9 +9,14 @@
 #include "purchases/PurchasePaymentStore.h"
 #include "purchases/PurchaseStores.h"
 #include "purchases/PurchasesTabState.h"
+#include "purchases/ui/PurchaseBulkMarkDialog.h"
+#include "purchases/ui/PurchaseMarkDialog.h"
+#include "purchases/ui/PurchaseMarksConflictDialog.h"
 #include "purchases/ui/PurchasePeriodDialog.h"
+#include "purchases/ui/PurchasePreviewPlaceholder.h"
 #include "purchases/ui/PurchasesScreen.h"
 #include "purchases/ui/PurchasesTab.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "sync/ApplicationSupportFolder.h"
 
 namespace tinctoria::test {
@@ -146,6 +151,51 @@ TEST_F(GalleryPurchases, PeriodDialog)
     render(QStringLiteral("purchases-period-dialog"), [] {
         return new PurchasePeriodDialog(nullptr, QDate(2020, 1, 1), QDate(2025, 3, 20), QDate(2025, 3, 1),
                                         QDate(2025, 3, 20));
+    });
+}
+
+TEST_F(GalleryPurchases, BulkMarkDialog)
+{
+    render(QStringLiteral("purchases-bulk-mark-dialog"),
+           [] { return purchaseBulkMarkDialog(nullptr, 3, PurchaseStatus::accountant); });
+}
+
+TEST_F(GalleryPurchases, MarksConflictDialog)
+{
+    render(QStringLiteral("purchases-marks-conflict-dialog"), [this] {
+        return new PurchaseMarksConflictDialog(
+            nullptr, m_store.get(), [] { return true; }, QStringLiteral("FV/14/03/2025"),
+            {true, PurchaseStatus::accepted, QStringLiteral("Cena farby zgodna z ofertą.")},
+            {{true, PurchaseStatus::disputed, QString()}, 4});
+    });
+}
+
+TEST_F(GalleryPurchases, MarkDialog)
+{
+    render(QStringLiteral("purchases-mark-dialog"), [this] {
+        return new PurchaseMarkDialog(
+            nullptr, m_store.get(), [] { return true; },
+            {true, PurchaseStatus::disputed, QStringLiteral("Sprawdzić cenę proszku RAL 9005.")});
+    });
+}
+
+TEST_F(GalleryPurchases, PreviewPage)
+{
+    fillArchive();
+    PurchasesState::Inputs inputs;
+    inputs.invoices = m_stores.invoices;
+    inputs.payments = m_stores.payments;
+    inputs.hasAccess = [] { return true; };
+    inputs.store = m_store.get();
+    PurchasesState state(inputs);
+    const QString number = m_numbers[0];
+    const std::optional<std::pair<QByteArray, FaXmlInvoice>> document =
+        runTask(m_stores.invoices->readXmlDocument(number));
+    ASSERT_TRUE(document);
+    runTask(
+        m_stores.invoices->setMark(number, {true, PurchaseStatus::accepted, QStringLiteral("Zgodne z zamówieniem.")}));
+    render(QStringLiteral("purchases-preview"), [&] {
+        return new PurchasePreviewPlaceholder(nullptr, state, {false, number, document->first, document->second});
     });
 }
 

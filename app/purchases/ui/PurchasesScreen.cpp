@@ -5,11 +5,15 @@
 #include "base/StartDetached.h"
 #include "einvoicing/FaXmlLabels.h"
 #include "purchases/PurchaseInvoiceStore.h"
+#include "purchases/ui/PurchaseBulkMarkDialog.h"
+#include "purchases/ui/PurchaseMarksConflictDialog.h"
 #include "purchases/ui/PurchasePeriodDialog.h"
+#include "purchases/ui/PurchasePreviewPlaceholder.h"
 #include "purchases/ui/PurchaseRowTile.h"
 #include "purchases/ui/PurchaseTableRow.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/FillWhileHidden.h"
 #include "shell/ui/GrowOnScroll.h"
 #include "shell/ui/ModuleIcon.h"
@@ -19,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -144,6 +149,7 @@ PurchasesScreen::PurchasesScreen(PurchasesState::Inputs inputs, QWidget* parent)
     outer->addWidget(m_scroll);
 
     connect(m_state, &PurchasesState::changed, this, &PurchasesScreen::render);
+    setPrompts();
     growOnScroll(
         *m_scroll, *this, [this] { return m_shown < m_listed.rows.size(); },
         [this] { showRows(int(std::min<qsizetype>(m_listed.rows.size(), m_shown + rowsPerStep))); });
@@ -234,6 +240,34 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     column->addWidget(local);
     m_warning = textLine(QStringLiteral("purchases-warning"), parent, QStringLiteral("error"));
     column->addWidget(m_warning);
+
+    WrapLayout* selection = nullptr;
+    m_selectionRow = wrapRow(parent, selection);
+    m_selectionRow->setObjectName(QStringLiteral("purchases-selection"));
+    m_selectVisible = new QPushButton(QStringLiteral("Zaznacz widoczne"), m_selectionRow);
+    m_selectVisible->setObjectName(QStringLiteral("purchases-select-visible"));
+    m_selectVisible->setProperty("variant", QStringLiteral("text"));
+    connect(m_selectVisible, &QPushButton::clicked, m_state, &PurchasesState::selectVisible);
+    selection->addWidget(m_selectVisible);
+    m_clearSelection = new QPushButton(QStringLiteral("Wyczyść zaznaczenie"), m_selectionRow);
+    m_clearSelection->setObjectName(QStringLiteral("purchases-clear-selection"));
+    m_clearSelection->setProperty("variant", QStringLiteral("text"));
+    connect(m_clearSelection, &QPushButton::clicked, m_state, &PurchasesState::clearSelection);
+    selection->addWidget(m_clearSelection);
+    m_markSelected = new QPushButton(m_selectionRow);
+    m_markSelected->setObjectName(QStringLiteral("purchases-mark-selected"));
+    m_markSelected->setToolTip(QStringLiteral("Zmień oznaczenie zaznaczonych faktur"));
+    auto* marks = new QMenu(m_markSelected);
+    marks->setObjectName(QStringLiteral("purchases-mark-menu"));
+    for (const PurchaseStatus status : allValues<PurchaseStatus>()) {
+        QAction* action = marks->addAction(purchaseStatusLabel(status));
+        action->setObjectName(QStringLiteral("purchases-mark-") + name(status));
+        connect(action, &QAction::triggered, this,
+                [this, status] { startDetached(m_state->bulkMark(m_state->visibleSelected(), status), m_state); });
+    }
+    m_markSelected->setMenu(marks);
+    selection->addWidget(m_markSelected);
+    column->addWidget(m_selectionRow);
 
     m_paymentFilter = new QComboBox(parent);
     m_paymentFilter->setObjectName(QStringLiteral("purchases-payment-filter"));
@@ -329,6 +363,15 @@ void PurchasesScreen::renderHeader(const PurchaseListSummary& summary)
         QStringLiteral("Widoczne zapisane faktury: %1 · Nowe: %2").arg(m_listed.rows.size()).arg(summary.newCount));
     m_warning->setVisible(m_state->warningText().has_value());
     m_warning->setText(m_state->warningText().value_or(QString()));
+    m_selectionRow->setVisible(!m_listed.rows.isEmpty());
+    m_selectVisible->setEnabled(!busy);
+    m_clearSelection->setEnabled(!busy);
+    qsizetype selected = 0;
+    for (const PurchaseInvoiceMeta& row : std::as_const(m_listed.rows))
+        selected += m_state->selection().contains(row.ksefNumber()) ? 1 : 0;
+    m_markSelected->setVisible(selected > 0);
+    m_markSelected->setEnabled(!busy);
+    m_markSelected->setText(QStringLiteral("Oznacz zaznaczone (%1)").arg(selected));
 
     clearLayout(m_ownRegisterLines);
     for (const PurchaseListSummary::OwnRegister& line : summary.ownRegister) {
@@ -420,6 +463,35 @@ void PurchasesScreen::pickPeriod()
             self->m_state->selectRange(range->first, range->second);
     };
     startDetached(picking(self), this);
+}
+
+void PurchasesScreen::setPrompts()
+{
+    QPointer<PurchasesScreen> self(this);
+    PurchasesState::Prompts prompts;
+    prompts.confirmBulkMark = [self](int count, PurchaseStatus status) -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        QCoro::Task<bool> asking = askToConfirm(purchaseBulkMarkDialog(self, count, status));
+        co_return co_await std::move(asking);
+    };
+    prompts.compareMarks = [self](PurchaseInvoiceMeta document, PurchaseInvoiceMark device,
+                                  PurchaseInvoiceMarkRecord server) -> QCoro::Task<std::optional<bool>> {
+        if (!self)
+            co_return std::nullopt;
+        const QPointer<PurchasesState> state = self->m_state;
+        QCoro::Task<std::optional<bool>> asking = askPurchaseMarksConflict(
+            self, state->inputs().store, [state] { return state && state->hasAccess(); }, document.invoiceNumber(),
+            device, server);
+        co_return co_await std::move(asking);
+    };
+    prompts.openPage = [self](PurchaseDocumentPage page) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        QCoro::Task<void> showing = showPurchaseDocumentPage(self->window(), *self->m_state, std::move(page));
+        co_await std::move(showing);
+    };
+    m_state->setPrompts(std::move(prompts));
 }
 
 } // namespace tinctoria

@@ -49,6 +49,7 @@ private:
     void renderList(bool fromTop);
     void showRows(int count);
     void pickPeriod();
+    void setPrompts();
 
     PurchasesState* m_state;
     PurchaseVisibleList m_listed;
@@ -68,6 +69,10 @@ private:
     QComboBox* m_statusFilter = nullptr;
     QLabel* m_count = nullptr;
     QLabel* m_warning = nullptr;
+    QWidget* m_selectionRow = nullptr;
+    QPushButton* m_selectVisible = nullptr;
+    QPushButton* m_clearSelection = nullptr;
+    QPushButton* m_markSelected = nullptr;
     QComboBox* m_paymentFilter = nullptr;
     QWidget* m_ownRegister = nullptr;
     QVBoxLayout* m_ownRegisterLines = nullptr;
