@@ -15,11 +15,13 @@
 #include "shell/ui/WrapLayout.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -27,6 +29,7 @@ namespace tinctoria {
 namespace {
 
 constexpr int maxColumnWidth = 1050;
+constexpr int wideFrom = 640;
 
 QLabel* paymentText(const QString& text, const QString& name, QWidget* parent, const QString& role = {})
 {
@@ -102,9 +105,42 @@ PurchasePaymentsScreen::PurchasePaymentsScreen(QWidget* window, PurchasePayments
     m_balanceCard = new QFrame(m_content);
     m_balanceCard->setObjectName(QStringLiteral("purchase-payments-balance"));
     m_balanceCard->setProperty("card", true);
-    m_balanceLayout = new QVBoxLayout(m_balanceCard);
-    m_balanceLayout->setContentsMargins(16, 14, 16, 14);
-    m_balanceLayout->setSpacing(10);
+    auto* balanceLayout = new QVBoxLayout(m_balanceCard);
+    balanceLayout->setContentsMargins(16, 14, 16, 14);
+    balanceLayout->setSpacing(10);
+    m_balanceStatus = paymentText(QString(), QStringLiteral("purchase-payments-balance-status"), m_balanceCard,
+                                  QStringLiteral("headline"));
+    balanceLayout->addWidget(m_balanceStatus);
+    auto* figures = new QWidget(m_balanceCard);
+    m_figures = new QGridLayout(figures);
+    m_figures->setContentsMargins(0, 0, 0, 0);
+    m_figures->setHorizontalSpacing(24);
+    m_figures->setVerticalSpacing(2);
+    const QList<std::pair<QString, QString>> captions{
+        {QStringLiteral("Kwota dokumentu (P_15)"), QStringLiteral("gross")},
+        {QStringLiteral("Rozliczono (zapłaty − zwroty)"), QStringLiteral("settled")},
+        {QStringLiteral("Do zapłaty"), QStringLiteral("due")},
+        {QStringLiteral("Do odzyskania"), QStringLiteral("recover")}};
+    for (const auto& [caption, key] : captions) {
+        QLabel* title = paymentText(caption, {}, figures, QStringLiteral("fieldLabel"));
+        title->setWordWrap(false);
+        m_figureTitles.append(title);
+        QLabel* value = paymentText(QString(), QStringLiteral("purchase-payments-") + key, figures);
+        value->setWordWrap(false);
+        m_figureValues.append(value);
+    }
+    placeFigures();
+    balanceLayout->addWidget(figures);
+    m_dueDate = paymentText(QString(), QStringLiteral("purchase-payments-due-date"), m_balanceCard);
+    balanceLayout->addWidget(m_dueDate);
+    m_badgeRow = new QHBoxLayout;
+    m_badgeRow->setContentsMargins(0, 0, 0, 0);
+    balanceLayout->addLayout(m_badgeRow);
+    balanceLayout->addWidget(
+        paymentText(QStringLiteral("Saldo obejmuje wyłącznie wpisy potwierdzone w tym rejestrze, także kompensaty. "
+                                   "Korekty rozliczasz osobno; aplikacja nie łączy automatycznie sald różnych "
+                                   "faktur."),
+                    {}, m_balanceCard, QStringLiteral("secondary")));
     column->addWidget(m_balanceCard);
 
     auto* helpToggle = pageButton(QStringLiteral("Jak rozliczać zaliczki, korekty i terminy?"),
@@ -164,6 +200,37 @@ PurchasePaymentsScreen::PurchasePaymentsScreen(QWidget* window, PurchasePayments
 
 PurchasePaymentsScreen::~PurchasePaymentsScreen() { m_state->dispose(); }
 
+void PurchasePaymentsScreen::resizeEvent(QResizeEvent* event)
+{
+    OverlayPage::resizeEvent(event);
+    if ((width() >= wideFrom) != m_wide) {
+        m_wide = width() >= wideFrom;
+        placeFigures();
+    }
+}
+
+void PurchasePaymentsScreen::placeFigures()
+{
+    // Side by side where the page has room, one under another where it has not: caption, value and a gap under
+    // each run.
+    const int perRow = m_wide ? 4 : 1;
+    for (int place = 0; place < m_figureTitles.size(); ++place) {
+        m_figures->removeWidget(m_figureTitles.at(place));
+        m_figures->removeWidget(m_figureValues.at(place));
+    }
+    for (int row = 0; row < m_figures->rowCount(); ++row)
+        m_figures->setRowMinimumHeight(row, 0);
+    for (int place = 0; place < m_figureTitles.size(); ++place) {
+        const int row = (place / perRow) * 3;
+        m_figures->addWidget(m_figureTitles.at(place), row, place % perRow);
+        m_figures->addWidget(m_figureValues.at(place), row + 1, place % perRow);
+        if (place % perRow == 0 && place + perRow < m_figureTitles.size())
+            m_figures->setRowMinimumHeight(row + 2, 10);
+    }
+    m_figures->invalidate();
+    m_figures->parentWidget()->updateGeometry();
+}
+
 void PurchasePaymentsScreen::setPrompts()
 {
     QPointer<PurchasePaymentsScreen> self(this);
@@ -214,47 +281,24 @@ void PurchasePaymentsScreen::render()
     m_addRefund->setEnabled(m_state->canAdd());
     m_reload->setEnabled(!busy);
 
-    clearPurchaseLayout(m_balanceLayout);
     m_balanceCard->setVisible(balance.has_value());
     if (balance) {
         const QString currency = balance->basis().currency();
-        m_balanceLayout->addWidget(paymentText(balance->statusText(),
-                                               QStringLiteral("purchase-payments-balance-status"), m_balanceCard,
-                                               QStringLiteral("headline")));
-        auto* pairs = new QWidget(m_balanceCard);
-        auto* wrap = new WrapLayout(24, 12, pairs);
-        wrap->setContentsMargins(0, 0, 0, 0);
-        const QList<std::tuple<QString, QString, QString>> figures{
-            {QStringLiteral("Kwota dokumentu (P_15)"), balance->basis().grossAmount(), QStringLiteral("gross")},
-            {QStringLiteral("Rozliczono (zapłaty − zwroty)"), formatMinorUnitsBig(balance->settled()),
-             QStringLiteral("settled")},
-            {QStringLiteral("Do zapłaty"), formatMinorUnitsBig(balance->amountDue()), QStringLiteral("due")},
-            {QStringLiteral("Do odzyskania"), formatMinorUnitsBig(balance->amountToRecover()),
-             QStringLiteral("recover")}};
-        for (const auto& [caption, amount, key] : figures) {
-            auto* pair = new QWidget(pairs);
-            auto* pairColumn = new QVBoxLayout(pair);
-            pairColumn->setContentsMargins(0, 0, 0, 0);
-            pairColumn->setSpacing(2);
-            pairColumn->addWidget(paymentText(caption, {}, pair, QStringLiteral("fieldLabel")));
-            pairColumn->addWidget(
-                paymentText(paymentMoney(amount, currency), QStringLiteral("purchase-payments-") + key, pair));
-            wrap->addWidget(pair);
-        }
-        m_balanceLayout->addWidget(pairs);
+        m_balanceStatus->setText(balance->statusText());
+        const QStringList amounts{balance->basis().grossAmount(), formatMinorUnitsBig(balance->settled()),
+                                  formatMinorUnitsBig(balance->amountDue()),
+                                  formatMinorUnitsBig(balance->amountToRecover())};
+        for (int i = 0; i < amounts.size(); ++i)
+            m_figureValues.at(i)->setText(paymentMoney(amounts.at(i), currency));
         const std::optional<QString>& due = balance->basis().dueDate();
-        m_balanceLayout->addWidget(paymentText(due ? QStringLiteral("Termin z XML: ") + *due
-                                                   : QStringLiteral("Brak jednoznacznego terminu w XML."),
-                                               QStringLiteral("purchase-payments-due"), m_balanceCard));
-        auto* badge = new PurchaseDeadlineBadge(
+        m_dueDate->setText(due ? QStringLiteral("Termin z XML: ") + *due
+                               : QStringLiteral("Brak jednoznacznego terminu w XML."));
+        delete m_badge;
+        m_badge = new PurchaseDeadlineBadge(
             balance->deadline(Clock::nowLocal(), m_state->inputs().invoice.isPaidPerIssuer()), due, m_balanceCard);
-        badge->setObjectName(QStringLiteral("purchase-payments-deadline"));
-        m_balanceLayout->addWidget(badge, 0, Qt::AlignLeft);
-        m_balanceLayout->addWidget(
-            paymentText(QStringLiteral("Saldo obejmuje wyłącznie wpisy potwierdzone w tym rejestrze, także kompensaty. "
-                                       "Korekty rozliczasz osobno; aplikacja nie łączy automatycznie sald różnych "
-                                       "faktur."),
-                        {}, m_balanceCard, QStringLiteral("secondary")));
+        m_badge->setObjectName(QStringLiteral("purchase-payments-deadline"));
+        m_badgeRow->addWidget(m_badge, 0, Qt::AlignLeft);
+        m_badge->show();
     }
     m_status->setVisible(m_state->statusMessage().has_value());
     m_status->setText(m_state->statusMessage().value_or(QString()));
@@ -342,6 +386,8 @@ void PurchasePaymentsScreen::renderHistory()
         cardColumn->addWidget(details);
         m_history->addWidget(card);
         m_historyCards.append(card);
+        if (m_content->isVisible())
+            card->show();
     }
 }
 

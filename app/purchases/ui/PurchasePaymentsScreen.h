@@ -6,8 +6,11 @@
 #include "purchases/PurchasePaymentsState.h"
 #include "shell/ui/OverlayPage.h"
 
+#include <QPointer>
 #include <QSet>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -24,9 +27,13 @@ public:
 
     PurchasePaymentsState& state() const { return *m_state; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
     void renderHistory();
+    void placeFigures();
     void setPrompts();
 
     PurchasePaymentsState* m_state;
@@ -37,7 +44,13 @@ private:
     QPushButton* m_addRefund;
     QPushButton* m_reload;
     QWidget* m_balanceCard;
-    QVBoxLayout* m_balanceLayout;
+    QLabel* m_balanceStatus;
+    QGridLayout* m_figures;
+    QList<QLabel*> m_figureTitles;
+    QList<QLabel*> m_figureValues;
+    QLabel* m_dueDate;
+    QHBoxLayout* m_badgeRow;
+    QPointer<QWidget> m_badge;
     QLabel* m_status;
     QLabel* m_noBasis;
     QLabel* m_pending;
@@ -46,6 +59,7 @@ private:
     QVBoxLayout* m_history;
     QList<QWidget*> m_historyCards;
     QSet<QString> m_expanded;
+    bool m_wide = false;
 };
 
 } // namespace tinctoria
