@@ -37,8 +37,10 @@ PurchasesState::PurchasesState(Inputs inputs, QObject* parent)
     m_timer.setInterval(redrawEvery);
     // Day counts of the deadlines follow the date while the screen stays open.
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_shown && m_active && hasAccess())
-            rebuild();
+        if (!m_shown || !m_active || !m_foreground || !hasAccess() || (m_prompts.onTop && !m_prompts.onTop()))
+            return;
+        rebuild();
+        startDetached(autoDownloadTick(), this);
     });
 }
 
@@ -90,6 +92,13 @@ QCoro::Task<void> PurchasesState::loadStores()
         co_await std::move(loadingInvoices);
         QCoro::Task<void> loadingPayments = payments->load();
         co_await std::move(loadingPayments);
+        if (self) {
+            // Held before it is read: a file that fails part-way leaves what was read up to there.
+            self->m_autoSync =
+                std::make_shared<PurchaseAutoSync>(invoices, self->m_inputs.client, self->m_inputs.pause);
+            QCoro::Task<void> loadingProgress = self->m_autoSync->load();
+            co_await std::move(loadingProgress);
+        }
         // The terms of every document whose XML is on the device, so deadlines show before anything is opened.
         if (self) {
             QCoro::Task<void> deriving = self->derivePaymentTerms();
@@ -104,6 +113,14 @@ QCoro::Task<void> PurchasesState::loadStores()
         self->m_errorText = purchasesErrorText(failure);
     self->m_loading = false;
     self->rebuild();
+    if (!failure && self->hasAccess()) {
+        QCoro::Task<void> syncing = self->syncMarks();
+        co_await std::move(syncing);
+        if (self) {
+            QCoro::Task<void> ticking = self->autoDownloadTick();
+            co_await std::move(ticking);
+        }
+    }
 }
 
 QCoro::Task<void> PurchasesState::derivePaymentTerms()

@@ -8,6 +8,7 @@
 #include "einvoicing/FaXmlInvoice.h"
 #include "einvoicing/PurchaseInvoiceMeta.h"
 #include "purchases/DecimalSum.h"
+#include "purchases/PurchaseAutoSync.h"
 #include "purchases/PurchaseDeadline.h"
 #include "purchases/PurchaseInvoiceMark.h"
 #include "purchases/PurchasePaymentBalance.h"
@@ -101,6 +102,8 @@ public:
             compareMarks;
         // Shows the page and completes once it is closed.
         std::function<QCoro::Task<void>(PurchaseDocumentPage page)> openPage;
+        // No dialog or page lies over the screen; unset: nothing does.
+        std::function<bool()> onTop;
     };
 
     // What the purchases tab prepared; the same objects on every build of the tab.
@@ -112,6 +115,8 @@ public:
         std::function<bool()> hasAccess;
         AppStore* store = nullptr;
         std::function<void()> openConnection;
+        // The waits of the automatic download between its requests; empty: a timer.
+        PurchaseAutoSync::Pause pause;
     };
 
     static constexpr int maxQueriesPerRun = 20;
@@ -153,6 +158,11 @@ public:
     // "Zakupy" is the register's current workspace.
     bool isActive() const noexcept { return m_active; }
     void setActive(bool active) { m_active = active; }
+    // The application is in the foreground.
+    bool isForeground() const noexcept { return m_foreground; }
+    void setForeground(bool foreground) { m_foreground = foreground; }
+    // The automatic download's state once the first load made it.
+    const std::shared_ptr<PurchaseAutoSync>& autoSync() const noexcept { return m_autoSync; }
 
     // ---- actions ----------------------------------------------------------------------------------------------
     // Loads both stores once, when the screen is made; failures become the error line.
@@ -189,6 +199,14 @@ public:
     // Opens the document's preview (payments false) or its own payments page, reading its XML from the archive or
     // downloading and archiving it first; the document counts as opened from then on.
     QCoro::Task<void> openDocument(PurchaseInvoiceMeta document, bool payments = false);
+    // What the automatic pass asks between its steps: the screen is shown, active, in the foreground and the owner
+    // still has access.
+    bool autoDownloadMayRun() const { return m_shown && m_active && m_foreground && hasAccess(); }
+    // Runs one automatic pass when everything allows it and one is due, then derives the terms of what arrived.
+    // Busy is set for the pass and cleared however it ends.
+    QCoro::Task<void> autoDownloadTick();
+    // The switch "Automatycznie pobieraj nowe zakupy", from the start of the chosen period.
+    QCoro::Task<void> setAutoDownload(bool enabled);
     // Reads every archived XML of the store's rows and keeps its settlement basis, so deadlines and payment filters
     // know the terms without opening anything. A document that cannot be read sets the warning line; the walk goes
     // on.
@@ -267,6 +285,8 @@ private:
     QSet<QString> m_selection;
     bool m_shown = true;
     bool m_active = true;
+    bool m_foreground = true;
+    std::shared_ptr<PurchaseAutoSync> m_autoSync;
     Instant m_periodFrom;
     Instant m_periodTo;
     // The period as the local calendar shows it, for comparing issue dates.

@@ -17,8 +17,11 @@
 #include "shell/ui/FillWhileHidden.h"
 #include "shell/ui/GrowOnScroll.h"
 #include "shell/ui/ModuleIcon.h"
+#include "shell/ui/OverlayPage.h"
 #include "shell/ui/WrapLayout.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +33,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -150,6 +154,12 @@ PurchasesScreen::PurchasesScreen(PurchasesState::Inputs inputs, QWidget* parent)
 
     connect(m_state, &PurchasesState::changed, this, &PurchasesScreen::render);
     setPrompts();
+    // In the foreground from the start, as the screen is opened by the user; the application tells every change.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        m_state->setForeground(state == Qt::ApplicationActive);
+        if (state == Qt::ApplicationActive)
+            cameIntoView();
+    });
     growOnScroll(
         *m_scroll, *this, [this] { return m_shown < m_listed.rows.size(); },
         [this] { showRows(int(std::min<qsizetype>(m_listed.rows.size(), m_shown + rowsPerStep))); });
@@ -179,6 +189,7 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     m_nipLine->setText(QStringLiteral("Faktury wystawione na NIP ") + m_state->invoiceStore().nip());
     environmentRow->addWidget(m_nipLine, 1);
     column->addWidget(environment);
+    buildAutoDownload(column);
 
     m_search = new QLineEdit(parent);
     m_search->setObjectName(QStringLiteral("purchases-search"));
@@ -310,10 +321,98 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     column->addWidget(m_error);
 }
 
+void PurchasesScreen::buildAutoDownload(QVBoxLayout* column)
+{
+    QWidget* parent = column->parentWidget();
+    m_autoBox = new QWidget(parent);
+    m_autoBox->setObjectName(QStringLiteral("purchases-auto"));
+    auto* autoColumn = new QVBoxLayout(m_autoBox);
+    autoColumn->setContentsMargins(0, 0, 0, 0);
+    autoColumn->setSpacing(4);
+    m_autoSwitch = new QCheckBox(QStringLiteral("Automatycznie pobieraj nowe zakupy"), m_autoBox);
+    m_autoSwitch->setObjectName(QStringLiteral("purchases-auto-switch"));
+    connect(m_autoSwitch, &QCheckBox::toggled, this,
+            [this](bool on) { startDetached(m_state->setAutoDownload(on), m_state); });
+    autoColumn->addWidget(m_autoSwitch);
+    QLabel* subtitle = textLine(QStringLiteral("purchases-auto-subtitle"), m_autoBox, QStringLiteral("secondary"));
+    subtitle->setText(QStringLiteral("Co 15 minut, gdy ekran zakupów jest otwarty."));
+    autoColumn->addWidget(subtitle);
+    auto* scopeToggle = new QPushButton(QStringLiteral("Zakres automatycznego pobierania"), m_autoBox);
+    scopeToggle->setObjectName(QStringLiteral("purchases-auto-scope-toggle"));
+    scopeToggle->setProperty("variant", QStringLiteral("text"));
+    scopeToggle->setCheckable(true);
+    autoColumn->addWidget(scopeToggle, 0, Qt::AlignLeft);
+    m_autoScope = textLine(QStringLiteral("purchases-auto-scope"), m_autoBox, QStringLiteral("secondary"));
+    m_autoScope->setVisible(false);
+    connect(scopeToggle, &QPushButton::toggled, m_autoScope, &QWidget::setVisible);
+    autoColumn->addWidget(m_autoScope);
+    m_autoMessage = textLine(QStringLiteral("purchases-auto-message"), m_autoBox);
+    autoColumn->addWidget(m_autoMessage);
+    m_autoSuccess = textLine(QStringLiteral("purchases-auto-success"), m_autoBox, QStringLiteral("secondary"));
+    autoColumn->addWidget(m_autoSuccess);
+    column->addWidget(m_autoBox);
+}
+
+void PurchasesScreen::renderAutoDownload()
+{
+    const std::shared_ptr<PurchaseAutoSync>& autoSync = m_state->autoSync();
+    m_autoBox->setVisible(autoSync != nullptr);
+    if (!autoSync)
+        return;
+    {
+        const QSignalBlocker blocker(m_autoSwitch);
+        m_autoSwitch->setChecked(autoSync->enabled());
+    }
+    m_autoSwitch->setEnabled(!m_state->busy() && !m_state->loading());
+    const QString start = autoSync->cursor() ? PurchaseAutoSync::localText(*autoSync->cursor())
+                                             : PurchasesState::formatDate(m_state->periodFrom());
+    m_autoScope->setText(QStringLiteral("Początek: ") + start
+                         + QStringLiteral(". Pobieranie listy i XML, Podmiot 2. Nie działa po zamknięciu aplikacji. "
+                                          "Ograniczony profil niskiego wolumenu; brak obsługi eksportów zbiorczych MF. "
+                                          "Punkt HWM dotyczy wyłącznie zapisanego zakresu."));
+    m_autoMessage->setVisible(autoSync->message().has_value());
+    m_autoMessage->setText(autoSync->message().value_or(QString()));
+    m_autoSuccess->setVisible(autoSync->lastSuccess().has_value());
+    if (autoSync->lastSuccess())
+        m_autoSuccess->setText(QStringLiteral("Ostatni pełny zakres: ")
+                               + PurchaseAutoSync::localText(*autoSync->lastSuccess()));
+}
+
+bool PurchasesScreen::isOnTop() const
+{
+    if (QApplication::activeModalWidget())
+        return false;
+    for (const OverlayPage* page : window()->findChildren<OverlayPage*>()) {
+        if (page->isVisible())
+            return false;
+    }
+    return true;
+}
+
+void PurchasesScreen::cameIntoView()
+{
+    if (!m_state->isShown() || m_state->loading() || !m_state->hasAccess())
+        return;
+    QPointer<PurchasesState> state(m_state);
+    auto checking = [](QPointer<PurchasesState> state) -> QCoro::Task<void> {
+        QCoro::Task<void> ticking = state->autoDownloadTick();
+        co_await std::move(ticking);
+        if (!state)
+            co_return;
+        QCoro::Task<void> syncing = state->syncMarksWhenIdle();
+        co_await std::move(syncing);
+    };
+    startDetached(checking(state), m_state);
+}
+
 void PurchasesScreen::setActive(bool active)
 {
+    const bool cameIn = active && !m_state->isActive();
     m_state->setActive(active);
     render();
+    // After the frame that shows the workspace.
+    if (cameIn)
+        QTimer::singleShot(0, this, &PurchasesScreen::cameIntoView);
 }
 
 void PurchasesScreen::render()
@@ -330,6 +429,7 @@ void PurchasesScreen::render()
     const bool fromTop = key != m_listKey;
     m_listKey = key;
     m_listed = m_state->loading() ? PurchaseVisibleList() : m_state->visibleList();
+    renderAutoDownload();
     renderHeader(m_state->summaryOf(m_listed));
     renderList(fromTop);
 }
@@ -485,6 +585,7 @@ void PurchasesScreen::setPrompts()
             device, server);
         co_return co_await std::move(asking);
     };
+    prompts.onTop = [self] { return self && self->isOnTop(); };
     prompts.openPage = [self](PurchaseDocumentPage page) -> QCoro::Task<void> {
         if (!self)
             co_return;

@@ -5,6 +5,7 @@
 #include "support/WidgetDriving.h"
 
 #include "base/Clock.h"
+#include "purchases/PurchaseAutoSync.h"
 #include "purchases/PurchaseInvoiceStore.h"
 #include "purchases/PurchasePaymentStore.h"
 #include "purchases/PurchaseStores.h"
@@ -386,6 +387,30 @@ TEST_F(TestPurchasesScreen, TappingATileOpensThePreviewWhoseMarkDialogStoresTheM
     auto* details = test::control<QLabel>(&tab, (QStringLiteral("purchase-details-") + number).toLatin1().constData());
     ASSERT_NE(details, nullptr);
     EXPECT_TRUE(details->text().contains(QStringLiteral("Otwarta · Do wyjaśnienia")));
+}
+
+TEST_F(TestPurchasesScreen, TheSwitchTurnsTheAutomaticDownloadOnFromThePeriodStart)
+{
+    archive(1);
+    PurchasesTab& tab = openTab();
+    PurchasesState& state = tab.screen()->state();
+    auto* autoSwitch = test::control<QCheckBox>(&tab, "purchases-auto-switch");
+    ASSERT_NE(autoSwitch, nullptr);
+    EXPECT_TRUE(autoSwitch->isVisible());
+    EXPECT_FALSE(autoSwitch->isChecked());
+    test::press(&tab, "purchases-auto-scope-toggle");
+    EXPECT_TRUE(
+        text("purchases-auto-scope").startsWith(QStringLiteral("Początek: 01.03.2025. Pobieranie listy i XML")));
+
+    autoSwitch->click();
+    // The first pass starts at once; whatever the endpoint answers, it ends with a message and the screen free.
+    ASSERT_TRUE(test::waitUntil([&] { return state.autoSync()->message().has_value() && !state.busy(); }));
+    EXPECT_TRUE(state.autoSync()->enabled());
+    EXPECT_EQ(state.autoSync()->cursor(), Instant::fromLocalFields(2025, 3, 1)->toUtc());
+    EXPECT_TRUE(QFile::exists(state.autoSync()->file()));
+    EXPECT_TRUE(autoSwitch->isChecked());
+    EXPECT_EQ(text("purchases-auto-message"), *state.autoSync()->message());
+    EXPECT_TRUE(text("purchases-auto-scope").startsWith(QStringLiteral("Początek: 2025-03-01 00:00:00.000.")));
 }
 
 } // namespace test_purchases_screen
