@@ -152,6 +152,23 @@ TEST_F(GalleryPurchases, List)
            [this, settings] { return readyTab(new PurchasesTab(*m_store, settings, [] {})); });
 }
 
+TEST_F(GalleryPurchases, ListWithASelection)
+{
+    fillArchive();
+    const Json settings = {{"sellerNip", workshopNip.toStdString()}};
+    // Tall enough for the rows under the header; two of them selected for marking.
+    renderAt(
+        QStringLiteral("purchases-list-selected"),
+        [this, settings] { return readyTab(new PurchasesTab(*m_store, settings, [] {})); },
+        {{QSize(1480, 1500), QString()}, {QSize(420, 2400), QStringLiteral("-narrow")}},
+        [this](QWidget& tab) {
+            PurchasesState& state = static_cast<PurchasesTab&>(tab).screen()->state();
+            state.setSelected(m_numbers[0], true);
+            state.setSelected(m_numbers[3], true);
+            processPendingEvents();
+        });
+}
+
 TEST_F(GalleryPurchases, PeriodDialog)
 {
     render(QStringLiteral("purchases-period-dialog"), [] {

@@ -2,7 +2,9 @@
 
 #include "base/StartDetached.h"
 #include "purchases/PurchaseInvoiceStore.h"
+#include "purchases/PurchaseRowText.h"
 #include "purchases/PurchasesState.h"
+#include "purchases/ui/PurchasePaymentCell.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 
@@ -34,6 +36,18 @@ QCheckBox* purchaseSelectBox(PurchasesState& state, const QString& ksefNumber, Q
                       [ksefNumber, checked](PurchasesState& state) { state.setSelected(ksefNumber, checked); });
     });
     return box;
+}
+
+QWidget* purchasePaymentCellOf(PurchasesState& state, const PurchaseInvoiceMeta& row, QWidget* parent)
+{
+    PurchasesState* target = &state;
+    return new PurchasePaymentCell(
+        purchasePaymentText(state, row), row.ksefNumber(), parent,
+        [target, row] {
+            afterRowEvent(*target,
+                          [row](PurchasesState& state) { startDetached(state.openDocument(row, true), &state); });
+        },
+        !state.busy());
 }
 
 QToolButton* purchaseSourceButton(PurchasesState& state, const PurchaseInvoiceMeta& row, bool opensDocument,

@@ -19,6 +19,8 @@ class PurchasesState;
 void afterRowEvent(PurchasesState& state, std::function<void(PurchasesState&)> action);
 // Ticked while the document is selected; usable while the screen is busy.
 QCheckBox* purchaseSelectBox(PurchasesState& state, const QString& ksefNumber, QWidget* parent);
+// The payment cell of the row, whose "Oznacz jako zapłaconą" opens the document's own payments.
+QWidget* purchasePaymentCellOf(PurchasesState& state, const PurchaseInvoiceMeta& row, QWidget* parent);
 // With a mark conflict: "Porównaj konflikt oznaczeń"; otherwise, when `opensDocument`, "KSeF · otwórz dokument i
 // XML" (the preview), else none.
 QToolButton* purchaseSourceButton(PurchasesState& state, const PurchaseInvoiceMeta& row, bool opensDocument,

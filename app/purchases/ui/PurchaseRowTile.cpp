@@ -58,7 +58,7 @@ PurchaseRowTile::PurchaseRowTile(PurchasesState& state, const PurchaseInvoiceMet
     column->addSpacing(2);
     column->addWidget(badge);
     column->addSpacing(6);
-    column->addWidget(new PurchasePaymentCell(purchasePaymentText(state, row), number, this));
+    column->addWidget(purchasePaymentCellOf(state, row, this));
     layout->addLayout(column, 1);
     if (QToolButton* conflict = purchaseSourceButton(state, row, false, this)) {
         layout->addWidget(conflict, 0, Qt::AlignVCenter);

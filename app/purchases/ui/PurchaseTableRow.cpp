@@ -136,7 +136,7 @@ PurchaseTableRow::PurchaseTableRow(PurchasesState& state, const PurchaseInvoiceM
     QLabel* gross = cell(purchaseGrossText(row), 5, this);
     gross->setObjectName(QStringLiteral("purchase-gross-") + number);
     layout->addWidget(gross);
-    layout->addWidget(new PurchasePaymentCell(purchasePaymentText(state, row), number, this));
+    layout->addWidget(purchasePaymentCellOf(state, row, this));
     QLabel* status = cell(purchaseStatusLabel(state.invoiceStore().markOf(number).status), 7, this);
     status->setObjectName(QStringLiteral("purchase-status-") + number);
     layout->addWidget(status);

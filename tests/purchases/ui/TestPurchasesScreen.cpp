@@ -413,4 +413,32 @@ TEST_F(TestPurchasesScreen, TheSwitchTurnsTheAutomaticDownloadOnFromThePeriodSta
     EXPECT_TRUE(text("purchases-auto-scope").startsWith(QStringLiteral("Początek: 2025-03-01 00:00:00.000.")));
 }
 
+TEST_F(TestPurchasesScreen, MarkAsPaidInTheListOpensThePaymentsPageWithItsDialogAtOnce)
+{
+    archive(1);
+    const QString number = numberAt(0);
+    runTask(m_stores.invoices->writeXml(number, test::FaXmlFixture().bytes()));
+    PurchasesTab& tab = openTab();
+    PurchasesState& state = tab.screen()->state();
+    test::press(&tab, (QStringLiteral("purchase-mark-paid-") + number).toLatin1().constData());
+    QDialog* dialog = test::waitForDialog("purchase-payment-entry-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(labelWithText(dialog, QStringLiteral("Oznacz fakturę jako zapłaconą")), nullptr);
+    auto* amount = test::control<QLineEdit>(dialog, "purchase-payment-amount");
+    EXPECT_EQ(amount->text(), QStringLiteral("1230,00"));
+    EXPECT_TRUE(amount->isReadOnly());
+    test::press(dialog, "purchase-payment-save");
+    ASSERT_TRUE(test::waitUntil([&] { return m_stores.payments->committedEntries(number).size() == 1; }));
+
+    QWidget* page = test::control<QWidget>(&tab, "purchase-payments");
+    ASSERT_NE(page, nullptr);
+    test::press(page, "overlay-back");
+    ASSERT_TRUE(test::waitUntil([&] { return !state.busy(); }));
+    EXPECT_EQ(text((QStringLiteral("purchase-payment-status-") + number).toLatin1().constData()),
+              QStringLiteral("Zapłacona"));
+    // Nothing is due any more: the list no longer offers it.
+    EXPECT_EQ(test::control<QPushButton>(&tab, (QStringLiteral("purchase-mark-paid-") + number).toLatin1().constData()),
+              nullptr);
+}
+
 } // namespace test_purchases_screen
