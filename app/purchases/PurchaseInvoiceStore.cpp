@@ -272,18 +272,49 @@ QCoro::Task<void> PurchaseInvoiceStore::putRows(QList<PurchaseInvoiceMeta> rows)
     co_await std::move(saving);
 }
 
+namespace {
+
+std::optional<std::pair<QByteArray, FaXmlInvoice>> readXmlDocumentNow(const QString& path, const QString& nip)
+{
+    std::optional<QByteArray> bytes =
+        PurchaseFileGuard::readFileNow(path, maxFaXmlBytes, QStringLiteral("Zbyt duży XML."));
+    if (!bytes)
+        return std::nullopt;
+    FaXmlInvoice invoice = FaXmlInvoice::parseBytes(*bytes, nip);
+    return std::pair{std::move(*bytes), std::move(invoice)};
+}
+
+} // namespace
+
 QCoro::Task<std::optional<std::pair<QByteArray, FaXmlInvoice>>>
 PurchaseInvoiceStore::readXmlDocument(QString ksefNumber) const
 {
     QFuture<std::optional<std::pair<QByteArray, FaXmlInvoice>>> reading =
-        runOnWorker([path = xmlFile(ksefNumber), nip = m_nip]() -> std::optional<std::pair<QByteArray, FaXmlInvoice>> {
-            std::optional<QByteArray> bytes =
-                PurchaseFileGuard::readFileNow(path, maxFaXmlBytes, QStringLiteral("Zbyt duży XML."));
-            if (!bytes)
-                return std::nullopt;
-            FaXmlInvoice invoice = FaXmlInvoice::parseBytes(*bytes, nip);
-            return std::pair{std::move(*bytes), std::move(invoice)};
-        });
+        runOnWorker([path = xmlFile(ksefNumber), nip = m_nip] { return readXmlDocumentNow(path, nip); });
+    co_return co_await reading;
+}
+
+QCoro::Task<QList<PurchaseXmlRead>> PurchaseInvoiceStore::readXmlDocuments(QList<QString> ksefNumbers) const
+{
+    QList<std::pair<QString, QString>> files;
+    files.reserve(ksefNumbers.size());
+    for (const QString& number : std::as_const(ksefNumbers))
+        files.append({number, xmlFile(number)});
+    QFuture<QList<PurchaseXmlRead>> reading = runOnWorker([files = std::move(files), nip = m_nip] {
+        QList<PurchaseXmlRead> found;
+        found.reserve(files.size());
+        for (const auto& [number, path] : files) {
+            PurchaseXmlRead read{number, std::nullopt, false};
+            try {
+                if (std::optional<std::pair<QByteArray, FaXmlInvoice>> document = readXmlDocumentNow(path, nip))
+                    read.invoice = std::move(document->second);
+            } catch (...) {
+                read.failed = true;
+            }
+            found.append(std::move(read));
+        }
+        return found;
+    });
     co_return co_await reading;
 }
 
@@ -334,6 +365,19 @@ PurchaseInvoiceMark PurchaseInvoiceStore::markOf(const QString& ksefNumber) cons
     return m_content.marks.value(ksefNumber);
 }
 
+void PurchaseInvoiceStore::putMarkBack(const QString& ksefNumber, const std::optional<PurchaseInvoiceMark>& mark,
+                                       bool waiting)
+{
+    if (mark)
+        m_content.marks.insert(ksefNumber, *mark);
+    else
+        m_content.marks.remove(ksefNumber);
+    if (!waiting)
+        m_content.pending.removeAll(ksefNumber);
+    else if (!m_content.pending.contains(ksefNumber))
+        m_content.pending.append(ksefNumber);
+}
+
 QCoro::Task<void> PurchaseInvoiceStore::setMark(QString ksefNumber, PurchaseInvoiceMark mark)
 {
     requireLoaded();
@@ -357,12 +401,7 @@ QCoro::Task<void> PurchaseInvoiceStore::setMark(QString ksefNumber, PurchaseInvo
         co_await std::move(saving);
     } catch (...) {
         if (self) {
-            if (previous)
-                self->m_content.marks.insert(ksefNumber, *previous);
-            else
-                self->m_content.marks.remove(ksefNumber);
-            if (!wasPending)
-                self->m_content.pending.removeAll(ksefNumber);
+            self->putMarkBack(ksefNumber, previous, wasPending);
             self->notify();
         }
         throw;
@@ -394,17 +433,12 @@ QCoro::Task<void> PurchaseInvoiceStore::resolveConflict(QString ksefNumber, bool
         co_await std::move(saving);
     } catch (...) {
         if (self) {
+            self->putMarkBack(ksefNumber, previousMark, wasPending);
             PurchaseIndexContent& content = self->m_content;
-            if (previousMark)
-                content.marks.insert(ksefNumber, *previousMark);
-            else
-                content.marks.remove(ksefNumber);
             if (previousRevision)
                 content.revisions.insert(ksefNumber, *previousRevision);
             else
                 content.revisions.remove(ksefNumber);
-            if (wasPending && !content.pending.contains(ksefNumber))
-                content.pending.append(ksefNumber);
             content.conflicts.insert(ksefNumber, conflict);
             self->notify();
         }

@@ -44,6 +44,15 @@ struct PurchaseIndexContent {
 // another shape throws FormatError.
 std::optional<PurchaseIndexContent> readPurchaseIndexNow(const QString& path, const QString& scopeKey);
 
+// What a read of many saved XML files found for one number.
+struct PurchaseXmlRead {
+    QString ksefNumber;
+    // None when no file is saved (or it could not be read).
+    std::optional<FaXmlInvoice> invoice;
+    // The file is there but too large, unreadable or not an invoice of this buyer.
+    bool failed = false;
+};
+
 class PurchaseInvoiceStore : public StoreBase {
     Q_OBJECT
 public:
@@ -80,6 +89,9 @@ public:
     QCoro::Task<std::optional<QByteArray>> readXml(QString ksefNumber) const;
     // The same with the parsed invoice.
     QCoro::Task<std::optional<std::pair<QByteArray, FaXmlInvoice>>> readXmlDocument(QString ksefNumber) const;
+    // The same for many numbers in one go off the UI thread, in their order; one file's failure is told in its own
+    // answer, the others are read.
+    QCoro::Task<QList<PurchaseXmlRead>> readXmlDocuments(QList<QString> ksefNumbers) const;
     // Checks the bytes as an invoice of this tax number (nothing is written when they are not one) and writes them;
     // gives the parsed invoice.
     QCoro::Task<FaXmlInvoice> writeXml(QString ksefNumber, QByteArray bytes);
@@ -119,6 +131,8 @@ public:
 
 private:
     void requireLoaded() const;
+    // After a failed save: the mark as it was (none: no stored mark) and whether it was waiting to be sent.
+    void putMarkBack(const QString& ksefNumber, const std::optional<PurchaseInvoiceMark>& mark, bool waiting);
 
     QString m_environment;
     QString m_folder;

@@ -13,6 +13,8 @@ namespace tinctoria {
 namespace {
 
 constexpr std::chrono::seconds redrawEvery{60};
+// Archived XML files read in one trip to a worker thread while terms are derived.
+constexpr qsizetype deriveBatch = 64;
 
 } // namespace
 
@@ -78,6 +80,16 @@ void PurchasesState::rebuild()
         emit changed();
 }
 
+void PurchasesState::endAction(const QPointer<PurchasesState>& self, const std::exception_ptr& failure)
+{
+    if (!self || !self->m_shown)
+        return;
+    if (failure)
+        self->m_errorText = purchasesErrorText(failure);
+    self->m_busy = false;
+    self->rebuild();
+}
+
 QCoro::Task<void> PurchasesState::loadStores()
 {
     QPointer<PurchasesState> self(this);
@@ -128,20 +140,38 @@ QCoro::Task<void> PurchasesState::derivePaymentTerms()
     QPointer<PurchasesState> self(this);
     const std::shared_ptr<PurchaseInvoiceStore> invoices = m_inputs.invoices;
     const QList<QString> numbers = invoices->rows().keys();
-    for (const QString& number : numbers) {
+    const auto cannotDerive = [self] {
+        if (self)
+            self->m_warningText =
+                QStringLiteral("Nie ustalono terminów lub podstaw rozliczenia części dokumentów. Sprawdź ich XML.");
+    };
+    // Read in batches: one trip to a worker thread for many files keeps the UI thread free and the walk short.
+    for (qsizetype start = 0; start < numbers.size(); start += deriveBatch) {
         if (!self || !self->mayContinue())
-            break;
+            co_return;
+        QCoro::Task<QList<PurchaseXmlRead>> reading = invoices->readXmlDocuments(numbers.mid(start, deriveBatch));
+        QList<PurchaseXmlRead> found;
         try {
-            QCoro::Task<std::optional<std::pair<QByteArray, FaXmlInvoice>>> reading = invoices->readXmlDocument(number);
-            const std::optional<std::pair<QByteArray, FaXmlInvoice>> document = co_await std::move(reading);
-            if (!self || !document || !invoices->rows().contains(number))
-                continue;
-            QCoro::Task<void> keeping = self->keepParsed(invoices->rows().at(number), document->second);
-            co_await std::move(keeping);
+            found = co_await std::move(reading);
         } catch (...) {
-            if (self)
-                self->m_warningText =
-                    QStringLiteral("Nie ustalono terminów lub podstaw rozliczenia części dokumentów. Sprawdź ich XML.");
+            cannotDerive();
+            continue;
+        }
+        for (PurchaseXmlRead& read : found) {
+            if (!self || !self->mayContinue())
+                co_return;
+            if (read.failed) {
+                cannotDerive();
+                continue;
+            }
+            if (!read.invoice || !invoices->rows().contains(read.ksefNumber))
+                continue;
+            try {
+                QCoro::Task<void> keeping = self->keepParsed(invoices->rows().at(read.ksefNumber), *read.invoice);
+                co_await std::move(keeping);
+            } catch (...) {
+                cannotDerive();
+            }
         }
     }
 }

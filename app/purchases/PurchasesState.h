@@ -244,6 +244,9 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    // The end of an action that held busy: its failure becomes the error line, busy goes and the screen is built
+    // again; nothing when the screen has gone.
+    static void endAction(const QPointer<PurchasesState>& self, const std::exception_ptr& failure);
     void setPeriod(const Instant& from, const Instant& to);
     void periodChosen(const Instant& from, const Instant& to);
     bool mayContinue() const { return m_shown && hasAccess(); }

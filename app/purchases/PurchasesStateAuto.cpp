@@ -32,12 +32,7 @@ QCoro::Task<void> PurchasesState::autoDownloadTick()
         // Only a failed save of the rate-limit wait gets here; the screen must not stay busy because of it.
         failure = std::current_exception();
     }
-    if (!self || !self->m_shown)
-        co_return;
-    if (failure)
-        self->m_errorText = purchasesErrorText(failure);
-    self->m_busy = false;
-    self->rebuild();
+    endAction(self, failure);
 }
 
 QCoro::Task<void> PurchasesState::setAutoDownload(bool enabled)

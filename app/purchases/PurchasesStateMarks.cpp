@@ -130,6 +130,7 @@ QCoro::Task<void> PurchasesState::compareConflict(PurchaseInvoiceMeta document)
         co_return;
     self->m_busy = true;
     self->rebuild();
+    std::exception_ptr failure;
     try {
         QCoro::Task<void> resolving = invoices->resolveConflict(number, *useServer);
         co_await std::move(resolving);
@@ -138,13 +139,9 @@ QCoro::Task<void> PurchasesState::compareConflict(PurchaseInvoiceMeta document)
             co_await std::move(syncing);
         }
     } catch (...) {
-        if (self && self->m_shown)
-            self->m_errorText = purchasesErrorText(std::current_exception());
+        failure = std::current_exception();
     }
-    if (!self || !self->m_shown)
-        co_return;
-    self->m_busy = false;
-    self->rebuild();
+    endAction(self, failure);
 }
 
 } // namespace tinctoria

@@ -23,6 +23,7 @@ QCoro::Task<void> PurchasesState::openDocument(PurchaseInvoiceMeta document, boo
     m_busy = true;
     m_errorText.reset();
     rebuild();
+    std::exception_ptr failure;
     try {
         QCoro::Task<std::optional<std::pair<QByteArray, FaXmlInvoice>>> reading = invoices->readXmlDocument(number);
         std::optional<std::pair<QByteArray, FaXmlInvoice>> saved = co_await std::move(reading);
@@ -66,13 +67,9 @@ QCoro::Task<void> PurchasesState::openDocument(PurchaseInvoiceMeta document, boo
             }
         }
     } catch (...) {
-        if (self && self->m_shown)
-            self->m_errorText = purchasesErrorText(std::current_exception());
+        failure = std::current_exception();
     }
-    if (!self || !self->m_shown)
-        co_return;
-    self->m_busy = false;
-    self->rebuild();
+    endAction(self, failure);
 }
 
 } // namespace tinctoria

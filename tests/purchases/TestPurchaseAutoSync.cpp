@@ -71,6 +71,18 @@ protected:
         return ScriptedReply{200, json::dump(answer)};
     }
 
+    // What the purchases tab would hand the screen, with the client of the scripted endpoint.
+    PurchasesState::Inputs screenInputs()
+    {
+        PurchasesState::Inputs inputs;
+        inputs.invoices = m_invoices;
+        inputs.payments = m_payments;
+        inputs.client = m_client;
+        inputs.pause = recordingPause();
+        inputs.hasAccess = [this] { return m_access; };
+        return inputs;
+    }
+
     static QString text(const Json& body, const char* key) { return json::qstr(body.at(key)); }
     static bool always() { return true; }
 
@@ -243,13 +255,7 @@ TEST_F(TestPurchaseAutoSync, TheScreensCheckClearsBusyEvenWhenTheWaitCannotBeSav
         QDir().mkpath(blocked + QStringLiteral("/x"));
         return ScriptedReply{429, json::dump(Json{{"retryAfterSeconds", 60}})};
     };
-    PurchasesState::Inputs inputs;
-    inputs.invoices = m_invoices;
-    inputs.payments = m_payments;
-    inputs.client = m_client;
-    inputs.pause = recordingPause();
-    inputs.hasAccess = [this] { return m_access; };
-    m_state = std::make_unique<PurchasesState>(inputs);
+    m_state = std::make_unique<PurchasesState>(screenInputs());
 
     runTask(m_state->loadStores());
 
@@ -267,13 +273,7 @@ TEST_F(TestPurchaseAutoSync, TheScreenRunsAPassOnlyWhileItIsInView)
 {
     auto sync = enabledFrom("2025-05-01T00:00:00.000Z");
     m_answer = [](const Json&) { return page("2025-05-05T12:00:00.000Z", 2); };
-    PurchasesState::Inputs inputs;
-    inputs.invoices = m_invoices;
-    inputs.payments = m_payments;
-    inputs.client = m_client;
-    inputs.pause = recordingPause();
-    inputs.hasAccess = [this] { return m_access; };
-    m_state = std::make_unique<PurchasesState>(inputs);
+    m_state = std::make_unique<PurchasesState>(screenInputs());
     m_state->setActive(false);
     runTask(m_state->loadStores());
     EXPECT_TRUE(m_queries.isEmpty());
