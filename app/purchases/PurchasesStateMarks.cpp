@@ -53,15 +53,10 @@ QCoro::Task<void> PurchasesState::syncMarksWhenIdle()
 {
     if (m_busy || !hasAccess())
         co_return;
-    QPointer<PurchasesState> self(this);
-    m_busy = true;
-    rebuild();
+    // The step has nothing to exchange and ends without waiting: holding busy for it would only disable the
+    // controls and move the focus (and with it the list) for nothing.
     QCoro::Task<void> syncing = syncMarks();
     co_await std::move(syncing);
-    if (!self || !self->m_shown)
-        co_return;
-    self->m_busy = false;
-    self->rebuild();
 }
 
 QCoro::Task<void> PurchasesState::bulkMark(QList<PurchaseInvoiceMeta> documents, PurchaseStatus status)

@@ -76,6 +76,15 @@ QPushButton* chip(const QString& text, const QString& name, QWidget* parent)
     return button;
 }
 
+QString scopeText(const QString& start)
+{
+    return QStringLiteral("Początek: ") + start
+           + QStringLiteral(
+               ". Pobieranie listy i XML, Podmiot 2. Nie działa po zamknięciu aplikacji. Ograniczony profil "
+               "niskiego wolumenu; brak obsługi eksportów zbiorczych MF. Punkt HWM dotyczy wyłącznie "
+               "zapisanego zakresu.");
+}
+
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -356,20 +365,23 @@ void PurchasesScreen::buildAutoDownload(QVBoxLayout* column)
 void PurchasesScreen::renderAutoDownload()
 {
     const std::shared_ptr<PurchaseAutoSync>& autoSync = m_state->autoSync();
-    m_autoBox->setVisible(autoSync != nullptr);
-    if (!autoSync)
+    // Shown, disabled, while the first load makes the state: the header keeps its height when the load ends, so the
+    // list does not see a short moment without its rows.
+    m_autoBox->setVisible(autoSync != nullptr || m_state->loading());
+    m_autoSwitch->setEnabled(autoSync && !m_state->busy() && !m_state->loading());
+    if (!autoSync) {
+        m_autoScope->setText(scopeText(PurchasesState::formatDate(m_state->periodFrom())));
+        m_autoMessage->setVisible(false);
+        m_autoSuccess->setVisible(false);
         return;
+    }
     {
         const QSignalBlocker blocker(m_autoSwitch);
         m_autoSwitch->setChecked(autoSync->enabled());
     }
-    m_autoSwitch->setEnabled(!m_state->busy() && !m_state->loading());
     const QString start = autoSync->cursor() ? PurchaseAutoSync::localText(*autoSync->cursor())
                                              : PurchasesState::formatDate(m_state->periodFrom());
-    m_autoScope->setText(QStringLiteral("Początek: ") + start
-                         + QStringLiteral(". Pobieranie listy i XML, Podmiot 2. Nie działa po zamknięciu aplikacji. "
-                                          "Ograniczony profil niskiego wolumenu; brak obsługi eksportów zbiorczych MF. "
-                                          "Punkt HWM dotyczy wyłącznie zapisanego zakresu."));
+    m_autoScope->setText(scopeText(start));
     m_autoMessage->setVisible(autoSync->message().has_value());
     m_autoMessage->setText(autoSync->message().value_or(QString()));
     m_autoSuccess->setVisible(autoSync->lastSuccess().has_value());
@@ -463,9 +475,10 @@ void PurchasesScreen::renderHeader(const PurchaseListSummary& summary)
         QStringLiteral("Widoczne zapisane faktury: %1 · Nowe: %2").arg(m_listed.rows.size()).arg(summary.newCount));
     m_warning->setVisible(m_state->warningText().has_value());
     m_warning->setText(m_state->warningText().value_or(QString()));
-    m_selectionRow->setVisible(!m_listed.rows.isEmpty());
-    m_selectVisible->setEnabled(!busy);
-    m_clearSelection->setEnabled(!busy);
+    // Kept while loading, like the automatic download block: the header does not grow when the rows arrive.
+    m_selectionRow->setVisible(!m_listed.rows.isEmpty() || loading);
+    m_selectVisible->setEnabled(!busy && !loading);
+    m_clearSelection->setEnabled(!busy && !loading);
     qsizetype selected = 0;
     for (const PurchaseInvoiceMeta& row : std::as_const(m_listed.rows))
         selected += m_state->selection().contains(row.ksefNumber()) ? 1 : 0;
