@@ -365,6 +365,22 @@ PurchaseInvoiceMark PurchaseInvoiceStore::markOf(const QString& ksefNumber) cons
     return m_content.marks.value(ksefNumber);
 }
 
+QCoro::Task<void> PurchaseInvoiceStore::saveOrUndo(std::function<void(PurchaseInvoiceStore&)> undo)
+{
+    notify();
+    QPointer<PurchaseInvoiceStore> self(this);
+    try {
+        QCoro::Task<void> saving = save();
+        co_await std::move(saving);
+    } catch (...) {
+        if (self) {
+            undo(*self);
+            self->notify();
+        }
+        throw;
+    }
+}
+
 void PurchaseInvoiceStore::putMarkBack(const QString& ksefNumber, const std::optional<PurchaseInvoiceMark>& mark,
                                        bool waiting)
 {
@@ -394,18 +410,10 @@ QCoro::Task<void> PurchaseInvoiceStore::setMark(QString ksefNumber, PurchaseInvo
     m_content.marks.insert(ksefNumber, mark);
     if (!wasPending)
         m_content.pending.append(ksefNumber);
-    notify();
-    QPointer<PurchaseInvoiceStore> self(this);
-    try {
-        QCoro::Task<void> saving = save();
-        co_await std::move(saving);
-    } catch (...) {
-        if (self) {
-            self->putMarkBack(ksefNumber, previous, wasPending);
-            self->notify();
-        }
-        throw;
-    }
+    QCoro::Task<void> saving = saveOrUndo([ksefNumber, previous, wasPending](PurchaseInvoiceStore& store) {
+        store.putMarkBack(ksefNumber, previous, wasPending);
+    });
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> PurchaseInvoiceStore::resolveConflict(QString ksefNumber, bool useServer)
@@ -426,24 +434,17 @@ QCoro::Task<void> PurchaseInvoiceStore::resolveConflict(QString ksefNumber, bool
     }
     m_content.revisions.insert(ksefNumber, conflict.revision);
     m_content.conflicts.remove(ksefNumber);
-    notify();
-    QPointer<PurchaseInvoiceStore> self(this);
-    try {
-        QCoro::Task<void> saving = save();
-        co_await std::move(saving);
-    } catch (...) {
-        if (self) {
-            self->putMarkBack(ksefNumber, previousMark, wasPending);
-            PurchaseIndexContent& content = self->m_content;
+    QCoro::Task<void> saving =
+        saveOrUndo([ksefNumber, previousMark, previousRevision, wasPending, conflict](PurchaseInvoiceStore& store) {
+            store.putMarkBack(ksefNumber, previousMark, wasPending);
+            PurchaseIndexContent& content = store.m_content;
             if (previousRevision)
                 content.revisions.insert(ksefNumber, *previousRevision);
             else
                 content.revisions.remove(ksefNumber);
             content.conflicts.insert(ksefNumber, conflict);
-            self->notify();
-        }
-        throw;
-    }
+        });
+    co_await std::move(saving);
 }
 
 } // namespace tinctoria

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -131,6 +132,9 @@ public:
 
 private:
     void requireLoaded() const;
+    // Tells the change and saves; when the save fails, `undo` puts the memory back as the file still has it, the
+    // change is told again and the failure passes on.
+    QCoro::Task<void> saveOrUndo(std::function<void(PurchaseInvoiceStore&)> undo);
     // After a failed save: the mark as it was (none: no stored mark) and whether it was waiting to be sent.
     void putMarkBack(const QString& ksefNumber, const std::optional<PurchaseInvoiceMark>& mark, bool waiting);
 
