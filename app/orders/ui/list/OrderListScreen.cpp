@@ -604,14 +604,24 @@ void OrderListScreen::buildCardsNearView()
     QAbstractScrollArea* area = scrollArea();
     QWidget* viewport = area ? area->viewport() : nullptr;
     const int limit = viewport ? 2 * viewport->height() : std::numeric_limits<int>::max();
+    bool built = false;
     for (OrderCard* card : std::as_const(m_cards)) {
         // A card the column has not placed yet has no width to choose its form by; it tells when it is placed.
         if (card->width() != m_cardBox->width())
             break;
         if (viewport && card->mapTo(viewport, QPoint(0, 0)).y() > limit)
             break;
+        if (card->isBuilt())
+            continue;
         card->buildNow();
+        // Styled now rather than when first shown, so that its height is known at once.
+        card->ensurePolished();
+        built = true;
     }
+    // The built cards take their own heights before the frame is painted, instead of a frame later with every card
+    // below them moved (and painted) again.
+    if (built)
+        m_cardBox->placeCards();
 }
 
 QCoro::Task<void> OrderListScreen::startNewOrder()
