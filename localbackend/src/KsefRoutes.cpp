@@ -1,0 +1,16 @@
+#include "KsefRoutes.h"
+
+#include "KsefPurchasesRoute.h"
+#include "KsefStatusesRoute.h"
+
+namespace tinctoria::localbackend {
+
+std::vector<std::unique_ptr<KsefRoute>> ksefProductionRoutes()
+{
+    std::vector<std::unique_ptr<KsefRoute>> routes;
+    routes.push_back(std::make_unique<KsefPurchasesRoute>());
+    routes.push_back(std::make_unique<KsefStatusesRoute>());
+    return routes;
+}
+
+} // namespace tinctoria::localbackend
