@@ -5,6 +5,7 @@
 #include "support/LocalZone.h"
 
 #include "base/Clock.h"
+#include "invoices/store/InvoiceRegisterFiles.h"
 #include "purchases/PurchaseInvoiceStore.h"
 #include "purchases/PurchasePaymentStore.h"
 #include "purchases/PurchaseStores.h"
@@ -18,6 +19,7 @@
 #include "purchases/ui/PurchasePreviewPlaceholder.h"
 #include "purchases/ui/PurchasesScreen.h"
 #include "purchases/ui/PurchasesTab.h"
+#include "register/ui/InvoiceRegisterScreen.h"
 #include "shell/ui/ConfirmDialog.h"
 #include "sync/ApplicationSupportFolder.h"
 
@@ -167,6 +169,26 @@ TEST_F(GalleryPurchases, ListWithASelection)
             state.setSelected(m_numbers[3], true);
             processPendingEvents();
         });
+}
+
+TEST_F(GalleryPurchases, RegisterWorkspace)
+{
+    fillArchive();
+    const QString support = m_dir.filePath(QStringLiteral("register-support"));
+    const QString registerFile = invoiceRegisterFile(support, companyId());
+    QDir().mkpath(support + QStringLiteral("/invoices"));
+    replaceInvoiceRegisterNow(registerFile, encodeInvoiceRegister(companyId(), {}));
+    writeInvoiceSettingsNow(registerFile, Json{{"sellerNip", workshopNip.toStdString()}});
+    render(QStringLiteral("invoice-register-purchases"), [this, support] {
+        auto* screen = new InvoiceRegisterScreen(*m_store, std::nullopt, false,
+                                                 InvoiceRegisterServices{[support] { return support; }, QUrl()});
+        waitUntil([screen] { return !screen->state().loading(); });
+        screen->state().selectWorkspace(QStringLiteral("Zakupy"));
+        processPendingEvents();
+        if (auto* tab = screen->findChild<PurchasesTab*>(QStringLiteral("purchases-") + companyId()))
+            readyTab(tab);
+        return screen;
+    });
 }
 
 TEST_F(GalleryPurchases, PeriodDialog)

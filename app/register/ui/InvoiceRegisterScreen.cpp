@@ -4,6 +4,7 @@
 #include "invoices/store/InvoiceStore.h"
 #include "invoices/ui/NbpRateDialog.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
+#include "purchases/ui/PurchasesTab.h"
 #include "register/InvoiceRegisterListModel.h"
 #include "register/ui/DateRangePickerDialog.h"
 #include "register/ui/InvoiceCardList.h"
@@ -18,7 +19,6 @@
 #include "register/ui/WorkspaceBar.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
-#include "shell/ui/EmptyStateView.h"
 #include "shell/ui/ModuleIcon.h"
 #include "shell/ui/ShownPageStack.h"
 #include "shell/ui/SnackBar.h"
@@ -161,14 +161,16 @@ QWidget* InvoiceRegisterScreen::headerRow(bool wide)
     return box;
 }
 
-QStackedWidget* InvoiceRegisterScreen::workspaceStack(QWidget* column, const QString& objectName)
+QStackedWidget* InvoiceRegisterScreen::workspaceStack(Layout& parts, QWidget* column, const QString& objectName)
 {
     auto* stack = new QStackedWidget;
     stack->setObjectName(objectName);
     stack->addWidget(column);
-    // The purchases tab stands here once it is built.
-    stack->addWidget(
-        new EmptyStateView(QStringLiteral("inbox"), QStringLiteral("Ta część programu jest w przygotowaniu."), stack));
+    parts.purchasesBox = new QWidget(stack);
+    parts.purchasesBox->setObjectName(QStringLiteral("invoice-purchases-box"));
+    auto* box = new QVBoxLayout(parts.purchasesBox);
+    box->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(parts.purchasesBox);
     return stack;
 }
 
@@ -189,7 +191,7 @@ QWidget* InvoiceRegisterScreen::buildNarrow()
     column->addWidget(m_narrow.progress);
     m_cards = new InvoiceCardList(*m_state, m_model);
     m_narrow.column = new RegisterColumn(*m_state, false, m_cards);
-    m_narrow.stack = workspaceStack(m_narrow.column, QStringLiteral("invoice-workspace-stack"));
+    m_narrow.stack = workspaceStack(m_narrow, m_narrow.column, QStringLiteral("invoice-workspace-stack"));
     column->addWidget(m_narrow.stack, 1);
     m_narrow.page = page;
     return page;
@@ -214,6 +216,8 @@ QWidget* InvoiceRegisterScreen::buildWide()
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
     m_deskPanel = new RegisterDeskPanel(*m_state, page);
+    connect(m_deskPanel, &RegisterDeskPanel::invoiceSettingsRequested, this,
+            &InvoiceRegisterScreen::openInvoiceSettings);
     body->addWidget(m_deskPanel);
     auto* divider = new QFrame(page);
     divider->setFrameShape(QFrame::VLine);
@@ -223,7 +227,7 @@ QWidget* InvoiceRegisterScreen::buildWide()
     body->addSpacing(12);
     m_table = new InvoiceRegisterTable(*m_state, m_model);
     m_desk.column = new RegisterColumn(*m_state, true, m_table);
-    m_desk.stack = workspaceStack(m_desk.column, QStringLiteral("invoice-workspace-stack-desk"));
+    m_desk.stack = workspaceStack(m_desk, m_desk.column, QStringLiteral("invoice-workspace-stack-desk"));
     body->addWidget(m_desk.stack, 1);
     column->addLayout(body, 1);
     m_desk.page = page;
@@ -288,10 +292,12 @@ void InvoiceRegisterScreen::render()
     shown.tools->setVisible(invoices != nullptr);
     shown.tools->setEnabled(!state.acting());
     shown.workspaces->setCurrent(state.workspace());
-    for (const QString& workspace : WorkspaceBar::shownWorkspaces())
+    for (const QString& workspace : registerViewValues::workspaces())
         shown.workspaces->button(workspace)->setEnabled(m_wide ? idle : !state.acting());
     shown.progress->setVisible(!idle);
     const bool purchases = state.workspace() == registerViewValues::purchasesWorkspace();
+    if (state.purchasesOpened())
+        placePurchasesTab(shown, purchases);
     shown.stack->setCurrentIndex(purchases ? 1 : 0);
     shown.column->render(rows);
     if (m_wide) {
@@ -302,6 +308,36 @@ void InvoiceRegisterScreen::render()
     } else {
         m_cards->viewport()->update();
     }
+}
+
+void InvoiceRegisterScreen::placePurchasesTab(Layout& shown, bool current)
+{
+    const QString key = QStringLiteral("purchases-") + m_state->appStore().data().companyId.value_or(QString());
+    if (m_purchasesTab && m_purchasesTab->objectName() != key) {
+        // Another company: its received invoices live in a folder and stores of their own.
+        m_purchasesTab->hide();
+        m_purchasesTab->deleteLater();
+        m_purchasesTab = nullptr;
+    }
+    if (!m_purchasesTab) {
+        m_purchasesTab = createPurchasesTab(
+            m_state->appStore(), m_state->heldSettings(), [this] { openInvoiceSettings(); }, nullptr);
+        m_purchasesCurrent = !current;
+    }
+    if (shown.purchasesBox->layout()->indexOf(m_purchasesTab) < 0) {
+        shown.purchasesBox->layout()->addWidget(m_purchasesTab);
+        m_purchasesTab->show();
+    }
+    if (current != m_purchasesCurrent) {
+        m_purchasesCurrent = current;
+        setPurchasesTabActive(m_purchasesTab, current);
+    }
+}
+
+void InvoiceRegisterScreen::openInvoiceSettings()
+{
+    // The invoice settings dialog is not built yet.
+    showSnack(QStringLiteral("Ta część programu jest w przygotowaniu."));
 }
 
 void InvoiceRegisterScreen::focusSearch()

@@ -60,11 +60,28 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct Layout {
+        QWidget* page = nullptr;
+        QLabel* subtitle = nullptr;
+        QAbstractButton* refresh = nullptr;
+        QToolButton* tools = nullptr;
+        WorkspaceBar* workspaces = nullptr;
+        QProgressBar* progress = nullptr;
+        QStackedWidget* stack = nullptr;
+        RegisterColumn* column = nullptr;
+        // Where the purchases tab stands while this layout is shown; an empty box before it is built.
+        QWidget* purchasesBox = nullptr;
+    };
+
     QWidget* buildNarrow();
     QWidget* buildWide();
     QWidget* headerRow(bool wide);
-    QStackedWidget* workspaceStack(QWidget* column, const QString& objectName);
+    QStackedWidget* workspaceStack(Layout& parts, QWidget* column, const QString& objectName);
     void render();
+    // Builds the purchases tab once "Zakupy" has been opened (again for another company) and keeps it in the
+    // shown layout, told whether it is the current workspace.
+    void placePurchasesTab(Layout& shown, bool current);
+    void openInvoiceSettings();
     void chooseLayout();
     void runToolKey(const QString& key);
     void focusSearch();
@@ -79,21 +96,14 @@ private:
     QStackedWidget* m_layouts;
     bool m_wide = false;
 
-    struct Layout {
-        QWidget* page = nullptr;
-        QLabel* subtitle = nullptr;
-        QAbstractButton* refresh = nullptr;
-        QToolButton* tools = nullptr;
-        WorkspaceBar* workspaces = nullptr;
-        QProgressBar* progress = nullptr;
-        QStackedWidget* stack = nullptr;
-        RegisterColumn* column = nullptr;
-    };
     Layout m_narrow;
     Layout m_desk;
     InvoiceCardList* m_cards = nullptr;
     InvoiceRegisterTable* m_table = nullptr;
     RegisterDeskPanel* m_deskPanel = nullptr;
+    // One for both layouts, so that its stores and downloads are not opened twice; it moves with the layout.
+    QWidget* m_purchasesTab = nullptr;
+    bool m_purchasesCurrent = false;
     // What the model holds now, so it is reset only when the visible documents changed.
     RegisterRows m_shownRows;
 };

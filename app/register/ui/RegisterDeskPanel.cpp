@@ -41,8 +41,17 @@ RegisterDeskPanel::RegisterDeskPanel(InvoiceRegisterState& state, QWidget* paren
     column->addWidget(m_caption);
     m_purchasesNote =
         new QLabel(QStringLiteral("Wybierz zakup z rejestru, aby otworzyć XML, płatności i historię."), content);
+    m_purchasesNote->setObjectName(QStringLiteral("invoice-desk-purchases-note"));
     m_purchasesNote->setWordWrap(true);
     column->addWidget(m_purchasesNote);
+    m_purchasesSettings = new QPushButton(
+        QIcon(QPixmap::fromImage(renderModuleIcon(QStringLiteral("settings"), 20, true, devicePixelRatioF()))),
+        QStringLiteral("Ustawienia faktur"), content);
+    m_purchasesSettings->setObjectName(QStringLiteral("invoice-desk-settings"));
+    m_purchasesSettings->setProperty("variant", QStringLiteral("text"));
+    m_purchasesSettings->setIconSize(QSize(20, 20));
+    connect(m_purchasesSettings, &QPushButton::clicked, this, &RegisterDeskPanel::invoiceSettingsRequested);
+    column->addWidget(m_purchasesSettings, 0, Qt::AlignLeft);
     m_commands = new QVBoxLayout;
     m_commands->setSpacing(2);
     column->addLayout(m_commands);
@@ -58,10 +67,12 @@ RegisterDeskPanel::RegisterDeskPanel(InvoiceRegisterState& state, QWidget* paren
 
 void RegisterDeskPanel::render(const std::optional<Invoice>& selected)
 {
-    const bool purchases = m_state.workspace() == u"Zakupy";
+    const bool purchases = m_state.workspace() == registerViewValues::purchasesWorkspace();
     m_newDocument->setEnabled(m_state.canStartNewDocument());
     m_caption->setText(purchases ? QStringLiteral("FAKTURY ZAKUPOWE") : QStringLiteral("WYBRANY DOKUMENT"));
     m_purchasesNote->setVisible(purchases);
+    m_purchasesSettings->setVisible(purchases);
+    m_purchasesSettings->setEnabled(!m_state.acting());
     m_actions->setDocument(purchases ? std::nullopt : selected);
 }
 

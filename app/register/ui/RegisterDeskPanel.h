@@ -16,8 +16,9 @@ class DocumentActionsButton;
 class InvoiceRegisterState;
 
 // The desk's side panel, left of the table: "Nowa faktura", what the panel is about ("WYBRANY DOKUMENT", or
-// "FAKTURY ZAKUPOWE" in the purchases workspace), the commands of the selected document with its "Więcej" menu,
-// and the environment it works in.
+// "FAKTURY ZAKUPOWE" in the purchases workspace), the commands of the selected document with its "Więcej" menu (in
+// the purchases workspace a note on opening a purchase and the invoice settings instead), and the environment it
+// works in.
 class RegisterDeskPanel : public QScrollArea {
     Q_OBJECT
 public:
@@ -29,11 +30,16 @@ public:
     // Where the document's commands go, between the caption and its "Więcej".
     QVBoxLayout* commandsLayout() const { return m_commands; }
 
+signals:
+    // "Ustawienia faktur" of the purchases workspace.
+    void invoiceSettingsRequested();
+
 private:
     InvoiceRegisterState& m_state;
     QPushButton* m_newDocument;
     QLabel* m_caption;
     QLabel* m_purchasesNote;
+    QPushButton* m_purchasesSettings;
     QVBoxLayout* m_commands;
     DocumentActionsButton* m_actions;
 };

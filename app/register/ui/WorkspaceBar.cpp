@@ -1,5 +1,6 @@
 #include "register/ui/WorkspaceBar.h"
 
+#include "register/RegisterView.h"
 #include "shell/ui/ButtonCaption.h"
 #include "shell/ui/ModuleIcon.h"
 
@@ -27,14 +28,6 @@ QString iconOfWorkspace(const QString& workspace)
 
 } // namespace
 
-const QStringList& WorkspaceBar::shownWorkspaces()
-{
-    // "Zakupy" joins the row with the purchases tab it opens.
-    static const QStringList workspaces{QStringLiteral("Sprzedaż"), QStringLiteral("Proformy"),
-                                        QStringLiteral("Zaliczki i rozliczenia"), QStringLiteral("Korekty")};
-    return workspaces;
-}
-
 WorkspaceBar::WorkspaceBar(Style style, QWidget* parent)
     : QScrollArea(parent)
 {
@@ -57,7 +50,7 @@ WorkspaceBar::WorkspaceBar(Style style, QWidget* parent)
             " font-family: \"TinctoriaSegoeBold\"; font-weight: 700; }"
             "QPushButton[registerTab=\"true\"]:hover:!checked { background: rgba(22, 86, 232, 20); }"));
     }
-    for (const QString& workspace : shownWorkspaces()) {
+    for (const QString& workspace : registerViewValues::workspaces()) {
         auto* button = new QPushButton(workspace, row);
         button->setObjectName(QStringLiteral("workspace-") + workspace);
         button->setCheckable(true);

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QScrollArea>
-#include <QStringList>
 
 class QPushButton;
 
@@ -17,8 +16,6 @@ public:
 
     WorkspaceBar(Style style, QWidget* parent = nullptr);
 
-    // The workspaces offered, in order.
-    static const QStringList& shownWorkspaces();
     void setCurrent(const QString& workspace);
     QPushButton* button(const QString& workspace) const { return m_buttons.value(workspace); }
 
