@@ -179,16 +179,19 @@ TEST_F(GalleryPurchases, RegisterWorkspace)
     QDir().mkpath(support + QStringLiteral("/invoices"));
     replaceInvoiceRegisterNow(registerFile, encodeInvoiceRegister(companyId(), {}));
     writeInvoiceSettingsNow(registerFile, Json{{"sellerNip", workshopNip.toStdString()}});
-    render(QStringLiteral("invoice-register-purchases"), [this, support] {
-        auto* screen = new InvoiceRegisterScreen(*m_store, std::nullopt, false,
-                                                 InvoiceRegisterServices{[support] { return support; }, QUrl()});
-        waitUntil([screen] { return !screen->state().loading(); });
-        screen->state().selectWorkspace(QStringLiteral("Zakupy"));
-        processPendingEvents();
-        if (auto* tab = screen->findChild<PurchasesTab*>(QStringLiteral("purchases-") + companyId()))
-            readyTab(tab);
-        return screen;
-    });
+    // Tall enough for the first rows of the list under its header.
+    renderAt(QStringLiteral("invoice-register-purchases"),
+             [this, support] {
+                 auto* screen = new InvoiceRegisterScreen(
+                     *m_store, std::nullopt, false, InvoiceRegisterServices{[support] { return support; }, QUrl()});
+                 waitUntil([screen] { return !screen->state().loading(); });
+                 screen->state().selectWorkspace(QStringLiteral("Zakupy"));
+                 processPendingEvents();
+                 if (auto* tab = screen->findChild<PurchasesTab*>(QStringLiteral("purchases-") + companyId()))
+                     readyTab(tab);
+                 return screen;
+             },
+             {{QSize(1280, 1100), QString()}, {QSize(420, 1600), QStringLiteral("-narrow")}});
 }
 
 TEST_F(GalleryPurchases, PeriodDialog)

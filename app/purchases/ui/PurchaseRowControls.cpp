@@ -30,6 +30,8 @@ QCheckBox* purchaseSelectBox(PurchasesState& state, const QString& ksefNumber, Q
     auto* box = new QCheckBox(parent);
     box->setObjectName(QStringLiteral("purchase-select-") + ksefNumber);
     box->setChecked(state.selection().contains(ksefNumber));
+    // Only the box itself: a wide tile must not hand it the free width.
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     PurchasesState* target = &state;
     QObject::connect(box, &QCheckBox::toggled, box, [target, ksefNumber](bool checked) {
         afterRowEvent(*target,

@@ -519,7 +519,7 @@ void PurchasesScreen::renderList(bool fromTop)
 {
     const bool loading = m_state->loading();
     m_empty->setVisible(!loading && m_listed.rows.isEmpty());
-    m_table = width() >= tableFrom;
+    m_table = wantsTable();
     const int shown = fromTop ? rowsPerStep : std::max(m_shown, rowsPerStep);
     fillWhileHidden(*m_rowsBox, [&] {
         for (QWidget* row : std::as_const(m_rowWidgets))
@@ -554,10 +554,12 @@ void PurchasesScreen::showRows(int count)
     m_shown = std::max(m_shown, count);
 }
 
+bool PurchasesScreen::wantsTable() const { return window()->width() >= tableFrom; }
+
 void PurchasesScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if ((width() >= tableFrom) != m_table && m_state->hasAccess())
+    if (wantsTable() != m_table && m_state->hasAccess())
         renderList(false);
 }
 

@@ -23,7 +23,8 @@ namespace tinctoria {
 class PurchasesScreen : public QWidget {
     Q_OBJECT
 public:
-    // From this width of the screen the documents show as a table; below it as tiles.
+    // From this width of the window (the register's side panel takes part of it) the documents show as a table;
+    // below it as tiles.
     static constexpr int tableFrom = 1100;
     // Rows made at a time; more follow as the list is scrolled towards its end.
     static constexpr int rowsPerStep = 25;
@@ -46,6 +47,7 @@ protected:
 private:
     void buildHeader(QVBoxLayout* column);
     void render();
+    bool wantsTable() const;
     void renderHeader(const PurchaseListSummary& summary);
     void renderList(bool fromTop);
     void showRows(int count);
