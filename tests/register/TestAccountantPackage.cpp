@@ -8,6 +8,7 @@
 #include "support/ScriptedHttpServer.h"
 #include "support/TestSupport.h"
 #include "support/ThrownMessage.h"
+#include "support/ZipTools.h"
 
 #include "backend/BackendClient.h"
 #include "base/Clock.h"
@@ -19,9 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -206,18 +205,13 @@ TEST_F(TestAccountantPackage, IssuedSalesDocumentsOfThePeriodComeWithTheirReceip
     EXPECT_EQ(m_host.snacks, QStringList{QStringLiteral("Zapisano paczkę: ") + m_archivePath});
 
     // Common ZIP tools open it.
-    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    ASSERT_FALSE(unzip.isEmpty()) << "unzip is not installed (scripts/install-deps)";
-    QProcess tool;
-    tool.start(unzip, {QStringLiteral("-t"), m_archivePath});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardOutput().toStdString();
-    tool.start(QStandardPaths::findExecutable(QStringLiteral("zipinfo")),
-               {QStringLiteral("-T"), QStringLiteral("-s"), m_archivePath});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    const QString listing = QString::fromUtf8(tool.readAllStandardOutput());
-    EXPECT_EQ(listing.count(QRegularExpression(QStringLiteral(" stor 19800101\\.000000 "))), entries.size())
-        << listing.toStdString();
+    const test::ToolRun tested = test::runZipTool(QStringLiteral("unzip"), {QStringLiteral("-t"), m_archivePath});
+    EXPECT_EQ(tested.exitCode, 0) << tested.output.toStdString();
+    const test::ToolRun listed =
+        test::runZipTool(QStringLiteral("zipinfo"), {QStringLiteral("-T"), QStringLiteral("-s"), m_archivePath});
+    ASSERT_EQ(listed.exitCode, 0) << listed.output.toStdString();
+    EXPECT_EQ(listed.output.count(QRegularExpression(QStringLiteral(" stor 19800101\\.000000 "))), entries.size())
+        << listed.output.toStdString();
 }
 
 TEST_F(TestAccountantPackage, WithoutASessionThePdfsAndSummaryStillGoWithTheStatusesSayingSo)

@@ -11,6 +11,7 @@
 #include "support/PdfReading.h"
 #include "support/StoreFixture.h"
 #include "support/ThrownMessage.h"
+#include "support/ZipTools.h"
 
 #include "base/Clock.h"
 #include "documents/SalesRegisterCsv.h"
@@ -24,8 +25,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <optional>
 
@@ -187,12 +186,8 @@ TEST_F(TestApplicationPackageServices, SalesAndTheSavedPurchasesOfThePeriodArePa
     EXPECT_EQ(manifest.at("documents").at(1).at("number"), "FV/0002/03/2026");
     EXPECT_EQ(manifest.at("documents").at(1).at("upo"), "brak pobranego UPO produkcyjnego KSeF");
 
-    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    ASSERT_FALSE(unzip.isEmpty()) << "unzip is not installed (scripts/install-deps)";
-    QProcess tool;
-    tool.start(unzip, {QStringLiteral("-t"), path});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardOutput().toStdString();
+    const test::ToolRun tested = test::runZipTool(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
+    EXPECT_EQ(tested.exitCode, 0) << tested.output.toStdString();
 }
 
 TEST_F(TestApplicationPackageServices, AReceivedInvoiceOfThePeriodWithoutItsSavedXmlStopsThePackage)
