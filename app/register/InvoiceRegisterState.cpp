@@ -52,7 +52,9 @@ bool namesOrder(const Invoice& document, const QString& orderId)
 
 InvoiceRegisterServices defaultInvoiceRegisterServices()
 {
-    return {&applicationSupportFolder, QUrl(QString::fromUtf8(build::nbpHost))};
+    InvoiceRegisterServices services{&applicationSupportFolder, QUrl(QString::fromUtf8(build::nbpHost))};
+    services.vatWhiteListHost = QUrl(QString::fromUtf8(build::vatWhiteListHost));
+    return services;
 }
 
 InvoiceRegisterState::InvoiceRegisterState(AppStore& store, std::optional<Order> order, bool openEditorAtStart,

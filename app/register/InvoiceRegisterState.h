@@ -1,5 +1,6 @@
 #pragma once
 
+#include "invoices/editor/CompanyLogo.h"
 #include "invoices/editor/InvoiceEditorInputs.h"
 #include "invoices/model/Invoice.h"
 #include "invoices/store/InvoiceRegisterStateBase.h"
@@ -23,14 +24,18 @@ namespace tinctoria {
 class AppStore;
 class InvoiceRegisterHost;
 
-// Where the register keeps its files and reads its exchange rates.
+// Where the register keeps its files and reads its lookups, and how it lets the user pick a file.
 struct InvoiceRegisterServices {
     // The application-support folder that holds "invoices/<company id>.json".
     std::function<QString()> supportFolder;
     // The NBP exchange-rate service.
     QUrl nbpHost;
+    // The Ministry of Finance's register of VAT payers.
+    QUrl vatWhiteListHost = {};
+    // The open dialog for the company's logo; none where the register has no file dialogs.
+    LogoFilePicker pickFile = {};
 };
-// The application-support folder and the NBP host of the build settings.
+// The application-support folder and the lookup hosts of the build settings.
 InvoiceRegisterServices defaultInvoiceRegisterServices();
 
 // The state of the owner's register of sales documents: the company's InvoiceStore (made by the first load), the
@@ -56,6 +61,7 @@ public:
     void close();
 
     AppStore& appStore() const { return m_store; }
+    const InvoiceRegisterServices& services() const noexcept { return m_services; }
     const std::optional<Order>& order() const noexcept { return m_order; }
     // Every document of the company as last loaded.
     const QList<Invoice>& documents() const noexcept { return m_documents; }

@@ -2,11 +2,11 @@
 
 #include "base/StartDetached.h"
 #include "invoices/store/InvoiceStore.h"
-#include "invoices/ui/NbpRateDialog.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "register/InvoiceRegisterListModel.h"
 #include "register/ui/NewDocumentChooser.h"
 #include "register/ui/OrderPickerDialog.h"
+#include "register/ui/RegisterToolMenus.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/EmptyStateView.h"
@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -67,20 +66,9 @@ InvoiceRegisterScreen::InvoiceRegisterScreen(AppStore& store, std::optional<Orde
     m_refresh->setToolTip(QStringLiteral("Odśwież"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { startDetached(m_state->reload(), this); });
     actionRow->addWidget(m_refresh);
-    m_tools = new QToolButton(actions);
-    m_tools->setObjectName(QStringLiteral("invoice-register-tools"));
-    m_tools->setIcon(moduleIcon(QStringLiteral("stock"), 24, this));
-    m_tools->setIconSize(QSize(24, 24));
-    m_tools->setMinimumSize(44, 44);
-    m_tools->setAutoRaise(true);
-    m_tools->setToolTip(QStringLiteral("Narzędzia fakturowania"));
-    m_tools->setPopupMode(QToolButton::InstantPopup);
-    auto* toolsMenu = new QMenu(m_tools);
-    QAction* nbp = toolsMenu->addAction(QStringLiteral("Kursy walut NBP"));
-    nbp->setObjectName(QStringLiteral("invoice-tool-nbp"));
-    connect(nbp, &QAction::triggered, this, [this] { runToolKey(QStringLiteral("nbp")); });
-    m_tools->setMenu(toolsMenu);
-    actionRow->addWidget(m_tools);
+    m_menus = new RegisterToolMenus(*m_state, this);
+    for (QToolButton* menu : {m_menus->toolsButton(), m_menus->settingsButton(), m_menus->officeButton()})
+        actionRow->addWidget(menu);
     m_newDocument =
         new QPushButton(moduleIcon(QStringLiteral("new"), 28, this), QStringLiteral("Nowa faktura"), actions);
     m_newDocument->setObjectName(QStringLiteral("invoice-register-new"));
@@ -191,8 +179,7 @@ void InvoiceRegisterScreen::render()
                                           : QStringLiteral("Lokalny rejestr demonstracyjny"))
                               : QString());
     m_refresh->setEnabled(idle);
-    m_tools->setVisible(invoices != nullptr);
-    m_tools->setEnabled(!state.acting());
+    m_menus->render();
     m_newDocument->setEnabled(invoices && idle && !state.errorText());
 
     QString notice;
@@ -233,12 +220,6 @@ void InvoiceRegisterScreen::openRow(int row)
     if (document.state != u"draft")
         return;
     startDetached(m_state->openEditor(document), this);
-}
-
-void InvoiceRegisterScreen::runToolKey(const QString& key)
-{
-    if (key == u"nbp")
-        startDetached(openNbpRateDialog(window(), m_state->editorInputs(std::nullopt).nbpHost), this);
 }
 
 QCoro::Task<std::optional<QString>> InvoiceRegisterScreen::chooseNewDocument()

@@ -18,6 +18,7 @@ class AppStore;
 class EmptyStateView;
 class InvoiceRegisterListModel;
 class PageLayout;
+class RegisterToolMenus;
 
 // The owner's register of sales documents: the header with the refresh, the tools menu and "Nowa faktura", the
 // store's notices, and the documents as rows of kind, number, buyer and gross. A draft opens in the editor. Opened
@@ -41,13 +42,12 @@ public:
 private:
     void render();
     void openRow(int row);
-    void runToolKey(const QString& key);
 
     InvoiceRegisterState* m_state;
     InvoiceRegisterListModel* m_model;
     PageLayout* m_page;
     QToolButton* m_refresh;
-    QToolButton* m_tools;
+    RegisterToolMenus* m_menus;
     QPushButton* m_newDocument;
     QLabel* m_ownerOnly;
     QWidget* m_register;

@@ -1,0 +1,23 @@
+#pragma once
+// The entries of the register's header menus that start the sales-invoice tools: "Ustawienia i narzędzia",
+// "Narzędzia fakturowania" and "Biuro faktur". Each entry's key is what its menu reports when it is chosen.
+
+#include <QList>
+#include <QString>
+
+namespace tinctoria {
+
+struct RegisterMenuEntry {
+    QString key;
+    QString label;
+    bool operator==(const RegisterMenuEntry&) const = default;
+};
+
+// "Ustawienia i narzędzia".
+QList<RegisterMenuEntry> settingsMenuItems();
+// "Narzędzia fakturowania", in the menu's order; the logo only where a file can be picked.
+QList<RegisterMenuEntry> invoiceToolsMenuEntries(bool canPickFiles);
+// "Biuro faktur".
+QList<RegisterMenuEntry> officeMenuEntries();
+
+} // namespace tinctoria

@@ -1,0 +1,181 @@
+#include "register/ui/RegisterToolMenus.h"
+
+#include "base/StartDetached.h"
+#include "invoices/editor/CompanyLogo.h"
+#include "invoices/ui/InvoiceSettingsDialog.h"
+#include "invoices/ui/NbpRateDialog.h"
+#include "invoices/ui/ServiceCatalogDialog.h"
+#include "invoices/ui/VatWhiteListDialog.h"
+#include "register/InvoiceRegisterState.h"
+#include "register/RegisterMenuEntries.h"
+#include "shell/ui/ModuleIcon.h"
+#include "shell/ui/PageLayout.h"
+#include "store/AppStore.h"
+
+#include <QEvent>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+#include <QToolButton>
+
+namespace tinctoria {
+
+namespace {
+
+QToolButton* menuButton(const QString& name, const QString& icon, const QString& tooltip, QWidget* screen)
+{
+    auto* button = new QToolButton(screen);
+    button->setObjectName(name);
+    button->setIcon(moduleButtonIcon(icon, 24, screen));
+    button->setIconSize(QSize(24, 24));
+    button->setMinimumSize(44, 44);
+    button->setAutoRaise(true);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(new QMenu(button));
+    return button;
+}
+
+} // namespace
+
+RegisterToolMenus::RegisterToolMenus(InvoiceRegisterState& state, QWidget* screen)
+    : QObject(screen)
+    , m_state(state)
+    , m_screen(screen)
+    , m_tools(menuButton(QStringLiteral("invoice-register-tools"), QStringLiteral("stock"),
+                         QStringLiteral("Narzędzia fakturowania"), screen))
+    , m_settings(menuButton(QStringLiteral("invoice-register-settings"), QStringLiteral("settings"),
+                            QStringLiteral("Ustawienia i narzędzia"), screen))
+    , m_office(menuButton(QStringLiteral("invoice-register-office"), QStringLiteral("wallet"),
+                          QStringLiteral("Biuro faktur"), screen))
+{
+    m_office->setText(QStringLiteral("Rozrachunki i narzędzia"));
+    screen->installEventFilter(this);
+    fitToWidth();
+    connect(m_tools->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillToolsMenu);
+    connect(m_settings->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillSettingsMenu);
+    connect(m_office->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillOfficeMenu);
+    fillToolsMenu();
+    fillSettingsMenu();
+    fillOfficeMenu();
+}
+
+bool RegisterToolMenus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_screen && event->type() == QEvent::Resize)
+        fitToWidth();
+    return QObject::eventFilter(watched, event);
+}
+
+void RegisterToolMenus::fitToWidth()
+{
+    // On a narrow window the header keeps room for "Nowa faktura": the office menu shows its icon alone there.
+    m_office->setToolButtonStyle(m_screen->width() >= PageLayout::wideFrom ? Qt::ToolButtonTextBesideIcon
+                                                                           : Qt::ToolButtonIconOnly);
+}
+
+void RegisterToolMenus::render()
+{
+    const bool hasStore = m_state.invoiceStore() != nullptr;
+    const bool idle = !m_state.acting() && !m_state.loading();
+    for (QToolButton* button : {m_tools, m_settings, m_office})
+        button->setVisible(hasStore);
+    m_tools->setEnabled(hasStore && !m_state.acting());
+    m_settings->setEnabled(hasStore && idle);
+    m_office->setEnabled(hasStore && idle);
+}
+
+void RegisterToolMenus::fillToolsMenu()
+{
+    QMenu* menu = m_tools->menu();
+    menu->clear();
+    for (const RegisterMenuEntry& entry : invoiceToolsMenuEntries(bool(m_state.services().pickFile))) {
+        QAction* action = menu->addAction(entry.label);
+        action->setObjectName(QStringLiteral("invoice-tool-") + entry.key);
+        connect(action, &QAction::triggered, this, [this, key = entry.key] { startDetached(runToolKey(key), this); });
+    }
+}
+
+void RegisterToolMenus::fillSettingsMenu()
+{
+    QMenu* menu = m_settings->menu();
+    menu->clear();
+    for (const RegisterMenuEntry& entry : settingsMenuItems()) {
+        QAction* action = menu->addAction(entry.label);
+        action->setObjectName(QStringLiteral("invoice-setting-") + entry.key);
+        connect(action, &QAction::triggered, this,
+                [this, key = entry.key] { startDetached(runSettingsKey(key), this); });
+    }
+}
+
+void RegisterToolMenus::fillOfficeMenu()
+{
+    QMenu* menu = m_office->menu();
+    menu->clear();
+    for (const RegisterMenuEntry& entry : officeMenuEntries()) {
+        QAction* action = menu->addAction(moduleButtonIcon(entry.key, 24, m_screen), entry.label);
+        action->setObjectName(QStringLiteral("office-") + entry.key);
+        connect(action, &QAction::triggered, this, [this, key = entry.key] { startDetached(runOfficeKey(key), this); });
+    }
+}
+
+QCoro::Task<void> RegisterToolMenus::runToolKey(QString key)
+{
+    if (!m_state.invoiceStore() || m_state.acting())
+        co_return;
+    QWidget* parent = m_screen->window();
+    QPointer<InvoiceRegisterState> state = &m_state;
+    if (key == u"catalog") {
+        QCoro::Task<void> showing = openServiceCatalogDialog(parent, m_state, [state](const QString& text) {
+            if (state)
+                state->showSnack(text);
+        });
+        co_await std::move(showing);
+    } else if (key == u"logo") {
+        QCoro::Task<void> choosing = m_state.runAction([this] { return chooseLogo(); });
+        co_await std::move(choosing);
+    } else if (key == u"vat") {
+        QCoro::Task<void> showing = openVatWhiteListDialog(parent, m_state, m_state.services().vatWhiteListHost);
+        co_await std::move(showing);
+    } else if (key == u"nbp") {
+        QCoro::Task<void> showing = openNbpRateDialog(parent, m_state.services().nbpHost);
+        co_await std::move(showing);
+    }
+}
+
+QCoro::Task<void> RegisterToolMenus::chooseLogo()
+{
+    QPointer<InvoiceRegisterState> state = &m_state;
+    QCoro::Task<bool> choosing = chooseCompanyLogo(m_state, m_state.services().pickFile);
+    const bool stored = co_await std::move(choosing);
+    if (state && stored)
+        state->showSnack(companyLogoSavedText());
+}
+
+QCoro::Task<void> RegisterToolMenus::runSettingsKey(QString key)
+{
+    if (!m_state.invoiceStore() || m_state.acting() || m_state.loading())
+        co_return;
+    QPointer<InvoiceRegisterState> state = &m_state;
+    if (key == u"settings") {
+        QCoro::Task<void> showing = openInvoiceSettingsDialog(m_screen->window(), m_state, m_state.appStore().data());
+        co_await std::move(showing);
+        if (!state)
+            co_return;
+        QCoro::Task<void> reloading = state->reload();
+        co_await std::move(reloading);
+    }
+}
+
+QCoro::Task<void> RegisterToolMenus::runOfficeKey(QString key)
+{
+    if (!m_state.invoiceStore() || m_state.acting() || m_state.loading())
+        co_return;
+    if (key == u"catalog") {
+        QCoro::Task<void> running = runToolKey(key);
+        co_await std::move(running);
+    }
+}
+
+} // namespace tinctoria

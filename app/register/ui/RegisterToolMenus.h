@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+class QMenu;
+class QToolButton;
+class QWidget;
+
+namespace tinctoria {
+
+class InvoiceRegisterState;
+
+// The register header's menus of sales-invoice tools: "Narzędzia fakturowania", "Ustawienia i narzędzia" and the
+// compact "Biuro faktur". The screen places the three buttons and calls render() when the register changes; the
+// menus are built again each time one opens, so they always read the register as it is. Entries carry the object
+// names "invoice-tool-<key>", "invoice-setting-<key>" and "office-<key>".
+class RegisterToolMenus : public QObject {
+    Q_OBJECT
+public:
+    RegisterToolMenus(InvoiceRegisterState& state, QWidget* screen);
+
+    QToolButton* toolsButton() const { return m_tools; }
+    QToolButton* settingsButton() const { return m_settings; }
+    QToolButton* officeButton() const { return m_office; }
+
+    // Shown while the register holds its company's store; usable while it is idle.
+    void render();
+
+    // The entries' work, each waiting for its dialog to close.
+    QCoro::Task<void> runToolKey(QString key);
+    QCoro::Task<void> runSettingsKey(QString key);
+    QCoro::Task<void> runOfficeKey(QString key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fitToWidth();
+    void fillToolsMenu();
+    void fillSettingsMenu();
+    void fillOfficeMenu();
+    QCoro::Task<void> chooseLogo();
+
+    InvoiceRegisterState& m_state;
+    QWidget* m_screen;
+    QToolButton* m_tools;
+    QToolButton* m_settings;
+    QToolButton* m_office;
+};
+
+} // namespace tinctoria
