@@ -102,6 +102,16 @@ public:
     // What the editor gets for the document.
     InvoiceEditorInputs editorInputs(const std::optional<Invoice>& document) const;
 
+    // The document actions "advance", "pay" and "refund_unallocated"; another key does nothing.
+    QCoro::Task<void> runCommand(QString key, Invoice document);
+    // The advance dialog for the proforma, issuing under the draft id when one is given; or why it cannot open.
+    QCoro::Task<void> issueAdvanceFromProforma(Invoice proforma, std::optional<QString> draftId = std::nullopt);
+    // The payment dialog, a refund when the document is overpaid or `refundUnallocated` asks for one.
+    QCoro::Task<void> showPaymentDialog(Invoice document, bool refundUnallocated = false);
+    qint64 proformaSettledAmount(const Invoice& document) const;
+    // One invoice for several unpaid orders of one customer, opened in the editor.
+    QCoro::Task<void> invoiceFromOrders();
+
 signals:
     void changed();
 

@@ -12,11 +12,17 @@ QList<RegisterMenuEntry> invoiceToolsMenuEntries(bool canPickFiles)
     QList<RegisterMenuEntry> entries{{QStringLiteral("catalog"), QStringLiteral("Katalog usług i cen")}};
     if (canPickFiles)
         entries.append({QStringLiteral("logo"), QStringLiteral("Logo lakierni na fakturach")});
+    entries.append({QStringLiteral("recurring"), QStringLiteral("Faktury cykliczne — szkice")});
     entries.append({QStringLiteral("vat"), QStringLiteral("Sprawdź kontrahenta i rachunek VAT")});
     entries.append({QStringLiteral("nbp"), QStringLiteral("Kursy walut NBP")});
     return entries;
 }
 
-QList<RegisterMenuEntry> officeMenuEntries() { return {{QStringLiteral("catalog"), QStringLiteral("Usługi i ceny")}}; }
+QList<RegisterMenuEntry> officeMenuEntries(qsizetype dueRecurring)
+{
+    return {{QStringLiteral("catalog"), QStringLiteral("Usługi i ceny")},
+            {QStringLiteral("recurring"),
+             dueRecurring > 0 ? QStringLiteral("Cykliczne (%1)").arg(dueRecurring) : QStringLiteral("Cykliczne")}};
+}
 
 } // namespace tinctoria

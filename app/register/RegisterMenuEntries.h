@@ -17,7 +17,7 @@ struct RegisterMenuEntry {
 QList<RegisterMenuEntry> settingsMenuItems();
 // "Narzędzia fakturowania", in the menu's order; the logo only where a file can be picked.
 QList<RegisterMenuEntry> invoiceToolsMenuEntries(bool canPickFiles);
-// "Biuro faktur".
-QList<RegisterMenuEntry> officeMenuEntries();
+// "Biuro faktur"; the recurring entry counts the cycles due, "Cykliczne (2)", or reads "Cykliczne" with none.
+QList<RegisterMenuEntry> officeMenuEntries(qsizetype dueRecurring);
 
 } // namespace tinctoria

@@ -2,6 +2,7 @@
 // return into view, and the action runner.
 
 #include "support/InvoiceEditorFixture.h"
+#include "support/ScriptedRegisterHost.h"
 #include "support/TestSupport.h"
 
 #include "invoices/editor/OrderDefaultLines.h"
@@ -12,39 +13,6 @@
 
 namespace tinctoria {
 namespace {
-
-// Answers the dialogs as a test scripts them and records what was asked.
-class ScriptedRegisterHost : public InvoiceRegisterHost {
-public:
-    std::optional<QString> documentKind;
-    std::optional<Order> pickedOrder;
-    std::function<std::optional<Invoice>(const InvoiceEditorInputs&)> editor = [](const InvoiceEditorInputs&) {
-        return std::optional<Invoice>();
-    };
-    int chooserShown = 0;
-    QList<QList<Order>> offeredOrders;
-    QList<InvoiceEditorInputs> editorsShown;
-    QStringList snacks;
-    bool topMost = true;
-
-    QCoro::Task<std::optional<QString>> chooseNewDocument() override
-    {
-        ++chooserShown;
-        co_return documentKind;
-    }
-    QCoro::Task<std::optional<Order>> pickOrder(QList<Order> orders) override
-    {
-        offeredOrders.append(orders);
-        co_return pickedOrder;
-    }
-    QCoro::Task<std::optional<Invoice>> showEditor(InvoiceEditorInputs inputs) override
-    {
-        editorsShown.append(inputs);
-        co_return editor(inputs);
-    }
-    void showSnack(const QString& text) override { snacks.append(text); }
-    bool isTopMost() const override { return topMost; }
-};
 
 class TestInvoiceRegisterState : public test::InvoiceEditorFixture {
 protected:
@@ -83,7 +51,7 @@ protected:
         m_invoices = std::make_shared<InvoiceStore>(registerFile(), test::invoiceCompany, m_store->backend());
     }
 
-    ScriptedRegisterHost m_host;
+    test::ScriptedRegisterHost m_host;
 };
 
 TEST_F(TestInvoiceRegisterState, LoadsTheCompanysRegisterAndItsSettings)
@@ -231,14 +199,27 @@ TEST_F(TestInvoiceRegisterState, WhatTheEditorStoredComesIntoView)
     EXPECT_EQ(state->currency(), QStringLiteral("PLN"));
 }
 
-TEST_F(TestInvoiceRegisterState, AnAdvanceIsNeverOpenedInTheEditor)
+TEST_F(TestInvoiceRegisterState, AnAdvanceIsNeverOpenedInTheEditorButIssuedFromItsProforma)
 {
+    Invoice proforma = companyDraft(QStringLiteral("1e2f3a4b-5c6d-4e7f-8a9b-0c1d2e3f4a5b"));
+    proforma.kind = "proforma";
+    proforma.state = "issued";
+    proforma.number = "PF/0001/2026";
+    proforma.payments = Json::array({test::paymentEntry(QStringLiteral("p-1"), 5000)});
+    keepOnDevice({proforma});
     auto state = loadedRegister();
     Invoice advance = companyDraft();
     advance.kind = "advance";
+    advance.settlement = Json{{"contractId", "another-proforma"}};
     test::runTask(state->openEditor(advance));
     EXPECT_TRUE(m_host.editorsShown.isEmpty());
-    EXPECT_EQ(m_host.snacks, QStringList{"Ta część programu jest w przygotowaniu."});
+    EXPECT_TRUE(m_host.advancesShown.isEmpty()) << "without its proforma nothing opens";
+
+    advance.settlement = Json{{"contractId", json::utf8(proforma.id)}};
+    test::runTask(state->openEditor(advance));
+    EXPECT_TRUE(m_host.editorsShown.isEmpty());
+    ASSERT_EQ(m_host.advancesShown.size(), 1);
+    EXPECT_EQ(m_host.advancesShown.first().first, advance.id) << "the advance is issued under the draft's own id";
 }
 
 TEST_F(TestInvoiceRegisterState, TheEditorOpensAtStartOnlyAfterASuccessfulLoad)

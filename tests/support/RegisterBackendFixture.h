@@ -73,6 +73,19 @@ protected:
         processPendingEvents();
     }
 
+    // In the open editor: "Sprawdź dokument", the tick, then the issue; true once the editor has closed.
+    static bool issueInEditor(QWidget* editor)
+    {
+        QPointer<QWidget> alive = editor;
+        press(editor, "editor-primary");
+        if (!control(editor, "editor-preview-step")->isVisible())
+            return false;
+        control<QAbstractButton>(editor, "editor-preview-confirmed")->click();
+        processPendingEvents();
+        press(editor, "editor-primary");
+        return waitUntil([&] { return !alive || !alive->isVisible(); }, std::chrono::seconds(30));
+    }
+
     // The company's settings document as the server holds it ({} before the first save).
     Json serverSettings() const
     {

@@ -1,7 +1,7 @@
 #include "invoices/editor/ServiceCatalogState.h"
 
 #include "base/Errors.h"
-#include "invoices/store/InvoiceErrors.h"
+#include "invoices/store/DialogWork.h"
 #include "invoices/store/InvoiceRegisterStateBase.h"
 
 #include <QPointer>
@@ -69,23 +69,14 @@ QCoro::Task<bool> ServiceCatalogState::save()
     if (m_saving)
         co_return false;
     QPointer<ServiceCatalogState> self = this;
-    m_saving = true;
-    emit changed();
-    std::optional<QString> failure;
-    try {
+    QCoro::Task<std::optional<QString>> saving = runDialogWork(this, m_saving, nullptr, [this]() -> QCoro::Task<void> {
         json::MapBuilder patch(1);
         patch.add("serviceCatalog", invoiceLinesToJson(m_entries));
-        QCoro::Task<void> saving = m_register.saveSettingsPatch(patch.take());
-        co_await std::move(saving);
-    } catch (const std::exception& error) {
-        failure = invoiceErrorMessage(error);
-    }
-    if (!self)
-        co_return !failure;
-    if (failure && m_showSnack)
+        return m_register.saveSettingsPatch(patch.take());
+    });
+    const std::optional<QString> failure = co_await std::move(saving);
+    if (self && failure && m_showSnack)
         m_showSnack(*failure);
-    m_saving = false;
-    emit changed();
     co_return !failure;
 }
 

@@ -15,13 +15,6 @@ namespace {
 QString unavailable() { return QStringLiteral("Wykaz VAT jest niedostępny. Nie potwierdzono kontrahenta."); }
 QString notConfirmed() { return QStringLiteral("Brak potwierdzonego wyniku w wykazie VAT."); }
 
-// A text under the key, empty when it is absent or no text.
-QString textOf(const Json& map, std::string_view key)
-{
-    const Json value = json::valueOrNull(map, key);
-    return value.is_string() ? json::qstr(value.get<std::string>()) : QString();
-}
-
 } // namespace
 
 VatWhiteListClient::VatWhiteListClient(QNetworkAccessManager& http, QUrl host, std::chrono::milliseconds timeLimit)
@@ -80,14 +73,14 @@ VatWhiteListResult readVatWhiteListAnswer(const QByteArray& body, const QString&
     if (!result.is_object())
         throw StateError(notConfirmed());
     const Json subject = json::valueOrNull(result, "subject");
-    const QString requestId = textOf(result, "requestId");
-    if (!subject.is_object() || textOf(subject, "nip") != nip || requestId.isEmpty())
+    const QString requestId = json::textOrEmpty(result, "requestId");
+    if (!subject.is_object() || json::textOrEmpty(subject, "nip") != nip || requestId.isEmpty())
         throw StateError(notConfirmed());
     VatWhiteListResult confirmed;
     confirmed.nip = nip;
     confirmed.date = day;
-    confirmed.name = textOf(subject, "name");
-    confirmed.statusVat = textOf(subject, "statusVat");
+    confirmed.name = json::textOrEmpty(subject, "name");
+    confirmed.statusVat = json::textOrEmpty(subject, "statusVat");
     confirmed.requestId = requestId;
     const Json accounts = json::valueOrNull(subject, "accountNumbers");
     if (accounts.is_array()) {

@@ -1,10 +1,8 @@
 #include "invoices/settings/InvoiceSettingsDialogState.h"
 
 #include "invoices/settings/InvoiceSettingsForm.h"
-#include "invoices/store/InvoiceErrors.h"
+#include "invoices/store/DialogWork.h"
 #include "invoices/store/InvoiceRegisterStateBase.h"
-
-#include <QPointer>
 
 namespace tinctoria {
 
@@ -80,23 +78,10 @@ QCoro::Task<bool> InvoiceSettingsDialogState::save()
         emit changed();
         co_return false;
     }
-    QPointer<InvoiceSettingsDialogState> self = this;
-    m_saving = true;
-    m_error.reset();
-    emit changed();
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<void> saving =
-            m_register.saveSettingsPatch(invoiceSettingsPatch(m_texts, m_numberingMode, m_vat, m_method));
-        co_await std::move(saving);
-    } catch (const std::exception& error) {
-        failure = invoiceErrorMessage(error);
-    }
-    if (!self)
-        co_return !failure;
-    m_saving = false;
-    m_error = failure;
-    emit changed();
+    QCoro::Task<std::optional<QString>> saving = runDialogWork(this, m_saving, &m_error, [this]() -> QCoro::Task<void> {
+        return m_register.saveSettingsPatch(invoiceSettingsPatch(m_texts, m_numberingMode, m_vat, m_method));
+    });
+    const std::optional<QString> failure = co_await std::move(saving);
     co_return !failure;
 }
 

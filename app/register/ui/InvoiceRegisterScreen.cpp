@@ -4,8 +4,12 @@
 #include "invoices/store/InvoiceStore.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "register/InvoiceRegisterListModel.h"
+#include "register/ui/AdvanceDialog.h"
+#include "register/ui/BundleDialog.h"
+#include "register/ui/DocumentCommandsMenu.h"
 #include "register/ui/NewDocumentChooser.h"
 #include "register/ui/OrderPickerDialog.h"
+#include "register/ui/PaymentDialog.h"
 #include "register/ui/RegisterToolMenus.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
@@ -117,7 +121,19 @@ InvoiceRegisterScreen::InvoiceRegisterScreen(AppStore& store, std::optional<Orde
         if (current.isValid())
             openRow(current.row());
     });
-    registerColumn->addWidget(m_finishDraft, 0, Qt::AlignLeft);
+    m_commands = new DocumentCommandsMenu(
+        *m_state,
+        [this]() -> std::optional<Invoice> {
+            const QModelIndex current = m_table->currentIndex();
+            return current.isValid() ? std::optional<Invoice>(m_model->document(current.row())) : std::nullopt;
+        },
+        m_register);
+    auto* documentActions = new QHBoxLayout;
+    documentActions->setSpacing(8);
+    documentActions->addWidget(m_finishDraft);
+    documentActions->addWidget(m_commands->button());
+    documentActions->addStretch(1);
+    registerColumn->addLayout(documentActions);
 
     m_documents = new QStackedWidget(m_register);
     m_table = new QTableView(m_documents);
@@ -207,6 +223,7 @@ void InvoiceRegisterScreen::render()
     m_table->setEnabled(!state.acting());
     const QModelIndex current = m_table->currentIndex();
     m_finishDraft->setEnabled(idle && current.isValid() && m_model->document(current.row()).state == u"draft");
+    m_commands->render();
     const bool empty = visible.isEmpty() && !(state.loading() && state.documents().isEmpty());
     m_documents->setCurrentWidget(empty ? static_cast<QWidget*>(m_empty) : m_table);
 }
@@ -241,6 +258,25 @@ QCoro::Task<std::optional<Invoice>> InvoiceRegisterScreen::showEditor(InvoiceEdi
 }
 
 void InvoiceRegisterScreen::showSnack(const QString& text) { showSnackBar(this, text); }
+
+QCoro::Task<void> InvoiceRegisterScreen::showAdvanceDialog(AdvanceDialogState& state)
+{
+    QCoro::Task<void> showing = tinctoria::showAdvanceDialog(window(), state);
+    co_await std::move(showing);
+}
+
+QCoro::Task<void> InvoiceRegisterScreen::showPaymentDialog(PaymentDialogState& state)
+{
+    QCoro::Task<void> showing = tinctoria::showPaymentDialog(window(), state);
+    co_await std::move(showing);
+}
+
+QCoro::Task<std::optional<QStringList>> InvoiceRegisterScreen::chooseBundleOrders(BundleChoice& choice)
+{
+    QCoro::Task<std::optional<QStringList>> choosing =
+        tinctoria::chooseBundleOrders(window(), choice, m_state->appStore().data().customers);
+    co_return co_await std::move(choosing);
+}
 
 bool InvoiceRegisterScreen::isTopMost() const
 {

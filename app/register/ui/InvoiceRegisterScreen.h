@@ -15,6 +15,7 @@ class QToolButton;
 namespace tinctoria {
 
 class AppStore;
+class DocumentCommandsMenu;
 class EmptyStateView;
 class InvoiceRegisterListModel;
 class PageLayout;
@@ -38,6 +39,9 @@ public:
     QCoro::Task<std::optional<Invoice>> showEditor(InvoiceEditorInputs inputs) override;
     void showSnack(const QString& text) override;
     bool isTopMost() const override;
+    QCoro::Task<void> showAdvanceDialog(AdvanceDialogState& state) override;
+    QCoro::Task<void> showPaymentDialog(PaymentDialogState& state) override;
+    QCoro::Task<std::optional<QStringList>> chooseBundleOrders(BundleChoice& choice) override;
 
 private:
     void render();
@@ -48,6 +52,7 @@ private:
     PageLayout* m_page;
     QToolButton* m_refresh;
     RegisterToolMenus* m_menus;
+    DocumentCommandsMenu* m_commands;
     QPushButton* m_newDocument;
     QLabel* m_ownerOnly;
     QWidget* m_register;

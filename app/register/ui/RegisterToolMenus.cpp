@@ -1,13 +1,18 @@
 #include "register/ui/RegisterToolMenus.h"
 
+#include "base/Clock.h"
+#include "base/Formatting.h"
 #include "base/StartDetached.h"
 #include "invoices/editor/CompanyLogo.h"
+#include "invoices/settings/RecurringInvoiceDue.h"
+#include "invoices/store/RecurringInvoicesState.h"
 #include "invoices/ui/InvoiceSettingsDialog.h"
 #include "invoices/ui/NbpRateDialog.h"
 #include "invoices/ui/ServiceCatalogDialog.h"
 #include "invoices/ui/VatWhiteListDialog.h"
 #include "register/InvoiceRegisterState.h"
 #include "register/RegisterMenuEntries.h"
+#include "register/ui/RecurringInvoicesDialog.h"
 #include "shell/ui/ModuleIcon.h"
 #include "shell/ui/PageLayout.h"
 #include "store/AppStore.h"
@@ -33,7 +38,9 @@ QToolButton* menuButton(const QString& name, const QString& icon, const QString&
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setMenu(new QMenu(button));
+    auto* menu = new QMenu(button);
+    menu->setProperty("menuRole", QStringLiteral("register"));
+    button->setMenu(menu);
     return button;
 }
 
@@ -113,7 +120,8 @@ void RegisterToolMenus::fillOfficeMenu()
 {
     QMenu* menu = m_office->menu();
     menu->clear();
-    for (const RegisterMenuEntry& entry : officeMenuEntries()) {
+    const qsizetype due = dueRecurringInvoiceCount(m_state.heldSettings(), formatDateIso(Clock::nowLocal()));
+    for (const RegisterMenuEntry& entry : officeMenuEntries(due)) {
         QAction* action = menu->addAction(moduleButtonIcon(entry.key, 24, m_screen), entry.label);
         action->setObjectName(QStringLiteral("office-") + entry.key);
         connect(action, &QAction::triggered, this, [this, key = entry.key] { startDetached(runOfficeKey(key), this); });
@@ -135,6 +143,22 @@ QCoro::Task<void> RegisterToolMenus::runToolKey(QString key)
     } else if (key == u"logo") {
         QCoro::Task<void> choosing = m_state.runAction([this] { return chooseLogo(); });
         co_await std::move(choosing);
+    } else if (key == u"recurring") {
+        RecurringInvoicesContext context;
+        context.companyId = m_state.invoiceStore()->companyId();
+        context.documents = m_state.documents();
+        context.reloadRegister = [state]() -> QCoro::Task<void> {
+            if (!state)
+                co_return;
+            QCoro::Task<void> reloading = state->reload();
+            co_await std::move(reloading);
+        };
+        context.showSnack = [state](const QString& text) {
+            if (state)
+                state->showSnack(text);
+        };
+        QCoro::Task<void> showing = openRecurringInvoicesDialog(parent, m_state, std::move(context));
+        co_await std::move(showing);
     } else if (key == u"vat") {
         QCoro::Task<void> showing = openVatWhiteListDialog(parent, m_state, m_state.services().vatWhiteListHost);
         co_await std::move(showing);
@@ -172,7 +196,7 @@ QCoro::Task<void> RegisterToolMenus::runOfficeKey(QString key)
 {
     if (!m_state.invoiceStore() || m_state.acting() || m_state.loading())
         co_return;
-    if (key == u"catalog") {
+    if (key == u"catalog" || key == u"recurring") {
         QCoro::Task<void> running = runToolKey(key);
         co_await std::move(running);
     }

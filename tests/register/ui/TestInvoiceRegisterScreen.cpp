@@ -139,7 +139,8 @@ TEST_F(TestInvoiceRegisterScreen, NewInvoiceGoesThroughTheChooserToTheEditor)
             && button->objectName() != u"new-document-cancel")
             entries.append(button->accessibleName());
     }
-    EXPECT_EQ(entries, (QStringList{"Faktura bez zlecenia", "Ze zlecenia", "Proforma"}));
+    EXPECT_EQ(entries,
+              (QStringList{"Faktura bez zlecenia", "Ze zlecenia", "Proforma", "Kilka zleceń jednego klienta"}));
     press(chooser, "new-document-proforma");
     auto* editor = test::waitForWindow<InvoiceEditorScreen>();
     ASSERT_NE(editor, nullptr);

@@ -3,7 +3,7 @@
 
 #include "support/AppDataOverride.h"
 #include "support/FakeFileDialogs.h"
-#include "support/InvoiceEditorFixture.h"
+#include "support/RegisterScreenFixture.h"
 #include "support/TestSupport.h"
 #include "support/WidgetDriving.h"
 
@@ -32,33 +32,12 @@ QStringList entryNames(QToolButton* button)
     return names;
 }
 
-class TestRegisterToolMenus : public test::InvoiceEditorFixture {
+class TestRegisterToolMenus : public test::RegisterScreenFixture {
 protected:
-    void TearDown() override
-    {
-        test::closeOpenDialogs();
-        if (m_screen) {
-            EXPECT_TRUE(test::waitUntil([&] { return !m_screen->state().loading() && !m_screen->state().acting(); }));
-        }
-        m_screen.reset();
-        InvoiceEditorFixture::TearDown();
-    }
-
     InvoiceRegisterScreen& showRegister(bool canPickFiles)
     {
-        InvoiceRegisterServices services{[this] { return supportFolder(); },
-                                         QUrl(QStringLiteral("http://127.0.0.1:9"))};
-        if (canPickFiles)
-            services.pickFile = [](QStringList) -> QCoro::Task<std::optional<PickedFile>> { co_return std::nullopt; };
-        m_screen = std::make_unique<InvoiceRegisterScreen>(*m_store, std::nullopt, false, services);
-        m_screen->resize(1000, 800);
-        m_screen->show();
-        EXPECT_TRUE(test::waitUntil([&] { return !m_screen->state().loading(); }));
-        test::processPendingEvents();
-        return *m_screen;
+        return RegisterScreenFixture::showRegister(services(canPickFiles));
     }
-
-    std::unique_ptr<InvoiceRegisterScreen> m_screen;
 };
 
 TEST_F(TestRegisterToolMenus, EachMenuOffersItsEntriesInOrder)
@@ -78,9 +57,10 @@ TEST_F(TestRegisterToolMenus, EachMenuOffersItsEntriesInOrder)
     EXPECT_EQ(office->text(), QStringLiteral("Rozrachunki i narzędzia"));
     EXPECT_EQ(entryNames(tools),
               (QStringList{"invoice-tool-catalog=Katalog usług i cen", "invoice-tool-logo=Logo lakierni na fakturach",
+                           "invoice-tool-recurring=Faktury cykliczne — szkice",
                            "invoice-tool-vat=Sprawdź kontrahenta i rachunek VAT", "invoice-tool-nbp=Kursy walut NBP"}));
     EXPECT_EQ(entryNames(settings), (QStringList{"invoice-setting-settings=Ustawienia faktur i numeracja"}));
-    EXPECT_EQ(entryNames(office), (QStringList{"office-catalog=Usługi i ceny"}));
+    EXPECT_EQ(entryNames(office), (QStringList{"office-catalog=Usługi i ceny", "office-recurring=Cykliczne"}));
 }
 
 TEST_F(TestRegisterToolMenus, WithoutAFileDialogTheLogoIsNotOffered)
@@ -88,7 +68,7 @@ TEST_F(TestRegisterToolMenus, WithoutAFileDialogTheLogoIsNotOffered)
     InvoiceRegisterScreen& screen = showRegister(false);
     const QStringList names = entryNames(control<QToolButton>(&screen, "invoice-register-tools"));
     EXPECT_FALSE(names.join(u';').contains(QStringLiteral("invoice-tool-logo")));
-    EXPECT_EQ(names.size(), 3);
+    EXPECT_EQ(names.size(), 4);
 }
 
 TEST_F(TestRegisterToolMenus, WhileAnActionRunsOnlyTheToolsStayClosed)
@@ -124,6 +104,8 @@ TEST_F(TestRegisterToolMenus, TheEntriesOpenTheirDialogs)
         {"invoice-tool-catalog", "service-catalog-dialog"},
         {"office-catalog", "service-catalog-dialog"},
         {"invoice-tool-vat", "vat-white-list-dialog"},
+        {"invoice-tool-recurring", "recurring-invoices-dialog"},
+        {"office-recurring", "recurring-invoices-dialog"},
         {"invoice-tool-nbp", "nbp-rate-dialog"},
     };
     for (const auto& row : cases) {
@@ -160,7 +142,7 @@ TEST(TestRegisterMenuEntries, TheLogoNeedsAFileDialog)
 {
     EXPECT_EQ(invoiceToolsMenuEntries(true).size(), invoiceToolsMenuEntries(false).size() + 1);
     EXPECT_EQ(settingsMenuItems().first().key, QStringLiteral("settings"));
-    EXPECT_EQ(officeMenuEntries().first(),
+    EXPECT_EQ(officeMenuEntries(0).first(),
               (RegisterMenuEntry{QStringLiteral("catalog"), QStringLiteral("Usługi i ceny")}));
 }
 
