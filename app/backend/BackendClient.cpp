@@ -173,21 +173,24 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request)
 
     QNetworkRequest net(urlFor(request));
     const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    net.setRawHeader("apikey", m_settings.apiKey.toUtf8());
     net.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
-    net.setRawHeader("x-request-id", requestId.toLatin1());
-    net.setRawHeader("x-client-info", "tinctoria-desk");
+    if (request.clientHeaders) {
+        net.setRawHeader("apikey", m_settings.apiKey.toUtf8());
+        net.setRawHeader("x-request-id", requestId.toLatin1());
+        net.setRawHeader("x-client-info", "tinctoria-desk");
+    }
     for (const auto& [name, value] : std::as_const(request.headers))
         net.setRawHeader(name, value);
     if (!request.body.isEmpty() && request.header("Content-Type").isEmpty())
         net.setRawHeader("Content-Type", "application/json");
     net.setTransferTimeout(int(request.transferTimeout.count()));
     co_return co_await transfer(std::move(net), request.method, std::move(request.body), requestId, request.path,
-                                request.largeAnswer);
+                                request.largeAnswer, request.maxAnswerBytes);
 }
 
 QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByteArray method, QByteArray body,
-                                                  QString requestId, QString logPath, bool largeAnswer)
+                                                  QString requestId, QString logPath, bool largeAnswer,
+                                                  qint64 maxAnswerBytes)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -199,11 +202,11 @@ QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByte
     } else {
         QNetworkReply* reply = startTransfer(*m_network, request, method, std::move(body));
         auto received = std::make_shared<QByteArray>();
-        const QMetaObject::Connection reading = collectBody(reply, received);
+        const QMetaObject::Connection reading = collectBody(reply, received, maxAnswerBytes);
         co_await reply;
         QObject::disconnect(reading);
         reply->deleteLater();
-        answer = answerOf(reply, std::move(*received));
+        answer = answerOf(reply, std::move(*received), maxAnswerBytes);
     }
 
     if (answer.status > 0) {
@@ -211,6 +214,8 @@ QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByte
         reply.status = answer.status;
         reply.body = std::move(answer.body);
         reply.contentType = std::move(answer.contentType);
+        reply.headers = std::move(answer.headers);
+        reply.bodyCut = answer.bodyCut;
         if (!reply.ok())
             reply.body = redact(reply.body);
         qCDebug(lcBackend).noquote() << requestId << reply.status << elapsed.elapsed() << "ms";

@@ -28,6 +28,11 @@ struct BackendRequest {
     // Read on the client's reading thread: for answers of many megabytes, which would hold the UI thread while
     // they arrive.
     bool largeAnswer = false;
+    // The key, the request id and the client's name go with the request. The e-invoicing functions are called
+    // with the bearer and the request's own headers alone.
+    bool clientHeaders = true;
+    // When above 0: the answer is read up to this many bytes and the transfer stopped there (the reply says so).
+    qint64 maxAnswerBytes = 0;
 
     QByteArray header(const QByteArray& name) const;
     void setHeader(const QByteArray& name, const QByteArray& value);

@@ -232,6 +232,11 @@ public:
                                                          std::optional<QDate> paymentDueAt);
     // Queues "patch_order" for the columns given; changes nothing locally.
     QCoro::Task<void> patchOrder(QString orderId, Json changes);
+    // A new due date of an accepted order as "patch_order" {due_at in UTC}, then the held order. Throws StateError
+    // "Brak dostępu do zmiany terminu." (no order editing, own production without its right, an order not held) or
+    // "Termin zmieniaj dla przyjętych zleceń.", else the server's refusal, before the held order changes. Defined
+    // with the order tracking (app/tracking/OrderDueDate.cpp).
+    QCoro::Task<void> setOrderDueDate(Order order, Instant dueDate);
     // Whether an issued invoice settles the order, read from the company's invoices (only the owner sees them;
     // for other members the server refuses such a payment change). Throws when the read fails.
     QCoro::Task<bool> orderHasIssuedInvoice(QString orderId);

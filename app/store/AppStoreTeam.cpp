@@ -50,8 +50,11 @@ QCoro::Task<QList<OrderAssignee>> AppStore::loadAssignableMembers()
 {
     if (!mayManageEmployees())
         throw StateError(QStringLiteral("Brak uprawnień do przydzielania zleceń."));
-    if (!hasSession() || !m_data.companyId)
-        co_return m_data.orderAssignees;
+    // Copies, not the member itself: QCoro moves from a member that is co_returned, which emptied the stored team.
+    if (!hasSession() || !m_data.companyId) {
+        QList<OrderAssignee> stored = m_data.orderAssignees;
+        co_return stored;
+    }
     const QString company = *m_data.companyId;
     QPointer<AppStore> self(this);
     Json params = Json::object();
@@ -66,8 +69,10 @@ QCoro::Task<QList<OrderAssignee>> AppStore::loadAssignableMembers()
     if (!self || isDisposed() || m_data.companyId != company)
         co_return QList<OrderAssignee>();
     if (failure) {
-        if (isNetworkError(failure) && !m_data.orderAssignees.isEmpty())
-            co_return m_data.orderAssignees;
+        if (isNetworkError(failure) && !m_data.orderAssignees.isEmpty()) {
+            QList<OrderAssignee> stored = m_data.orderAssignees;
+            co_return stored;
+        }
         std::rethrow_exception(failure);
     }
     QList<OrderAssignee> members;

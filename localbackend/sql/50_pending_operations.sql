@@ -357,6 +357,12 @@ begin
        and not public.powder_fits_layer(target_company_id, (changes ->> 'clearcoat_powder_id')::uuid, 'clearcoat') then
         raise exception 'invalid_clearcoat_powder' using errcode = '22023';
     end if;
+    -- A release meets the workshop's rules however it arrives: a device holding an old copy of the rules, or a
+    -- change queued before they were switched on, comes here without having asked check_order_release.
+    if (changes ->> 'status') = 'collected' and old_row.status is distinct from 'collected'
+       and exists (select 1 from public.order_release_settings s where s.company_id = target_company_id) then
+        perform public.check_order_release(target_company_id, target_order_id);
+    end if;
 
     cols := public.record_columns('orders', changes);
     if cardinality(cols) = 0 then

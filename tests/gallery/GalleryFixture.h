@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QList>
+#include <QPdfView>
 #include <QWidget>
 
 #include <functional>
@@ -48,15 +49,18 @@ protected:
     }
 
     // Renders the widget the factory makes at both sizes; each size gets a fresh widget. A dialog opens over a
-    // window of that size and is drawn at the size its frame gives it there.
-    static void render(const QString& name, const std::function<QWidget*()>& make)
+    // window of that size and is drawn at the size its frame gives it there. `settle`, when given, waits for what
+    // the widget draws later on its own (a page rendered on a thread) once it has its size.
+    static void render(const QString& name, const std::function<QWidget*()>& make,
+                       const std::function<void(QWidget&)>& settle = {})
     {
-        renderAt(name, make, {{wide, QString()}, {narrow, QStringLiteral("-narrow")}});
+        renderAt(name, make, {{wide, QString()}, {narrow, QStringLiteral("-narrow")}}, settle);
     }
 
     // The same at the window sizes given, each with the suffix its file name takes.
     static void renderAt(const QString& name, const std::function<QWidget*()>& make,
-                         const QList<std::pair<QSize, QString>>& sizes)
+                         const QList<std::pair<QSize, QString>>& sizes,
+                         const std::function<void(QWidget&)>& settle = {})
     {
         for (const auto& [size, suffix] : sizes) {
             QWidget window;
@@ -74,12 +78,33 @@ protected:
                 widget->resize(size);
             }
             processPendingEvents();
+            if (settle)
+                settle(*widget);
             const QImage image = widget->grab().toImage();
             const QString path = QStringLiteral(TINCTORIA_GALLERY_DIR "/") + name + suffix + QStringLiteral(".png");
             EXPECT_FALSE(image.isNull()) << name.toStdString();
             EXPECT_TRUE(hasContent(image)) << name.toStdString();
             EXPECT_TRUE(image.save(path)) << path.toStdString();
         }
+    }
+
+    // A PDF preview draws its pages on a thread of its own: the picture waits until the first page shows its dark
+    // text. For `render`'s `settle`.
+    static void waitForRenderedPdfPage(QWidget& window)
+    {
+        auto* view = window.findChild<QPdfView*>();
+        ASSERT_NE(view, nullptr);
+        const bool drawn = waitUntil([view] {
+            const QImage shot = view->viewport()->grab().toImage();
+            for (int y = 0; y < shot.height(); y += 2) {
+                for (int x = 0; x < shot.width(); x += 2) {
+                    if (qGray(shot.pixel(x, y)) < 96)
+                        return true;
+                }
+            }
+            return false;
+        });
+        EXPECT_TRUE(drawn) << "the preview drew no page";
     }
 
     // More than one colour: something was drawn.

@@ -6,8 +6,8 @@
 #include "support/PaintStockFixture.h"
 
 #include "stock/StocktakeFileStore.h"
-#include "stock/StocktakePdf.h"
 #include "stock/StocktakeScreenState.h"
+#include "stock/pdf/StocktakePdf.h"
 #include "stock/ui/StocktakeApprovalDialog.h"
 #include "stock/ui/StocktakeHeaderDialog.h"
 #include "stock/ui/StocktakeLineDialog.h"
@@ -153,22 +153,28 @@ TEST_F(GalleryStocktake, PdfPreviewAndNoAccess)
 {
     loadStock();
     const StocktakeDocument draft = countedDraft(QStringLiteral("2026-12-18"));
-    render(QStringLiteral("stocktake-pdf"), [draft] {
-        auto* window = new QWidget;
-        window->resize(wide);
-        new StocktakePdfPage(buildStocktakePdf(draft, false), stocktakeFileBase(draft) + QStringLiteral(".pdf"), {},
-                             window);
-        processPendingEvents();
-        return window;
-    });
-    render(QStringLiteral("stocktake-pdf-sheet"), [draft] {
-        auto* window = new QWidget;
-        window->resize(wide);
-        new StocktakePdfPage(buildStocktakePdf(draft, true), stocktakeFileBase(draft, true) + QStringLiteral(".pdf"),
-                             {}, window);
-        processPendingEvents();
-        return window;
-    });
+    render(
+        QStringLiteral("stocktake-pdf"),
+        [draft] {
+            auto* window = new QWidget;
+            window->resize(wide);
+            new StocktakePdfPage(buildStocktakePdf(draft, false), stocktakeFileBase(draft) + QStringLiteral(".pdf"), {},
+                                 window);
+            processPendingEvents();
+            return window;
+        },
+        &waitForRenderedPdfPage);
+    render(
+        QStringLiteral("stocktake-pdf-sheet"),
+        [draft] {
+            auto* window = new QWidget;
+            window->resize(wide);
+            new StocktakePdfPage(buildStocktakePdf(draft, true),
+                                 stocktakeFileBase(draft, true) + QStringLiteral(".pdf"), {}, window);
+            processPendingEvents();
+            return window;
+        },
+        &waitForRenderedPdfPage);
     m_store->dispose();
     m_store = makeStore();
     loadStock(stockWorkerWithoutPrices());

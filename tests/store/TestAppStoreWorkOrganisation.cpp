@@ -133,6 +133,24 @@ TEST_F(TestAppStoreWorkOrganisation, AssignmentChecksComeInOrder)
     EXPECT_TRUE(m_store->data().pendingOperations.isEmpty());
 }
 
+TEST_F(TestAppStoreWorkOrganisation, TheStoredTeamStaysStoredWhenItIsHandedOutOffline)
+{
+    Json data = baseData();
+    data["orderAssignees"] = assignees();
+    loadWithOrders({gateOrder()}, data);
+    const QList<OrderAssignee> first = runTask(m_store->loadAssignableMembers());
+    ASSERT_EQ(first.size(), 2);
+    // A second load and an assignment to a member of it both still find the team.
+    EXPECT_EQ(runTask(m_store->loadAssignableMembers()), first);
+    EXPECT_EQ(m_store->data().orderAssignees, first);
+    EXPECT_EQ(runTask(m_store->assignOrder(gateOrder(), first.last())), std::nullopt);
+
+    // The same without a connection but with a session: the network failure falls back to the stored team.
+    signIn(*m_store);
+    EXPECT_EQ(runTask(m_store->loadAssignableMembers()), first);
+    EXPECT_EQ(m_store->data().orderAssignees, first);
+}
+
 TEST_F(TestAppStoreWorkOrganisation, OfflineAssignmentShowsTheAssigneeAtOnceAndUnassigningSendsNull)
 {
     Json data = baseData();

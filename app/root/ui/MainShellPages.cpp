@@ -4,10 +4,14 @@
 #include "customers/ui/CustomersScreen.h"
 #include "orders/ui/ContactServices.h"
 #include "orders/ui/ImageFilePicker.h"
+#include "orders/ui/labels/OrderQrScanScreen.h"
+#include "orders/ui/labels/QrCodeView.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
+#include "orders/ui/tasks/TeamTasksScreen.h"
 #include "production/ui/ApplicatorsPage.h"
 #include "production/ui/InstallationsScreen.h"
+#include "production/ui/centre/ProductionCenterScreen.h"
 #include "register/ui/InvoiceRegisterScreen.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
@@ -33,6 +37,20 @@ QWidget* orderListPage(AppStore& store, const MenuPageContext& context)
     connectOrderPageActions(screen, store, contact, labels, photoSourceFor(context.services.fileDialogs),
                             context.services.fileDialogs);
     return screen;
+}
+
+// "Zadania zespołu" / "Moje zadania", whose order cards act as those of the order pages.
+QWidget* teamTasksPage(AppStore& store, const MenuPageContext& context)
+{
+    const ContactServices contact = ContactServices::from(context.services.urlLauncher, context.services.sharing);
+    const LabelServices labels{context.services.printing, context.services.sharing, context.services.labelPrinter};
+    const PhotoSource photos = photoSourceFor(context.services.fileDialogs);
+    engine::FileDialogs* fileDialogs = context.services.fileDialogs;
+    OrderCardActionsWiring wiring = [&store, contact, labels, photos, fileDialogs](OrderCardActions* actions,
+                                                                                   QWidget* parent) {
+        connectOrderCardActions(actions, parent, store, contact, labels, photos, fileDialogs);
+    };
+    return new TeamTasksScreen(store, contact, std::move(wiring));
 }
 
 // The "Farby" page with the dialogs of this device: pictures for colour samples, files for the imports, the
@@ -67,6 +85,19 @@ QWidget* invoiceRegisterPage(AppStore& store, const MenuPageContext& context)
     return new InvoiceRegisterScreen(store, std::nullopt, false, std::move(services));
 }
 
+// The production centre draws QR codes and reads batch labels with the order pages' own QR view and scan page.
+ProductionCentreServices productionCentreServices(const MenuPageContext& context)
+{
+    ProductionCentreServices services;
+    services.fileDialogs = context.services.fileDialogs;
+    services.printing = context.services.printing;
+    services.qrCode = [](const QString& text, int side, int padding) -> QWidget* {
+        return new QrCodeView(text, side, padding);
+    };
+    services.scanBatchLabel = [](QWidget* page) { return showOrderQrScanScreen(page, true); };
+    return services;
+}
+
 struct MenuPageEntry {
     int id;
     MenuPageFactory create;
@@ -77,15 +108,18 @@ struct MenuPageEntry {
 // preparation loses the page's line.
 constexpr MenuPageEntry menuPageEntries[] = {
     {0, &pageInPreparation},          // Start
-    {16, &pageInPreparation},         // Zadania zespołu / Moje zadania
+    {16, &teamTasksPage},             // Zadania zespołu / Moje zadania
     {2, &storePage<CustomersScreen>}, // Klienci
     {1, &orderListPage<false>},       // Zlecenia
     {11, &orderListPage<true>},       // Produkcja własna
     {15,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return new InstallationsScreen(store, [open = context.openPage] { open(11); });
-     }},                      // Montaże
-    {13, &pageInPreparation}, // Centrum produkcji
+     }}, // Montaże
+    {13,
+     [](AppStore& store, const MenuPageContext& context) -> QWidget* {
+         return new ProductionCenterScreen(store, productionCentreServices(context));
+     }}, // Centrum produkcji
     {3,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return paintStockPage(store, context);

@@ -24,4 +24,11 @@ QCoro::Task<Result> dialogResult(QPointer<Dialog> dialog, Read read)
     co_return result;
 }
 
+// The same for a dialog that gives nothing back: completes once it has finished (or gone).
+inline QCoro::Task<void> openUntilClosed(QDialog* dialog)
+{
+    QCoro::Task<bool> closed = dialogResult<bool>(QPointer<QDialog>(dialog), [](QDialog&) { return true; });
+    co_await std::move(closed);
+}
+
 } // namespace tinctoria

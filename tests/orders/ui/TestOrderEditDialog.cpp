@@ -5,6 +5,7 @@
 #include "OrdersUiFixture.h"
 #include "support/PictureBytes.h"
 
+#include "orders/ui/OrderActionFlows.h"
 #include "orders/ui/blocks/WalkInCustomerFields.h"
 #include "orders/ui/edit/OrderEditDialog.h"
 #include "orders/ui/pricing/ServicePricingFields.h"

@@ -1,6 +1,7 @@
 // The label dialog's four outputs through recording plug-ins: what each hands on, what the user sees when one
 // fails, and that only one runs at a time.
 
+#include "support/FakePrinting.h"
 #include "support/OrdersFixture.h"
 #include "support/RunTask.h"
 
@@ -26,24 +27,6 @@ namespace tinctoria::test {
 namespace {
 
 const QString genericFailure = QStringLiteral("Nie udało się przygotować lub przekazać etykiety. Spróbuj ponownie.");
-
-class FakePrinting : public engine::Printing {
-public:
-    QStringList printerNames() override { return {}; }
-    QCoro::Task<bool> printWithDialog(engine::PrintJob job) override
-    {
-        jobs.append(job);
-        if (gate) {
-            auto released = qCoro(gate, &QTimer::timeout);
-            co_await std::move(released);
-        }
-        co_return false; // the user cancelled: nothing to report
-    }
-    QCoro::Task<bool> printDirect(QString, engine::PrintJob) override { co_return false; }
-
-    QList<engine::PrintJob> jobs;
-    QTimer* gate = nullptr;
-};
 
 class FakeSharing : public engine::Sharing {
 public:

@@ -18,6 +18,7 @@
 #include "tracking/OrderListScreenState.h"
 #include "tracking/OrderListViewStore.h"
 #include "tracking/OrderOverdue.h"
+#include "tracking/WorkOrganizationEntries.h"
 #include "tracking/ui/OrderFilterSheet.h"
 #include "tracking/ui/SaveOrderFilterDialog.h"
 
@@ -207,6 +208,7 @@ QWidget* OrderListScreen::buildHeaderActions()
     flow->addWidget(m_primary);
     m_organisation = headerButton(QStringLiteral("tune"), QStringLiteral("Organizacja pracy"),
                                   QStringLiteral("order-list-organisation"), host);
+    m_organisation->setToolTip(QStringLiteral("Organizacja pracy"));
     connect(m_organisation, &QPushButton::clicked, this,
             [this] { Q_EMIT workOrganisationRequested(m_state->orders().all()); });
     flow->addWidget(m_organisation);
@@ -434,7 +436,6 @@ void OrderListScreen::render()
 void OrderListScreen::renderHeader()
 {
     const WorkshopData& data = m_store.data();
-    const bool owner = data.isOwner();
     if (m_template)
         m_template->setVisible(data.canEditOrders);
     m_paints->setVisible(data.canManageInventory);
@@ -449,7 +450,7 @@ void OrderListScreen::renderHeader()
         m_deadlinesBadge->setVisible(due > 0);
     }
     m_primary->setEnabled(data.canEditOrders && (!m_ownProduction || data.canManageInternalProduction));
-    m_organisation->setVisible(owner || data.canEditOrders || m_store.mayManageEmployees());
+    m_organisation->setVisible(showsWorkOrganizationMenu(m_store));
 }
 
 void OrderListScreen::renderFilters()

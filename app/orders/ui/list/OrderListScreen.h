@@ -57,6 +57,8 @@ public:
     OrderCardActions* cardActions() const noexcept { return m_cardActions; }
     // The cards shown now, in list order.
     QList<OrderCard*> cards() const { return m_cards; }
+    // "Organizacja pracy", under which its menu opens.
+    QPushButton* organisationButton() const noexcept { return m_organisation; }
 
     // "Nowe zlecenie": makes sure a customer exists first, then asks for the new-order editor.
     QCoro::Task<void> startNewOrder();

@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "base/StartDetached.h"
+#include "documents/ui/OrderProtocolPreview.h"
 #include "orders/CustomerContact.h"
 #include "orders/ui/NewOrderDialog.h"
 #include "orders/ui/OrderActionFlows.h"
@@ -19,11 +20,14 @@
 #include "orders/ui/ownproduction/OwnProductionDialog.h"
 #include "orders/ui/quality/QualityIssueDialog.h"
 #include "orders/ui/templates/OrderTemplatePickerDialog.h"
+#include "orders/ui/workorg/WorkOrganizationMenu.h"
+#include "production/ui/AssignWorkSheet.h"
 #include "register/ui/OrderInvoicesPage.h"
 #include "shell/ui/SnackBar.h"
 #include "stock/ui/PaintDemandScreen.h"
 #include "stock/ui/RalSearchPage.h"
 #include "store/AppStore.h"
+#include "tracking/ui/CoatingMeasurementsDialog.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -31,8 +35,6 @@
 namespace tinctoria {
 
 namespace {
-
-const QString inPreparationText = QStringLiteral("Ta część programu jest w przygotowaniu.");
 
 QCoro::Task<std::optional<QString>> pickRalFromPalette(QWidget* parent)
 {
@@ -59,8 +61,8 @@ QCoro::Task<void> newOrderFromTemplate(QPointer<OrderListScreen> screen, AppStor
 }
 
 // A stage change to "painted" ends with the offer to tell the customer the order is ready.
-QCoro::Task<void> changeStage(QPointer<OrderListScreen> screen, AppStore& store, ContactServices contact,
-                              QString orderId, OrderStatus target)
+QCoro::Task<void> changeStage(QPointer<QWidget> screen, AppStore& store, ContactServices contact, QString orderId,
+                              OrderStatus target)
 {
     const std::optional<Order> before = store.orderById(orderId);
     QCoro::Task<void> change = changeOrderStage(screen, store, orderId, target);
@@ -101,8 +103,23 @@ OrderDetailsParts detailsParts(AppStore& store, const ContactServices& contact, 
     return parts;
 }
 
-QCoro::Task<void> editOrder(QPointer<OrderListScreen> screen, AppStore& store, ContactServices contact,
-                            LabelServices labels, QString orderId)
+// The protocol of the order as it is now, for its customer; an order without one has no protocol.
+QCoro::Task<void> openOrderProtocol(QPointer<QWidget> screen, AppStore& store, LabelServices labels,
+                                    engine::FileDialogs* fileDialogs, QString orderId, bool isRelease)
+{
+    const std::optional<Order> order = store.orderById(orderId);
+    const std::optional<Customer> customer = order ? store.customerForOrder(*order) : std::nullopt;
+    if (!screen || !customer)
+        co_return;
+    const QString companyName = store.data().companyName.value_or(QString());
+    QCoro::Task<void> preview =
+        showOrderProtocolPreview(screen, companyName.isEmpty() ? QStringLiteral("Lakiernia") : companyName, *customer,
+                                 *order, isRelease, labels.printing, fileDialogs);
+    co_await std::move(preview);
+}
+
+QCoro::Task<void> editOrder(QPointer<QWidget> screen, AppStore& store, ContactServices contact, LabelServices labels,
+                            QString orderId)
 {
     QCoro::Task<OrderEditClosing> edit = showOrderEditDialog(screen, store, orderId);
     const OrderEditClosing closing = co_await std::move(edit);
@@ -122,11 +139,6 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
         if (page)
             startDetached(std::move(task), page.data());
     };
-    auto inPreparation = [page] {
-        if (page)
-            showSnackBar(page, inPreparationText);
-    };
-
     QObject::connect(screen, &OrderListScreen::newOrderRequested, screen, [run, page, &store, labels, photos] {
         run(showNewOrderDialog(page, store, std::nullopt, std::nullopt, std::nullopt, labels, photos));
     });
@@ -145,9 +157,30 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
         };
         run(openScannedOrder(page, store, std::move(open)));
     });
-    QObject::connect(screen, &OrderListScreen::workOrganisationRequested, screen, inPreparation);
+    QObject::connect(screen, &OrderListScreen::workOrganisationRequested, screen,
+                     [page, &store, contact, labels, photos, fileDialogs](const QList<Order>& shown) {
+                         if (!page)
+                             return;
+                         OrderCardActionsWiring wiring = [&store, contact, labels, photos,
+                                                          fileDialogs](OrderCardActions* actions, QWidget* context) {
+                             connectOrderCardActions(actions, context, store, contact, labels, photos, fileDialogs);
+                         };
+                         showWorkOrganizationMenu(page, page->organisationButton(), store, shown,
+                                                  WorkOrganizationServices{contact, labels, std::move(wiring)});
+                     });
 
-    OrderCardActions* actions = screen->cardActions();
+    connectOrderCardActions(screen->cardActions(), screen, store, contact, labels, photos, fileDialogs);
+}
+
+void connectOrderCardActions(OrderCardActions* actions, QWidget* context, AppStore& store, ContactServices contact,
+                             LabelServices labels, PhotoSource photos, engine::FileDialogs* fileDialogs)
+{
+    QWidget* screen = context;
+    const QPointer<QWidget> page(context);
+    auto run = [page](QCoro::Task<void> task) {
+        if (page)
+            startDetached(std::move(task), page.data());
+    };
     QObject::connect(actions, &OrderCardActions::stageChangeRequested, screen,
                      [run, page, &store, contact](const QString& id, OrderStatus target) {
                          run(changeStage(page, store, contact, id, target));
@@ -182,10 +215,22 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
                      [run, page, &store](const QString& id) { run(showOrderGallery(page, store, id)); });
     QObject::connect(actions, &OrderCardActions::addPhotoRequested, screen,
                      [run, page, &store, photos](const QString& id) { run(addOrderPhoto(page, store, photos, id)); });
-    for (auto signal : {&OrderCardActions::measurementsRequested, &OrderCardActions::acceptanceProtocolRequested,
-                        &OrderCardActions::releaseProtocolRequested, &OrderCardActions::assignRequested}) {
-        QObject::connect(actions, signal, screen, inPreparation);
-    }
+    QObject::connect(actions, &OrderCardActions::measurementsRequested, screen, [run, page, &store](const QString& id) {
+        if (const std::optional<Order> order = store.orderById(id))
+            run(showOrderCoatingMeasurements(page, store, *order));
+    });
+    QObject::connect(actions, &OrderCardActions::assignRequested, screen, [run, page, &store](const QString& id) {
+        if (const std::optional<Order> order = store.orderById(id))
+            run(showAssignWorkSheet(page, store, *order));
+    });
+    QObject::connect(actions, &OrderCardActions::acceptanceProtocolRequested, screen,
+                     [run, page, &store, labels, fileDialogs](const QString& id) {
+                         run(openOrderProtocol(page, store, labels, fileDialogs, id, false));
+                     });
+    QObject::connect(actions, &OrderCardActions::releaseProtocolRequested, screen,
+                     [run, page, &store, labels, fileDialogs](const QString& id) {
+                         run(openOrderProtocol(page, store, labels, fileDialogs, id, true));
+                     });
 }
 
 } // namespace tinctoria
