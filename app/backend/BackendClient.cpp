@@ -184,6 +184,10 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request)
     if (!request.body.isEmpty() && request.header("Content-Type").isEmpty())
         net.setRawHeader("Content-Type", "application/json");
     net.setTransferTimeout(int(request.transferTimeout.count()));
+    if (!request.followRedirects)
+        net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (request.answerLimits)
+        setAnswerLimits(net, request.answerLimits->first, request.answerLimits->second);
     co_return co_await transfer(std::move(net), request.method, std::move(request.body), requestId, request.path,
                                 request.largeAnswer, request.maxAnswerBytes);
 }
@@ -201,6 +205,7 @@ QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByte
         answer = co_await std::move(reading);
     } else {
         QNetworkReply* reply = startTransfer(*m_network, request, method, std::move(body));
+        limitAnswerPhases(reply);
         auto received = std::make_shared<QByteArray>();
         const QMetaObject::Connection reading = collectBody(reply, received, maxAnswerBytes);
         co_await reply;

@@ -24,6 +24,11 @@ struct BackendRequest {
     bool useSession = true;
     // A bearer of the caller's choosing (sign-out ends the session it names).
     std::optional<QString> bearer;
+    // Answer a redirect as it came instead of following it.
+    bool followRedirects = true;
+    // When set: the answer's status line and headers must arrive within the first limit and its whole body within
+    // the second, counted from the head; either one passed is a time-out.
+    std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> answerLimits;
     std::chrono::milliseconds transferTimeout{60'000};
     // Read on the client's reading thread: for answers of many megabytes, which would hold the UI thread while
     // they arrive.

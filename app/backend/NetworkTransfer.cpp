@@ -4,6 +4,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace tinctoria {
 
@@ -11,6 +12,12 @@ namespace {
 
 // Room made at once for an answer of announced length; larger ones grow as they arrive.
 constexpr qint64 maxReservedBody = 256LL * 1024 * 1024;
+
+// Where a request carries the limits of its answer's head and body, in milliseconds.
+constexpr auto headLimitAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+constexpr auto bodyLimitAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 2);
+// Set on a reply that a limit of its answer stopped.
+constexpr const char* timedOutProperty = "tinctoriaAnswerTimedOut";
 
 } // namespace
 
@@ -54,6 +61,12 @@ QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<
 TransferAnswer answerOf(QNetworkReply* reply, QByteArray received, qint64 maxBytes)
 {
     TransferAnswer answer;
+    if (reply->property(timedOutProperty).toBool()) {
+        // Whatever part of the answer came, it came too late.
+        answer.error = QNetworkReply::TimeoutError;
+        answer.errorString = QStringLiteral("no complete answer within its time limit");
+        return answer;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() > 0) {
         answer.status = status.toInt();
@@ -90,6 +103,35 @@ std::optional<NetworkErrorKind> transportFailureKind(QNetworkReply::NetworkError
     default:
         return NetworkErrorKind::Socket;
     }
+}
+
+void setAnswerLimits(QNetworkRequest& request, std::chrono::milliseconds head, std::chrono::milliseconds body)
+{
+    request.setAttribute(headLimitAttribute, qint64(head.count()));
+    request.setAttribute(bodyLimitAttribute, qint64(body.count()));
+}
+
+void limitAnswerPhases(QNetworkReply* reply)
+{
+    const QVariant head = reply->request().attribute(headLimitAttribute);
+    const QVariant body = reply->request().attribute(bodyLimitAttribute);
+    if (!head.isValid() || !body.isValid())
+        return;
+    // One timer, first for the head and then for the body, goes with the reply.
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(timedOutProperty, true);
+        reply->abort();
+    });
+    timer->start(int(head.toLongLong()));
+    const int bodyLimit = int(body.toLongLong());
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, [timer, bodyLimit] {
+        if (timer->property("body").toBool())
+            return;
+        timer->setProperty("body", true);
+        timer->start(bodyLimit);
+    });
 }
 
 } // namespace tinctoria

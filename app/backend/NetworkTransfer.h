@@ -9,6 +9,8 @@
 #include <QNetworkReply>
 #include <QString>
 
+#include <chrono>
+
 #include <memory>
 #include <optional>
 
@@ -48,5 +50,11 @@ TransferAnswer answerOf(QNetworkReply* reply, QByteArray received, qint64 maxByt
 // The kind of NetworkError a transport failure of a reply is: a failed TLS handshake, a time-out (an aborted reply
 // included, since requests are aborted only when their time is up) or a socket failure; none without a failure.
 std::optional<NetworkErrorKind> transportFailureKind(QNetworkReply::NetworkError error);
+
+// Marks the request with separate limits for its answer's head and, from then on, for its body.
+void setAnswerLimits(QNetworkRequest& request, std::chrono::milliseconds head, std::chrono::milliseconds body);
+// Aborts the reply (a time-out) when the request's marked limit for the head or the body passes first; nothing for
+// a request without limits.
+void limitAnswerPhases(QNetworkReply* reply);
 
 } // namespace tinctoria

@@ -33,20 +33,6 @@ QCoro::Task<void> reloadAfterDialog(InvoiceRegisterState& state)
 
 } // namespace
 
-QCoro::Task<void> InvoiceRegisterState::runCommand(QString key, Invoice document)
-{
-    if (key == u"advance") {
-        QCoro::Task<void> running = issueAdvanceFromProforma(std::move(document));
-        co_await std::move(running);
-    } else if (key == u"pay") {
-        QCoro::Task<void> running = showPaymentDialog(std::move(document));
-        co_await std::move(running);
-    } else if (key == u"refund_unallocated") {
-        QCoro::Task<void> running = showPaymentDialog(std::move(document), true);
-        co_await std::move(running);
-    }
-}
-
 qint64 InvoiceRegisterState::proformaSettledAmount(const Invoice& document) const
 {
     return tinctoria::proformaSettledAmount(document, m_documents);

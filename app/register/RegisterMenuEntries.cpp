@@ -2,14 +2,14 @@
 
 namespace tinctoria {
 
-QList<RegisterMenuEntry> settingsMenuItems()
+QList<RegisterActionItem> settingsMenuItems()
 {
     return {{QStringLiteral("settings"), QStringLiteral("Ustawienia faktur i numeracja")}};
 }
 
-QList<RegisterMenuEntry> invoiceToolsMenuEntries(bool canPickFiles)
+QList<RegisterActionItem> invoiceToolsMenuEntries(bool canPickFiles)
 {
-    QList<RegisterMenuEntry> entries{{QStringLiteral("catalog"), QStringLiteral("Katalog usług i cen")}};
+    QList<RegisterActionItem> entries{{QStringLiteral("catalog"), QStringLiteral("Katalog usług i cen")}};
     if (canPickFiles)
         entries.append({QStringLiteral("logo"), QStringLiteral("Logo lakierni na fakturach")});
     entries.append({QStringLiteral("recurring"), QStringLiteral("Faktury cykliczne — szkice")});
@@ -18,7 +18,7 @@ QList<RegisterMenuEntry> invoiceToolsMenuEntries(bool canPickFiles)
     return entries;
 }
 
-QList<RegisterMenuEntry> officeMenuEntries(qsizetype dueRecurring)
+QList<RegisterActionItem> officeMenuEntries(qsizetype dueRecurring)
 {
     return {{QStringLiteral("catalog"), QStringLiteral("Usługi i ceny")},
             {QStringLiteral("recurring"),

@@ -8,14 +8,8 @@ namespace tinctoria::localbackend {
 
 namespace {
 
-bool isUuid(const QString& text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
-    return pattern.match(text).hasMatch();
-}
-
-// The environment goes into every JSON object answered, refusals included, so no route can forget it.
+// The environment goes into every JSON object answered, refusals included, so no route can forget it; a route that
+// names one itself (the control endpoint can make it another) keeps its own.
 HttpResponse withEnvironment(HttpResponse response)
 {
     if (!response.header("content-type").startsWith("application/json"))
@@ -23,12 +17,20 @@ HttpResponse withEnvironment(HttpResponse response)
     auto body = nlohmann::ordered_json::parse(response.body.toStdString(), nullptr, false);
     if (!body.is_object())
         return response;
-    body["environment"] = "PROD";
+    if (!body.contains("environment"))
+        body["environment"] = "PROD";
     response.body = QByteArray::fromStdString(body.dump());
     return response;
 }
 
 } // namespace
+
+bool isKsefUuid(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+    return pattern.match(text).hasMatch();
+}
 
 HttpResponse ksefRefusal(int status, const QString& detail)
 {
@@ -63,7 +65,7 @@ HttpResponse KsefProductionFunction::route(FunctionContext& context)
         return ksefRefusal(404, QStringLiteral("Nie znaleziono usługi KSeF."));
     // Only the company's owner reaches KSeF; other members, other companies and unknown ids are told the same.
     const QString refused = QStringLiteral("Dostęp do KSeF ma tylko właściciel lakierni.");
-    if (!isUuid(companyId))
+    if (!isKsefUuid(companyId))
         return ksefRefusal(403, refused);
     const std::optional<QString> role = context.database.scalar(
         QStringLiteral("select role from public.company_members where company_id = ?::uuid and user_id = ?::uuid"),

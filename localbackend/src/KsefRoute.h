@@ -37,4 +37,7 @@ public:
 // {"detail": text}: the refusal every caller of the function shows as it is.
 HttpResponse ksefRefusal(int status, const QString& detail);
 
+// The text is a UUID in its usual form (companies and sales documents are named by one).
+bool isKsefUuid(const QString& text);
+
 } // namespace tinctoria::localbackend

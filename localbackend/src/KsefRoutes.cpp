@@ -1,6 +1,7 @@
 #include "KsefRoutes.h"
 
 #include "KsefPurchasesRoute.h"
+#include "KsefStatusesRoute.h"
 
 namespace tinctoria::localbackend {
 
@@ -8,6 +9,7 @@ std::vector<std::unique_ptr<KsefRoute>> ksefProductionRoutes()
 {
     std::vector<std::unique_ptr<KsefRoute>> routes;
     routes.push_back(std::make_unique<KsefPurchasesRoute>());
+    routes.push_back(std::make_unique<KsefStatusesRoute>());
     return routes;
 }
 

@@ -58,8 +58,10 @@ protected:
     // Opens "Ustawienia faktur" from the header's settings menu.
     InvoiceSettingsDialog* openSettings(InvoiceRegisterScreen& screen)
     {
-        EXPECT_TRUE(
-            test::waitUntil([&] { return control<QWidget>(&screen, "invoice-register-settings")->isEnabled(); }));
+        EXPECT_TRUE(test::waitUntil([&] {
+            return test::shownControl(&screen, "invoice-register-settings")
+                   && test::shownControl(&screen, "invoice-register-settings")->isEnabled();
+        }));
         chooseMenuEntry(screen, "invoice-setting-settings");
         return test::waitForWindow<InvoiceSettingsDialog>();
     }

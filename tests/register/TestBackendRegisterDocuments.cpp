@@ -70,10 +70,12 @@ protected:
         return {};
     }
 
-    // Runs the document action and gives the dialog it opens.
+    // Runs the document action on the document as the server holds it now and gives the dialog it opens.
     template<typename Dialog>
     Dialog* command(InvoiceRegisterScreen& screen, const char* key, const QString& id)
     {
+        settle();
+        test::runTask(screen.state().reload());
         startDetached(screen.state().runCommand(QString::fromLatin1(key), held(screen, id)), &screen);
         return test::waitForWindow<Dialog>();
     }
@@ -238,8 +240,9 @@ TEST_F(TestBackendRegisterDocuments, TwoOrdersShareOneInvoiceAndItsPaymentReache
     syncOnce(*m_device);
     InvoiceRegisterScreen& screen = showRegister(*m_device);
 
-    ASSERT_TRUE(test::waitUntil([&] { return control<QPushButton>(&screen, "invoice-register-new")->isEnabled(); }));
-    press(&screen, "invoice-register-new");
+    ASSERT_TRUE(screen.isWide());
+    ASSERT_TRUE(test::waitUntil([&] { return control<QPushButton>(&screen, "invoice-desk-new")->isEnabled(); }));
+    press(&screen, "invoice-desk-new");
     auto* chooser = test::waitForWindow<NewDocumentChooser>();
     ASSERT_NE(chooser, nullptr);
     press(chooser, "new-document-bundle");

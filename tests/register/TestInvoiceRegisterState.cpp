@@ -6,13 +6,14 @@
 #include "support/TestSupport.h"
 
 #include "invoices/editor/OrderDefaultLines.h"
-#include "register/InvoiceRegisterHost.h"
 #include "register/InvoiceRegisterState.h"
 
 #include <QDir>
 
 namespace tinctoria {
 namespace {
+
+using test::ScriptedRegisterHost;
 
 class TestInvoiceRegisterState : public test::InvoiceEditorFixture {
 protected:

@@ -6,7 +6,6 @@
 #include "support/TestSupport.h"
 
 #include "register/InvoiceRegisterState.h"
-#include "register/RegisterDocumentCommands.h"
 #include "register/RegisterMenuEntries.h"
 
 #include <QDir>
@@ -108,30 +107,37 @@ TEST_F(TestRegisterDocumentActions, TheThreeKeysOpenTheirDialogsAndOthersNothing
 
 TEST_F(TestRegisterDocumentActions, TheActionsMenuOffersWhatTheDocumentAllows)
 {
-    Invoice draft = companyDraft();
-    Invoice paid = companyDraft();
-    paid.state = QStringLiteral("issued");
-    paid.payments = Json::array({paymentEntry(QStringLiteral("p-1"), paid.grossTotal())});
-    Invoice due = paid;
-    due.payments = Json::array();
-    Invoice overpaid = paid;
-    overpaid.payments = Json::array({paymentEntry(QStringLiteral("p-1"), paid.grossTotal() + 1000)});
-    Invoice open = proforma(100000, Json::array({paymentEntry(QStringLiteral("p-1"), 40000)}));
-    Invoice converted = open;
+    const auto issuedInvoice = [](const char* id, const Json& payments) {
+        Invoice document = companyDraft(QString::fromLatin1(id));
+        document.state = QStringLiteral("issued");
+        document.payments = payments;
+        return document;
+    };
+    const Invoice draft = companyDraft(QStringLiteral("0a1b2c3d-0000-4000-8000-000000000001"));
+    const qint64 gross = draft.grossTotal();
+    const Invoice paid = issuedInvoice("0a1b2c3d-0000-4000-8000-000000000002",
+                                       Json::array({paymentEntry(QStringLiteral("p-1"), gross)}));
+    const Invoice due = issuedInvoice("0a1b2c3d-0000-4000-8000-000000000003", Json::array());
+    const Invoice overpaid = issuedInvoice("0a1b2c3d-0000-4000-8000-000000000004",
+                                           Json::array({paymentEntry(QStringLiteral("p-1"), gross + 1000)}));
+    const Invoice open = proforma(100000, Json::array({paymentEntry(QStringLiteral("p-1"), 40000)}));
+    Invoice converted = proforma(100000, Json::array({paymentEntry(QStringLiteral("p-1"), 40000)}));
+    converted.id = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000005");
     converted.convertedTo = QStringLiteral("invoice-1");
-    const auto keys = [](const Invoice& document, qint64 settled) {
+    auto state = loadedRegister({draft, paid, due, overpaid, open, converted});
+    const auto keys = [&state](const Invoice& document) {
         QStringList names;
-        for (const RegisterMenuEntry& entry : documentMoneyCommands(document, settled))
+        for (const RegisterActionItem& entry : state->actionsMenu(document))
             names.append(entry.key + QLatin1Char('=') + entry.label);
         return names;
     };
-    EXPECT_TRUE(keys(draft, 0).isEmpty());
-    EXPECT_TRUE(keys(paid, 0).isEmpty());
-    EXPECT_EQ(keys(due, 0), QStringList{"pay=Dodaj wpłatę"});
-    EXPECT_EQ(keys(overpaid, 0), QStringList{"pay=Zarejestruj zwrot"});
-    EXPECT_EQ(keys(open, 40000), (QStringList{"refund_unallocated=Zwróć nieprzypisaną wpłatę", "pay=Dodaj wpłatę",
-                                              "advance=Wystaw zaliczkową"}));
-    EXPECT_TRUE(keys(converted, 0).isEmpty());
+    EXPECT_EQ(keys(draft), QStringList{"edit=Dokończ szkic"});
+    EXPECT_TRUE(keys(paid).isEmpty());
+    EXPECT_EQ(keys(due), QStringList{"pay=Dodaj wpłatę"});
+    EXPECT_EQ(keys(overpaid), QStringList{"pay=Zarejestruj zwrot"});
+    EXPECT_EQ(keys(open), (QStringList{"refund_unallocated=Zwróć nieprzypisaną wpłatę", "pay=Dodaj wpłatę",
+                                       "advance=Wystaw zaliczkową"}));
+    EXPECT_TRUE(keys(converted).isEmpty());
     EXPECT_EQ(registerActionIcon(QStringLiteral("refund_unallocated")), QStringLiteral("refund"));
     EXPECT_EQ(registerActionIcon(QStringLiteral("pay")), QStringLiteral("wallet"));
     EXPECT_EQ(registerActionIcon(QStringLiteral("advance")), QStringLiteral("advance"));
@@ -151,7 +157,7 @@ TEST_F(TestRegisterDocumentActions, WithoutTheServersWordNoBundleOpens)
 TEST(TestRegisterOfficeMenu, TheRecurringEntryCountsTheCyclesDue)
 {
     EXPECT_EQ(officeMenuEntries(0).at(1),
-              (RegisterMenuEntry{QStringLiteral("recurring"), QStringLiteral("Cykliczne")}));
+              (RegisterActionItem{QStringLiteral("recurring"), QStringLiteral("Cykliczne")}));
     EXPECT_EQ(officeMenuEntries(2).at(1).label, QStringLiteral("Cykliczne (2)"));
 }
 

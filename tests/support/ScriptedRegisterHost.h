@@ -1,14 +1,17 @@
 #pragma once
-// A stand-in for the register's screen that answers its dialogs as a test scripts them and records what was asked.
+// A stand-in for the invoice register's screen: it answers the register's dialogs as a test scripts them and
+// records what was asked.
 
 #include "invoices/store/AdvanceDialogState.h"
 #include "invoices/store/InvoiceBundle.h"
 #include "invoices/store/PaymentDialogState.h"
 #include "register/InvoiceRegisterHost.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tinctoria::test {
 
@@ -39,6 +42,14 @@ public:
     };
     QList<PaymentShown> paymentsShown;
     QList<QList<Order>> bundlesShown;
+    std::optional<RegisterPeriod> pickedRange;
+    // What each date-range picker was opened with: the first day, the preset and the last day.
+    struct RangeAsked {
+        QDate first;
+        std::optional<RegisterPeriod> initial;
+        QDate last;
+    };
+    QList<RangeAsked> rangesAsked;
     QStringList snacks;
     bool topMost = true;
 
@@ -79,6 +90,12 @@ public:
     {
         bundlesShown.append(choice.candidates());
         co_return onBundle(choice);
+    }
+    QCoro::Task<std::optional<RegisterPeriod>> pickDateRange(QDate first, std::optional<RegisterPeriod> initial,
+                                                             QDate last) override
+    {
+        rangesAsked.append({first, initial, last});
+        co_return pickedRange;
     }
     void showSnack(const QString& text) override { snacks.append(text); }
     bool isTopMost() const override { return topMost; }

@@ -21,7 +21,7 @@ namespace tinctoria {
 
 namespace {
 
-QLabel* textLine(const QString& text, QWidget* parent, const char* role = nullptr)
+QLabel* advanceLine(const QString& text, QWidget* parent, const char* role = nullptr)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -43,14 +43,14 @@ AdvanceDialog::AdvanceDialog(AdvanceDialogState& state, QWidget* parent)
     QVBoxLayout* column = m_frame->bodyLayout();
     const AdvanceFigures& figures = state.figures();
     const QString buyer = json::textOrEmpty(state.proforma().buyer, "name");
-    QLabel* heading = textLine(state.proforma().number + QStringLiteral(" · ") + buyer, body, "headline");
+    QLabel* heading = advanceLine(state.proforma().number + QStringLiteral(" · ") + buyer, body, "headline");
     heading->setObjectName(QStringLiteral("advance-proforma"));
     column->addWidget(heading);
-    QLabel* value = textLine(QStringLiteral("Wartość: ") + formatMoney(figures.value), body);
+    QLabel* value = advanceLine(QStringLiteral("Wartość: ") + formatMoney(figures.value), body);
     value->setObjectName(QStringLiteral("advance-value"));
-    QLabel* advanced = textLine(QStringLiteral("Zaliczki: ") + formatMoney(figures.advanced), body);
+    QLabel* advanced = advanceLine(QStringLiteral("Zaliczki: ") + formatMoney(figures.advanced), body);
     advanced->setObjectName(QStringLiteral("advance-advanced"));
-    QLabel* available = textLine(QStringLiteral("Wpłaty do przypisania: ") + formatMoney(figures.available), body);
+    QLabel* available = advanceLine(QStringLiteral("Wpłaty do przypisania: ") + formatMoney(figures.available), body);
     available->setObjectName(QStringLiteral("advance-available"));
     for (QLabel* label : {value, advanced, available})
         column->addWidget(label);
@@ -79,10 +79,11 @@ AdvanceDialog::AdvanceDialog(AdvanceDialogState& state, QWidget* parent)
     connect(m_amount, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setAmountText(text); });
     column->addWidget(m_amountField);
     column->addSpacing(12);
-    column->addWidget(textLine(QStringLiteral("Dokumentuje zapisaną, rzeczywiście otrzymaną wpłatę. Daty pobierzemy z "
-                                              "historii proformy. VAT rozdzielimy według pozycji transakcji. "
-                                              "Wystawienie nie wysyła do KSeF."),
-                               body, "secondary"));
+    column->addWidget(
+        advanceLine(QStringLiteral("Dokumentuje zapisaną, rzeczywiście otrzymaną wpłatę. Daty pobierzemy z "
+                                   "historii proformy. VAT rozdzielimy według pozycji transakcji. "
+                                   "Wystawienie nie wysyła do KSeF."),
+                    body, "secondary"));
     m_confirmed = new QCheckBox(QStringLiteral("Sprawdziłem wpłaty, kwotę i dane proformy."), body);
     m_confirmed->setObjectName(QStringLiteral("advance-confirmed"));
     connect(m_confirmed, &QCheckBox::clicked, this, [this](bool checked) { m_state.setConfirmed(checked); });

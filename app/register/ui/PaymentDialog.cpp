@@ -20,7 +20,7 @@ namespace tinctoria {
 
 namespace {
 
-QLabel* textLine(const QString& text, const QString& name, QWidget* parent)
+QLabel* paymentLine(const QString& text, const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -52,15 +52,15 @@ PaymentDialog::PaymentDialog(PaymentDialogState& state, QWidget* parent)
     QVBoxLayout* column = m_frame->bodyLayout();
     const Invoice& document = state.document();
     const QString currency = currencyOf(document);
-    column->addWidget(
-        textLine((state.unassigned() ? QStringLiteral("Nieprzypisana wpłata do zwrotu") : QStringLiteral("Pozostało"))
-                     + QStringLiteral(": ") + formatMoney(state.limit(), currency),
-                 QStringLiteral("payment-limit"), body));
-    column->addWidget(textLine(QStringLiteral("Sposób płatności na fakturze: ") + document.method,
-                               QStringLiteral("payment-method"), body));
+    column->addWidget(paymentLine(
+        (state.unassigned() ? QStringLiteral("Nieprzypisana wpłata do zwrotu") : QStringLiteral("Pozostało"))
+            + QStringLiteral(": ") + formatMoney(state.limit(), currency),
+        QStringLiteral("payment-limit"), body));
+    column->addWidget(paymentLine(QStringLiteral("Sposób płatności na fakturze: ") + document.method,
+                                  QStringLiteral("payment-method"), body));
     if (!state.refund() && document.method == u"Pobranie") {
-        QLabel* warning = textLine(QStringLiteral("Zapisz wpłatę dopiero po potwierdzeniu rozliczenia pobrania."),
-                                   QStringLiteral("payment-cod-warning"), body);
+        QLabel* warning = paymentLine(QStringLiteral("Zapisz wpłatę dopiero po potwierdzeniu rozliczenia pobrania."),
+                                      QStringLiteral("payment-cod-warning"), body);
         warning->setProperty("textRole", QStringLiteral("secondary"));
         column->addWidget(warning);
     }
@@ -81,8 +81,8 @@ PaymentDialog::PaymentDialog(PaymentDialogState& state, QWidget* parent)
     connect(m_date, &QPushButton::clicked, this, [this] { startDetached(pickDate(), this); });
     column->addWidget(m_date, 0, Qt::AlignLeft);
     if (!document.orderId.isEmpty()) {
-        QLabel* order = textLine(QStringLiteral("Wpłata zostanie uwzględniona również w powiązanym zleceniu."),
-                                 QStringLiteral("payment-order-note"), body);
+        QLabel* order = paymentLine(QStringLiteral("Wpłata zostanie uwzględniona również w powiązanym zleceniu."),
+                                    QStringLiteral("payment-order-note"), body);
         order->setProperty("textRole", QStringLiteral("secondary"));
         column->addWidget(order);
     }

@@ -14,10 +14,8 @@
 #include "register/RegisterMenuEntries.h"
 #include "register/ui/RecurringInvoicesDialog.h"
 #include "shell/ui/ModuleIcon.h"
-#include "shell/ui/PageLayout.h"
 #include "store/AppStore.h"
 
-#include <QEvent>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
@@ -46,7 +44,7 @@ QToolButton* menuButton(const QString& name, const QString& icon, const QString&
 
 } // namespace
 
-RegisterToolMenus::RegisterToolMenus(InvoiceRegisterState& state, QWidget* screen)
+RegisterToolMenus::RegisterToolMenus(InvoiceRegisterState& state, QWidget* screen, bool wide)
     : QObject(screen)
     , m_state(state)
     , m_screen(screen)
@@ -58,28 +56,14 @@ RegisterToolMenus::RegisterToolMenus(InvoiceRegisterState& state, QWidget* scree
                           QStringLiteral("Biuro faktur"), screen))
 {
     m_office->setText(QStringLiteral("Rozrachunki i narzędzia"));
-    screen->installEventFilter(this);
-    fitToWidth();
+    // The narrow header keeps its room for the title: the office menu shows its icon alone there.
+    m_office->setToolButtonStyle(wide ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     connect(m_tools->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillToolsMenu);
     connect(m_settings->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillSettingsMenu);
     connect(m_office->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillOfficeMenu);
     fillToolsMenu();
     fillSettingsMenu();
     fillOfficeMenu();
-}
-
-bool RegisterToolMenus::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_screen && event->type() == QEvent::Resize)
-        fitToWidth();
-    return QObject::eventFilter(watched, event);
-}
-
-void RegisterToolMenus::fitToWidth()
-{
-    // On a narrow window the header keeps room for "Nowa faktura": the office menu shows its icon alone there.
-    m_office->setToolButtonStyle(m_screen->width() >= PageLayout::wideFrom ? Qt::ToolButtonTextBesideIcon
-                                                                           : Qt::ToolButtonIconOnly);
 }
 
 void RegisterToolMenus::render()
@@ -97,7 +81,7 @@ void RegisterToolMenus::fillToolsMenu()
 {
     QMenu* menu = m_tools->menu();
     menu->clear();
-    for (const RegisterMenuEntry& entry : invoiceToolsMenuEntries(bool(m_state.services().pickFile))) {
+    for (const RegisterActionItem& entry : invoiceToolsMenuEntries(bool(m_state.services().pickFile))) {
         QAction* action = menu->addAction(entry.label);
         action->setObjectName(QStringLiteral("invoice-tool-") + entry.key);
         connect(action, &QAction::triggered, this, [this, key = entry.key] { startDetached(runToolKey(key), this); });
@@ -108,7 +92,7 @@ void RegisterToolMenus::fillSettingsMenu()
 {
     QMenu* menu = m_settings->menu();
     menu->clear();
-    for (const RegisterMenuEntry& entry : settingsMenuItems()) {
+    for (const RegisterActionItem& entry : settingsMenuItems()) {
         QAction* action = menu->addAction(entry.label);
         action->setObjectName(QStringLiteral("invoice-setting-") + entry.key);
         connect(action, &QAction::triggered, this,
@@ -121,7 +105,7 @@ void RegisterToolMenus::fillOfficeMenu()
     QMenu* menu = m_office->menu();
     menu->clear();
     const qsizetype due = dueRecurringInvoiceCount(m_state.heldSettings(), formatDateIso(Clock::nowLocal()));
-    for (const RegisterMenuEntry& entry : officeMenuEntries(due)) {
+    for (const RegisterActionItem& entry : officeMenuEntries(due)) {
         QAction* action = menu->addAction(moduleButtonIcon(entry.key, 24, m_screen), entry.label);
         action->setObjectName(QStringLiteral("office-") + entry.key);
         connect(action, &QAction::triggered, this, [this, key = entry.key] { startDetached(runOfficeKey(key), this); });

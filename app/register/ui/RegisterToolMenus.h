@@ -12,14 +12,15 @@ namespace tinctoria {
 
 class InvoiceRegisterState;
 
-// The register header's menus of sales-invoice tools: "Narzędzia fakturowania", "Ustawienia i narzędzia" and the
-// compact "Biuro faktur". The screen places the three buttons and calls render() when the register changes; the
+// The register header's menus of sales-invoice tools: "Narzędzia fakturowania", "Ustawienia i narzędzia" and
+// "Biuro faktur" (its label beside the icon on the desk, the icon alone on the narrow list). Each layout's header
+// places its own three buttons and calls render() when the register changes; the
 // menus are built again each time one opens, so they always read the register as it is. Entries carry the object
 // names "invoice-tool-<key>", "invoice-setting-<key>" and "office-<key>".
 class RegisterToolMenus : public QObject {
     Q_OBJECT
 public:
-    RegisterToolMenus(InvoiceRegisterState& state, QWidget* screen);
+    RegisterToolMenus(InvoiceRegisterState& state, QWidget* screen, bool wide);
 
     QToolButton* toolsButton() const { return m_tools; }
     QToolButton* settingsButton() const { return m_settings; }
@@ -33,11 +34,7 @@ public:
     QCoro::Task<void> runSettingsKey(QString key);
     QCoro::Task<void> runOfficeKey(QString key);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void fitToWidth();
     void fillToolsMenu();
     void fillSettingsMenu();
     void fillOfficeMenu();

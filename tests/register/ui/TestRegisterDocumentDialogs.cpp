@@ -1,5 +1,5 @@
 // The register's document dialogs offscreen, each over its state: the advance dialog's modes and tick, the payment
-// dialog's texts, the bundle dialog's choice, the recurring dialog's rows, and the rows' actions menu.
+// dialog's texts, the bundle dialog's choice, the recurring dialog's rows, and the desk's actions menu.
 
 #include "support/RegisterScreenFixture.h"
 #include "support/TestSupport.h"
@@ -25,7 +25,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 #include <QToolButton>
 
 namespace tinctoria {
@@ -193,34 +192,34 @@ TEST_F(TestRegisterDocumentDialogs, ThePausedCycleCannotPrepareAndNoCandidateIsS
               QStringLiteral("Najpierw wystaw zwykłą fakturę bez zlecenia, którą chcesz powtarzać."));
 }
 
-TEST_F(TestRegisterDocumentDialogs, TheRowsActionsMenuFollowsTheSelectedDocument)
+TEST_F(TestRegisterDocumentDialogs, TheDesksActionsMenuOffersTheMoneyOfTheSelectedDocument)
 {
-    keepOnDevice({proforma(), companyDraft()});
-    showRegister(services());
-    auto* table = control<QTableView>(m_screen.get(), "invoice-register-table");
-    auto* actions = control<QToolButton>(m_screen.get(), "invoice-register-actions");
-    QStringList offered;
-    for (int row = 0; row < table->model()->rowCount(); ++row) {
-        table->selectRow(row);
+    const Invoice open = proforma();
+    Invoice draft = companyDraft();
+    draft.kind = QStringLiteral("proforma");
+    keepOnDevice({open, draft});
+    InvoiceRegisterScreen& screen = showRegister(services());
+    screen.resize(1280, 800);
+    screen.state().selectWorkspace(QStringLiteral("Proformy"));
+    test::processPendingEvents();
+    const auto offered = [&](const Invoice& document) {
+        screen.state().select(document.id);
         test::processPendingEvents();
-        emit actions->menu()->aboutToShow();
+        auto* more = screen.findChild<QToolButton*>(QStringLiteral("invoice-actions-") + document.id);
         QStringList names;
-        for (QAction* action : actions->menu()->actions())
+        if (!more || !more->isVisible())
+            return names;
+        for (QAction* action : more->menu()->actions())
             names.append(action->objectName());
-        offered.append(QString::number(actions->isEnabled()) + QLatin1Char(':') + names.join(u','));
-    }
-    offered.sort();
-    EXPECT_EQ(offered,
-              (QStringList{"0:", "1:invoice-action-refund_unallocated,invoice-action-pay,invoice-action-advance"}));
+        return names;
+    };
+    EXPECT_EQ(offered(draft), QStringList{"invoice-action-edit"});
+    EXPECT_EQ(offered(open),
+              (QStringList{"invoice-action-refund_unallocated", "invoice-action-pay", "invoice-action-advance"}));
 
-    for (int row = 0; row < table->model()->rowCount(); ++row) {
-        table->selectRow(row);
-        test::processPendingEvents();
-        if (actions->isEnabled())
-            break;
-    }
-    emit actions->menu()->aboutToShow();
-    actions->menu()->findChild<QAction*>(QStringLiteral("invoice-action-pay"))->trigger();
+    auto* more = screen.findChild<QToolButton*>(QStringLiteral("invoice-actions-") + open.id);
+    ASSERT_NE(more, nullptr);
+    more->menu()->findChild<QAction*>(QStringLiteral("invoice-action-pay"))->trigger();
     auto* payment = test::waitForWindow<PaymentDialog>();
     ASSERT_NE(payment, nullptr);
     EXPECT_EQ(control<QLineEdit>(payment, "payment-amount")->text(), QStringLiteral("400.00"));

@@ -21,7 +21,7 @@
 namespace tinctoria {
 namespace {
 
-using test::control;
+using test::shownControl;
 
 QStringList entryNames(QToolButton* button)
 {
@@ -43,9 +43,9 @@ protected:
 TEST_F(TestRegisterToolMenus, EachMenuOffersItsEntriesInOrder)
 {
     InvoiceRegisterScreen& screen = showRegister(true);
-    auto* tools = control<QToolButton>(&screen, "invoice-register-tools");
-    auto* settings = control<QToolButton>(&screen, "invoice-register-settings");
-    auto* office = control<QToolButton>(&screen, "invoice-register-office");
+    auto* tools = shownControl<QToolButton>(&screen, "invoice-register-tools");
+    auto* settings = shownControl<QToolButton>(&screen, "invoice-register-settings");
+    auto* office = shownControl<QToolButton>(&screen, "invoice-register-office");
     for (QToolButton* button : {tools, settings, office}) {
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->isVisible());
@@ -66,7 +66,7 @@ TEST_F(TestRegisterToolMenus, EachMenuOffersItsEntriesInOrder)
 TEST_F(TestRegisterToolMenus, WithoutAFileDialogTheLogoIsNotOffered)
 {
     InvoiceRegisterScreen& screen = showRegister(false);
-    const QStringList names = entryNames(control<QToolButton>(&screen, "invoice-register-tools"));
+    const QStringList names = entryNames(shownControl<QToolButton>(&screen, "invoice-register-tools"));
     EXPECT_FALSE(names.join(u';').contains(QStringLiteral("invoice-tool-logo")));
     EXPECT_EQ(names.size(), 4);
 }
@@ -85,12 +85,12 @@ TEST_F(TestRegisterToolMenus, WhileAnActionRunsOnlyTheToolsStayClosed)
     ASSERT_TRUE(screen.state().acting());
     test::processPendingEvents();
     for (const char* name : {"invoice-register-tools", "invoice-register-settings", "invoice-register-office"})
-        EXPECT_FALSE(control<QToolButton>(&screen, name)->isEnabled()) << name;
+        EXPECT_FALSE(shownControl<QToolButton>(&screen, name)->isEnabled()) << name;
     release.start(0);
     test::runTask(std::move(running));
     test::processPendingEvents();
     for (const char* name : {"invoice-register-tools", "invoice-register-settings", "invoice-register-office"})
-        EXPECT_TRUE(control<QToolButton>(&screen, name)->isEnabled()) << name;
+        EXPECT_TRUE(shownControl<QToolButton>(&screen, name)->isEnabled()) << name;
 }
 
 TEST_F(TestRegisterToolMenus, TheEntriesOpenTheirDialogs)
@@ -143,7 +143,7 @@ TEST(TestRegisterMenuEntries, TheLogoNeedsAFileDialog)
     EXPECT_EQ(invoiceToolsMenuEntries(true).size(), invoiceToolsMenuEntries(false).size() + 1);
     EXPECT_EQ(settingsMenuItems().first().key, QStringLiteral("settings"));
     EXPECT_EQ(officeMenuEntries(0).first(),
-              (RegisterMenuEntry{QStringLiteral("catalog"), QStringLiteral("Usługi i ceny")}));
+              (RegisterActionItem{QStringLiteral("catalog"), QStringLiteral("Usługi i ceny")}));
 }
 
 } // namespace
