@@ -6,6 +6,8 @@
 //   * VisibleInvoices/<case>: the visible list of a view over the 10,000 documents, each filter and each sort column
 //     in both directions, on an index just built (so a sort's first use is counted). Goal: 5 ms.
 //     VisibleInvoicesAgain/<case>: the same once the index has sorted by that column (every later change).
+//     FirstChangeAfterLoad/<case>: the owner's first change after a load, on an index that has given the default
+//     list the load showed (a filter reuses its order; another sort column is sorted for the first time).
 
 #include "OfflineStore.h"
 #include "PageBenchmark.h"
@@ -168,7 +170,7 @@ const std::vector<ViewCase>& viewCases()
             {"search-buyer", [](RegisterView& v) { v.search = QStringLiteral("żak"); }},
             {"period",
              [](RegisterView& v) {
-                 v.period = RegisterPeriod{QDate(2025, 3, 1), QDate(2025, 3, 31)};
+                 v.period = DateRange{QDate(2025, 3, 1), QDate(2025, 3, 31)};
              }},
             {"overdue", [](RegisterView& v) { v.filter = QStringLiteral("Po terminie"); }},
             {"partly-paid", [](RegisterView& v) { v.filter = QStringLiteral("Częściowo opłacone"); }},
@@ -192,7 +194,9 @@ const std::vector<ViewCase>& viewCases()
     return cases;
 }
 
-void BM_VisibleInvoices(benchmark::State& state)
+// The view's list on an index just built from a load; with `defaultListFirst` the index has already given the
+// default list that the load showed.
+void visibleOnFreshIndex(benchmark::State& state, bool defaultListFirst)
 {
     Fixture& f = fixture();
     const ViewCase& viewCase = viewCases().at(std::size_t(state.range(0)));
@@ -206,6 +210,8 @@ void BM_VisibleInvoices(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         index = std::make_unique<RegisterIndex>(f.documents, statuses, false, QDate(2025, 6, 1), std::nullopt);
+        if (defaultListFirst)
+            visibleInvoices(*index, RegisterView{});
         state.ResumeTiming();
         shown = visibleInvoices(*index, view).size();
         state.PauseTiming();
@@ -215,32 +221,9 @@ void BM_VisibleInvoices(benchmark::State& state)
     state.counters["shown"] = double(shown);
     state.SetLabel(viewCase.name);
 }
-BENCHMARK(BM_VisibleInvoices)->DenseRange(0, 26)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The owner's first change of the view after a load: the index has already given the default list that the load
-// showed, so a filter reuses its order and a new sort column is sorted here for the first time.
-void BM_FirstChangeAfterLoad(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    const ViewCase& viewCase = viewCases().at(std::size_t(state.range(0)));
-    RegisterView view;
-    viewCase.change(view);
-    qsizetype shown = 0;
-    std::unique_ptr<RegisterIndex> index;
-    for (auto _ : state) {
-        state.PauseTiming();
-        index = std::make_unique<RegisterIndex>(f.documents, KsefStatusMap{}, false, QDate(2025, 6, 1), std::nullopt);
-        visibleInvoices(*index, RegisterView{});
-        state.ResumeTiming();
-        shown = visibleInvoices(*index, view).size();
-        state.PauseTiming();
-        index.reset();
-        state.ResumeTiming();
-    }
-    state.counters["shown"] = double(shown);
-    state.SetLabel(viewCase.name);
-}
-BENCHMARK(BM_FirstChangeAfterLoad)->DenseRange(0, 26)->Unit(benchmark::kMillisecond)->Iterations(10);
+void BM_VisibleInvoices(benchmark::State& state) { visibleOnFreshIndex(state, false); }
+BENCHMARK(BM_VisibleInvoices)->DenseRange(0, 26)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The same on an index that has sorted by the column before, as every change of the view after the first.
 void BM_VisibleInvoicesAgain(benchmark::State& state)
@@ -258,6 +241,11 @@ void BM_VisibleInvoicesAgain(benchmark::State& state)
     state.SetLabel(viewCase.name);
 }
 BENCHMARK(BM_VisibleInvoicesAgain)->DenseRange(0, 26)->Unit(benchmark::kMillisecond);
+
+// The owner's first change of the view after a load: a filter reuses the order of the list the load showed, a new
+// sort column is sorted here for the first time.
+void BM_FirstChangeAfterLoad(benchmark::State& state) { visibleOnFreshIndex(state, true); }
+BENCHMARK(BM_FirstChangeAfterLoad)->DenseRange(0, 26)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Building that index once per load, as every load and every change of the statuses does.
 void BM_RegisterIndex(benchmark::State& state)

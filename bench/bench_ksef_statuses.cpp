@@ -31,12 +31,12 @@ void BM_StatusBatch(benchmark::State& state)
                               "select gen_random_uuid(), $1::uuid, 'issued', 'FV/' || lpad(g::text, 5, '0') || "
                               "'/2026', 'invoice', 1, $2::json from generate_series(1, $3::int) g"),
                {company.toStdString(), json::dump(model.toJson()).toStdString(), std::to_string(registerSize)});
-    server.sql(QStringLiteral("insert into ksef.invoice_states (company_id, invoice_id, state, ksef_number) "
+    server.sql(QStringLiteral("insert into public.invoice_ksef_states (company_id, invoice_id, state, ksef_number) "
                               "select company_id, id, 'accepted', '5260250995-20260315-0A1B2C3D4E5F-11' "
                               "from sales_invoices where company_id = $1::uuid and number_sequence % 2 = 0"),
                {company.toStdString()});
     server.sql(QStringLiteral("analyze sales_invoices"));
-    server.sql(QStringLiteral("analyze ksef.invoice_states"));
+    server.sql(QStringLiteral("analyze public.invoice_ksef_states"));
     const Json rows = server.sql(QStringLiteral("select id::text as id from sales_invoices where company_id = "
                                                 "$1::uuid order by number"),
                                  {company.toStdString()});

@@ -32,9 +32,9 @@ QCoro::Task<void> InvoiceRegisterState::choosePeriod()
     if (!m_host || m_acting)
         co_return;
     QPointer<InvoiceRegisterState> self = this;
-    QCoro::Task<std::optional<RegisterPeriod>> picking =
+    QCoro::Task<std::optional<DateRange>> picking =
         m_host->pickDateRange(QDate(2020, 1, 1), m_view.period, QDate(2100, 1, 1));
-    const std::optional<RegisterPeriod> chosen = co_await std::move(picking);
+    const std::optional<DateRange> chosen = co_await std::move(picking);
     if (!self || !isShown() || !chosen)
         co_return;
     updateViewState([&chosen](RegisterView& view) { view.period = chosen; });

@@ -32,8 +32,8 @@ public:
     virtual QCoro::Task<std::optional<Invoice>> showEditor(InvoiceEditorInputs inputs) = 0;
     // The date-range picker between the two days, preset with a range (none: nothing chosen yet); the chosen
     // range, none when cancelled.
-    virtual QCoro::Task<std::optional<RegisterPeriod>> pickDateRange(QDate first, std::optional<RegisterPeriod> initial,
-                                                                     QDate last) = 0;
+    virtual QCoro::Task<std::optional<DateRange>> pickDateRange(QDate first, std::optional<DateRange> initial,
+                                                                QDate last) = 0;
     // A floating message for 4 seconds.
     virtual void showSnack(const QString& text) = 0;
     // Nothing (a dialog, another page) lies over the register.

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "invoices/model/Invoice.h"
+#include "register/KsefStateLabel.h"
 #include "register/KsefStatusMap.h"
 
 #include <QString>
 
 namespace tinctoria {
-
-// "Niewysłana", "W kolejce", "Wysyłanie", "Oczekiwanie na wynik", "Przetwarzanie", "Przyjęta", "Odrzucona", and
-// "Wymaga sprawdzenia" for any other state.
-QString ksefStateLabel(const QString& state);
 
 // The document's e-invoicing text: "Poza KSeF" for a proforma, "Szkic" for a draft, "Status niedostępny" while the
 // statuses could not be read, else the label of its state.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "register/DateRange.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -7,14 +9,6 @@
 #include <optional>
 
 namespace tinctoria {
-
-// An issue-date period of the register: both days are included.
-struct RegisterPeriod {
-    QDate from;
-    QDate to;
-
-    bool operator==(const RegisterPeriod&) const = default;
-};
 
 // What the owner chose to see in the register: workspace, list currency, filters, search, period, sort and the
 // selected document. Kept between visits in the register's view file.
@@ -32,7 +26,7 @@ struct RegisterView {
     QString filter = QStringLiteral("Wszystkie");
     QString ksefFilter = QStringLiteral("all");
     QString methodFilter = QStringLiteral("all");
-    std::optional<RegisterPeriod> period;
+    std::optional<DateRange> period;
 
     bool operator==(const RegisterView&) const = default;
 };

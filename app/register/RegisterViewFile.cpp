@@ -18,11 +18,11 @@ struct StopReading {};
 
 QString periodEndText(const QDate& day) { return day.toString(Qt::ISODate) + QStringLiteral("T00:00:00.000"); }
 
-Json periodValue(const std::optional<RegisterPeriod>& period, bool end)
+Json periodValue(const std::optional<DateRange>& period, bool end)
 {
     if (!period)
         return nullptr;
-    return json::value(periodEndText(end ? period->to : period->from));
+    return json::value(periodEndText(end ? period->end : period->start));
 }
 
 int sortColumnOf(const Json& value)
@@ -116,7 +116,7 @@ RegisterView decodeRegisterView(const QByteArray& bytes)
         const std::optional<Instant> from = periodEndOf(at("periodFrom"));
         const std::optional<Instant> to = periodEndOf(at("periodTo"));
         if (from && to && !(*to < *from))
-            view.period = RegisterPeriod{localDayOf(*from), localDayOf(*to)};
+            view.period = DateRange{localDayOf(*from), localDayOf(*to)};
     } catch (const StopReading&) {
     }
     return view;

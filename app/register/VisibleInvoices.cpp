@@ -180,7 +180,7 @@ bool passes(const RegisterIndex& index, int position, const RegisterView& view, 
     if (!facts.ofOrder)
         return false;
     if (view.period) {
-        if (!facts.issueDate.isValid() || facts.issueDate < view.period->from || facts.issueDate > view.period->to)
+        if (!facts.issueDate.isValid() || facts.issueDate < view.period->start || facts.issueDate > view.period->end)
             return false;
     }
     if (!passesPaymentFilter(choices.payment, facts))

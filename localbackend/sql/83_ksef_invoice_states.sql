@@ -1,21 +1,16 @@
--- The stand-in's KSeF states of the sales documents that companies of this backend send, one row per document;
--- sending a document fills it, so it is empty until then and every issued document reads "not_sent". Like the
--- archive, it lies in the schema no request role is granted: only the server's own code reaches it.
+-- The stand-in's KSeF states of the sales documents that companies of this backend send: the table the accountant's
+-- documents read, one row per document. Sending a document fills it, so it is empty until then and every issued
+-- document reads "not_sent". Its rows complete a document's status object; no request role reaches the table or
+-- the function that builds the object, only the server's own code does.
 
-create table ksef.invoice_states (
-    company_id     uuid not null references public.companies (id) on delete cascade,
-    invoice_id     uuid not null references public.sales_invoices (id) on delete cascade,
-    state          text not null default 'not_sent',
-    ksef_number    text,
-    detail         text,
+alter table public.invoice_ksef_states
+    add column ksef_number   text,
+    add column detail        text,
     -- The last refresh from KSeF failed: the state may be stale, and resending stays locked.
-    refresh_error  boolean not null default false,
-    updated_at     timestamptz not null default now(),
-    primary key (company_id, invoice_id)
-);
+    add column refresh_error boolean not null default false;
 
 -- A document's status object as the client reads it; the KSeF number and detail only when known.
-create function ksef.status_object(s ksef.invoice_states)
+create function ksef.status_object(s public.invoice_ksef_states)
 returns json
 language sql immutable
 as $$

@@ -34,7 +34,7 @@ HttpResponse KsefStatusesRoute::handle(KsefRouteContext& context)
         // The document must be the company's own, in the register as well as in the states.
         const std::optional<QString> found = context.database.scalar(
             QStringLiteral("select coalesce(json_agg(ksef.status_object(s) order by s.invoice_id), '[]'::json)::text "
-                           "from ksef.invoice_states s join public.sales_invoices i "
+                           "from public.invoice_ksef_states s join public.sales_invoices i "
                            "on i.id = s.invoice_id and i.company_id = s.company_id "
                            "where s.company_id = ?::uuid and s.invoice_id = any(?::uuid[])"),
             {context.companyId, QString(u'{' + documents.join(u',') + u'}')});

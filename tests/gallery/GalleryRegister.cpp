@@ -8,7 +8,7 @@
 
 #include "base/Clock.h"
 #include "invoices/store/InvoiceRegisterFiles.h"
-#include "invoices/ui/DateRangePickerDialog.h"
+#include "register/ui/DateRangePickerDialog.h"
 #include "register/ui/InvoiceRegisterScreen.h"
 #include "register/ui/MoreFiltersDialog.h"
 #include "register/ui/ReceivablesPanel.h"
@@ -168,9 +168,8 @@ TEST_F(GalleryRegister, FilterDialogsAndReceivables)
     runTask(state.reload());
     render(QStringLiteral("invoice-more-filters"), [&state] { return new MoreFiltersDialog(state, nullptr); });
     render(QStringLiteral("invoice-date-range-picker"), [] {
-        return new DateRangePickerDialog(nullptr, QDate(2020, 1, 1),
-                                         DateRangePickerDialog::Range{QDate(2026, 3, 1), QDate(2026, 3, 31)},
-                                         QDate(2100, 1, 1));
+        return new DateRangePickerDialog(nullptr, QDate(2020, 1, 1), DateRange{QDate(2026, 3, 1), QDate(2026, 3, 31)},
+                                         QDate(2100, 1, 1), QString());
     });
     const RegisterRows rows = state.rows();
     render(QStringLiteral("invoice-receivables"), [&rows] {

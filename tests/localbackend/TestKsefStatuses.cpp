@@ -47,7 +47,7 @@ protected:
     {
         LocalBackend::instance().sql(
             QStringLiteral(
-                "insert into ksef.invoice_states (company_id, invoice_id, state, ksef_number, refresh_error) "
+                "insert into public.invoice_ksef_states (company_id, invoice_id, state, ksef_number, refresh_error) "
                 "values ($1::uuid, $2::uuid, $3, nullif($4, ''), $5::boolean)"),
             {company.id().toStdString(), document.toStdString(), state, ksefNumber ? ksefNumber : "",
              refreshError ? "true" : "false"});
@@ -156,11 +156,11 @@ TEST_F(TestKsefStatuses, TheStatesAreReachableByNoRequestRole)
     setState(m_company, accepted, "accepted");
     BlockingHttp owner = m_company.as(m_company.owner());
     for (const char* profile : {"public", "ksef"}) {
-        const HttpResult read =
-            owner.send("GET", QStringLiteral("/rest/v1/invoice_states?select=*"), {}, {{"Accept-Profile", profile}});
+        const HttpResult read = owner.send("GET", QStringLiteral("/rest/v1/invoice_ksef_states?select=*"), {},
+                                           {{"Accept-Profile", profile}});
         EXPECT_NE(read.status, 200) << profile;
         const HttpResult write = owner.sendJson(
-            "POST", QStringLiteral("/rest/v1/invoice_states"),
+            "POST", QStringLiteral("/rest/v1/invoice_ksef_states"),
             {{"company_id", m_company.id().toStdString()}, {"invoice_id", accepted.toStdString()}, {"state", "x"}},
             {{"Content-Profile", profile}});
         EXPECT_GE(write.status, 400) << profile;
@@ -168,8 +168,8 @@ TEST_F(TestKsefStatuses, TheStatesAreReachableByNoRequestRole)
                                               {{"Content-Profile", profile}});
         EXPECT_GE(rpc.status, 400) << profile;
     }
-    EXPECT_EQ(LocalBackend::instance().sql(
-                  QStringLiteral("select count(*)::int as n from ksef.invoice_states where state = 'x'"))[0]["n"],
+    EXPECT_EQ(LocalBackend::instance().sql(QStringLiteral(
+                  "select count(*)::int as n from public.invoice_ksef_states where state = 'x'"))[0]["n"],
               0);
 }
 

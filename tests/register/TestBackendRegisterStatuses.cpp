@@ -44,7 +44,7 @@ protected:
     }
     static void setState(const QString& company, const QString& document, const char* state)
     {
-        server().sql(QStringLiteral("insert into ksef.invoice_states (company_id, invoice_id, state) values "
+        server().sql(QStringLiteral("insert into public.invoice_ksef_states (company_id, invoice_id, state) values "
                                     "($1::uuid, $2::uuid, $3)"),
                      {utf8(company), utf8(document), state});
     }
@@ -54,7 +54,7 @@ protected:
     {
         const Json rows = server().sql(
             QStringLiteral("select i.id::text as id, coalesce(s.state, 'not_sent') as state from "
-                           "sales_invoices i left join ksef.invoice_states s on s.invoice_id = i.id "
+                           "sales_invoices i left join public.invoice_ksef_states s on s.invoice_id = i.id "
                            "where i.company_id = $1::uuid and i.state = 'issued' and i.kind <> 'proforma'"),
             {utf8(m_companyId)});
         EXPECT_EQ(qsizetype(rows.size()), register_.ksefStatuses().size());

@@ -98,7 +98,7 @@ TEST_F(TestInvoiceRegisterView, TheViewReturnsWithTheNextScreen)
             view.methodFilter = QStringLiteral("Karta");
             view.search = QStringLiteral("Łódź");
             view.selectedId = QStringLiteral("doc-7");
-            view.period = RegisterPeriod{QDate(2026, 1, 1), QDate(2026, 3, 31)};
+            view.period = DateRange{QDate(2026, 1, 1), QDate(2026, 3, 31)};
         });
         left = state->view();
         ASSERT_TRUE(test::waitUntil([&] { return state->viewFileWrites() == 1; }));
@@ -128,7 +128,7 @@ TEST_F(TestInvoiceRegisterView, FiltersWorkspacesAndSortChangeWhatTheyShould)
         view.currency = QStringLiteral("EUR");
         view.sortColumn = 5;
         view.search = QStringLiteral("x");
-        view.period = RegisterPeriod{QDate(2026, 1, 1), QDate(2026, 1, 2)};
+        view.period = DateRange{QDate(2026, 1, 1), QDate(2026, 1, 2)};
         view.filter = QStringLiteral("Szkice");
         view.ksefFilter = QStringLiteral("none");
         view.methodFilter = QStringLiteral("Karta");
@@ -175,7 +175,7 @@ TEST_F(TestInvoiceRegisterView, FiltersWorkspacesAndSortChangeWhatTheyShould)
 TEST_F(TestInvoiceRegisterView, ThePeriodPickerRunsBetweenItsLimits)
 {
     auto state = loadedRegister();
-    m_host.pickedRange = RegisterPeriod{QDate(2026, 3, 1), QDate(2026, 3, 31)};
+    m_host.pickedRange = DateRange{QDate(2026, 3, 1), QDate(2026, 3, 31)};
     test::runTask(state->choosePeriod());
     ASSERT_EQ(m_host.rangesAsked.size(), 1);
     EXPECT_EQ(m_host.rangesAsked.first().first, QDate(2020, 1, 1));
@@ -185,8 +185,8 @@ TEST_F(TestInvoiceRegisterView, ThePeriodPickerRunsBetweenItsLimits)
 
     m_host.pickedRange.reset();
     test::runTask(state->choosePeriod());
-    EXPECT_EQ(m_host.rangesAsked.last().initial, (RegisterPeriod{QDate(2026, 3, 1), QDate(2026, 3, 31)}));
-    EXPECT_EQ(state->view().period, (RegisterPeriod{QDate(2026, 3, 1), QDate(2026, 3, 31)})) << "cancelled";
+    EXPECT_EQ(m_host.rangesAsked.last().initial, (DateRange{QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+    EXPECT_EQ(state->view().period, (DateRange{QDate(2026, 3, 1), QDate(2026, 3, 31)})) << "cancelled";
 }
 
 TEST_F(TestInvoiceRegisterView, ANewDocumentFromTheEditorClearsTheFiltersAndIsSelected)

@@ -14,7 +14,7 @@ namespace {
 RegisterView withPeriod(QDate from, QDate to)
 {
     RegisterView view;
-    view.period = RegisterPeriod{from, to};
+    view.period = DateRange{from, to};
     return view;
 }
 
@@ -48,7 +48,7 @@ TEST(TestRegisterViewFile, ReadsEachKeyByTheRulesAndStopsAtAWrongType)
         view.filter = QStringLiteral("Po terminie");
         view.ksefFilter = QStringLiteral("review");
         view.methodFilter = QStringLiteral("Gotówka");
-        view.period = RegisterPeriod{QDate(2025, 3, 1), QDate(2025, 3, 31)};
+        view.period = DateRange{QDate(2025, 3, 1), QDate(2025, 3, 31)};
         return view;
     }();
     const struct {
@@ -94,7 +94,7 @@ TEST(TestRegisterViewFile, WritesTheKeysInTheirOrderAndReadsThemBack)
     view.currency = QStringLiteral("EUR");
     view.search = QStringLiteral("Łódź \"Stal\"");
     view.selectedId = QStringLiteral("a/b");
-    view.period = RegisterPeriod{QDate(2025, 3, 1), QDate(2025, 3, 31)};
+    view.period = DateRange{QDate(2025, 3, 1), QDate(2025, 3, 31)};
     EXPECT_EQ(encodeRegisterView(view),
               QByteArray(R"({"sortColumn":6,"ascending":false,"currency":"EUR","workspace":"Sprzedaż",)"
                          R"("search":"Łódź \"Stal\"","selectedId":"a/b","filter":"Wszystkie","ksefFilter":"all",)"

@@ -92,11 +92,11 @@ TEST(TestVisibleInvoices, APeriodKeepsItsLastDayAndNotTheNext)
     afterShortDay.issueDate = QStringLiteral("2025-03-31");
     const RegisterIndex index = indexOf({last, next, first, before});
     EXPECT_EQ(shownIds(index, viewWith([](RegisterView& v) {
-                           v.period = RegisterPeriod{QDate(2025, 3, 1), QDate(2025, 3, 31)};
+                           v.period = DateRange{QDate(2025, 3, 1), QDate(2025, 3, 31)};
                        })),
               (QStringList{"first", "last"}));
     EXPECT_EQ(shownIds(indexOf({afterShortDay}), viewWith([](RegisterView& v) {
-                           v.period = RegisterPeriod{QDate(2025, 3, 1), QDate(2025, 3, 30)};
+                           v.period = DateRange{QDate(2025, 3, 1), QDate(2025, 3, 30)};
                        })),
               QStringList{});
 }

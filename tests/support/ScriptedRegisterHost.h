@@ -29,6 +29,7 @@ public:
     std::function<std::optional<QStringList>(BundleChoice&)> onBundle = [](BundleChoice&) {
         return std::optional<QStringList>();
     };
+    std::optional<DateRange> pickedRange;
     int chooserShown = 0;
     QList<QList<Order>> offeredOrders;
     QList<InvoiceEditorInputs> editorsShown;
@@ -42,11 +43,10 @@ public:
     };
     QList<PaymentShown> paymentsShown;
     QList<QList<Order>> bundlesShown;
-    std::optional<RegisterPeriod> pickedRange;
     // What each date-range picker was opened with: the first day, the preset and the last day.
     struct RangeAsked {
         QDate first;
-        std::optional<RegisterPeriod> initial;
+        std::optional<DateRange> initial;
         QDate last;
     };
     QList<RangeAsked> rangesAsked;
@@ -91,8 +91,8 @@ public:
         bundlesShown.append(choice.candidates());
         co_return onBundle(choice);
     }
-    QCoro::Task<std::optional<RegisterPeriod>> pickDateRange(QDate first, std::optional<RegisterPeriod> initial,
-                                                             QDate last) override
+    QCoro::Task<std::optional<DateRange>> pickDateRange(QDate first, std::optional<DateRange> initial,
+                                                        QDate last) override
     {
         rangesAsked.append({first, initial, last});
         co_return pickedRange;

@@ -83,26 +83,24 @@ QSize InvoiceCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 
 void InvoiceCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const InvoiceRegisterListModel* model = InvoiceRegisterListModel::of(index);
-    if (!model)
+    const paint::RowToPaint row = paint::rowToPaint(painter, index, m_state.selectedId());
+    if (!row.document)
         return;
-    const Invoice& document = model->document(index.row());
-    const RegisterRowFacts& facts = model->facts(index.row());
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    const bool selected = m_state.selectedId() == document.id;
+    const Invoice& document = *row.document;
+    const RegisterRowFacts& facts = *row.facts;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
     QPainterPath outline;
     outline.addRoundedRect(QRectF(cardRect(option.rect)).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter->fillPath(outline, selected ? QColor(0xE8, 0xF0, 0xFE) : QColor(Qt::white));
-    painter->setPen(selected ? colors::blue : colors::outline);
+    painter->fillPath(outline, row.selected ? QColor(0xE8, 0xF0, 0xFE) : QColor(Qt::white));
+    painter->setPen(row.selected ? colors::blue : colors::outline);
     painter->drawPath(outline);
 
     const QRect box = inner(option.rect);
     const QRect actions = actionsRect(option.rect);
     const bool idle = !m_state.acting() && !m_state.loading();
-    paint::drawMenuButton(painter, actions, QStringLiteral("Więcej"), idle, ratio);
+    paint::drawMenuButton(painter, actions, QStringLiteral("Więcej"), idle, row.ratio);
     paint::drawLine(painter, QRect(box.left(), box.top(), actions.left() - box.left() - 8, titleHeight),
                     cardTitle(document), paint::font(16, QFont::Bold), colors::primary);
 
@@ -124,17 +122,17 @@ void InvoiceCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int chipTop = chipsTop(option.rect);
     const int paymentWidth =
         paint::drawChip(painter, QPoint(box.left(), chipTop), chipHeight, box.width() / 2, facts.paymentKind,
-                        paymentText, paymentColor, withOpacity(paymentColor, 0.06), ratio);
+                        paymentText, paymentColor, withOpacity(paymentColor, 0.06), row.ratio);
     const int ksefLeft = box.left() + paymentWidth + 8;
     paint::drawChip(painter, QPoint(ksefLeft, chipTop), chipHeight, box.right() - ksefLeft + 1,
                     ksefBadgeIcon(facts.ksefText), QStringLiteral("KSeF · ") + facts.ksefText, colors::secondaryText,
-                    QColor(0xF4, 0xF6, 0xF8), ratio);
+                    QColor(0xF4, 0xF6, 0xF8), row.ratio);
 
     const QList<InvoiceCardButton> buttons = invoiceCardButtons(m_state, document);
     const QList<QRect> rects = buttonRects(option.rect, buttons);
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         const InvoiceCardButton& button = buttons.at(i);
-        paint::drawButton(painter, rects.at(i), button.caption, false, button.enabled, button.iconKey, ratio);
+        paint::drawButton(painter, rects.at(i), button.caption, false, button.enabled, button.iconKey, row.ratio);
     }
     painter->restore();
 }

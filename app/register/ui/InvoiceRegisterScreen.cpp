@@ -2,11 +2,11 @@
 
 #include "base/StartDetached.h"
 #include "invoices/store/InvoiceStore.h"
-#include "invoices/ui/DateRangePickerDialog.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "register/InvoiceRegisterListModel.h"
 #include "register/ui/AdvanceDialog.h"
 #include "register/ui/BundleDialog.h"
+#include "register/ui/DateRangePickerDialog.h"
 #include "register/ui/InvoiceCardList.h"
 #include "register/ui/InvoiceRegisterTable.h"
 #include "register/ui/InvoiceTableHeader.h"
@@ -48,6 +48,8 @@ QLabel* titleLabel(const QString& objectName, const QString& text, int pixelSize
     label->setObjectName(objectName);
     label->setProperty("textRole", QStringLiteral("headline"));
     label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixelSize));
+    // An order's number lengthens the title: it wraps rather than widening a narrow window.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -336,18 +338,11 @@ QCoro::Task<std::optional<Invoice>> InvoiceRegisterScreen::showEditor(InvoiceEdi
     co_return co_await std::move(editing);
 }
 
-QCoro::Task<std::optional<RegisterPeriod>>
-InvoiceRegisterScreen::pickDateRange(QDate first, std::optional<RegisterPeriod> initial, QDate last)
+QCoro::Task<std::optional<DateRange>> InvoiceRegisterScreen::pickDateRange(QDate first,
+                                                                           std::optional<DateRange> initial, QDate last)
 {
-    std::optional<DateRangePickerDialog::Range> preset;
-    if (initial)
-        preset = DateRangePickerDialog::Range{initial->from, initial->to};
-    QCoro::Task<std::optional<DateRangePickerDialog::Range>> picking =
-        showDateRangePickerDialog(window(), first, preset, last);
-    const std::optional<DateRangePickerDialog::Range> chosen = co_await std::move(picking);
-    if (!chosen)
-        co_return std::nullopt;
-    co_return RegisterPeriod{chosen->first, chosen->second};
+    QCoro::Task<std::optional<DateRange>> picking = tinctoria::pickDateRange(window(), first, initial, last);
+    co_return co_await std::move(picking);
 }
 
 void InvoiceRegisterScreen::showSnack(const QString& text) { showSnackBar(this, text); }

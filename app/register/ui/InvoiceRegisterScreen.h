@@ -51,8 +51,8 @@ public:
     QCoro::Task<std::optional<QString>> chooseNewDocument() override;
     QCoro::Task<std::optional<Order>> pickOrder(QList<Order> orders) override;
     QCoro::Task<std::optional<Invoice>> showEditor(InvoiceEditorInputs inputs) override;
-    QCoro::Task<std::optional<RegisterPeriod>> pickDateRange(QDate first, std::optional<RegisterPeriod> initial,
-                                                             QDate last) override;
+    QCoro::Task<std::optional<DateRange>> pickDateRange(QDate first, std::optional<DateRange> initial,
+                                                        QDate last) override;
     void showSnack(const QString& text) override;
     bool isTopMost() const override;
     QCoro::Task<void> showAdvanceDialog(AdvanceDialogState& state) override;

@@ -89,17 +89,15 @@ QString InvoiceTableDelegate::documentIconKey(const QString& kind, const QString
 
 void InvoiceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const InvoiceRegisterListModel* model = InvoiceRegisterListModel::of(index);
-    if (!model)
+    const paint::RowToPaint row = paint::rowToPaint(painter, index, m_state.selectedId());
+    if (!row.document)
         return;
-    const Invoice& document = model->document(index.row());
-    const RegisterRowFacts& facts = model->facts(index.row());
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    const bool selected = m_state.selectedId() == document.id;
+    const Invoice& document = *row.document;
+    const RegisterRowFacts& facts = *row.facts;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillRect(option.rect, selected ? QColor(0xDC, 0xE9, 0xFC)
-                                            : (index.row() % 2 ? QColor(0xF7, 0xF8, 0xFA) : QColor(Qt::white)));
+    painter->fillRect(option.rect, row.selected ? QColor(0xDC, 0xE9, 0xFC)
+                                                : (index.row() % 2 ? QColor(0xF7, 0xF8, 0xFA) : QColor(Qt::white)));
     const QRect box = option.rect.adjusted(cellPadding, 0, -cellPadding, 0);
     const auto column = Column(index.column());
     const QString text = InvoiceRegisterListModel::cellText(document, facts, column);
@@ -107,7 +105,7 @@ void InvoiceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     case Column::numberColumn: {
         const int icon = 24;
         painter->drawPixmap(QRect(box.left(), box.center().y() - icon / 2, icon, icon),
-                            paint::moduleIcon(documentIconKey(document.kind, document.state), icon, ratio));
+                            paint::moduleIcon(documentIconKey(document.kind, document.state), icon, row.ratio));
         drawPair(painter, box.adjusted(icon + 8, 0, 0, 0), text, paint::font(14, QFont::Bold), colors::primary,
                  invoiceKindLabel(document.kind), paint::font(12), colors::secondaryText);
         break;
@@ -146,7 +144,7 @@ void InvoiceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     case Column::ksefColumn: {
         const int icon = 20;
         painter->drawPixmap(QRect(box.left(), box.center().y() - icon / 2, icon, icon),
-                            paint::moduleIcon(ksefBadgeIcon(text), icon, ratio));
+                            paint::moduleIcon(ksefBadgeIcon(text), icon, row.ratio));
         paint::drawLine(painter, box.adjusted(icon + 6, 0, 0, 0), text, paint::font(13), colors::primary);
         break;
     }

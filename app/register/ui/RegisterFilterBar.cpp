@@ -53,8 +53,8 @@ QString periodText(const RegisterView& view)
 {
     if (!view.period)
         return QStringLiteral("Wybierz okres");
-    return formatDatePl(formatDateIso(view.period->from)) + QStringLiteral(" – ")
-           + formatDatePl(formatDateIso(view.period->to));
+    return formatDatePl(formatDateIso(view.period->start)) + QStringLiteral(" – ")
+           + formatDatePl(formatDateIso(view.period->end));
 }
 
 void fillCombo(QComboBox* combo, const QStringList& values, const QStringList& texts)

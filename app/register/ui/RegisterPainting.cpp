@@ -1,5 +1,7 @@
 #include "register/ui/RegisterPainting.h"
 
+#include "register/InvoiceRegisterListModel.h"
+
 #include "shell/BrandColors.h"
 #include "shell/UiFonts.h"
 #include "shell/ui/AppIcons.h"
@@ -133,6 +135,15 @@ void drawButton(QPainter* painter, const QRect& box, const QString& caption, boo
         x += buttonIcon + iconGap;
     }
     drawLine(painter, QRect(x, box.top(), box.right() - x, box.height()), caption, captionFont, ink);
+}
+
+RowToPaint rowToPaint(const QPainter* painter, const QModelIndex& index, const std::optional<QString>& selectedId)
+{
+    const InvoiceRegisterListModel* model = InvoiceRegisterListModel::of(index);
+    if (!model)
+        return {};
+    const Invoice& document = model->document(index.row());
+    return {&document, &model->facts(index.row()), painter->device()->devicePixelRatioF(), selectedId == document.id};
 }
 
 } // namespace tinctoria::registerPainting

@@ -7,7 +7,15 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
+class QModelIndex;
 class QPainter;
+
+namespace tinctoria {
+struct Invoice;
+struct RegisterRowFacts;
+} // namespace tinctoria
 
 namespace tinctoria::registerPainting {
 
@@ -35,5 +43,15 @@ void drawMenuButton(QPainter* painter, const QRect& box, const QString& caption,
 
 // The width a button face needs for its caption (and icon).
 int buttonWidth(const QString& caption, bool withIcon);
+
+// What a delegate paints for an index of the register's list: its document and facts, the painter's density and
+// whether the document is the selected one. No document when the index belongs to no register list.
+struct RowToPaint {
+    const Invoice* document = nullptr;
+    const RegisterRowFacts* facts = nullptr;
+    qreal ratio = 1.0;
+    bool selected = false;
+};
+RowToPaint rowToPaint(const QPainter* painter, const QModelIndex& index, const std::optional<QString>& selectedId);
 
 } // namespace tinctoria::registerPainting

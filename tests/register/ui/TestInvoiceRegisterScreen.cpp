@@ -8,10 +8,10 @@
 #include "support/WidgetDriving.h"
 
 #include "invoices/editor/InvoiceEditorState.h"
-#include "invoices/ui/DateRangePickerDialog.h"
 #include "invoices/ui/NbpRateDialog.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "register/InvoiceRegisterListModel.h"
+#include "register/ui/DateRangePickerDialog.h"
 #include "register/ui/InvoiceCardDelegate.h"
 #include "register/ui/InvoiceCardList.h"
 #include "register/ui/InvoiceRegisterScreen.h"
@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <QToolButton>
@@ -372,11 +373,11 @@ TEST_F(TestInvoiceRegisterScreen, TheFilterBarSearchesChoosesAPeriodAndClearsItA
     press(column, "invoice-period");
     auto* picker = test::waitForWindow<DateRangePickerDialog>();
     ASSERT_NE(picker, nullptr);
-    picker->fromCalendar()->setSelectedDate(QDate(2025, 3, 1));
-    picker->toCalendar()->setSelectedDate(QDate(2025, 3, 31));
-    EXPECT_EQ(picker->findChild<QLabel*>(QStringLiteral("date-range-summary"))->text(),
+    picker->chooseDay(QDate(2025, 3, 1));
+    picker->chooseDay(QDate(2025, 3, 31));
+    EXPECT_EQ(picker->findChild<QLabel*>(QStringLiteral("dateRangePickerSummary"))->text(),
               QStringLiteral("01.03.2025 – 31.03.2025"));
-    press(picker, "date-range-confirm");
+    press(picker, "dateRangePickerConfirm");
     ASSERT_TRUE(test::waitUntil([&] { return screen.state().view().period.has_value(); }));
     test::processPendingEvents();
     EXPECT_EQ(shownIds(screen), QStringList{"march"});
@@ -545,6 +546,20 @@ TEST_F(TestInvoiceRegisterScreen, TheOrdersPageOpensTheEditorForTheOrderOnceLoad
     EXPECT_FALSE(page->isVisible());
     delete alive.data();
     EXPECT_FALSE(editorAlive);
+}
+
+TEST_F(TestInvoiceRegisterScreen, AnOrdersLongerTitleWrapsInANarrowWindow)
+{
+    OrderInvoicesPage page(*m_store, test::invoiceableGate(), false, nullptr, services());
+    page.resize(420, 860);
+    page.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !page.screen().state().loading(); }));
+    test::processPendingEvents();
+    EXPECT_EQ(page.width(), 420);
+    auto* scroll = control<QScrollArea>(&page, "invoice-register-scroll");
+    EXPECT_LE(control(&page, "invoice-register-narrow")->width(), scroll->viewport()->width());
+    auto* title = control<QLabel>(&page, "page-title");
+    EXPECT_GT(title->height(), title->fontMetrics().height() * 3 / 2) << "on two lines";
 }
 
 TEST_F(TestInvoiceRegisterScreen, TheToolsMenuOpensTheNbpRates)
