@@ -6,7 +6,12 @@
 #include "support/TwoSidedStoreTest.h"
 #include "support/WidgetDriving.h"
 
+#include "invoices/editor/InvoiceEditorState.h"
+#include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "register/ui/InvoiceRegisterScreen.h"
+
+#include <QCheckBox>
+#include <QLabel>
 
 #include <QAction>
 
@@ -73,17 +78,24 @@ protected:
         processPendingEvents();
     }
 
-    // In the open editor: "Sprawdź dokument", the tick, then the issue; true once the editor has closed.
-    static bool issueInEditor(QWidget* editor)
+    // "Sprawdź dokument", the tick, then the issue; true once the editor has closed with the issued document.
+    static bool issueInEditor(InvoiceEditorScreen* editor)
     {
-        QPointer<QWidget> alive = editor;
+        QPointer<InvoiceEditorScreen> alive = editor;
         press(editor, "editor-primary");
-        if (!control(editor, "editor-preview-step")->isVisible())
+        if (!control(editor, "editor-preview-step")->isVisible()) {
+            ADD_FAILURE() << editor->state().errorText().value_or(QString()).toStdString() << " "
+                          << QStringList(editor->state().fieldErrors().values()).join(", ").toStdString();
             return false;
-        control<QAbstractButton>(editor, "editor-preview-confirmed")->click();
-        processPendingEvents();
+        }
+        control<QCheckBox>(editor, "editor-preview-confirmed")->click();
+        test::processPendingEvents();
         press(editor, "editor-primary");
-        return waitUntil([&] { return !alive || !alive->isVisible(); }, std::chrono::seconds(30));
+        if (!waitUntil([&] { return !alive || !alive->isVisible(); }, std::chrono::seconds(30))) {
+            ADD_FAILURE() << control<QLabel>(editor, "editor-error")->text().toStdString();
+            return false;
+        }
+        return true;
     }
 
     // The company's settings document as the server holds it ({} before the first save).
