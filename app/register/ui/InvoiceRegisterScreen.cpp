@@ -159,7 +159,8 @@ QWidget* InvoiceRegisterScreen::headerRow(bool wide)
     row->addWidget(parts.refresh, 0, Qt::AlignVCenter);
     // The header's menus, each a piece of its own.
     parts.menus = new RegisterToolMenus(*m_state, this, wide);
-    for (QToolButton* menu : {parts.menus->toolsButton(), parts.menus->settingsButton(), parts.menus->officeButton()})
+    for (QWidget* menu : {static_cast<QWidget*>(parts.menus->toolsButton()),
+                          static_cast<QWidget*>(parts.menus->settingsButton()), parts.menus->officeWidget()})
         row->addWidget(menu, 0, Qt::AlignVCenter);
     return box;
 }

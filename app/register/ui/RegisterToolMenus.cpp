@@ -16,9 +16,11 @@
 #include "shell/ui/ModuleIcon.h"
 #include "store/AppStore.h"
 
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace tinctoria {
@@ -52,29 +54,59 @@ RegisterToolMenus::RegisterToolMenus(InvoiceRegisterState& state, QWidget* scree
                          QStringLiteral("Narzędzia fakturowania"), screen))
     , m_settings(menuButton(QStringLiteral("invoice-register-settings"), QStringLiteral("settings"),
                             QStringLiteral("Ustawienia i narzędzia"), screen))
-    , m_office(menuButton(QStringLiteral("invoice-register-office"), QStringLiteral("wallet"),
-                          QStringLiteral("Biuro faktur"), screen))
 {
-    m_office->setText(QStringLiteral("Rozrachunki i narzędzia"));
-    // The narrow header keeps its room for the title: the office menu shows its icon alone there.
-    m_office->setToolButtonStyle(wide ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     connect(m_tools->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillToolsMenu);
     connect(m_settings->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillSettingsMenu);
-    connect(m_office->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillOfficeMenu);
     fillToolsMenu();
     fillSettingsMenu();
-    fillOfficeMenu();
+    if (wide) {
+        // The desk has room for the office entries as a row of buttons.
+        m_officeRow = new QWidget(screen);
+        m_officeRow->setObjectName(QStringLiteral("invoice-register-office-row"));
+        auto* row = new QHBoxLayout(m_officeRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        for (const RegisterActionItem& entry : officeMenuEntries(0)) {
+            auto* button = new QPushButton(moduleButtonIcon(entry.key, 24, screen), entry.label, m_officeRow);
+            button->setObjectName(QStringLiteral("office-") + entry.key);
+            button->setProperty("variant", QStringLiteral("text"));
+            connect(button, &QPushButton::clicked, this,
+                    [this, key = entry.key] { startDetached(runOfficeKey(key), this); });
+            row->addWidget(button);
+            m_officeButtons.append(button);
+        }
+        m_officeWidget = m_officeRow;
+    } else {
+        // The narrow header keeps its room for the title: the office menu shows its icon alone there.
+        m_office = menuButton(QStringLiteral("invoice-register-office"), QStringLiteral("wallet"),
+                              QStringLiteral("Biuro faktur"), screen);
+        m_office->setText(QStringLiteral("Rozrachunki i narzędzia"));
+        m_office->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        connect(m_office->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillOfficeMenu);
+        fillOfficeMenu();
+        m_officeWidget = m_office;
+    }
 }
 
 void RegisterToolMenus::render()
 {
     const bool hasStore = m_state.invoiceStore() != nullptr;
     const bool idle = !m_state.acting() && !m_state.loading();
-    for (QToolButton* button : {m_tools, m_settings, m_office})
+    for (QWidget* button : {static_cast<QWidget*>(m_tools), static_cast<QWidget*>(m_settings), m_officeWidget})
         button->setVisible(hasStore);
     m_tools->setEnabled(hasStore && !m_state.acting());
     m_settings->setEnabled(hasStore && idle);
-    m_office->setEnabled(hasStore && idle);
+    m_officeWidget->setEnabled(hasStore && idle);
+    if (m_officeRow) {
+        const QList<RegisterActionItem> entries = officeMenuEntries(dueRecurring());
+        for (qsizetype at = 0; at < m_officeButtons.size() && at < entries.size(); ++at)
+            m_officeButtons.at(at)->setText(entries.at(at).label);
+    }
+}
+
+qsizetype RegisterToolMenus::dueRecurring() const
+{
+    return dueRecurringInvoiceCount(m_state.heldSettings(), formatDateIso(Clock::nowLocal()));
 }
 
 void RegisterToolMenus::fillToolsMenu()
@@ -104,8 +136,7 @@ void RegisterToolMenus::fillOfficeMenu()
 {
     QMenu* menu = m_office->menu();
     menu->clear();
-    const qsizetype due = dueRecurringInvoiceCount(m_state.heldSettings(), formatDateIso(Clock::nowLocal()));
-    for (const RegisterActionItem& entry : officeMenuEntries(due)) {
+    for (const RegisterActionItem& entry : officeMenuEntries(dueRecurring())) {
         QAction* action = menu->addAction(moduleButtonIcon(entry.key, 24, m_screen), entry.label);
         action->setObjectName(QStringLiteral("office-") + entry.key);
         connect(action, &QAction::triggered, this, [this, key = entry.key] { startDetached(runOfficeKey(key), this); });

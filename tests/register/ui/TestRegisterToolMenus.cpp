@@ -15,6 +15,7 @@
 
 #include <QCoroSignal>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -116,6 +117,37 @@ TEST_F(TestRegisterToolMenus, TheEntriesOpenTheirDialogs)
         test::processPendingEvents();
         ASSERT_TRUE(test::waitUntil([&] { return !screen.state().loading(); }));
     }
+}
+
+TEST_F(TestRegisterToolMenus, TheDeskOffersTheOfficeEntriesAsButtons)
+{
+    InvoiceRegisterScreen& screen = showRegister(true);
+    screen.resize(1280, 800);
+    test::processPendingEvents();
+    ASSERT_TRUE(screen.isWide());
+    EXPECT_EQ(shownControl<QToolButton>(&screen, "invoice-register-office"), nullptr);
+    auto* catalog = shownControl<QPushButton>(&screen, "office-catalog");
+    auto* recurring = shownControl<QPushButton>(&screen, "office-recurring");
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_NE(recurring, nullptr);
+    EXPECT_EQ(catalog->text(), QStringLiteral("Usługi i ceny"));
+    EXPECT_EQ(recurring->text(), QStringLiteral("Cykliczne"));
+
+    QTimer release;
+    release.setSingleShot(true);
+    QCoro::Task<void> running =
+        screen.state().runAction([&]() -> QCoro::Task<void> { co_await qCoro(&release, &QTimer::timeout); });
+    test::processPendingEvents();
+    EXPECT_FALSE(catalog->isEnabled()) << "while an action runs";
+    release.start(0);
+    test::runTask(std::move(running));
+    test::processPendingEvents();
+    ASSERT_TRUE(catalog->isEnabled());
+
+    catalog->click();
+    QDialog* dialog = test::waitForDialog("service-catalog-dialog");
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
 }
 
 TEST_F(TestRegisterToolMenus, TheMainMenusPagePicksTheLogoThroughTheDevicesDialog)
