@@ -15,6 +15,15 @@ QCoro::Task<void> InvoiceRegisterState::runCommand(QString key, Invoice document
     if (key == u"edit") {
         QCoro::Task<void> opening = openEditor(std::move(document));
         co_await std::move(opening);
+    } else if (key == u"advance") {
+        QCoro::Task<void> running = issueAdvanceFromProforma(std::move(document));
+        co_await std::move(running);
+    } else if (key == u"pay") {
+        QCoro::Task<void> running = showPaymentDialog(std::move(document));
+        co_await std::move(running);
+    } else if (key == u"refund_unallocated") {
+        QCoro::Task<void> running = showPaymentDialog(std::move(document), true);
+        co_await std::move(running);
     }
 }
 

@@ -9,10 +9,15 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace tinctoria {
+
+class AdvanceDialogState;
+class BundleChoice;
+class PaymentDialogState;
 
 // What the invoice register's state asks of its screen: the dialogs and floating messages, which need widgets.
 class InvoiceRegisterHost {
@@ -33,6 +38,14 @@ public:
     virtual void showSnack(const QString& text) = 0;
     // Nothing (a dialog, another page) lies over the register.
     virtual bool isTopMost() const = 0;
+
+    // The document dialogs, each completing when it has closed; a screen without them shows nothing.
+    // "Wystaw fakturę zaliczkową" over the dialog's state.
+    virtual QCoro::Task<void> showAdvanceDialog(AdvanceDialogState&) { co_return; }
+    // "Zarejestruj wpłatę" / "Zarejestruj zwrot" over the dialog's state.
+    virtual QCoro::Task<void> showPaymentDialog(PaymentDialogState&) { co_return; }
+    // "Jedna faktura do kilku zleceń": the ticked order ids, none when cancelled.
+    virtual QCoro::Task<std::optional<QStringList>> chooseBundleOrders(BundleChoice&) { co_return std::nullopt; }
 };
 
 } // namespace tinctoria

@@ -52,7 +52,7 @@ protected:
         m_invoices = std::make_shared<InvoiceStore>(registerFile(), test::invoiceCompany, m_store->backend());
     }
 
-    ScriptedRegisterHost m_host;
+    test::ScriptedRegisterHost m_host;
 };
 
 TEST_F(TestInvoiceRegisterState, LoadsTheCompanysRegisterAndItsSettings)
@@ -200,14 +200,27 @@ TEST_F(TestInvoiceRegisterState, WhatTheEditorStoredComesIntoView)
     EXPECT_EQ(state->currency(), QStringLiteral("PLN"));
 }
 
-TEST_F(TestInvoiceRegisterState, AnAdvanceIsNeverOpenedInTheEditor)
+TEST_F(TestInvoiceRegisterState, AnAdvanceIsNeverOpenedInTheEditorButIssuedFromItsProforma)
 {
+    Invoice proforma = companyDraft(QStringLiteral("1e2f3a4b-5c6d-4e7f-8a9b-0c1d2e3f4a5b"));
+    proforma.kind = "proforma";
+    proforma.state = "issued";
+    proforma.number = "PF/0001/2026";
+    proforma.payments = Json::array({test::paymentEntry(QStringLiteral("p-1"), 5000)});
+    keepOnDevice({proforma});
     auto state = loadedRegister();
     Invoice advance = companyDraft();
     advance.kind = "advance";
+    advance.settlement = Json{{"contractId", "another-proforma"}};
     test::runTask(state->openEditor(advance));
     EXPECT_TRUE(m_host.editorsShown.isEmpty());
-    EXPECT_EQ(m_host.snacks, QStringList{"Ta część programu jest w przygotowaniu."});
+    EXPECT_TRUE(m_host.advancesShown.isEmpty()) << "without its proforma nothing opens";
+
+    advance.settlement = Json{{"contractId", json::utf8(proforma.id)}};
+    test::runTask(state->openEditor(advance));
+    EXPECT_TRUE(m_host.editorsShown.isEmpty());
+    ASSERT_EQ(m_host.advancesShown.size(), 1);
+    EXPECT_EQ(m_host.advancesShown.first().first, advance.id) << "the advance is issued under the draft's own id";
 }
 
 TEST_F(TestInvoiceRegisterState, TheEditorOpensAtStartOnlyAfterASuccessfulLoad)

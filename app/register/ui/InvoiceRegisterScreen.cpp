@@ -2,19 +2,21 @@
 
 #include "base/StartDetached.h"
 #include "invoices/store/InvoiceStore.h"
-#include "invoices/ui/NbpRateDialog.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "register/InvoiceRegisterListModel.h"
+#include "register/ui/AdvanceDialog.h"
+#include "register/ui/BundleDialog.h"
 #include "register/ui/DateRangePickerDialog.h"
 #include "register/ui/InvoiceCardList.h"
 #include "register/ui/InvoiceRegisterTable.h"
 #include "register/ui/InvoiceTableHeader.h"
 #include "register/ui/NewDocumentChooser.h"
 #include "register/ui/OrderPickerDialog.h"
+#include "register/ui/PaymentDialog.h"
 #include "register/ui/RegisterColumn.h"
 #include "register/ui/RegisterDeskPanel.h"
 #include "register/ui/RegisterFilterBar.h"
-#include "register/ui/RegisterToolsButton.h"
+#include "register/ui/RegisterToolMenus.h"
 #include "register/ui/WorkspaceBar.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
@@ -156,8 +158,10 @@ QWidget* InvoiceRegisterScreen::headerRow(bool wide)
     connect(parts.refresh, &QAbstractButton::clicked, this, [this] { startDetached(m_state->reload(), this); });
     row->addWidget(parts.refresh, 0, Qt::AlignVCenter);
     // The header's menus, each a piece of its own.
-    parts.tools = new RegisterToolsButton([this](const QString& key) { runToolKey(key); }, box);
-    row->addWidget(parts.tools, 0, Qt::AlignVCenter);
+    parts.menus = new RegisterToolMenus(*m_state, this, wide);
+    for (QWidget* menu : {static_cast<QWidget*>(parts.menus->toolsButton()),
+                          static_cast<QWidget*>(parts.menus->settingsButton()), parts.menus->officeWidget()})
+        row->addWidget(menu, 0, Qt::AlignVCenter);
     return box;
 }
 
@@ -285,8 +289,7 @@ void InvoiceRegisterScreen::render()
                                    : (invoices ? QStringLiteral("Dokumenty Twojej lakierni · wspólna numeracja")
                                                : QStringLiteral("Lokalny rejestr demonstracyjny")));
     shown.refresh->setEnabled(idle);
-    shown.tools->setVisible(invoices != nullptr);
-    shown.tools->setEnabled(!state.acting());
+    shown.menus->render();
     shown.workspaces->setCurrent(state.workspace());
     for (const QString& workspace : WorkspaceBar::shownWorkspaces())
         shown.workspaces->button(workspace)->setEnabled(m_wide ? idle : !state.acting());
@@ -318,12 +321,6 @@ void InvoiceRegisterScreen::startNewDocumentByKey()
     startDetached(m_state->startNewInvoice(), this);
 }
 
-void InvoiceRegisterScreen::runToolKey(const QString& key)
-{
-    if (key == u"nbp")
-        startDetached(openNbpRateDialog(window(), m_state->editorInputs(std::nullopt).nbpHost), this);
-}
-
 QCoro::Task<std::optional<QString>> InvoiceRegisterScreen::chooseNewDocument()
 {
     QCoro::Task<std::optional<QString>> choosing = chooseNewDocumentKind(window());
@@ -350,6 +347,25 @@ QCoro::Task<std::optional<DateRange>> InvoiceRegisterScreen::pickDateRange(QDate
 }
 
 void InvoiceRegisterScreen::showSnack(const QString& text) { showSnackBar(this, text); }
+
+QCoro::Task<void> InvoiceRegisterScreen::showAdvanceDialog(AdvanceDialogState& state)
+{
+    QCoro::Task<void> showing = tinctoria::showAdvanceDialog(window(), state);
+    co_await std::move(showing);
+}
+
+QCoro::Task<void> InvoiceRegisterScreen::showPaymentDialog(PaymentDialogState& state)
+{
+    QCoro::Task<void> showing = tinctoria::showPaymentDialog(window(), state);
+    co_await std::move(showing);
+}
+
+QCoro::Task<std::optional<QStringList>> InvoiceRegisterScreen::chooseBundleOrders(BundleChoice& choice)
+{
+    QCoro::Task<std::optional<QStringList>> choosing =
+        tinctoria::chooseBundleOrders(window(), choice, m_state->appStore().data().customers);
+    co_return co_await std::move(choosing);
+}
 
 bool InvoiceRegisterScreen::isTopMost() const
 {

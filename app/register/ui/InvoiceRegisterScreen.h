@@ -21,6 +21,7 @@ class InvoiceRegisterListModel;
 class InvoiceRegisterTable;
 class RegisterColumn;
 class RegisterDeskPanel;
+class RegisterToolMenus;
 class WorkspaceBar;
 
 // The owner's register of sales documents. Below a window 1100 px wide it is a column of cards under a header,
@@ -54,6 +55,9 @@ public:
                                                         QDate last) override;
     void showSnack(const QString& text) override;
     bool isTopMost() const override;
+    QCoro::Task<void> showAdvanceDialog(AdvanceDialogState& state) override;
+    QCoro::Task<void> showPaymentDialog(PaymentDialogState& state) override;
+    QCoro::Task<std::optional<QStringList>> chooseBundleOrders(BundleChoice& choice) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -66,7 +70,6 @@ private:
     QStackedWidget* workspaceStack(QWidget* column, const QString& objectName);
     void render();
     void chooseLayout();
-    void runToolKey(const QString& key);
     void focusSearch();
     void startNewDocumentByKey();
 
@@ -83,7 +86,7 @@ private:
         QWidget* page = nullptr;
         QLabel* subtitle = nullptr;
         QAbstractButton* refresh = nullptr;
-        QToolButton* tools = nullptr;
+        RegisterToolMenus* menus = nullptr;
         WorkspaceBar* workspaces = nullptr;
         QProgressBar* progress = nullptr;
         QStackedWidget* stack = nullptr;

@@ -46,6 +46,7 @@ namespace {
 
 using test::control;
 using test::press;
+using test::shownControl;
 
 class TestInvoiceRegisterScreen : public test::InvoiceEditorFixture {
 protected:
@@ -105,16 +106,6 @@ protected:
         for (int row = 0; row < screen.model().rowCount(); ++row)
             ids.append(screen.model().document(row).id);
         return ids;
-    }
-    // The control of that name in the layout shown (both layouts have one).
-    template<typename T = QWidget>
-    static T* shownControl(QWidget* root, const char* name)
-    {
-        for (auto* widget : root->findChildren<T*>(QString::fromLatin1(name))) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
     }
     static QPushButton* workspaceButton(QWidget* root, const QString& workspace)
     {
@@ -513,7 +504,8 @@ TEST_F(TestInvoiceRegisterScreen, NewInvoiceGoesThroughTheChooserToTheEditor)
             && button->objectName() != u"new-document-cancel")
             entries.append(button->accessibleName());
     }
-    EXPECT_EQ(entries, (QStringList{"Faktura bez zlecenia", "Ze zlecenia", "Proforma"}));
+    EXPECT_EQ(entries,
+              (QStringList{"Faktura bez zlecenia", "Ze zlecenia", "Proforma", "Kilka zleceń jednego klienta"}));
     press(chooser, "new-document-proforma");
     auto* editor = test::waitForWindow<InvoiceEditorScreen>();
     ASSERT_NE(editor, nullptr);
