@@ -131,6 +131,8 @@ QCoro::Task<Json> BackendClient::rpc(const QString& name, const Json& params)
 
 QUrl BackendClient::urlFor(const BackendRequest& request) const
 {
+    if (request.address)
+        return *request.address;
     QByteArray encoded = m_base.toEncoded() + request.path.toUtf8();
     if (!request.query.isEmpty())
         encoded += '?' + encodeQuery(request.query).toLatin1();
@@ -173,21 +175,27 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request)
 
     QNetworkRequest net(urlFor(request));
     const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    net.setRawHeader("apikey", m_settings.apiKey.toUtf8());
     net.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
-    net.setRawHeader("x-request-id", requestId.toLatin1());
-    net.setRawHeader("x-client-info", "tinctoria-desk");
+    if (request.clientHeaders) {
+        net.setRawHeader("apikey", m_settings.apiKey.toUtf8());
+        net.setRawHeader("x-request-id", requestId.toLatin1());
+        net.setRawHeader("x-client-info", "tinctoria-desk");
+    }
     for (const auto& [name, value] : std::as_const(request.headers))
         net.setRawHeader(name, value);
     if (!request.body.isEmpty() && request.header("Content-Type").isEmpty())
         net.setRawHeader("Content-Type", "application/json");
     net.setTransferTimeout(int(request.transferTimeout.count()));
-    co_return co_await transfer(std::move(net), request.method, std::move(request.body), requestId, request.path,
-                                request.largeAnswer);
+    if (!request.followRedirects)
+        net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const QString logPath = request.address ? request.address->path() : request.path;
+    co_return co_await transfer(std::move(net), request.method, std::move(request.body), requestId, logPath,
+                                request.largeAnswer, request.answerLimits);
 }
 
-QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByteArray method, QByteArray body,
-                                                  QString requestId, QString logPath, bool largeAnswer)
+QCoro::Task<BackendReply> BackendClient::transfer(
+    QNetworkRequest request, QByteArray method, QByteArray body, QString requestId, QString logPath, bool largeAnswer,
+    std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> answerLimits)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -198,6 +206,8 @@ QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByte
         answer = co_await std::move(reading);
     } else {
         QNetworkReply* reply = startTransfer(*m_network, request, method, std::move(body));
+        if (answerLimits)
+            limitAnswerPhases(reply, answerLimits->first, answerLimits->second);
         auto received = std::make_shared<QByteArray>();
         const QMetaObject::Connection reading = collectBody(reply, received);
         co_await reply;

@@ -62,7 +62,7 @@ public:
     // A plain GET of an absolute address the backend handed out (a signed storage link), without key or bearer.
     QCoro::Task<QByteArray> fetch(const QUrl& url);
 
-    // The address a request goes to; every query key and value percent-encoded.
+    // The address a request goes to (its own address when it has one); every query key and value percent-encoded.
     QUrl urlFor(const BackendRequest& request) const;
     // The text with the key and every token of this session replaced, for error texts and log lines.
     QString redact(QString text) const;
@@ -70,7 +70,9 @@ public:
 
 private:
     QCoro::Task<BackendReply> transfer(QNetworkRequest request, QByteArray method, QByteArray body, QString requestId,
-                                       QString logPath, bool largeAnswer = false);
+                                       QString logPath, bool largeAnswer = false,
+                                       std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>>
+                                           answerLimits = std::nullopt);
     BackendRequest rpcRequest(const QString& name, const nlohmann::ordered_json& params) const;
 
     BackendSettings m_settings;

@@ -4,6 +4,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace tinctoria {
 
@@ -29,6 +30,23 @@ QNetworkReply* startTransfer(QNetworkAccessManager& network, QNetworkRequest req
     if (body.isEmpty() && (method == "GET" || method == "DELETE"))
         return network.sendCustomRequest(request, method);
     return network.sendCustomRequest(request, method, body);
+}
+
+void limitAnswerPhases(QNetworkReply* reply, std::chrono::milliseconds headLimit, std::chrono::milliseconds bodyLimit)
+{
+    // The timer belongs to the reply and goes with it; the head's arrival starts the body's limit once.
+    auto* limit = new QTimer(reply);
+    limit->setSingleShot(true);
+    QObject::connect(limit, &QTimer::timeout, reply, &QNetworkReply::abort);
+    auto headSeen = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, limit, [limit, headSeen, bodyLimit] {
+        if (*headSeen)
+            return;
+        *headSeen = true;
+        limit->start(bodyLimit);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, limit, &QTimer::stop);
+    limit->start(headLimit);
 }
 
 QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<QByteArray>& received)

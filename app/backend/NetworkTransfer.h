@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,10 @@ struct TransferAnswer {
 // instead of sending it again.
 QNetworkReply* startTransfer(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& method,
                              QByteArray body);
+
+// Aborts the reply (a time-out, see transportFailureKind) when its head has not arrived within `headLimit` of now or
+// its body within `bodyLimit` of the head.
+void limitAnswerPhases(QNetworkReply* reply, std::chrono::milliseconds headLimit, std::chrono::milliseconds bodyLimit);
 
 // Takes the reply's body in as it arrives (reading a large answer whole at the end held its thread for the copy),
 // into room made once when the answer announces its length. Disconnect the connection it gives when the reply has

@@ -1,5 +1,6 @@
 #include "FunctionRegistry.h"
 
+#include "KsefConnectFunction.h"
 #include "LookupCompanyFunction.h"
 #include "StaffAccountFunction.h"
 
@@ -9,6 +10,7 @@ FunctionRegistry::FunctionRegistry()
 {
     add(std::make_unique<StaffAccountFunction>());
     add(std::make_unique<LookupCompanyFunction>());
+    add(std::make_unique<KsefConnectFunction>());
 }
 
 void FunctionRegistry::add(std::unique_ptr<ServerFunction> function)
