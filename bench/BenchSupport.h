@@ -2,6 +2,8 @@
 // The main function every benchmark program of the store shares: the benchmarks run inside a Qt application,
 // since the store's tasks and objects need one.
 
+#include "base/FreedMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -27,6 +29,8 @@ namespace tinctoria::bench {
 // the event loop) still exists, for whatever must be released before it goes.
 inline int runBenchmarks(int argc, char** argv, const std::function<void()>& beforeShutdown = {})
 {
+    // The process-wide allocator setting the application's entry makes, so that memory is measured as it behaves.
+    useFewAllocatorHeaps();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -14,4 +14,12 @@ void releaseFreedMemory()
 #endif
 }
 
+void useFewAllocatorHeaps()
+{
+#if defined(__GLIBC__)
+    // Heaps already made stay; no further one is made past the second.
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 } // namespace tinctoria

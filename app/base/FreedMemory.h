@@ -8,4 +8,11 @@ namespace tinctoria {
 // while it walks it: call it on a worker, after large frees. Does nothing where the allocator has no such call.
 void releaseFreedMemory();
 
+// Keeps the allocator to two heaps for the whole process. The refresh decodes, frees and saves on pool threads, and
+// each thread that allocates may otherwise get a heap of its own: what one refresh frees in one heap is not what the
+// next refresh allocates from, and a store left open all day grows by megabytes with every refresh although little
+// of it is in use. With two heaps the memory stays flat and the refresh is no slower. Call it once at start, before
+// the worker threads begin. Does nothing where the allocator has no such setting.
+void useFewAllocatorHeaps();
+
 } // namespace tinctoria

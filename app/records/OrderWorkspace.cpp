@@ -1,5 +1,7 @@
 #include "records/OrderWorkspace.h"
 
+#include <QStringView>
+
 #include <algorithm>
 #include <iterator>
 
@@ -15,10 +17,20 @@ bool isOneOf(const std::string& key, const auto& keys)
     return std::any_of(std::begin(keys), std::end(keys), [&key](const char* known) { return key == known; });
 }
 
-// Counted as the database counts them, so a text the device accepts is never refused there for its length.
-qsizetype characterCount(const QString& text) { return text.toUcs4().size(); }
+QString textOf(const Json& map, const char* key) { return json::qstr(map.at(key).get<std::string>()); }
 
-QString trimmedText(const Json& map, const char* key) { return json::qstr(map.at(key).get<std::string>()).trimmed(); }
+// Counted as the database counts them, so a text the device accepts is never refused there for its length: in
+// characters, after removing only the spaces at either end (a tab or a line break there still counts on the server).
+qsizetype serverLength(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return QStringView(text).sliced(from, to - from).toUcs4().size();
+}
 
 void addChanges(json::MapBuilder& out, const OrderWorkspace& w)
 {
@@ -60,11 +72,12 @@ OrderWorkspace OrderWorkspace::applyChanges(const OrderWorkspace& workspace, con
     if (!progress)
         throw StateError(QStringLiteral("Nieprawidłowy stan pracy."));
 
-    const QString holdReason = trimmedText(merged, "hold_reason");
-    const QString location = trimmedText(merged, "location");
-    const QString qualityNote = trimmedText(merged, "quality_note");
-    if (characterCount(location) > maxLocationLength || characterCount(holdReason) > maxHoldReasonLength
-        || characterCount(qualityNote) > maxQualityNoteLength)
+    const QString holdReason = textOf(merged, "hold_reason").trimmed();
+    const QString location = textOf(merged, "location").trimmed();
+    const QString qualityNote = textOf(merged, "quality_note").trimmed();
+    if (serverLength(textOf(merged, "location")) > maxLocationLength
+        || serverLength(textOf(merged, "hold_reason")) > maxHoldReasonLength
+        || serverLength(textOf(merged, "quality_note")) > maxQualityNoteLength)
         throw StateError(QStringLiteral("Skróć opis miejsca, przyczyny lub kontroli."));
     if (*progress == WorkProgress::hold && holdReason.isEmpty())
         throw StateError(QStringLiteral("Podaj przyczynę wstrzymania."));

@@ -1,5 +1,7 @@
 #include "records/Powder.h"
 
+#include <iterator>
+
 namespace tinctoria {
 
 namespace {
@@ -73,6 +75,22 @@ bool isImportSpace(QChar c)
            || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000 || u == 0xFEFF;
 }
 
+namespace {
+
+// The Polish letter without its diacritic (in lower case, as the text is lowered first); any other letter as it is.
+QChar withoutDiacritic(QChar c)
+{
+    static constexpr char16_t polish[] = u"ąćęłńóśźż";
+    static constexpr char16_t base[] = u"acelnoszz";
+    for (std::size_t i = 0; i + 1 < std::size(polish); ++i) {
+        if (c.unicode() == polish[i])
+            return QChar(base[i]);
+    }
+    return c;
+}
+
+} // namespace
+
 QString normalizeImportText(const QString& text)
 {
     const QString lower = text.toLower();
@@ -82,23 +100,23 @@ QString normalizeImportText(const QString& text)
         ++begin;
     while (end > begin && isImportSpace(lower.at(end - 1)))
         --end;
-    static const QString polish = QStringLiteral("ąćęłńóśźż");
-    static const QString base = QStringLiteral("acelnoszz");
-    QString result;
-    result.reserve(end - begin);
+    // Written in place: the import compares thousands of these keys on every redraw of its rows.
+    QString result(end - begin, Qt::Uninitialized);
+    QChar* out = result.data();
+    qsizetype written = 0;
     bool inSpace = false;
     for (qsizetype i = begin; i < end; ++i) {
         const QChar c = lower.at(i);
         if (isImportSpace(c)) {
             if (!inSpace)
-                result.append(QLatin1Char(' '));
+                out[written++] = QLatin1Char(' ');
             inSpace = true;
             continue;
         }
         inSpace = false;
-        const qsizetype letter = polish.indexOf(c);
-        result.append(letter >= 0 ? base.at(letter) : c);
+        out[written++] = c.unicode() < 0x80 ? c : withoutDiacritic(c);
     }
+    result.truncate(written);
     return result;
 }
 
@@ -108,17 +126,20 @@ namespace {
 void appendJsonString(QString& out, const QString& text)
 {
     out.append(QLatin1Char('"'));
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == '"' || u == '\\') {
-            out.append(QLatin1Char('\\'));
-            out.append(c);
-        } else if (u < 0x20) {
+    // Runs of plain characters go in at once; only quotes, backslashes and control characters are written apart.
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u != '"' && u != '\\' && u >= 0x20)
+            continue;
+        out.append(QStringView(text).mid(plainFrom, i - plainFrom));
+        if (u < 0x20)
             out.append(QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0')));
-        } else {
-            out.append(c);
-        }
+        else
+            out.append(QLatin1Char('\\')).append(text.at(i));
+        plainFrom = i + 1;
     }
+    out.append(QStringView(text).mid(plainFrom));
     out.append(QLatin1Char('"'));
 }
 
@@ -129,6 +150,7 @@ QString Powder::importKey(const QString& supplierName) const
     const QString parts[] = {name, ralColor, finish,
                              isPrimer ? QStringLiteral("podklad") : QStringLiteral("nawierzchniowa"), supplierName};
     QString key = QStringLiteral("[");
+    key.reserve(name.size() + ralColor.size() + finish.size() + supplierName.size() + 32);
     for (const QString& part : parts) {
         if (key.size() > 1)
             key.append(QLatin1Char(','));

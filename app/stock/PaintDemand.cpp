@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace tinctoria {
 
@@ -14,10 +15,13 @@ namespace {
 // A need above this many kilograms cannot be real, and its whole grams would overflow the line totals.
 constexpr double largestCountableKg = 1e12;
 
+// Why an order's usage is incomplete; none when it is known in full.
+enum class UsageNote { none, wheels, area, partial };
+
 struct OrderPaintUsage {
     std::optional<qint64> grams;
     bool partial = false;
-    std::optional<QString> note;
+    UsageNote note = UsageNote::none;
 };
 
 // Kilograms written with six decimals, read back as whole milligrams (exact, unlike a product of doubles).
@@ -38,11 +42,6 @@ bool isPositiveNumber(double value) { return std::isfinite(value) && value > 0.0
 OrderPaintUsage orderPaintUsage(const Order& order, double kgPerM2, double kgPerWheel,
                                 const QSet<QString>& areaIncompleteOrderIds)
 {
-    static const QString wheelNote = QStringLiteral("Uzupełnij liczbę felg lub normę kg na felgę w ustawieniach.");
-    static const QString areaNote = QStringLiteral("Uzupełnij powierzchnię lub normę kg/m² w ustawieniach.");
-    static const QString partialNote =
-        QStringLiteral("Część pozycji nie ma powierzchni. Podane zużycie jest niepełne.");
-
     OrderPaintUsage usage;
     double norm = kgPerM2;
     double amount = order.areaM2;
@@ -62,11 +61,61 @@ OrderPaintUsage orderPaintUsage(const Order& order, double kgPerM2, double kgPer
             usage.grams = (milligrams + 500) / 1000; // halves away from zero
     }
     if (!usage.grams)
-        usage.note = order.isWheelRenovation ? wheelNote : areaNote;
+        usage.note = order.isWheelRenovation ? UsageNote::wheels : UsageNote::area;
     else if (usage.partial)
-        usage.note = partialNote;
+        usage.note = UsageNote::partial;
     return usage;
 }
+
+// Why a required layer has no usable paint.
+enum class MissingReason { unassigned, unknownPaint, unfitting };
+
+MissingReason missingPaintReason(const std::optional<QString>& powderId, const Powder* assigned)
+{
+    if (!powderId || powderId->isEmpty())
+        return MissingReason::unassigned;
+    if (!assigned)
+        return MissingReason::unknownPaint;
+    return MissingReason::unfitting;
+}
+
+// The note of an entry: the reason a paint is missing, if any, then the usage note. The few texts there are are made
+// once, so the entries share them instead of each joining its own.
+class EntryNotes {
+public:
+    EntryNotes()
+    {
+        const QString usageNotes[] = {
+            QString(), QStringLiteral("Uzupełnij liczbę felg lub normę kg na felgę w ustawieniach."),
+            QStringLiteral("Uzupełnij powierzchnię lub normę kg/m² w ustawieniach."),
+            QStringLiteral("Część pozycji nie ma powierzchni. Podane zużycie jest niepełne.")};
+        const QString reasons[] = {QStringLiteral("Przypisz farbę w edycji zlecenia."),
+                                   QStringLiteral("Przypisana farba nie istnieje w magazynie."),
+                                   QStringLiteral("Przypisana farba nie pasuje do tej warstwy.")};
+        for (int note = 0; note < usageNoteCount; ++note) {
+            m_usage[note] = usageNotes[note];
+            for (int reason = 0; reason < reasonCount; ++reason) {
+                m_missing[reason][note] = usageNotes[note].isEmpty()
+                                              ? reasons[reason]
+                                              : reasons[reason] + QLatin1Char(' ') + usageNotes[note];
+            }
+        }
+    }
+
+    std::optional<QString> usable(UsageNote note) const
+    {
+        if (note == UsageNote::none)
+            return std::nullopt;
+        return m_usage[int(note)];
+    }
+    const QString& missing(MissingReason reason, UsageNote note) const { return m_missing[int(reason)][int(note)]; }
+
+private:
+    static constexpr int usageNoteCount = 4;
+    static constexpr int reasonCount = 3;
+    QString m_usage[usageNoteCount];
+    QString m_missing[reasonCount][usageNoteCount];
+};
 
 struct LayerAssignment {
     bool required = false;
@@ -86,29 +135,34 @@ LayerAssignment layerAssignment(const Order& order, PaintLayer layer)
     return {};
 }
 
-// Why a required layer has no usable paint.
-QString missingPaintReason(const std::optional<QString>& powderId, const Powder* assigned)
-{
-    if (!powderId || powderId->isEmpty())
-        return QStringLiteral("Przypisz farbę w edycji zlecenia.");
-    if (!assigned)
-        return QStringLiteral("Przypisana farba nie istnieje w magazynie.");
-    return QStringLiteral("Przypisana farba nie pasuje do tej warstwy.");
-}
-
 void sortEntries(QList<PaintDemandEntry>& entries)
 {
+    if (entries.size() < 2)
+        return;
     static const qint64 noDueDate = Instant::fromLocalFields(9999, 1, 1)->microsSinceEpoch();
     const auto due = [](const PaintDemandEntry& entry) {
         return entry.dueAt ? entry.dueAt->microsSinceEpoch() : noDueDate;
     };
-    std::stable_sort(entries.begin(), entries.end(), [&due](const PaintDemandEntry& a, const PaintDemandEntry& b) {
+    const auto earlier = [&due](const PaintDemandEntry& a, const PaintDemandEntry& b) {
         const qint64 dueA = due(a);
         const qint64 dueB = due(b);
         if (dueA != dueB)
             return dueA < dueB;
         return a.orderNumber < b.orderNumber;
-    });
+    };
+    // Most lines hold a few entries: an insertion sort, stable like the other, needs no buffer for them.
+    constexpr qsizetype fewEntries = 16;
+    if (entries.size() > fewEntries) {
+        std::stable_sort(entries.begin(), entries.end(), earlier);
+        return;
+    }
+    for (qsizetype i = 1; i < entries.size(); ++i) {
+        qsizetype j = i;
+        while (j > 0 && earlier(entries[i], entries[j - 1]))
+            --j;
+        if (j < i)
+            std::rotate(entries.begin() + j, entries.begin() + i, entries.begin() + i + 1);
+    }
 }
 
 // Lines needing attention first, then by lower-cased title; equal titles by key, so a list never flaps between
@@ -128,8 +182,9 @@ QList<PaintDemandLine> sortedLines(QList<PaintDemandLine> lines)
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         if (keys[a].attention != keys[b].attention)
             return keys[a].attention;
-        if (keys[a].title != keys[b].title)
-            return keys[a].title < keys[b].title;
+        // One comparison of the titles, not an equality test and then an ordering.
+        if (const int byTitle = QString::compare(keys[a].title, keys[b].title); byTitle != 0)
+            return byTitle < 0;
         return lines[a].key < lines[b].key;
     });
     QList<PaintDemandLine> sorted;
@@ -149,11 +204,14 @@ PaintDemandSummary computePaintDemand(const QList<Order>& orders, const QList<Po
     for (const Powder& powder : powders)
         powderById.insert(powder.id, &powder); // a later card with the same id wins
 
+    static const EntryNotes notes;
     PaintDemandSummary summary;
     QList<PaintDemandLine>& lines = summary.lines;
-    QHash<const Powder*, qsizetype> powderLines;
-    QHash<QString, qsizetype> missingLines;
+    // A paint's line by the card's place in the list; missing-paint lines by layer and colour text.
+    std::vector<qsizetype> powderLines(std::size_t(powders.size()), -1);
+    QHash<QString, qsizetype> missingLines[3];
     QSet<QString> counted;
+    counted.reserve(orders.size());
     for (const Order& order : orders) {
         if (order.status != OrderStatus::accepted || options.excludedOrderIds.contains(order.id))
             continue;
@@ -172,15 +230,12 @@ PaintDemandSummary computePaintDemand(const QList<Order>& orders, const QList<Po
             const Powder* assigned = powderId && !powderId->isEmpty() ? powderById.value(*powderId, nullptr) : nullptr;
             const Powder* usable = assigned && powderFitsLayer(layer, *assigned) ? assigned : nullptr;
             const QString colourText = layer == PaintLayer::topcoat ? order.ralColor.trimmed() : QString();
-            // A paint's line is found by the card itself, so the common case builds no key text.
-            qsizetype lineIndex = usable ? powderLines.value(usable, -1) : -1;
-            QString missingKey;
-            if (!usable) {
-                missingKey = QStringLiteral("missing:") + name(layer) + QLatin1Char(':') + colourText;
-                lineIndex = missingLines.value(missingKey, -1);
-            }
+            QHash<QString, qsizetype>& missingOfLayer = missingLines[int(layer)];
+            qsizetype* paintLine = usable ? &powderLines[std::size_t(usable - powders.constData())] : nullptr;
+            qsizetype lineIndex = paintLine ? *paintLine : missingOfLayer.value(colourText, -1);
             if (lineIndex < 0) {
                 PaintDemandLine line;
+                line.entries.reserve(4); // room for a few orders at once saves the first regrowths
                 line.colourText = colourText;
                 if (usable) {
                     line.key = QStringLiteral("powder:") + usable->id;
@@ -188,34 +243,22 @@ PaintDemandSummary computePaintDemand(const QList<Order>& orders, const QList<Po
                     if (usable->supplierId)
                         line.supplierName = options.supplierNames.value(*usable->supplierId);
                 } else {
-                    line.key = missingKey;
+                    line.key = QStringLiteral("missing:") + name(layer) + QLatin1Char(':') + colourText;
                 }
                 lines.append(std::move(line));
                 lineIndex = lines.size() - 1;
-                if (usable)
-                    powderLines.insert(usable, lineIndex);
+                if (paintLine)
+                    *paintLine = lineIndex;
                 else
-                    missingLines.insert(missingKey, lineIndex);
+                    missingOfLayer.insert(colourText, lineIndex);
             }
 
-            PaintDemandEntry entry;
-            entry.orderId = order.id;
-            entry.orderNumber = order.number;
-            entry.itemName = order.itemName;
-            entry.isInternal = order.isInternal;
-            entry.layer = layer;
-            entry.neededGrams = usage.grams;
-            entry.dueAt = order.dueAt;
-            entry.partial = usage.partial;
-            if (usable) {
-                entry.note = usage.note;
-            } else {
-                QString reason = missingPaintReason(powderId, assigned);
-                if (usage.note)
-                    reason += QLatin1Char(' ') + *usage.note;
-                entry.note = std::move(reason);
-            }
-            lines[lineIndex].entries.append(std::move(entry));
+            // Made in place: the entry's texts are shared with the order, not assigned one by one.
+            lines[lineIndex].entries.append(PaintDemandEntry{
+                order.id, order.number, order.itemName, order.isInternal, layer, usage.grams, order.dueAt,
+                usable ? notes.usable(usage.note)
+                       : std::optional<QString>(notes.missing(missingPaintReason(powderId, assigned), usage.note)),
+                usage.partial});
         }
     }
     summary.orderCount = int(counted.size());

@@ -83,12 +83,19 @@ QString PaintDemandLine::title() const
     if (!powder)
         return layerNames() + QStringLiteral(" — ")
                + (colourText.isEmpty() ? QStringLiteral("farba do przypisania") : colourText);
-    QStringList parts;
-    for (const QString& part : {powder->ralColor, powder->name, powder->finish}) {
-        if (!part.trimmed().isEmpty())
-            parts.append(part);
+    // Built in one string: the demand sorts thousands of lines by their titles.
+    static const QString separator = QStringLiteral(" • ");
+    const QString* parts[] = {&powder->ralColor, &powder->name, &powder->finish};
+    QString title;
+    title.reserve(powder->ralColor.size() + powder->name.size() + powder->finish.size() + 2 * separator.size());
+    for (const QString* part : parts) {
+        if (QStringView(*part).trimmed().isEmpty())
+            continue;
+        if (!title.isEmpty())
+            title += separator;
+        title += *part;
     }
-    return parts.join(QStringLiteral(" • "));
+    return title;
 }
 
 } // namespace tinctoria

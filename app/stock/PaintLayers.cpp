@@ -22,7 +22,12 @@ QString paintCategoryLabel(PaintCategory category)
     return {};
 }
 
-QList<PaintLayer> paintLayers() { return {PaintLayer::primer, PaintLayer::topcoat, PaintLayer::clearcoat}; }
+const QList<PaintLayer>& paintLayers()
+{
+    // One list for the life of the program: the demand walks it for every order.
+    static const QList<PaintLayer> layers{PaintLayer::primer, PaintLayer::topcoat, PaintLayer::clearcoat};
+    return layers;
+}
 
 QString paintLayerLabel(PaintLayer layer)
 {

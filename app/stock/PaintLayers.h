@@ -15,7 +15,7 @@ QList<PaintCategory> paintCategories();
 QString paintCategoryLabel(PaintCategory category);
 
 // The three layers in coating order: primer, top coat, clear coat.
-QList<PaintLayer> paintLayers();
+const QList<PaintLayer>& paintLayers();
 // "Podkład", "Kolor", "Klar".
 QString paintLayerLabel(PaintLayer layer);
 

@@ -6,7 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
-#include <QRegularExpression>
+#include <QUuid>
 
 namespace tinctoria {
 
@@ -48,6 +48,66 @@ QStringList importFieldAliases(ImportField field)
 }
 
 // Reads one field of one row, noting a formula (or a text a spreadsheet would take for one) as a problem.
+// Checks of cell texts written out by hand: the rows are checked again on every redraw of the import screen, and a
+// regular expression per cell made that the slowest part of it.
+
+// What "\\s" matches in a pattern: blank, tab, line feed, vertical tab, form feed, carriage return.
+bool isPatternSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// A text whose first character after blanks is "=", "+" or "@", as a spreadsheet formula starts.
+bool startsLikeFormula(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isPatternSpace(text.at(i)))
+        ++i;
+    return i < text.size() && (text.at(i) == u'=' || text.at(i) == u'+' || text.at(i) == u'@');
+}
+
+// One to six digits, then optionally "." or "," and one to four digits.
+bool isPlainNumber(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isAsciiDigit(text.at(i)))
+        ++i;
+    if (i < 1 || i > 6)
+        return false;
+    if (i == text.size())
+        return true;
+    if (text.at(i) != u'.' && text.at(i) != u',')
+        return false;
+    const qsizetype decimals = text.size() - i - 1;
+    if (decimals < 1 || decimals > 4)
+        return false;
+    for (qsizetype k = i + 1; k < text.size(); ++k) {
+        if (!isAsciiDigit(text.at(k)))
+            return false;
+    }
+    return true;
+}
+
+// The four digits of "9005", "RAL 9005" or "ral9005" (any case, blanks after "RAL"); none for anything else.
+std::optional<QStringView> ralDigits(QStringView text)
+{
+    if (text.startsWith(u"ral", Qt::CaseInsensitive)) {
+        text = text.mid(3);
+        while (!text.isEmpty() && isPatternSpace(text.front()))
+            text = text.mid(1);
+    }
+    if (text.size() != 4)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (!isAsciiDigit(c))
+            return std::nullopt;
+    }
+    return text;
+}
+
 class ImportRowReader {
 public:
     ImportRowReader(const QList<SpreadsheetCell>& cells, const ImportColumnMapping& mapping, QStringList& problems)
@@ -64,8 +124,7 @@ public:
             return {};
         const SpreadsheetCell& cell = m_cells.at(*column);
         const QString value = cell.text.trimmed();
-        static const QRegularExpression formulaLike(QStringLiteral("^\\s*[=+@]"));
-        if (cell.isFormula || formulaLike.match(cell.text).hasMatch())
+        if (cell.isFormula || startsLikeFormula(cell.text))
             m_problems.append(importFieldLabel(field) + QStringLiteral(": zastąp formułę jej wartością."));
         return value;
     }
@@ -83,8 +142,7 @@ public:
                 m_problems.append(label + QStringLiteral(": brak wartości."));
             return 0.0;
         }
-        static const QRegularExpression plainNumber(QStringLiteral("^[0-9]{1,6}(?:[.,][0-9]{1,4})?$"));
-        if (!plainNumber.match(value).hasMatch()) {
+        if (!isPlainNumber(value)) {
             m_problems.append(label + QStringLiteral(": wpisz nieujemną liczbę, bez jednostek i symbolu waluty."));
             return 0.0;
         }
@@ -187,9 +245,8 @@ QString catalogImportUuid(const QString& input)
             .left(16);
     digest[6] = char((quint8(digest.at(6)) & 0x0F) | 0x50);
     digest[8] = char((quint8(digest.at(8)) & 0x3F) | 0x80);
-    const QString hex = QString::fromLatin1(digest.toHex());
-    return hex.mid(0, 8) + QLatin1Char('-') + hex.mid(8, 4) + QLatin1Char('-') + hex.mid(12, 4) + QLatin1Char('-')
-           + hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12);
+    // The sixteen bytes in lower-case hexadecimal groups 8-4-4-4-12.
+    return QUuid::fromRfc4122(digest).toString(QUuid::WithoutBraces);
 }
 
 QString powderImportScope(const QString& backendBaseUrl, const QString& companyId)
@@ -231,8 +288,6 @@ QList<PowderImportRow> parsePowderImportRows(const SpreadsheetSheet& sheet, int 
         knownKeys.insert(powder.importKey(supplierName));
     }
 
-    static const QRegularExpression ralPattern(QStringLiteral("^(?:RAL\\s*)?([0-9]{4})$"),
-                                               QRegularExpression::CaseInsensitiveOption);
     static const QStringList primerWords{QStringLiteral("tak"),        QStringLiteral("1"),
                                          QStringLiteral("true"),       QStringLiteral("podklad"),
                                          QStringLiteral("podkladowa"), QStringLiteral("farba podkladowa"),
@@ -259,9 +314,8 @@ QList<PowderImportRow> parsePowderImportRows(const SpreadsheetSheet& sheet, int 
         if (powder.name.isEmpty() || powder.name.size() > 200)
             row.problems.append(QStringLiteral("Nazwa jest wymagana (maks. 200 znaków)."));
         if (!ral.isEmpty()) {
-            const QRegularExpressionMatch match = ralPattern.match(ral);
-            if (match.hasMatch()) {
-                powder.ralColor = QStringLiteral("RAL ") + match.captured(1);
+            if (const std::optional<QStringView> digits = ralDigits(ral)) {
+                powder.ralColor = QStringLiteral("RAL ") + digits->toString();
             } else {
                 row.problems.append(QStringLiteral("RAL: podaj 4 cyfry lub RAL 9005; inne oznaczenie wpisz w nazwie."));
                 powder.ralColor = QStringLiteral("RAL ") + ral;

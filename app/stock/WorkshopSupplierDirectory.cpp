@@ -31,20 +31,49 @@ QString supplierHaystack(const WorkshopSupplier& supplier)
     return parts.join(QLatin1Char(' ')).toLower();
 }
 
-QList<WorkshopSupplier> filterWorkshopSuppliers(const QList<WorkshopSupplier>& suppliers, const QString& category,
-                                                const QString& searchText)
+QStringList supplierHaystacks(const QList<WorkshopSupplier>& suppliers)
+{
+    QStringList haystacks;
+    haystacks.reserve(suppliers.size());
+    for (const WorkshopSupplier& supplier : suppliers)
+        haystacks.append(supplierHaystack(supplier));
+    return haystacks;
+}
+
+namespace {
+
+template<typename Haystack>
+QList<WorkshopSupplier> filterSuppliers(const QList<WorkshopSupplier>& suppliers, const Haystack& haystackOf,
+                                        const QString& category, const QString& searchText)
 {
     const bool everyCategory = category == allSupplierCategories;
     const QString needle = searchText.trimmed().toLower();
     QList<WorkshopSupplier> listed;
-    for (const WorkshopSupplier& supplier : suppliers) {
+    for (qsizetype i = 0; i < suppliers.size(); ++i) {
+        const WorkshopSupplier& supplier = suppliers.at(i);
         if (!everyCategory && supplierCategoryOf(supplier) != category)
             continue;
-        if (!needle.isEmpty() && !supplierHaystack(supplier).contains(needle))
+        if (!needle.isEmpty() && !haystackOf(i).contains(needle))
             continue;
         listed.append(supplier);
     }
     return listed;
+}
+
+} // namespace
+
+QList<WorkshopSupplier> filterWorkshopSuppliers(const QList<WorkshopSupplier>& suppliers, const QString& category,
+                                                const QString& searchText)
+{
+    return filterSuppliers(
+        suppliers, [&suppliers](qsizetype i) { return supplierHaystack(suppliers.at(i)); }, category, searchText);
+}
+
+QList<WorkshopSupplier> filterWorkshopSuppliers(const QList<WorkshopSupplier>& suppliers, const QStringList& haystacks,
+                                                const QString& category, const QString& searchText)
+{
+    return filterSuppliers(
+        suppliers, [&haystacks](qsizetype i) -> const QString& { return haystacks.at(i); }, category, searchText);
 }
 
 } // namespace tinctoria

@@ -29,9 +29,15 @@ QString supplierCategoryOf(const WorkshopSupplier& supplier);
 // NIP and address are not searched.
 QString supplierHaystack(const WorkshopSupplier& supplier);
 
+// The haystacks of the firms, in list order: made once for a list that many searches filter.
+QStringList supplierHaystacks(const QList<WorkshopSupplier>& suppliers);
+
 // The firms of `suppliers` (in their order) of the category (every one for "Wszystkie") whose haystack holds the
 // trimmed, lower-cased search text (every one for an empty text).
 QList<WorkshopSupplier> filterWorkshopSuppliers(const QList<WorkshopSupplier>& suppliers, const QString& category,
                                                 const QString& searchText);
+// The same with the haystacks made beforehand by supplierHaystacks for this very list.
+QList<WorkshopSupplier> filterWorkshopSuppliers(const QList<WorkshopSupplier>& suppliers, const QStringList& haystacks,
+                                                const QString& category, const QString& searchText);
 
 } // namespace tinctoria

@@ -124,6 +124,9 @@ QCoro::Task<void> AppStore::saveOrderEditsNow(Order order, OrderEdits edits)
     }
     const double primerKg = settled ? order.primerPowderKg : edits.primerPowderKg;
     const double topcoatKg = settled ? order.reservedPowderKg : editedTopcoatKg;
+    // The reservations go to the server as their own queued calls, which refuse a negative amount.
+    if (primerKg < 0.0 || topcoatKg < 0.0 || clearcoatKg < 0.0)
+        throw StateError(limits::numbersText());
 
     double powderCost = order.powderCost;
     if (!settled) {

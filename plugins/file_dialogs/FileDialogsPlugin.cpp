@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QListView>
+#include <QScreen>
 #include <QStyle>
 #include <QTreeView>
 
@@ -46,21 +47,33 @@ void setPolishButtons(QFileDialog& dialog, const QString& accept)
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Anuluj"));
 }
 
+// What the file dialog leaves of the screen's width beside its list of places and the view: margins and the splitter.
+constexpr int screenMargin = 80;
+
 // Qt sizes the detail columns and the list of places for English samples ("Date Modified", "Computer"); the Polish
 // headings and names are longer and would be cut. Qt's own dialog only: a desktop's native one has neither view.
 void fitPolishTexts(QFileDialog& dialog)
 {
     dialog.ensurePolished();
-    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        QHeaderView* header = details->header();
-        for (int section = 0; section < header->count(); ++section)
-            header->resizeSection(section, std::max(header->sectionSize(section), header->sectionSizeHint(section)));
-    }
+    int placesWidth = 0;
     if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
         // The widest name with its icon, the frame and a scroll bar that may appear beside the names.
         const int needed = places->sizeHintForColumn(0) + 2 * places->frameWidth()
                            + places->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         places->setMinimumWidth(std::max(places->minimumWidth(), needed));
+        placesWidth = places->minimumWidth();
+    }
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        for (int section = 0; section < header->count(); ++section)
+            header->resizeSection(section, std::max(header->sectionSize(section), header->sectionSizeHint(section)));
+        // The wider columns no longer fit the dialog's first size: the view asks for the width of all of them, so
+        // the dialog opens wide enough to show them, as far as the screen leaves room beside the list of places.
+        const int columns =
+            header->length() + 2 * details->frameWidth() + details->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const QScreen* screen = dialog.screen();
+        const int room = screen ? screen->availableGeometry().width() - placesWidth - screenMargin : columns;
+        details->setMinimumWidth(std::max(details->minimumWidth(), std::min(columns, room)));
     }
 }
 

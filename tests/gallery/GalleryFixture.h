@@ -48,15 +48,18 @@ protected:
     }
 
     // Renders the widget the factory makes at both sizes; each size gets a fresh widget. A dialog opens over a
-    // window of that size and is drawn at the size its frame gives it there.
-    static void render(const QString& name, const std::function<QWidget*()>& make)
+    // window of that size and is drawn at the size its frame gives it there. `settle`, when given, waits for what
+    // the widget draws later on its own (a page rendered on a thread) once it has its size.
+    static void render(const QString& name, const std::function<QWidget*()>& make,
+                       const std::function<void(QWidget&)>& settle = {})
     {
-        renderAt(name, make, {{wide, QString()}, {narrow, QStringLiteral("-narrow")}});
+        renderAt(name, make, {{wide, QString()}, {narrow, QStringLiteral("-narrow")}}, settle);
     }
 
     // The same at the window sizes given, each with the suffix its file name takes.
     static void renderAt(const QString& name, const std::function<QWidget*()>& make,
-                         const QList<std::pair<QSize, QString>>& sizes)
+                         const QList<std::pair<QSize, QString>>& sizes,
+                         const std::function<void(QWidget&)>& settle = {})
     {
         for (const auto& [size, suffix] : sizes) {
             QWidget window;
@@ -74,6 +77,8 @@ protected:
                 widget->resize(size);
             }
             processPendingEvents();
+            if (settle)
+                settle(*widget);
             const QImage image = widget->grab().toImage();
             const QString path = QStringLiteral(TINCTORIA_GALLERY_DIR "/") + name + suffix + QStringLiteral(".png");
             EXPECT_FALSE(image.isNull()) << name.toStdString();

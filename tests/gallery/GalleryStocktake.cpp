@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPdfView>
 #include <QPushButton>
 
 namespace tinctoria::test {
@@ -149,26 +150,50 @@ TEST_F(GalleryStocktake, Dialogs)
     render(QStringLiteral("stocktake-approval"), [] { return new StocktakeApprovalDialog(125670, nullptr); });
 }
 
+// The preview draws its pages on a thread of its own: the picture waits until the first page shows its dark text.
+void waitForRenderedPage(QWidget& window)
+{
+    auto* view = window.findChild<QPdfView*>();
+    ASSERT_NE(view, nullptr);
+    const bool drawn = waitUntil([view] {
+        const QImage shot = view->viewport()->grab().toImage();
+        for (int y = 0; y < shot.height(); y += 2) {
+            for (int x = 0; x < shot.width(); x += 2) {
+                if (qGray(shot.pixel(x, y)) < 96)
+                    return true;
+            }
+        }
+        return false;
+    });
+    EXPECT_TRUE(drawn) << "the preview drew no page";
+}
+
 TEST_F(GalleryStocktake, PdfPreviewAndNoAccess)
 {
     loadStock();
     const StocktakeDocument draft = countedDraft(QStringLiteral("2026-12-18"));
-    render(QStringLiteral("stocktake-pdf"), [draft] {
-        auto* window = new QWidget;
-        window->resize(wide);
-        new StocktakePdfPage(buildStocktakePdf(draft, false), stocktakeFileBase(draft) + QStringLiteral(".pdf"), {},
-                             window);
-        processPendingEvents();
-        return window;
-    });
-    render(QStringLiteral("stocktake-pdf-sheet"), [draft] {
-        auto* window = new QWidget;
-        window->resize(wide);
-        new StocktakePdfPage(buildStocktakePdf(draft, true), stocktakeFileBase(draft, true) + QStringLiteral(".pdf"),
-                             {}, window);
-        processPendingEvents();
-        return window;
-    });
+    render(
+        QStringLiteral("stocktake-pdf"),
+        [draft] {
+            auto* window = new QWidget;
+            window->resize(wide);
+            new StocktakePdfPage(buildStocktakePdf(draft, false), stocktakeFileBase(draft) + QStringLiteral(".pdf"), {},
+                                 window);
+            processPendingEvents();
+            return window;
+        },
+        &waitForRenderedPage);
+    render(
+        QStringLiteral("stocktake-pdf-sheet"),
+        [draft] {
+            auto* window = new QWidget;
+            window->resize(wide);
+            new StocktakePdfPage(buildStocktakePdf(draft, true),
+                                 stocktakeFileBase(draft, true) + QStringLiteral(".pdf"), {}, window);
+            processPendingEvents();
+            return window;
+        },
+        &waitForRenderedPage);
     m_store->dispose();
     m_store = makeStore();
     loadStock(stockWorkerWithoutPrices());

@@ -5,6 +5,7 @@
 #include "production/ui/ApplicatorEditorDialog.h"
 #include "production/ui/ApplicatorPresetPicker.h"
 #include "production/ui/ApplicatorsPage.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "stock/ui/SuppliersScreen.h"
 #include "stock/ui/WorkshopSupplierEditor.h"
 
@@ -28,6 +29,24 @@ protected:
         m_store = makeStore();
         loadWorkshop();
     }
+
+    void TearDown() override
+    {
+        m_page.reset(); // before the store it shows
+        GalleryFixture::TearDown();
+    }
+
+    // The delete question a page asks, found over the page, which stays until the test ends.
+    ConfirmDialog* askedOver(QWidget* page)
+    {
+        m_page.reset(page);
+        m_page->resize(wide);
+        m_page->show();
+        processPendingEvents();
+        return m_page->findChild<ConfirmDialog*>(QStringLiteral("delete-confirmation"));
+    }
+
+    std::unique_ptr<QWidget> m_page;
 };
 
 TEST_F(GallerySuppliersAndApplicators, SuppliersPage)
@@ -51,6 +70,11 @@ TEST_F(GallerySuppliersAndApplicators, SupplierDialogs)
     const WorkshopSupplier haki = m_store->data().workshopSuppliers.first();
     render(QStringLiteral("workshop-supplier-editor-edit"),
            [haki] { return new WorkshopSupplierEditor(haki, nullptr); });
+    render(QStringLiteral("workshop-supplier-delete"), [this] {
+        auto* screen = new SuppliersScreen(*m_store, nullptr);
+        screen->findChild<QAbstractButton*>(QStringLiteral("workshop-supplier-delete"))->click();
+        return askedOver(screen);
+    });
     render(QStringLiteral("workshop-supplier-editor-name-missing"), [] {
         auto* editor = new WorkshopSupplierEditor(std::nullopt, nullptr);
         editor->confirm();
@@ -76,6 +100,11 @@ TEST_F(GallerySuppliersAndApplicators, ApplicatorDialogs)
     const Applicator gema = m_store->data().applicators.first();
     render(QStringLiteral("applicator-editor-edit"),
            [this, gema] { return new ApplicatorEditorDialog(*m_store, gema, nullptr); });
+    render(QStringLiteral("applicator-delete"), [this, gema] {
+        auto* page = new ApplicatorsPage(*m_store, nullptr);
+        page->onMenuAction(QStringLiteral("delete"), gema);
+        return askedOver(page);
+    });
 }
 
 } // namespace

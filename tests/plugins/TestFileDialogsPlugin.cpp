@@ -79,6 +79,8 @@ TEST(TestFileDialogsPlugin, SaveDialogSpeaksPolish)
     for (int section = 0; section < header->count(); ++section)
         EXPECT_GE(header->sectionSize(section), header->sectionSizeHint(section))
             << header->model()->headerData(section, Qt::Horizontal).toString().toStdString();
+    // And all of them in view at once: the last heading is not cut at the view's edge.
+    EXPECT_LE(header->length(), details->viewport()->width());
     auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
     ASSERT_NE(places, nullptr);
     EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0));

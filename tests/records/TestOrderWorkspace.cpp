@@ -187,4 +187,35 @@ TEST(TestOrderWorkspace, LimitsCountCharactersAfterTrimming)
     EXPECT_THROW(OrderWorkspace::applyChanges(heldWorkspace(), changes), StateError);
 }
 
+// The texts go to the server as typed, and the server trims only spaces before it counts: a line break or a tab at
+// the end of a text at its limit would make it refuse the change in the queue, so the device refuses it first.
+TEST(TestOrderWorkspace, LimitsCountWhatTheServerKeepsAfterItsOwnTrim)
+{
+    struct Row {
+        const char* key;
+        qsizetype limit;
+        const char* end;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"location", OrderWorkspace::maxLocationLength, "   ", true},
+        {"location", OrderWorkspace::maxLocationLength, "\n", false},
+        {"hold_reason", OrderWorkspace::maxHoldReasonLength, " ", true},
+        {"hold_reason", OrderWorkspace::maxHoldReasonLength, "\t", false},
+        {"quality_note", OrderWorkspace::maxQualityNoteLength, "  ", true},
+        {"quality_note", OrderWorkspace::maxQualityNoteLength, "\r\n", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + (row.accepted ? " with spaces" : " with another blank"));
+        Json changes = Json::object();
+        changes["work_status"] = "hold";
+        changes["hold_reason"] = "Czeka";
+        changes[row.key] = json::utf8(QString(row.limit, QChar(u'Ż')) + QString::fromLatin1(row.end));
+        if (row.accepted)
+            EXPECT_NO_THROW(OrderWorkspace::applyChanges(heldWorkspace(), changes));
+        else
+            EXPECT_THROW(OrderWorkspace::applyChanges(heldWorkspace(), changes), StateError);
+    }
+}
+
 } // namespace

@@ -80,9 +80,10 @@ TEST_F(TestCardShadow, LooksAsTheDropShadowEffectDrewIt)
         QSize card;
         qreal ratio;
     };
-    // Small cards (drawn whole), large ones of both parities (drawn in nine pieces), and a doubled screen.
+    // Small cards (drawn whole), large ones of both parities (drawn in nine pieces), wide and short or narrow and tall
+    // ones (stretched along their long side only), and a doubled screen.
     for (const Row row : {Row{{120, 80}, 1.0}, Row{{193, 260}, 1.0}, Row{{420, 300}, 1.0}, Row{{421, 301}, 1.0},
-                          Row{{1200, 330}, 1.0}, Row{{640, 251}, 2.0}}) {
+                          Row{{1200, 330}, 1.0}, Row{{1201, 150}, 1.0}, Row{{150, 601}, 1.0}, Row{{640, 251}, 2.0}}) {
         const QImage before = pageWithCard(row.card, true, row.ratio);
         const QImage after = pageWithCard(row.card, false, row.ratio);
         ASSERT_EQ(before.size(), after.size());

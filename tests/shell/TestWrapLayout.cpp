@@ -119,29 +119,55 @@ TEST(TestWrapLayout, AsksForOneLineAndShrinksToItsWidestItem)
     EXPECT_TRUE(row.layout->hasHeightForWidth());
 }
 
-// A panel of two buttons in a row of its own, placed in an outer row narrower than both buttons: the panel gets the
-// outer line's width and the height of its two lines, so its second button is not cut off.
+// A panel in an outer row of `host`, holding two buttons of 100 × 30 in a row of its own.
+struct PanelOfTwo {
+    WrapLayout* outer;
+    QWidget* panel;
+    Block* second;
+
+    explicit PanelOfTwo(QWidget& host)
+        : outer(new WrapLayout(gap, lineGap, &host))
+        , panel(new QWidget(&host))
+    {
+        auto* inner = new WrapLayout(gap, lineGap, panel);
+        inner->addWidget(new Block({100, 30}, panel));
+        second = new Block({100, 30}, panel);
+        inner->addWidget(second);
+        outer->addWidget(panel);
+    }
+};
+
+// The panel placed in an outer row narrower than both buttons: it gets the outer line's width and the height of its
+// two lines, so its second button is not cut off.
 TEST(TestWrapLayout, AnItemWiderThanItsLineGetsTheHeightItsOwnWrappingNeeds)
 {
     QWidget host;
-    auto* outer = new WrapLayout(gap, lineGap, &host);
-    auto* panel = new QWidget(&host);
-    auto* inner = new WrapLayout(gap, lineGap, panel);
-    auto* first = new Block({100, 30}, panel);
-    auto* second = new Block({100, 30}, panel);
-    inner->addWidget(first);
-    inner->addWidget(second);
-    outer->addWidget(panel);
+    const PanelOfTwo row(host);
+    EXPECT_EQ(row.outer->heightForWidth(300), 30);
+    EXPECT_EQ(row.outer->heightForWidth(150), 30 + lineGap + 30);
 
-    EXPECT_EQ(outer->heightForWidth(300), 30);
-    EXPECT_EQ(outer->heightForWidth(150), 30 + lineGap + 30);
-
-    host.resize(150, outer->heightForWidth(150));
+    host.resize(150, row.outer->heightForWidth(150));
     host.show();
     processPendingEvents();
-    EXPECT_EQ(panel->geometry(), QRect(0, 0, 150, 64));
-    EXPECT_EQ(second->geometry(), QRect(0, 34, 100, 30));
-    EXPECT_TRUE(panel->rect().contains(second->geometry()));
+    EXPECT_EQ(row.panel->geometry(), QRect(0, 0, 150, 64));
+    EXPECT_EQ(row.second->geometry(), QRect(0, 34, 100, 30));
+    EXPECT_TRUE(row.panel->rect().contains(row.second->geometry()));
+}
+
+// The panel as a tile of fixed width, too narrow for both buttons, in an outer row wide enough for the tile: the
+// tile keeps its width and gets the height of both lines.
+TEST(TestWrapLayout, AFixedWidthItemGetsTheHeightItsOwnWrappingNeeds)
+{
+    QWidget host;
+    const PanelOfTwo row(host);
+    row.panel->setFixedWidth(150);
+    EXPECT_EQ(row.outer->heightForWidth(600), 30 + lineGap + 30);
+
+    host.resize(600, row.outer->heightForWidth(600));
+    host.show();
+    processPendingEvents();
+    EXPECT_EQ(row.panel->geometry(), QRect(0, 0, 150, 64));
+    EXPECT_TRUE(row.panel->rect().contains(row.second->geometry()));
 }
 
 TEST(TestWrapLayout, AWindowMadeNarrowerMovesItemsToTheNextLine)

@@ -215,6 +215,8 @@ TEST(TestPowderImportRules, NameBasedIdsAreVersionFiveUuids)
 {
     const QString id = catalogImportUuid(QStringLiteral("x"));
     EXPECT_EQ(id, catalogImportUuid(QStringLiteral("x")));
+    // Cards and suppliers already imported on other devices and on the server carry these ids: they never change.
+    EXPECT_EQ(id, QStringLiteral("b755f9ad-f4bd-5f2c-8206-af0216a7d493"));
     EXPECT_NE(id, catalogImportUuid(QStringLiteral("y")));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))

@@ -6,6 +6,7 @@
 
 #include "base/Clock.h"
 #include "records/BuiltInTemplates.h"
+#include "records/OrderEdits.h"
 #include "records/PaintConsumption.h"
 #include "store/AppStore.h"
 #include "store/SmsTemplate.h"
@@ -134,6 +135,18 @@ TEST_F(TestAppStoreOrderServices, ValuesTheServerRefusesNeverEnterTheQueue)
     EXPECT_EQ(refusal(m_store->addOrderItem(gateOrder(), element)), pieces);
     element.id = QStringLiteral("item-1");
     EXPECT_EQ(refusal(m_store->saveOrderItem(gateOrder(), element)), pieces);
+
+    // The reservation calls an edit queues refuse a negative amount of paint.
+    for (const bool primer : {false, true}) {
+        SCOPED_TRACE(primer ? "primer" : "top coat");
+        OrderEdits edits;
+        edits.topcoatPowderId = topcoatCard;
+        edits.topcoatPowderKg = primer ? 1.0 : -0.5;
+        edits.requiresPrimer = primer;
+        edits.primerPowderId = primer ? std::optional<QString>(primerCard) : std::nullopt;
+        edits.primerPowderKg = primer ? -0.5 : 0.0;
+        EXPECT_EQ(runTask(m_store->saveOrderEdits(gateOrder(), edits)), tooLarge);
+    }
 
     Customer customer;
     customer.id = QStringLiteral("c-9");

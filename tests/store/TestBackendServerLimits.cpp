@@ -5,9 +5,13 @@
 #include "support/CustomerAndPaintTest.h"
 #include "support/RunTask.h"
 
+#include "records/BuiltInTemplates.h"
 #include "records/CoatingMeasurement.h"
+#include "records/OrderTemplate.h"
+#include "records/OrderWorkspace.h"
 #include "records/ServerLimits.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -73,6 +77,32 @@ TEST_F(TestBackendServerLimits, ExtremeAcceptedValuesArriveThroughTheQueue)
     for (int i = 0; i < 50; ++i)
         measurement.points.append({QString(200, QLatin1Char('p')), 100000.0});
 
+    // The shop-floor texts at their limits, with the spaces the server trims before it counts.
+    const QString location = QString(OrderWorkspace::maxLocationLength, QChar(0x017B));
+    const QString holdReason = QString(OrderWorkspace::maxHoldReasonLength, QChar(0x017B));
+    const QString qualityNote = QString(OrderWorkspace::maxQualityNoteLength, QLatin1Char('n'));
+    Json workspaceChanges = Json::object();
+    workspaceChanges["work_status"] = "hold";
+    workspaceChanges["hold_reason"] = json::utf8(holdReason + QStringLiteral(" "));
+    workspaceChanges["location"] = json::utf8(QStringLiteral("  ") + location);
+    workspaceChanges["quality_note"] = json::utf8(qualityNote);
+
+    // A template at every limit its check on the server has, made from an example one as the owner would.
+    const QList<OrderTemplate> examples = builtInOrderTemplates();
+    OrderTemplate largestTemplate =
+        *std::find_if(examples.begin(), examples.end(), [](const OrderTemplate& example) { return !example.wheels; });
+    largestTemplate.id = newId();
+    largestTemplate.name = QString(120, QChar(0x017B));
+    largestTemplate.items.clear();
+    for (int i = 0; i < 50; ++i) {
+        OrderItem line;
+        line.name = QString(200, QChar(0x017B));
+        line.quantity = 100000;
+        line.areaM2 = 1000000.0;
+        largestTemplate.items.append(line);
+    }
+    largestTemplate.dueDays = 365;
+
     const QString stockCard = m_powderId;
     {
         auto offline = makeStore(LocalBackend::instance().closedPortUrl());
@@ -103,6 +133,8 @@ TEST_F(TestBackendServerLimits, ExtremeAcceptedValuesArriveThroughTheQueue)
                                                         QString(), QString())),
                   std::nullopt);
         EXPECT_EQ(runTask(offline->appendCoatingMeasurement(held, measurement)), std::nullopt);
+        EXPECT_EQ(runTask(offline->saveOrderWorkspace(held, workspaceChanges, 0)), std::nullopt);
+        EXPECT_EQ(runTask(offline->saveOrderTemplate(largestTemplate, false)), std::nullopt);
         EXPECT_EQ(offline->syncStatus(), AppStore::queuedChangesNotice);
         offline->dispose();
     }
@@ -110,7 +142,7 @@ TEST_F(TestBackendServerLimits, ExtremeAcceptedValuesArriveThroughTheQueue)
     auto online = makeStore();
     runTask(online->loadLocalData());
     const qsizetype queued = online->data().pendingOperations.size();
-    EXPECT_EQ(queued, 9);
+    EXPECT_EQ(queued, 11);
     signIn(*online);
     syncOnce(*online);
     ASSERT_TRUE(online->data().pendingOperations.isEmpty()) << "the server refused a value the device accepted";
@@ -132,6 +164,13 @@ TEST_F(TestBackendServerLimits, ExtremeAcceptedValuesArriveThroughTheQueue)
                 return item;
         }
         return OrderItem();
+    };
+    const auto heldTemplate = [&largestTemplate](const AppStore& store) {
+        for (const OrderTemplate& held : store.data().orderTemplates) {
+            if (held.id == largestTemplate.id)
+                return held;
+        }
+        return OrderTemplate();
     };
     const Row rows[] = {
         {"create_order: element pieces", QStringLiteral("select quantity as v from order_items where id = $1::uuid"),
@@ -175,6 +214,40 @@ TEST_F(TestBackendServerLimits, ExtremeAcceptedValuesArriveThroughTheQueue)
          QStringLiteral("select coating_measurements -> 0 ->> 'notes' as v from orders where id = $1::uuid"), orderId,
          json::utf8(measurement.notes),
          [&](const AppStore&) { return Json(json::utf8(heldOrder->coatingMeasurements.value(0).notes)); }},
+        {"save_order_workspace: location",
+         QStringLiteral("select char_length(location) as v from order_workspace where order_id = $1::uuid"), orderId,
+         location.size(),
+         [&](const AppStore& store) { return Json(store.workspaceForOrder(orderId).location.size()); }},
+        {"save_order_workspace: hold reason",
+         QStringLiteral("select char_length(hold_reason) as v from order_workspace where order_id = $1::uuid"), orderId,
+         holdReason.size(),
+         [&](const AppStore& store) { return Json(store.workspaceForOrder(orderId).holdReason.size()); }},
+        {"save_order_workspace: quality note",
+         QStringLiteral("select char_length(quality_note) as v from order_workspace where order_id = $1::uuid"),
+         orderId, qualityNote.size(),
+         [&](const AppStore& store) { return Json(store.workspaceForOrder(orderId).qualityNote.size()); }},
+        {"upsert order_templates: name",
+         QStringLiteral("select char_length(name) as v from order_templates where id = $1::uuid"), largestTemplate.id,
+         120, [&](const AppStore& store) { return Json(heldTemplate(store).name.size()); }},
+        {"upsert order_templates: lines",
+         QStringLiteral("select jsonb_array_length(configuration -> 'items') as v from order_templates "
+                        "where id = $1::uuid"),
+         largestTemplate.id, 50, [&](const AppStore& store) { return Json(heldTemplate(store).items.size()); }},
+        {"upsert order_templates: a line's name",
+         QStringLiteral("select char_length(configuration -> 'items' -> 49 ->> 'name') as v from order_templates "
+                        "where id = $1::uuid"),
+         largestTemplate.id, 200, nullptr},
+        {"upsert order_templates: a line's pieces",
+         QStringLiteral("select (configuration -> 'items' -> 49 ->> 'quantity')::int as v from order_templates "
+                        "where id = $1::uuid"),
+         largestTemplate.id, 100000, nullptr},
+        {"upsert order_templates: a line's area",
+         QStringLiteral("select (configuration -> 'items' -> 49 ->> 'area_m2')::float8 as v from order_templates "
+                        "where id = $1::uuid"),
+         largestTemplate.id, 1000000.0, nullptr},
+        {"upsert order_templates: days to the deadline",
+         QStringLiteral("select (configuration ->> 'due_days')::int as v from order_templates where id = $1::uuid"),
+         largestTemplate.id, 365, [&](const AppStore& store) { return Json(heldTemplate(store).dueDays); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.field);

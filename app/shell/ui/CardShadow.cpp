@@ -1,11 +1,13 @@
 #include "shell/ui/CardShadow.h"
 
+#include "shell/ui/CachedPixmap.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
+#include <QList>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPixmapCache>
 
 namespace tinctoria {
 
@@ -76,71 +78,80 @@ QPixmap shadowPixmap(QSize cardSize, qreal devicePixelRatio)
                             .arg(cardSize.width())
                             .arg(cardSize.height())
                             .arg(devicePixelRatio);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    pixmap = QPixmap::fromImage(
-        shadowUnder(renderCard(cardSize, devicePixelRatio, true), renderCard(cardSize, devicePixelRatio, false)));
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    return cachedPixmap(key, [cardSize, devicePixelRatio] {
+        return QPixmap::fromImage(
+            shadowUnder(renderCard(cardSize, devicePixelRatio, true), renderCard(cardSize, devicePixelRatio, false)));
+    });
 }
 
-// The size of the card the nine pieces are cut from for a card of `size`: its kept parts and two pixels between,
-// plus one where the card's length is odd. The blur works on an image halved in size, which pairs pixels from the
-// shadow's top left; a card of the other parity would pair its right or bottom edge differently.
-QSize pieceSourceSize(QSize size)
+// Whether the shadow of a card side of this length is drawn stretched: its kept parts at both ends and two pixels
+// between. Only at a ratio of 1: on a scaled screen the blur is drawn back at a scale that is not exactly two, so
+// its edges shift a little with the card's size, and each size is taken from the effect whole.
+bool stretched(int cardLength, qreal devicePixelRatio)
 {
-    const auto length = [](int cardLength) { return 2 * keptPart + 2 + cardLength % 2; };
-    return {length(size.width()), length(size.height())};
+    return devicePixelRatio == 1.0 && cardLength >= 2 * keptPart + 2;
 }
 
-// In pieces only where the effect's shadow is the same all along an edge: at a ratio of 1. On a scaled screen the
-// blur is drawn back at a scale that is not exactly two, so its edges shift a little with the card's size, and each
-// size is taken from the effect whole.
-bool drawnInPieces(QSize cardSize, qreal devicePixelRatio)
+// The length of the card the pieces are cut from along one side: a stretched side's kept parts and two pixels
+// between, plus one where the card's length is odd (the blur works on an image halved in size, which pairs pixels
+// from the shadow's top left; a card of the other parity would pair its far edge differently); else the card's own.
+int sourceLength(int cardLength, qreal devicePixelRatio)
 {
-    return devicePixelRatio == 1.0 && cardSize.width() >= 2 * keptPart + 2 && cardSize.height() >= 2 * keptPart + 2;
+    return stretched(cardLength, devicePixelRatio) ? 2 * keptPart + 2 + cardLength % 2 : cardLength;
 }
 
-// Draws the shadow of a card of `cardSize` with its rectangle grown by `reach` at `target`.
+// One stretch of the shadow along a side, in logical pixels: where it goes, how long, and where in the source it
+// comes from and how long it is there.
+struct Span {
+    int to;
+    int length;
+    int from;
+    int sourceLength;
+    bool middle; // along the card's inside
+};
+
+// A stretched side: its two ends as they are and, between them, one pixel of the source drawn along the middle.
+// Any other side in one piece.
+QList<Span> spansOf(int cardLength, int sourceCardLength, int before, int after, bool isStretched)
+{
+    if (!isStretched)
+        return {Span{0, before + cardLength + after, 0, before + cardLength + after, false}};
+    const int head = before + keptPart;
+    const int tail = keptPart + after;
+    return {Span{0, head, 0, head, false}, Span{head, cardLength - 2 * keptPart, head, 1, true},
+            Span{before + cardLength - keptPart, tail, before + sourceCardLength - keptPart, tail, false}};
+}
+
+// Draws the shadow of a card of `cardSize` with its rectangle grown by `reach` at `target`. Each side long enough is
+// stretched from a short card's shadow, so the pieces of cards of many lengths come from a few small pictures.
 void drawShadow(QPainter& painter, QRect target, QSize cardSize, qreal devicePixelRatio)
 {
     if (cardSize.isEmpty())
         return;
-    if (!drawnInPieces(cardSize, devicePixelRatio)) {
-        painter.drawPixmap(target.topLeft(), shadowPixmap(cardSize, devicePixelRatio));
+    const bool wide = stretched(cardSize.width(), devicePixelRatio);
+    const bool tall = stretched(cardSize.height(), devicePixelRatio);
+    const QSize sourceCard(sourceLength(cardSize.width(), devicePixelRatio),
+                           sourceLength(cardSize.height(), devicePixelRatio));
+    const QPixmap source = shadowPixmap(sourceCard, devicePixelRatio);
+    if (!wide && !tall) {
+        painter.drawPixmap(target.topLeft(), source);
         return;
     }
-    const QSize sourceCard = pieceSourceSize(cardSize);
-    const QPixmap source = shadowPixmap(sourceCard, devicePixelRatio);
     const QMargins& reach = CardShadow::reach;
-    // Columns and rows of the pieces, in the source and in the target (logical pixels).
-    const int left = reach.left() + keptPart;
-    const int top = reach.top() + keptPart;
-    const int sourceRight = reach.left() + sourceCard.width() - keptPart;
-    const int sourceBottom = reach.top() + sourceCard.height() - keptPart;
-    const int targetRight = reach.left() + cardSize.width() - keptPart;
-    const int targetBottom = reach.top() + cardSize.height() - keptPart;
-    const int rightWidth = keptPart + reach.right();
-    const int bottomHeight = keptPart + reach.bottom();
     const qreal ratio = devicePixelRatio;
-    const auto piece = [&](QRect to, QRect from) {
-        painter.drawPixmap(QRectF(to.translated(target.topLeft())), source,
-                           QRectF(from.x() * ratio, from.y() * ratio, from.width() * ratio, from.height() * ratio));
-    };
-    const int middleWidth = targetRight - left;
-    const int middleHeight = targetBottom - top;
-    // Corners as they are.
-    piece(QRect(0, 0, left, top), QRect(0, 0, left, top));
-    piece(QRect(targetRight, 0, rightWidth, top), QRect(sourceRight, 0, rightWidth, top));
-    piece(QRect(0, targetBottom, left, bottomHeight), QRect(0, sourceBottom, left, bottomHeight));
-    piece(QRect(targetRight, targetBottom, rightWidth, bottomHeight),
-          QRect(sourceRight, sourceBottom, rightWidth, bottomHeight));
-    // Edges from one column or row of the source each; under the card's inside there is nothing to draw.
-    piece(QRect(left, 0, middleWidth, top), QRect(left, 0, 1, top));
-    piece(QRect(left, targetBottom, middleWidth, bottomHeight), QRect(left, sourceBottom, 1, bottomHeight));
-    piece(QRect(0, top, left, middleHeight), QRect(0, top, left, 1));
-    piece(QRect(targetRight, top, rightWidth, middleHeight), QRect(sourceRight, top, rightWidth, 1));
+    const QList<Span> columns = spansOf(cardSize.width(), sourceCard.width(), reach.left(), reach.right(), wide);
+    const QList<Span> rows = spansOf(cardSize.height(), sourceCard.height(), reach.top(), reach.bottom(), tall);
+    for (const Span& row : rows) {
+        for (const Span& column : columns) {
+            // Under the card's inside there is nothing to draw.
+            if (row.middle && column.middle)
+                continue;
+            const QRect to(target.x() + column.to, target.y() + row.to, column.length, row.length);
+            const QRectF from(column.from * ratio, row.from * ratio, column.sourceLength * ratio,
+                              row.sourceLength * ratio);
+            painter.drawPixmap(QRectF(to), source, from);
+        }
+    }
 }
 
 } // namespace

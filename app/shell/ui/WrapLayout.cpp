@@ -77,12 +77,12 @@ int WrapLayout::arrange(const QRect& rect, bool apply) const
             y += rowHeight + m_vertical;
             rowHeight = 0;
         }
-        // An item wider than the whole row is narrowed to it; one that wraps its own content grows to the height
-        // that content needs at the narrower width, so nothing of it is cut.
+        // An item wider than the whole row is narrowed to it. One that wraps its own content grows to the height
+        // that content needs at its width, narrowed or not: a tile of fixed width asks for the width it keeps, yet
+        // its button row may still need two lines inside it.
         const int width = std::min(hint.width(), std::max(1, area.width()));
-        const int height = width < hint.width() && item->hasHeightForWidth()
-                               ? std::max(hint.height(), item->heightForWidth(width))
-                               : hint.height();
+        const int height =
+            item->hasHeightForWidth() ? std::max(hint.height(), item->heightForWidth(width)) : hint.height();
         if (apply)
             item->setGeometry(QRect(QPoint(x, y), QSize(width, height)));
         x += hint.width() + m_horizontal;

@@ -8,7 +8,8 @@ namespace tinctoria {
 // Lays its widgets out in rows, left to right at their size hints, starting a new row when the next one does not
 // fit: for button rows, badges and chips that must wrap on a narrow window instead of widening it. Its size hint is
 // the one row it would like; its height follows the width it is given. An item wider than a whole row gets the
-// row's width and, when it wraps its own content (a widget holding a WrapLayout), the height it needs at that width.
+// row's width. An item that wraps its own content (a widget holding a WrapLayout) gets the height it needs at the
+// width it is given, also when that is a fixed width of its own.
 class WrapLayout : public QLayout {
 public:
     WrapLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent = nullptr);

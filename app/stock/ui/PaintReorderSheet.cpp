@@ -8,6 +8,7 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/SnackBar.h"
 #include "shell/ui/WrapLayout.h"
+#include "shell/ui/WrappingCheckBox.h"
 #include "stock/PaintLayers.h"
 #include "stock/ui/SupplierOrderEmailDialog.h"
 #include "store/AppStore.h"
@@ -155,8 +156,8 @@ PaintReorderSheet::PaintReorderSheet(AppStore& store, const QList<PaintDemandLin
         });
     }
 
-    m_confirm = new QCheckBox(QStringLiteral("Sprawdziłem otwarte szkice i zamówienia; chcę przygotować te pozycje."),
-                              m_content);
+    m_confirm = new WrappingCheckBox(
+        QStringLiteral("Sprawdziłem otwarte szkice i zamówienia; chcę przygotować te pozycje."), m_content);
     m_confirm->setObjectName(QStringLiteral("paint-reorder-confirm"));
     column->addWidget(m_confirm);
     m_confirmError = textLine(confirmText, m_content, QStringLiteral("paint-reorder-confirm-error"), true);

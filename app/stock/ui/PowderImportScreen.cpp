@@ -5,6 +5,7 @@
 #include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/WrapLayout.h"
+#include "shell/ui/WrappingCheckBox.h"
 #include "stock/ImportFailureText.h"
 #include "store/AppStore.h"
 #include "sync/WorkerTask.h"
@@ -83,7 +84,7 @@ QLabel* importNote(const QString& text, QWidget* parent)
 
 QCheckBox* importOption(const QString& objectName, const QString& text, QWidget* parent)
 {
-    auto* box = new QCheckBox(text, parent);
+    auto* box = new WrappingCheckBox(text, parent);
     box->setObjectName(objectName);
     return box;
 }

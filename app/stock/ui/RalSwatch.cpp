@@ -1,5 +1,6 @@
 #include "stock/ui/RalSwatch.h"
 
+#include "shell/ui/CachedPixmap.h"
 #include "stock/RalPalette.h"
 #include "stock/RalSwatchPattern.h"
 
@@ -39,12 +40,21 @@ void paintRalSwatch(QPainter& painter, const QRectF& rect, const QColor& fill, c
 
 QPixmap ralSwatchPixmap(const QString& code, const QString& finish, QSize size, qreal devicePixelRatio)
 {
-    QPixmap pixmap(size * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paintRalSwatch(painter, QRectF(QPointF(0, 0), QSizeF(size)), ralSwatchFill(code), finish);
-    return pixmap;
+    // The stock's tiles show the same few colours over and over as the list is filtered and scrolled.
+    const QString key = QStringLiteral("tinctoria-ral-swatch-%1|%2|%3x%4@%5")
+                            .arg(code, finish)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(devicePixelRatio);
+    return cachedPixmap(key, [&] {
+        QPixmap pixmap(size * devicePixelRatio);
+        pixmap.setDevicePixelRatio(devicePixelRatio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paintRalSwatch(painter, QRectF(QPointF(0, 0), QSizeF(size)), ralSwatchFill(code), finish);
+        painter.end();
+        return pixmap;
+    });
 }
 
 RalSwatch::RalSwatch(const QString& code, const QString& finish, int width, int height, QWidget* parent)

@@ -6,9 +6,9 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/SnackBar.h"
+#include "shell/ui/WrapLayout.h"
 
 #include <QCoroSignal>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
@@ -45,12 +45,16 @@ StocktakePdfPage::StocktakePdfPage(QByteArray pdf, QString fileName, StocktakeSe
     m_save->setObjectName(QStringLiteral("stocktake-pdf-save"));
     m_save->setIcon(appIcon(QStringLiteral("document-out"), Qt::white));
     m_save->setProperty("variant", QStringLiteral("filled"));
-    auto* actions = new QHBoxLayout;
-    actions->setContentsMargins(20, 8, 20, 8);
-    actions->addWidget(name, 1);
-    actions->addWidget(m_print);
-    actions->addWidget(m_save);
-    contentLayout()->addLayout(actions);
+    // The buttons follow the file name and go to a line of their own on a narrow window, uncut.
+    m_print->ensurePolished();
+    name->setMinimumHeight(m_print->sizeHint().height()); // level with the buttons
+    auto* actions = new QWidget(this);
+    auto* row = new WrapLayout(8, 8, actions);
+    row->setContentsMargins(20, 8, 20, 8);
+    row->addWidget(name);
+    row->addWidget(m_print);
+    row->addWidget(m_save);
+    contentLayout()->addWidget(actions);
     contentLayout()->addWidget(m_view, 1);
 
     connect(this, &WindowOverlay::backRequested, this, &StocktakePdfPage::close);

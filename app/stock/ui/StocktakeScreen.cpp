@@ -6,6 +6,7 @@
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/SnackBar.h"
 #include "shell/ui/WrapLayout.h"
+#include "shell/ui/WrappingCheckBox.h"
 #include "stock/FixedPoint.h"
 #include "stock/StocktakeCsv.h"
 #include "stock/StocktakePdf.h"
@@ -102,10 +103,15 @@ StocktakeScreen::StocktakeScreen(AppStore& store, StocktakeServices services, QW
     layout->addWidget(m_documentView);
     layout->addStretch(1);
 
+    // The column fills the window up to its widest and stands in the middle beyond that, in both views alike.
     auto* canvas = new QWidget;
     auto* centred = new QHBoxLayout(canvas);
     centred->setContentsMargins(0, 0, 0, 0);
-    centred->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignTop);
+    centred->setSpacing(0);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    centred->addStretch(0);
+    centred->addWidget(column, 1, Qt::AlignTop);
+    centred->addStretch(0);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("stocktake-scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -220,19 +226,11 @@ QWidget* StocktakeScreen::buildDocumentView()
         actionButton(QStringLiteral("stocktake-add-line"), QStringLiteral("Dodaj pominiętą farbę"), m_draftControls);
     m_addLine->setIcon(appIcon(QStringLiteral("add"), colors::primary));
     draft->addWidget(m_addLine, 0, Qt::AlignLeft);
-    // The statement is long: a check box does not wrap its text, so the text stands beside it as a label.
-    auto* physicalRow = new QHBoxLayout;
-    physicalRow->setSpacing(8);
-    m_physical = new QCheckBox(m_draftControls);
-    m_physical->setObjectName(QStringLiteral("stocktake-physical"));
-    auto* physicalText = wrappedLabel(QStringLiteral("Ilości fizycznie sprawdzono na dzień spisu. Ujęto wszystkie "
+    m_physical = new WrappingCheckBox(QStringLiteral("Ilości fizycznie sprawdzono na dzień spisu. Ujęto wszystkie "
                                                      "farby, także własne poza lakiernią oraz obce w lakierni."),
                                       m_draftControls);
-    physicalText->setBuddy(m_physical);
-    m_physical->setAccessibleName(physicalText->text());
-    physicalRow->addWidget(m_physical, 0, Qt::AlignTop);
-    physicalRow->addWidget(physicalText, 1);
-    draft->addLayout(physicalRow);
+    m_physical->setObjectName(QStringLiteral("stocktake-physical"));
+    draft->addWidget(m_physical);
     m_approve =
         actionButton(QStringLiteral("stocktake-approve"), QStringLiteral("Zatwierdź remanent"), m_draftControls);
     m_approve->setProperty("variant", QStringLiteral("filled"));

@@ -83,6 +83,9 @@ SuppliersScreen::SuppliersScreen(AppStore& store, std::function<bool(const QUrl&
         chipsLayout->addWidget(chip);
     }
     chipsLayout->addStretch(1);
+    // The theme's smallest button width would let a squeezed row cut the labels instead of scrolling: the row
+    // keeps the width its chips ask for.
+    chipsLayout->setSizeConstraint(QLayout::SetFixedSize);
     chipsScroll->setWidget(chipsRow);
     chipsScroll->setFixedHeight(chipsRow->sizeHint().height() + 14);
     column->addWidget(chipsScroll);
@@ -134,7 +137,13 @@ QList<WorkshopSupplierCard*> SuppliersScreen::shownCards() const { return m_card
 
 void SuppliersScreen::render(bool keepScrolledCards)
 {
-    m_listed = filterWorkshopSuppliers(m_store.data().workshopSuppliers, m_category, m_search);
+    // The search texts are made once per list the store holds, not once per keystroke.
+    const QList<WorkshopSupplier>& firms = m_store.data().workshopSuppliers;
+    if (!m_searchedFirms.isSharedWith(firms) || m_searchedFirms.size() != m_haystacks.size()) {
+        m_searchedFirms = firms;
+        m_haystacks = supplierHaystacks(firms);
+    }
+    m_listed = filterWorkshopSuppliers(firms, m_haystacks, m_category, m_search);
     m_empty->setVisible(m_listed.isEmpty());
     // A new search or category starts again from the top with one step of cards (a list left scrolled to its end
     // would ask for the next step at once); a store change keeps as many as were in view.
@@ -147,6 +156,12 @@ void SuppliersScreen::render(bool keepScrolledCards)
 
 void SuppliersScreen::showCards(int count)
 {
+    // A keystroke that keeps the same firms in view changes nothing on the page.
+    bool same = count == m_shown;
+    for (int i = 0; same && i < count; ++i)
+        same = m_cards.at(i)->supplier() == m_listed.at(i);
+    if (same)
+        return;
     fillWhileHidden(*m_cardsBox, [&] {
         for (int i = 0; i < count; ++i) {
             WorkshopSupplierCard* card = cardAt(i);

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -35,8 +36,9 @@ public:
     // The cards in view, in list order.
     QList<WorkshopSupplierCard*> shownCards() const;
 
-    // Cards made at a time (a screenful); more follow as the user scrolls towards the end of the list.
-    static constexpr int cardsPerStep = 10;
+    // Cards made at a time: a screenful of a full-height window, as every card shown costs its text's layout on each
+    // search; more follow as the user scrolls towards the end of the list or the window grows.
+    static constexpr int cardsPerStep = 6;
 
 private:
     void render(bool keepScrolledCards);
@@ -50,6 +52,9 @@ private:
     QString m_category;
     QString m_search;
     QList<WorkshopSupplier> m_listed;
+    // The store's list the haystacks were made of, held to tell when it changed.
+    QList<WorkshopSupplier> m_searchedFirms;
+    QStringList m_haystacks;
     int m_shown = 0;
     PageLayout* m_page;
     QLineEdit* m_searchField;

@@ -30,7 +30,8 @@ WindowOverlay::WindowOverlay(const QString& objectName, const QString& title, QW
     m_title->setProperty("textRole", QStringLiteral("title"));
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 12, 12, 0);
-    header->addWidget(m_back);
+    // Left also when the page hides its title.
+    header->addWidget(m_back, 0, Qt::AlignLeft | Qt::AlignVCenter);
     header->addWidget(m_title, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -136,6 +136,24 @@ TEST_F(TestManualBackupPanel, ExportWritesTheBackupIntoTheDocumentsFolder)
     EXPECT_NE(messages[1][0].toString(), text);
 }
 
+TEST_F(TestManualBackupPanel, AFailedExportIsReportedAsAFailure)
+{
+    load();
+    // A file where the documents folder belongs: the copy cannot be written into it.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(m_documents.documents()).path()));
+    QFile blocker(m_documents.documents());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    ManualBackupPanel panel(*m_store, &m_dialogs);
+    QSignalSpy messages(&panel, &ManualBackupPanel::message);
+    button(panel, "exportBackupButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }));
+    EXPECT_TRUE(messages[0][0].toString().startsWith(QStringLiteral("Nie udało się zapisać kopii: ")))
+        << messages[0][0].toString().toStdString();
+    EXPECT_TRUE(messages[0][1].toBool()) << "the snack bar shows it in its error form";
+}
+
 TEST_F(TestManualBackupPanel, CancelledFileOrConfirmationChangesNothing)
 {
     load();

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 
 namespace tinctoria::test {
@@ -148,7 +149,8 @@ TEST_F(TestApplicatorsPage, PickerMarksSavedModelsAndAddsAPreset)
     EXPECT_TRUE(encore->isEnabled());
 
     encore->click();
-    ASSERT_TRUE(waitUntil([&] { return !picker->isVisible(); }));
+    // The picker deletes itself once it has closed, so it is watched, not held.
+    ASSERT_TRUE(waitUntil([watched = QPointer(picker)] { return !watched || !watched->isVisible(); }));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Gema"), QStringLiteral("Nordson"),
                                     QStringLiteral("Pistolet warsztatowy"), QStringLiteral("Wagner")}));
     EXPECT_EQ(m_store->data().applicators.at(1).notes, QStringLiteral("Ręczny system proszkowy do codziennej pracy."));
@@ -201,7 +203,7 @@ TEST_F(TestApplicatorsPage, EditorChecksTheNameAndTheModelOfANewEntry)
     typeInto(model, QStringLiteral(" PW-3000 "));
     typeInto(control<QLineEdit>(editor, "applicator-contact-phone-field"), QStringLiteral(" 600 000 111 "));
     press(editor, "applicator-save");
-    ASSERT_TRUE(waitUntil([&] { return !editor->isVisible(); }));
+    ASSERT_TRUE(waitUntil([watched = QPointer(editor)] { return !watched || !watched->isVisible(); }));
     EXPECT_EQ(m_store->data().applicators.size(), 4);
     const auto added = std::find_if(m_store->data().applicators.cbegin(), m_store->data().applicators.cend(),
                                     [](const Applicator& a) { return a.name == QLatin1String("Drugi pistolet"); });
@@ -221,7 +223,7 @@ TEST_F(TestApplicatorsPage, MenuEditsToATakenModelAndDeletesAfterConfirmation)
     typeInto(control<QLineEdit>(editor, "applicator-model-field"), QStringLiteral("sprint xe"));
     typeInto(control<QLineEdit>(editor, "applicator-name-field"), QStringLiteral("awaryjny"));
     press(editor, "applicator-save");
-    ASSERT_TRUE(waitUntil([&] { return !editor->isVisible(); }));
+    ASSERT_TRUE(waitUntil([watched = QPointer(editor)] { return !watched || !watched->isVisible(); }));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Gema"), QStringLiteral("Wagner"), QStringLiteral("awaryjny")}))
         << "capitals before small letters";
     processPendingEvents();

@@ -144,6 +144,9 @@ TEST_F(TestPaintReorderSheet, AnOpenDraftMustBeConfirmedOrRemoved)
               QStringLiteral("Otwarte szkice / zamówienia: 5 kg. Sprawdź je przed ponownym zamówieniem."));
     auto* confirm = control<QCheckBox>(sheet, "paint-reorder-confirm");
     EXPECT_TRUE(confirm->isVisible());
+    EXPECT_EQ(confirm->text(), QStringLiteral("Sprawdziłem otwarte szkice i zamówienia; chcę przygotować te pozycje."));
+    // The long statement wraps, so the page still fits a narrow window.
+    EXPECT_LE(sheet->body()->minimumSizeHint().width(), 380);
 
     prepareButtons(sheet).first()->click();
     processPendingEvents();

@@ -187,6 +187,12 @@ TEST_F(TestPaintStockScreen, SupplierTilesOrderAndEdit)
     EXPECT_EQ(tiles[1]->findChild<QLabel*>(QStringLiteral("paint-supplier-name"))->text(),
               QStringLiteral("Tiger Coatings Polska"));
     EXPECT_EQ(tiles[1]->width(), 350);
+    // The tile is as tall as its wrapped row of buttons: none is cut off at its bottom.
+    for (const char* name : {"paint-supplier-order-sms", "paint-supplier-order-email", "paint-supplier-edit"}) {
+        auto* button = control<QAbstractButton>(tiles[1], name);
+        const QRect place(button->mapTo(tiles[1], QPoint(0, 0)), button->size());
+        EXPECT_TRUE(tiles[1]->rect().contains(place)) << name;
+    }
     tiles[1]->findChild<QPushButton*>(QStringLiteral("paint-supplier-order-sms"))->click();
     auto* sheet = waitForWindow<SupplierOrderSheet>();
     ASSERT_NE(sheet, nullptr);

@@ -12,8 +12,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QListView>
+#include <QPdfDocument>
+#include <QPdfView>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -319,6 +320,11 @@ TEST_F(TestStocktakeScreen, ThePdfPageHoldsTheScreenBusyUntilClosed)
     EXPECT_EQ(control<QLabel>(page, "stocktake-pdf-name")->text(),
               QStringLiteral("Tinctoria-Remanent-") + document(screen).day() + QLatin1Char('-')
                   + document(screen).id().left(8) + QStringLiteral("-arkusz.pdf"));
+    // The preview holds the document itself, read from memory.
+    QPdfDocument* shown = control<QPdfView>(page, "stocktake-pdf-view")->document();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(waitUntil([shown] { return shown->status() == QPdfDocument::Status::Ready; }));
+    EXPECT_EQ(shown->pageCount(), 1);
     EXPECT_TRUE(screen->state().busy());
     press(page, "stocktake-pdf-save");
     ASSERT_EQ(m_saved->size(), 1);

@@ -237,15 +237,17 @@ TEST_F(TestSuppliersScreen, LongListShowsCardsStepByStep)
     writeData(
         Json{{"companyId", "c1"}, {"memberUserId", "user-1"}, {"memberRole", "owner"}, {"workshopSuppliers", firms}});
     runTask(m_store->loadLocalData());
+    // A window that one step of these small cards fills.
     m_screen = std::make_unique<SuppliersScreen>(*m_store, nullptr);
-    m_screen->resize(1280, 900);
+    m_screen->resize(1280, 400);
     m_screen->show();
     processPendingEvents();
 
     EXPECT_EQ(m_screen->listed().size(), 100);
     EXPECT_EQ(m_screen->shownCards().size(), SuppliersScreen::cardsPerStep);
     QScrollBar* bar = m_screen->findChild<PageLayout*>()->scrollArea()->verticalScrollBar();
-    for (int round = 0; round < 10 && m_screen->shownCards().size() < 100; ++round) {
+    for (int round = 0; round < 100 / SuppliersScreen::cardsPerStep + 2 && m_screen->shownCards().size() < 100;
+         ++round) {
         bar->setValue(bar->maximum());
         processPendingEvents();
     }
