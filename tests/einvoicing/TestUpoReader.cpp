@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tinctoria {
-namespace {
+namespace test_upo_reader {
 
 using test::thrownMessage;
 
@@ -135,5 +135,5 @@ TEST(TestUpoReader, TextThatIsNotUtf8OrNotXmlIsAFormatErrorWithoutAReceiptMessag
     EXPECT_THROW(parseUpo(QByteArray("{\"detail\": \"x\"}"), number), FormatError);
 }
 
-} // namespace
+} // namespace test_upo_reader
 } // namespace tinctoria

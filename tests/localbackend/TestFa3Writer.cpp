@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace tinctoria::localbackend {
-namespace {
+namespace test_fa3_writer {
 
 using Json = nlohmann::ordered_json;
 
@@ -320,5 +320,5 @@ TEST_F(TestFa3Writer, DocumentsKsefWouldNotTakeAreRefusedWithAPolishDetail)
     }
 }
 
-} // namespace
+} // namespace test_fa3_writer
 } // namespace tinctoria::localbackend

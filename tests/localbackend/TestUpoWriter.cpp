@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace tinctoria::localbackend {
-namespace {
+namespace test_upo_writer {
 
 UpoSource source()
 {
@@ -85,5 +85,5 @@ TEST(TestUpoWriter, TheSameAcceptanceGivesTheSameReceiptEachTime)
     EXPECT_NE(writeUpo(other), writeUpo(source()));
 }
 
-} // namespace
+} // namespace test_upo_writer
 } // namespace tinctoria::localbackend
