@@ -188,14 +188,15 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request)
     net.setTransferTimeout(int(request.transferTimeout.count()));
     if (!request.followRedirects)
         net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (request.answerLimits)
+        setAnswerLimits(net, request.answerLimits->first, request.answerLimits->second);
     const QString logPath = request.address ? request.address->path() : request.path;
     co_return co_await transfer(std::move(net), request.method, std::move(request.body), requestId, logPath,
-                                request.largeAnswer, request.answerLimits);
+                                request.largeAnswer);
 }
 
-QCoro::Task<BackendReply> BackendClient::transfer(
-    QNetworkRequest request, QByteArray method, QByteArray body, QString requestId, QString logPath, bool largeAnswer,
-    std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> answerLimits)
+QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByteArray method, QByteArray body,
+                                                  QString requestId, QString logPath, bool largeAnswer)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -206,8 +207,7 @@ QCoro::Task<BackendReply> BackendClient::transfer(
         answer = co_await std::move(reading);
     } else {
         QNetworkReply* reply = startTransfer(*m_network, request, method, std::move(body));
-        if (answerLimits)
-            limitAnswerPhases(reply, answerLimits->first, answerLimits->second);
+        limitAnswerPhases(reply);
         auto received = std::make_shared<QByteArray>();
         const QMetaObject::Connection reading = collectBody(reply, received);
         co_await reply;

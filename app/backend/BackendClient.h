@@ -70,9 +70,7 @@ public:
 
 private:
     QCoro::Task<BackendReply> transfer(QNetworkRequest request, QByteArray method, QByteArray body, QString requestId,
-                                       QString logPath, bool largeAnswer = false,
-                                       std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>>
-                                           answerLimits = std::nullopt);
+                                       QString logPath, bool largeAnswer = false);
     BackendRequest rpcRequest(const QString& name, const nlohmann::ordered_json& params) const;
 
     BackendSettings m_settings;

@@ -32,13 +32,13 @@ struct BackendRequest {
     // When set: the answer's status line and headers must arrive within the first limit and its whole body within
     // the second, counted from the head; either one passed is a time-out.
     std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> answerLimits;
-    // The key, the request id and the client's name go with the request. The e-invoicing functions are called
-    // with the bearer and the request's own headers alone.
-    bool clientHeaders = true;
     std::chrono::milliseconds transferTimeout{60'000};
     // Read on the client's reading thread: for answers of many megabytes, which would hold the UI thread while
     // they arrive.
     bool largeAnswer = false;
+    // The key, the request id and the client's name go with the request. The e-invoicing functions are called
+    // with the bearer and the request's own headers alone.
+    bool clientHeaders = true;
 
     QByteArray header(const QByteArray& name) const;
     void setHeader(const QByteArray& name, const QByteArray& value);

@@ -13,6 +13,12 @@ namespace {
 // Room made at once for an answer of announced length; larger ones grow as they arrive.
 constexpr qint64 maxReservedBody = 256LL * 1024 * 1024;
 
+// Where a request carries the limits of its answer's head and body, in milliseconds.
+constexpr auto headLimitAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+constexpr auto bodyLimitAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 2);
+// Set on a reply that a limit of its answer stopped.
+constexpr const char* timedOutProperty = "tinctoriaAnswerTimedOut";
+
 } // namespace
 
 QNetworkReply* startTransfer(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& method,
@@ -32,23 +38,6 @@ QNetworkReply* startTransfer(QNetworkAccessManager& network, QNetworkRequest req
     return network.sendCustomRequest(request, method, body);
 }
 
-void limitAnswerPhases(QNetworkReply* reply, std::chrono::milliseconds headLimit, std::chrono::milliseconds bodyLimit)
-{
-    // The timer belongs to the reply and goes with it; the head's arrival starts the body's limit once.
-    auto* limit = new QTimer(reply);
-    limit->setSingleShot(true);
-    QObject::connect(limit, &QTimer::timeout, reply, &QNetworkReply::abort);
-    auto headSeen = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, limit, [limit, headSeen, bodyLimit] {
-        if (*headSeen)
-            return;
-        *headSeen = true;
-        limit->start(bodyLimit);
-    });
-    QObject::connect(reply, &QNetworkReply::finished, limit, &QTimer::stop);
-    limit->start(headLimit);
-}
-
 QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<QByteArray>& received)
 {
     // The buffer is shared with the connection, which may outlive the caller's frame when it stops waiting.
@@ -65,6 +54,12 @@ QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<
 TransferAnswer answerOf(QNetworkReply* reply, QByteArray received)
 {
     TransferAnswer answer;
+    if (reply->property(timedOutProperty).toBool()) {
+        // Whatever part of the answer came, it came too late.
+        answer.error = QNetworkReply::TimeoutError;
+        answer.errorString = QStringLiteral("no complete answer within its time limit");
+        return answer;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() > 0) {
         answer.status = status.toInt();
@@ -91,6 +86,35 @@ std::optional<NetworkErrorKind> transportFailureKind(QNetworkReply::NetworkError
     default:
         return NetworkErrorKind::Socket;
     }
+}
+
+void setAnswerLimits(QNetworkRequest& request, std::chrono::milliseconds head, std::chrono::milliseconds body)
+{
+    request.setAttribute(headLimitAttribute, qint64(head.count()));
+    request.setAttribute(bodyLimitAttribute, qint64(body.count()));
+}
+
+void limitAnswerPhases(QNetworkReply* reply)
+{
+    const QVariant head = reply->request().attribute(headLimitAttribute);
+    const QVariant body = reply->request().attribute(bodyLimitAttribute);
+    if (!head.isValid() || !body.isValid())
+        return;
+    // One timer, first for the head and then for the body, goes with the reply.
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(timedOutProperty, true);
+        reply->abort();
+    });
+    timer->start(int(head.toLongLong()));
+    const int bodyLimit = int(body.toLongLong());
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, [timer, bodyLimit] {
+        if (timer->property("body").toBool())
+            return;
+        timer->setProperty("body", true);
+        timer->start(bodyLimit);
+    });
 }
 
 } // namespace tinctoria

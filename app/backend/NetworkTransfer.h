@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+
 #include <memory>
 #include <optional>
 
@@ -32,10 +33,6 @@ struct TransferAnswer {
 QNetworkReply* startTransfer(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& method,
                              QByteArray body);
 
-// Aborts the reply (a time-out, see transportFailureKind) when its head has not arrived within `headLimit` of now or
-// its body within `bodyLimit` of the head.
-void limitAnswerPhases(QNetworkReply* reply, std::chrono::milliseconds headLimit, std::chrono::milliseconds bodyLimit);
-
 // Takes the reply's body in as it arrives (reading a large answer whole at the end held its thread for the copy),
 // into room made once when the answer announces its length. Disconnect the connection it gives when the reply has
 // finished, then call answerOf with the same buffer.
@@ -47,5 +44,11 @@ TransferAnswer answerOf(QNetworkReply* reply, QByteArray received);
 // The kind of NetworkError a transport failure of a reply is: a failed TLS handshake, a time-out (an aborted reply
 // included, since requests are aborted only when their time is up) or a socket failure; none without a failure.
 std::optional<NetworkErrorKind> transportFailureKind(QNetworkReply::NetworkError error);
+
+// Marks the request with separate limits for its answer's head and, from then on, for its body.
+void setAnswerLimits(QNetworkRequest& request, std::chrono::milliseconds head, std::chrono::milliseconds body);
+// Aborts the reply (a time-out) when the request's marked limit for the head or the body passes first; nothing for
+// a request without limits.
+void limitAnswerPhases(QNetworkReply* reply);
 
 } // namespace tinctoria
