@@ -180,8 +180,9 @@ QCoro::Task<Json> KsefConnectionState::request(QString action)
     try {
         prepared = m_client->prepare(m_connectAddress, QString(), true);
     } catch (const KsefCallError& error) {
-        throw KsefConnectError(error.failure() == KsefCallFailure::NoSession ? QStringLiteral("session_required")
-                                                                             : QStringLiteral("connection_unavailable"));
+        throw KsefConnectError(error.failure() == KsefCallFailure::NoSession
+                                   ? QStringLiteral("session_required")
+                                   : QStringLiteral("connection_unavailable"));
     }
     json::MapBuilder body(6);
     body.add("company", json::value(m_companyId));

@@ -222,8 +222,8 @@ QCoro::Task<void> KsefSendPanelState::saveFile(QString kind)
             parseUpo(bytes, ksefNumber().value_or(QString()));
         if (!m_services.saveBytesAs)
             throw StateError(QStringLiteral("Zapisywanie plików nie jest dostępne na tym urządzeniu."));
-        const QString name = (receipt ? QStringLiteral("UPO-") : QStringLiteral("FA3-")) + m_document.id
-                             + QStringLiteral(".xml");
+        const QString name =
+            (receipt ? QStringLiteral("UPO-") : QStringLiteral("FA3-")) + m_document.id + QStringLiteral(".xml");
         QCoro::Task<std::optional<QString>> saving =
             m_services.saveBytesAs({QStringLiteral("xml")}, std::move(bytes), name);
         const std::optional<QString> path = co_await std::move(saving);

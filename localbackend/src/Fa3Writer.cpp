@@ -322,7 +322,7 @@ private:
         element("P_18", QStringLiteral("2"));
         const auto mpp = extras.find("mpp");
         element("P_18A", mpp != extras.end() && mpp->is_boolean() && mpp->get<bool>() ? QStringLiteral("1")
-                                                                                       : QStringLiteral("2"));
+                                                                                      : QStringLiteral("2"));
         start("Zwolnienie");
         bool exempt = false;
         for (const Json& line : std::as_const(m_lines))
@@ -417,8 +417,8 @@ private:
             const bool gross = text(line, "priceMode") == u"gross";
             start("FaWiersz");
             element("NrWierszaFa", QString::number(++index));
-            const QString name = checkedToken(text(line, "name"), longText,
-                                              QStringLiteral("Nazwa pozycji przekracza 512 znaków."));
+            const QString name =
+                checkedToken(text(line, "name"), longText, QStringLiteral("Nazwa pozycji przekracza 512 znaków."));
             if (!name.isEmpty())
                 element("P_7", name);
             const QString unit =

@@ -104,8 +104,8 @@ public:
     static bool stale(const Json& body, const Connection& connection, const QString& nip)
     {
         const auto revision = body.find("revision");
-        const bool sameRevision = revision != body.end() && revision->is_number_integer()
-                                  && revision->get<qint64>() == connection.revision;
+        const bool sameRevision =
+            revision != body.end() && revision->is_number_integer() && revision->get<qint64>() == connection.revision;
         return !sameRevision || memberText(body, "nip") != nip;
     }
 

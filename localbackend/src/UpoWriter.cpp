@@ -14,9 +14,9 @@ QString instant(const QDateTime& at) { return at.toUTC().toString(QStringLiteral
 QString reference(const QDateTime& day, const char* kind, const QByteArray& seed)
 {
     const QByteArray hex = QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex().toUpper();
-    return day.toUTC().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') + QLatin1String(kind)
-           + QLatin1Char('-') + QString::fromLatin1(hex.mid(0, 10)) + QLatin1Char('-')
-           + QString::fromLatin1(hex.mid(10, 10)) + QLatin1Char('-') + QString::fromLatin1(hex.mid(20, 2));
+    return day.toUTC().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') + QLatin1String(kind) + QLatin1Char('-')
+           + QString::fromLatin1(hex.mid(0, 10)) + QLatin1Char('-') + QString::fromLatin1(hex.mid(10, 10))
+           + QLatin1Char('-') + QString::fromLatin1(hex.mid(20, 2));
 }
 
 } // namespace

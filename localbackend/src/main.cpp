@@ -121,9 +121,10 @@ int main(int argc, char** argv)
         QStringLiteral("waiting-per-caller"),
         QStringLiteral("Requests one caller may have waiting for a connection; more are refused."),
         QStringLiteral("count"), QStringLiteral("256"));
-    parser.addOptions({port, publicUrl, dbHost, dbPort, dbUser, database, templateName, dropOnExit, apiKey, secretFile,
-                       ksefKeyFile, tokenSeconds, staffDomain, passwordPrefix, dataDir, confirmation, control, connections,
-                       statementTimeout, waitingPerCaller});
+    parser.addOptions({port,         publicUrl,    dbHost,      dbPort,           dbUser,
+                       database,     templateName, dropOnExit,  apiKey,           secretFile,
+                       ksefKeyFile,  tokenSeconds, staffDomain, passwordPrefix,   dataDir,
+                       confirmation, control,      connections, statementTimeout, waitingPerCaller});
     parser.process(app);
 
     ServerSettings settings;

@@ -71,7 +71,8 @@ TEST_F(TestKsefConnectionState, SettingsAsksForTheCompanyOnlyAndEmptiesTheField)
     EXPECT_TRUE(state->ready());
     EXPECT_EQ(state->companyNip(), QStringLiteral("5260250995"));
     EXPECT_FALSE(state->message().has_value());
-    EXPECT_EQ(state->permissionsText(), QStringLiteral("Uprawnienia zgłoszone przez KSeF  odczyt faktur, wystawianie faktur"));
+    EXPECT_EQ(state->permissionsText(),
+              QStringLiteral("Uprawnienia zgłoszone przez KSeF  odczyt faktur, wystawianie faktur"));
 }
 
 TEST_F(TestKsefConnectionState, ConnectSendsTheTrimmedTokenWithTheSettingsItRead)
@@ -81,15 +82,17 @@ TEST_F(TestKsefConnectionState, ConnectSendsTheTrimmedTokenWithTheSettingsItRead
     m_field.value = QStringLiteral("  token-produkcyjny  ");
     answer(200, settingsAnswer);
     runTask(state->run(QStringLiteral("connect")));
-    EXPECT_EQ(json::dump(lastBody()), QByteArray(R"({"company":"c1","action":"connect","nip":"5260250995","revision":7,)"
-                                                 R"("token":"token-produkcyjny","confirmed":true})"));
+    EXPECT_EQ(json::dump(lastBody()),
+              QByteArray(R"({"company":"c1","action":"connect","nip":"5260250995","revision":7,)"
+                         R"("token":"token-produkcyjny","confirmed":true})"));
     EXPECT_TRUE(m_field.value.isEmpty());
     EXPECT_EQ(state->message(), QStringLiteral("Połączenie potwierdzone. Token zapisano bezpiecznie na serwerze."));
     EXPECT_FALSE(state->confirmed()) << "unticked after every success";
 
     answer(200, settingsAnswer);
     runTask(state->run(QStringLiteral("check")));
-    EXPECT_EQ(json::dump(lastBody()), QByteArray(R"({"company":"c1","action":"check","nip":"5260250995","revision":7})"));
+    EXPECT_EQ(json::dump(lastBody()),
+              QByteArray(R"({"company":"c1","action":"check","nip":"5260250995","revision":7})"));
     EXPECT_EQ(state->message(), QStringLiteral("Ponowne logowanie zapisanym tokenem powiodło się."));
 }
 
@@ -110,8 +113,9 @@ TEST_F(TestKsefConnectionState, AFailedConnectEmptiesTheFieldButAMissingSessionD
     answer(409, R"({"code":"nip_mismatch","detail":"ignored"})");
     runTask(state->run(QStringLiteral("connect")));
     EXPECT_TRUE(m_field.value.isEmpty());
-    EXPECT_EQ(state->errorText(),
-              QStringLiteral("Sprawdź NIP w ustawieniach lakierni. Musi być zgodny z firmą, dla której wygenerowano token."));
+    EXPECT_EQ(
+        state->errorText(),
+        QStringLiteral("Sprawdź NIP w ustawieniach lakierni. Musi być zgodny z firmą, dla której wygenerowano token."));
 
     m_field.value = QStringLiteral("token");
     m_ksef.session.reset();
@@ -126,7 +130,8 @@ TEST_F(TestKsefConnectionState, AFailedConnectEmptiesTheFieldButAMissingSessionD
     runTask(elsewhere->run(QStringLiteral("connect")));
     EXPECT_EQ(m_field.value, QStringLiteral("token")) << "an address refused before sending keeps the field";
     EXPECT_EQ(elsewhere->errorText(),
-              QStringLiteral("Nie udało się potwierdzić połączenia. Sprawdź internet, odśwież ustawienia i spróbuj ponownie."));
+              QStringLiteral(
+                  "Nie udało się potwierdzić połączenia. Sprawdź internet, odśwież ustawienia i spróbuj ponownie."));
 }
 
 struct Outcome {
@@ -138,7 +143,8 @@ struct Outcome {
 
 TEST_F(TestKsefConnectionState, AnswersThatAreNoProductionSettingsFailAndKeepTheOldSettings)
 {
-    const char* general = "Nie udało się potwierdzić połączenia. Sprawdź internet, odśwież ustawienia i spróbuj ponownie.";
+    const char* general =
+        "Nie udało się potwierdzić połączenia. Sprawdź internet, odśwież ustawienia i spróbuj ponownie.";
     const Outcome cases[] = {
         {"rateLimited", 429, R"({"code":"ksef_http_429"})",
          "Odczekaj co najmniej minutę przed kolejną próbą. KSeF może wymagać dłuższej przerwy."},
@@ -149,8 +155,7 @@ TEST_F(TestKsefConnectionState, AnswersThatAreNoProductionSettingsFailAndKeepThe
         {"sendingAsText", 200,
          R"({"environment":"PROD","sendingEnabled":"false","configured":false,"companyNip":"1111111111"})", general},
         {"sendingOn", 200, R"({"environment":"PROD","sendingEnabled":true,"companyNip":"1111111111"})", general},
-        {"testEnvironment", 200, R"({"environment":"TEST","sendingEnabled":false,"companyNip":"1111111111"})",
-         general},
+        {"testEnvironment", 200, R"({"environment":"TEST","sendingEnabled":false,"companyNip":"1111111111"})", general},
         {"notJson", 500, "<html>", general},
         {"codeInA200List", 200, R"([{"code":"owner_required"}])", general},
     };
@@ -225,7 +230,8 @@ TEST(TestKsefConnectErrorText, CodesAreComparedAsExactTexts)
 {
     EXPECT_EQ(ksefConnectErrorText(QStringLiteral("owner_required")),
               QStringLiteral("Połączeniem KSeF może zarządzać właściciel lakierni."));
-    EXPECT_EQ(ksefConnectErrorText(QStringLiteral("retry_later")), ksefConnectErrorText(QStringLiteral("ksef_http_429")));
+    EXPECT_EQ(ksefConnectErrorText(QStringLiteral("retry_later")),
+              ksefConnectErrorText(QStringLiteral("ksef_http_429")));
     EXPECT_EQ(ksefConnectErrorText(QStringLiteral("OWNER_REQUIRED")), ksefConnectErrorText(std::nullopt));
     EXPECT_EQ(ksefConnectErrorText(QStringLiteral("connection_unavailable")), ksefConnectErrorText(std::nullopt));
 }

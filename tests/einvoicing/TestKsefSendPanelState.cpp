@@ -54,9 +54,9 @@ protected:
             m_saved.append(SavedFile{extensions, bytes, name});
             co_return m_saveChosen ? std::optional<QString>(QStringLiteral("/tmp/") + name) : std::nullopt;
         };
-        return std::make_unique<KsefSendPanelState>(
-            *m_ksef.backend, QStringLiteral("c1"), address.isEmpty() ? m_ksef.productionAddress() : address, document,
-            std::move(services));
+        return std::make_unique<KsefSendPanelState>(*m_ksef.backend, QStringLiteral("c1"),
+                                                    address.isEmpty() ? m_ksef.productionAddress() : address, document,
+                                                    std::move(services));
     }
 
     void answer(int status, const QByteArray& body) { m_ksef.server.enqueue(ScriptedReply{status, body}); }

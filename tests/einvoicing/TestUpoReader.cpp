@@ -82,14 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"noExpectedNumber", receipt(), QString(), wrongDocument},
         Refusal{"lowerCaseDoctype", receipt(number, {}, QStringLiteral("<!doctype Potwierdzenie>")), number,
                 unsupported},
-        Refusal{"entityDeclaration",
-                receipt(number, {}, QStringLiteral("<!DOCTYPE p [<!EnTiTy a \"b\">]>")), number, unsupported},
+        Refusal{"entityDeclaration", receipt(number, {}, QStringLiteral("<!DOCTYPE p [<!EnTiTy a \"b\">]>")), number,
+                unsupported},
         // An entity declaration in a comment is refused too: the text is tested before any parsing.
         Refusal{"entityInAComment", receipt(number, QStringLiteral("<!-- <!entity x -->")), number, unsupported},
         Refusal{"trailingLineBreak", receipt(number + QLatin1Char('\n')), number, otherNumber},
         Refusal{"otherLetterCase", receipt(number.toLower()), number, otherNumber},
-        Refusal{"anotherNumber", receipt(QStringLiteral("5260250995-20261219-0A1B2C3D4E5F-7B")), number,
-                otherNumber},
+        Refusal{"anotherNumber", receipt(QStringLiteral("5260250995-20261219-0A1B2C3D4E5F-7B")), number, otherNumber},
         Refusal{"twoNumbers",
                 receipt(number, QStringLiteral("<Inny><Gleboko><NumerKSeFDokumentu>") + number
                                     + QStringLiteral("</NumerKSeFDokumentu></Gleboko></Inny>")),
@@ -107,20 +106,21 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"noInvoiceNumber", receipt().replace("<NumerFaktury>FV/0001/2026</NumerFaktury>", ""), number,
                 badContent},
         Refusal{"twoRecipients",
-                receipt(number, QStringLiteral("<NazwaPodmiotuPrzyjmujacego>MF</NazwaPodmiotuPrzyjmujacego>")),
-                number, badContent},
+                receipt(number, QStringLiteral("<NazwaPodmiotuPrzyjmujacego>MF</NazwaPodmiotuPrzyjmujacego>")), number,
+                badContent},
         Refusal{"noAcceptanceTime", receipt().replace("DataNadaniaNumeruKSeF", "DataNadania"), number, badContent}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST(TestUpoReader, TheNumberIsFoundAtAnyDepthAndItsTextIsEveryTextInside)
 {
-    const QByteArray nested = QStringLiteral("<Potwierdzenie><A><B><C><NumerKSeFDokumentu>5260250995-<![CDATA[20261219]]>"
-                                             "<i>-0A1B2C3D4E5F</i>-7A</NumerKSeFDokumentu></C></B></A>"
-                                             "<NumerFaktury> FV/1 </NumerFaktury>"
-                                             "<DataNadaniaNumeruKSeF>x</DataNadaniaNumeruKSeF>"
-                                             "<NazwaPodmiotuPrzyjmujacego>MF</NazwaPodmiotuPrzyjmujacego>"
-                                             "</Potwierdzenie>")
-                                  .toUtf8();
+    const QByteArray nested =
+        QStringLiteral("<Potwierdzenie><A><B><C><NumerKSeFDokumentu>5260250995-<![CDATA[20261219]]>"
+                       "<i>-0A1B2C3D4E5F</i>-7A</NumerKSeFDokumentu></C></B></A>"
+                       "<NumerFaktury> FV/1 </NumerFaktury>"
+                       "<DataNadaniaNumeruKSeF>x</DataNadaniaNumeruKSeF>"
+                       "<NazwaPodmiotuPrzyjmujacego>MF</NazwaPodmiotuPrzyjmujacego>"
+                       "</Potwierdzenie>")
+            .toUtf8();
     const UpoSummary summary = parseUpo(nested, number);
     EXPECT_EQ(summary.ksefNumber, number);
     EXPECT_EQ(summary.invoiceNumber, QStringLiteral(" FV/1 ")) << "texts are not trimmed";

@@ -17,37 +17,37 @@ using Json = nlohmann::ordered_json;
 Json line(const char* name, qint64 quantity, qint64 price, const char* vat, const char* mode = "net",
           qint64 discountBps = 0)
 {
-    return Json{{"name", name},  {"quantity", quantity}, {"unit", "szt."},         {"price", price},
-                {"vat", vat},    {"discountBps", discountBps}, {"priceMode", mode}};
+    return Json{{"name", name}, {"quantity", quantity},       {"unit", "szt."},   {"price", price},
+                {"vat", vat},   {"discountBps", discountBps}, {"priceMode", mode}};
 }
 
 // An issued VAT invoice of the given lines between two companies with valid NIPs.
 Json invoice(Json lines, const char* kind = "invoice")
 {
-    return Json{{"id", "6f1b2a34-0000-4000-8000-000000000001"},
-                {"companyId", "6f1b2a34-0000-4000-8000-00000000c0de"},
-                {"issueDate", "2026-12-18"},
-                {"saleDate", "2026-12-17"},
-                {"dueDate", "2027-01-01"},
-                {"seller", {{"name", "Lakiernia Proszkowa"}, {"address", "ul. Fabryczna 1, 00-001 Warszawa"},
-                            {"nip", "526-025-09-95"}}},
-                {"buyer", {{"name", "Klient Sp. z o.o."}, {"address", "ul. Długa 2, 30-001 Kraków"},
-                           {"nip", "7010014221"}}},
-                {"lines", std::move(lines)},
-                {"number", "FV/0007/2026"},
-                {"kind", kind},
-                {"state", "issued"},
-                {"account", "PL61 1090 1014 0000 0712 1981 2874"},
-                {"method", "Przelew"},
-                {"notes", ""},
-                {"exemption", ""},
-                {"originalId", ""},
-                {"originalNumber", ""},
-                {"reason", ""},
-                {"payments", Json::array()},
-                {"revision", 2},
-                {"settlement", Json::object()},
-                {"extras", Json::object()}};
+    return Json{
+        {"id", "6f1b2a34-0000-4000-8000-000000000001"},
+        {"companyId", "6f1b2a34-0000-4000-8000-00000000c0de"},
+        {"issueDate", "2026-12-18"},
+        {"saleDate", "2026-12-17"},
+        {"dueDate", "2027-01-01"},
+        {"seller",
+         {{"name", "Lakiernia Proszkowa"}, {"address", "ul. Fabryczna 1, 00-001 Warszawa"}, {"nip", "526-025-09-95"}}},
+        {"buyer", {{"name", "Klient Sp. z o.o."}, {"address", "ul. Długa 2, 30-001 Kraków"}, {"nip", "7010014221"}}},
+        {"lines", std::move(lines)},
+        {"number", "FV/0007/2026"},
+        {"kind", kind},
+        {"state", "issued"},
+        {"account", "PL61 1090 1014 0000 0712 1981 2874"},
+        {"method", "Przelew"},
+        {"notes", ""},
+        {"exemption", ""},
+        {"originalId", ""},
+        {"originalNumber", ""},
+        {"reason", ""},
+        {"payments", Json::array()},
+        {"revision", 2},
+        {"settlement", Json::object()},
+        {"extras", Json::object()}};
 }
 
 QByteArray written(const Json& document, std::map<QString, QString> ksefNumbers = {})
@@ -96,8 +96,7 @@ protected:
     static void expectValid(const QByteArray& xml)
     {
         const QStringList problems = schema->problems(xml);
-        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString() << "\n"
-                                        << xml.toStdString();
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString() << "\n" << xml.toStdString();
     }
 
     static test::XmlSchemaCheck* schema;
@@ -108,8 +107,8 @@ test::XmlSchemaCheck* TestFa3Writer::schema = nullptr;
 TEST_F(TestFa3Writer, AnInvoiceOfEveryRateStatesItsSumsPerRateAndValidates)
 {
     Json document = invoice(Json::array({
-        line("Malowanie", 2500, 10000, "23"),           // 250,00 + 57,50
-        line("Piaskowanie", 1000, 10800, "8", "gross"), // 100,00 + 8,00
+        line("Malowanie", 2500, 10000, "23"),            // 250,00 + 57,50
+        line("Piaskowanie", 1000, 10800, "8", "gross"),  // 100,00 + 8,00
         line("Transport", 1000, 2000, "5", "net", 1250), // 17,50 + 0,88 (0,875 away from zero)
         line("Eksport", 1000, 5000, "0"),
         line("Szkolenie", 1000, 3000, "zw"),
@@ -123,14 +122,13 @@ TEST_F(TestFa3Writer, AnInvoiceOfEveryRateStatesItsSumsPerRateAndValidates)
     EXPECT_EQ(textAt(xml, "Podmiot2/DaneIdentyfikacyjne/NIP"), QStringLiteral("7010014221"));
     EXPECT_EQ(textAt(xml, "Fa/RodzajFaktury"), QStringLiteral("VAT"));
     const std::pair<const char*, const char*> sums[] = {
-        {"Fa/P_13_1", "250.00"}, {"Fa/P_14_1", "57.50"}, {"Fa/P_13_2", "100.00"}, {"Fa/P_14_2", "8.00"},
+        {"Fa/P_13_1", "250.00"}, {"Fa/P_14_1", "57.50"}, {"Fa/P_13_2", "100.00"},  {"Fa/P_14_2", "8.00"},
         {"Fa/P_13_3", "17.50"},  {"Fa/P_14_3", "0.88"},  {"Fa/P_13_6_1", "50.00"}, {"Fa/P_13_7", "30.00"},
         {"Fa/P_13_8", "40.00"},  {"Fa/P_15", "553.88"},  {"Fa/P_14_1W", ""},
     };
     for (const auto& [path, expected] : sums)
         EXPECT_EQ(textAt(xml, QString::fromLatin1(path)), QString::fromLatin1(expected)) << path;
-    EXPECT_EQ(textsAt(xml, "Fa/FaWiersz/P_12"),
-              (QStringList{"23", "8", "5", "0 KR", "zw", "np I"}));
+    EXPECT_EQ(textsAt(xml, "Fa/FaWiersz/P_12"), (QStringList{"23", "8", "5", "0 KR", "zw", "np I"}));
     EXPECT_EQ(textsAt(xml, "Fa/FaWiersz/P_8B").first(), QStringLiteral("2.5"));
     EXPECT_EQ(textsAt(xml, "Fa/FaWiersz/P_11A"), QStringList{QStringLiteral("108.00")}) << "the gross line";
     EXPECT_EQ(textsAt(xml, "Fa/FaWiersz/P_10"), QStringList{QStringLiteral("2.50")}) << "the discount";
@@ -197,10 +195,10 @@ TEST_F(TestFa3Writer, AdvanceAndFinalInvoicesAreZalAndRozWithTheSettledAdvances)
                                       line("Otrzymana zaliczka — VAT 23", 1000, -6150, "23", "gross")}),
                          "final");
     final["number"] = "ROZ/0001/2026";
-    final["settlement"] = {{"contractId", "p-1"},
-                           {"references",
-                            Json::array({{{"id", "adv-1"}, {"number", "ZAL/0001/2026"}, {"kind", "advance"}},
-                                         {{"id", "adv-2"}, {"number", "ZAL/0002/2026"}, {"kind", "advance"}}})}};
+    final["settlement"] = {
+        {"contractId", "p-1"},
+        {"references", Json::array({{{"id", "adv-1"}, {"number", "ZAL/0001/2026"}, {"kind", "advance"}},
+                                    {{"id", "adv-2"}, {"number", "ZAL/0002/2026"}, {"kind", "advance"}}})}};
     const QByteArray finalXml =
         written(final, {{QStringLiteral("adv-1"), QStringLiteral("5260250995-20261218-0A1B2C3D4E5F-7A")}});
     expectValid(finalXml);
@@ -215,7 +213,8 @@ TEST_F(TestFa3Writer, AdvanceAndFinalInvoicesAreZalAndRozWithTheSettledAdvances)
 
 TEST_F(TestFa3Writer, CorrectionsNameTheCorrectedDocumentAndStateBothStates)
 {
-    const std::pair<const char*, const char*> kinds[] = {{"invoice", "KOR"}, {"advance", "KOR_ZAL"}, {"final", "KOR_ROZ"}};
+    const std::pair<const char*, const char*> kinds[] = {
+        {"invoice", "KOR"}, {"advance", "KOR_ZAL"}, {"final", "KOR_ROZ"}};
     for (const auto& [originalKind, expected] : kinds) {
         const Json before = line("Malowanie", 2000, 10000, "23");
         const Json after = line("Malowanie", 1000, 10000, "23");

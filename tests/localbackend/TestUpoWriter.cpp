@@ -73,8 +73,8 @@ TEST(TestUpoWriter, TheReceiptValidatesAndNamesTheDocumentOnce)
     EXPECT_EQ(once("DataNadaniaNumeruKSeF"), QStringList{QStringLiteral("2026-12-19T10:00:01.005Z")});
     EXPECT_EQ(once("NazwaPodmiotuPrzyjmujacego"), QStringList{QStringLiteral("Ministerstwo Finansów")});
     EXPECT_EQ(once("SkrotDokumentu"),
-              QStringList{QString::fromLatin1(
-                  QCryptographicHash::hash("<Faktura/>", QCryptographicHash::Sha256).toBase64())});
+              QStringList{
+                  QString::fromLatin1(QCryptographicHash::hash("<Faktura/>", QCryptographicHash::Sha256).toBase64())});
 }
 
 TEST(TestUpoWriter, TheSameAcceptanceGivesTheSameReceiptEachTime)

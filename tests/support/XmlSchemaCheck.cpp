@@ -14,7 +14,8 @@ void collectProblem(void* target, xmlErrorPtr error)
 {
     auto* problems = static_cast<QStringList*>(target);
     if (error && error->message)
-        problems->append(QStringLiteral("line %1: %2").arg(error->line).arg(QString::fromUtf8(error->message).trimmed()));
+        problems->append(
+            QStringLiteral("line %1: %2").arg(error->line).arg(QString::fromUtf8(error->message).trimmed()));
 }
 
 } // namespace
@@ -61,7 +62,8 @@ QStringList XmlSchemaCheck::problems(const QByteArray& document) const
         return m_parsed->readProblems;
     QStringList problems;
     // No network and no entity expansion: the documents are checked as they are.
-    xmlDocPtr parsed = xmlReadMemory(document.constData(), int(document.size()), "document.xml", nullptr, XML_PARSE_NONET);
+    xmlDocPtr parsed =
+        xmlReadMemory(document.constData(), int(document.size()), "document.xml", nullptr, XML_PARSE_NONET);
     if (!parsed)
         return {QStringLiteral("the document is not well-formed XML")};
     xmlSchemaValidCtxtPtr validation = xmlSchemaNewValidCtxt(m_parsed->schema);

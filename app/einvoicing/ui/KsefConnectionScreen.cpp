@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "base/StartDetached.h"
 #include "einvoicing/KsefConnectionState.h"
+#include "einvoicing/ui/KsefPageText.h"
 #include "shell/ui/RaisedCard.h"
 #include "shell/ui/WrappingCheckBox.h"
 
@@ -14,58 +15,37 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tinctoria {
 
-namespace {
-
-constexpr int maxColumnWidth = 760;
-
-QLabel* wrapped(const QString& text, QWidget* parent, const char* role = nullptr)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    if (role)
-        label->setProperty("textRole", QString::fromLatin1(role));
-    return label;
-}
-
-QLabel* bold(QLabel* label)
-{
-    label->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    return label;
-}
-
-} // namespace
-
 KsefConnectionScreen::KsefConnectionScreen(BackendClient& backend, QString companyId, QString companyName,
                                            QString connectAddress, QWidget* window, KsefSessionSource sessions)
     : OverlayPage(window, QStringLiteral("Połączenie produkcyjne KSeF"))
-    , m_state(new KsefConnectionState(backend, std::move(companyId), std::move(companyName),
-                                      std::move(connectAddress), std::move(sessions), this))
+    , m_state(new KsefConnectionState(backend, std::move(companyId), std::move(companyName), std::move(connectAddress),
+                                      std::move(sessions), this))
 {
     setObjectName(QStringLiteral("ksef-connection"));
     auto* column = new QWidget(body());
-    column->setMaximumWidth(maxColumnWidth);
+    column->setMaximumWidth(760);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto* name = wrapped(m_state->companyName(), column, "title");
+    auto* name = ksefPageText(m_state->companyName(), column, "title");
     name->setObjectName(QStringLiteral("ksef-connection-company"));
     layout->addWidget(name);
-    m_nip = wrapped(QString(), column);
+    m_nip = ksefPageText(QString(), column);
     m_nip->setObjectName(QStringLiteral("ksef-connection-nip"));
     layout->addWidget(m_nip);
-    layout->addWidget(bold(wrapped(QStringLiteral("Rzeczywisty KSeF Ministerstwa Finansów"), column)));
-    auto* host = wrapped(QString::fromUtf8(build::ksefProductionHost), column, "secondary");
+    layout->addWidget(ksefPageBoldText(QStringLiteral("Rzeczywisty KSeF Ministerstwa Finansów"), column));
+    auto* host = ksefPageText(QString::fromUtf8(build::ksefProductionHost), column, "secondary");
     host->setObjectName(QStringLiteral("ksef-connection-host"));
     layout->addWidget(host);
-    layout->addWidget(wrapped(QStringLiteral("Ten ekran sprawdza logowanie i zapisuje token firmy w szyfrowanym magazynie "
-                                             "na serwerze. Faktury zakupowe pobierzesz w zakładce Zakupy. Wysyłkę "
-                                             "faktury sprzedaży oraz UPO otworzysz przy wybranym dokumencie."),
-                              column));
+    layout->addWidget(
+        ksefPageText(QStringLiteral("Ten ekran sprawdza logowanie i zapisuje token firmy w szyfrowanym magazynie "
+                                    "na serwerze. Faktury zakupowe pobierzesz w zakładce Zakupy. Wysyłkę "
+                                    "faktury sprzedaży oraz UPO otworzysz przy wybranym dokumencie."),
+                     column));
 
     auto* card = new QFrame(column);
     card->setObjectName(QStringLiteral("ksef-connection-card"));
@@ -73,16 +53,16 @@ KsefConnectionScreen::KsefConnectionScreen(BackendClient& backend, QString compa
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(20, 16, 20, 16);
     cardLayout->setSpacing(10);
-    m_heading = wrapped(QString(), card, "title");
+    m_heading = ksefPageText(QString(), card, "title");
     m_heading->setObjectName(QStringLiteral("ksef-connection-heading"));
     cardLayout->addWidget(m_heading);
-    m_lastLogin = wrapped(QString(), card);
+    m_lastLogin = ksefPageText(QString(), card);
     m_lastLogin->setObjectName(QStringLiteral("ksef-connection-last-login"));
     cardLayout->addWidget(m_lastLogin);
-    m_permissions = wrapped(QString(), card, "secondary");
+    m_permissions = ksefPageText(QString(), card, "secondary");
     m_permissions->setObjectName(QStringLiteral("ksef-connection-permissions"));
     cardLayout->addWidget(m_permissions);
-    m_tokenLabel = wrapped(QString(), card);
+    m_tokenLabel = ksefPageText(QString(), card);
     m_tokenLabel->setObjectName(QStringLiteral("ksef-connection-token-label"));
     cardLayout->addWidget(m_tokenLabel);
     m_token = new QLineEdit(card);
@@ -95,8 +75,8 @@ KsefConnectionScreen::KsefConnectionScreen(BackendClient& backend, QString compa
     m_tokenLabel->setBuddy(m_token);
     cardLayout->addWidget(m_token);
     cardLayout->addWidget(
-        wrapped(QStringLiteral("Wklej token tutaj. Pole zostanie wyczyszczone po rozpoczęciu sprawdzania."), card,
-                "secondary"));
+        ksefPageText(QStringLiteral("Wklej token tutaj. Pole zostanie wyczyszczone po rozpoczęciu sprawdzania."), card,
+                     "secondary"));
     m_confirm = new WrappingCheckBox(QStringLiteral("Token pochodzi z produkcyjnego KSeF i dotyczy tej firmy."), card);
     m_confirm->setObjectName(QStringLiteral("ksef-connection-confirm"));
     connect(m_confirm, &QCheckBox::toggled, this, [this](bool on) { m_state->setConfirmed(on); });
@@ -124,26 +104,23 @@ KsefConnectionScreen::KsefConnectionScreen(BackendClient& backend, QString compa
     connect(m_check, &QPushButton::clicked, this, action("check"));
     connect(m_refresh, &QPushButton::clicked, this, action("settings"));
 
-    m_progress = new QProgressBar(column);
-    m_progress->setObjectName(QStringLiteral("ksef-connection-progress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumHeight(6);
+    m_progress = ksefBusyBar(QStringLiteral("ksef-connection-progress"), column);
     layout->addWidget(m_progress);
-    m_error = wrapped(QString(), column, "error");
+    m_error = ksefPageText(QString(), column, "error");
     m_error->setObjectName(QStringLiteral("ksef-connection-error"));
     layout->addWidget(m_error);
-    m_message = bold(wrapped(QString(), column));
+    m_message = ksefPageBoldText(QString(), column);
     m_message->setObjectName(QStringLiteral("ksef-connection-message"));
     layout->addWidget(m_message);
-    m_mismatch = wrapped(QStringLiteral("Zapisane połączenie dotyczy innego NIP-u. Sprawdź dane lakierni przed "
-                                        "kontynuowaniem."),
-                         column, "error");
+    m_mismatch = ksefPageText(QStringLiteral("Zapisane połączenie dotyczy innego NIP-u. Sprawdź dane lakierni przed "
+                                             "kontynuowaniem."),
+                              column, "error");
     m_mismatch->setObjectName(QStringLiteral("ksef-connection-mismatch"));
     layout->addWidget(m_mismatch);
-    layout->addWidget(wrapped(QStringLiteral("Połączenie produkcyjne jest oddzielone od dokumentów i kolejki TEST. "
-                                             "Dostęp do ustawień ma właściciel lakierni."),
-                              column, "secondary"));
+    layout->addWidget(
+        ksefPageText(QStringLiteral("Połączenie produkcyjne jest oddzielone od dokumentów i kolejki TEST. "
+                                    "Dostęp do ustawień ma właściciel lakierni."),
+                     column, "secondary"));
     bodyLayout()->addWidget(column, 0, Qt::AlignHCenter);
     bodyLayout()->addStretch(1);
 
@@ -191,7 +168,8 @@ void KsefConnectionScreen::render()
         const QSignalBlocker quiet(m_confirm);
         m_confirm->setChecked(state.confirmed());
     }
-    m_connect->setText(configured ? QStringLiteral("Sprawdź i wymień token") : QStringLiteral("Sprawdź i zapisz token"));
+    m_connect->setText(configured ? QStringLiteral("Sprawdź i wymień token")
+                                  : QStringLiteral("Sprawdź i zapisz token"));
     m_connect->setEnabled(idle && ready && state.confirmed());
     m_check->setVisible(configured);
     m_check->setEnabled(idle && ready);
@@ -203,8 +181,7 @@ void KsefConnectionScreen::render()
     m_message->setVisible(state.message().has_value());
     m_mismatch->setVisible(state.identityMismatch());
     // The screen cannot be left while an action runs.
-    if (auto* back = findChild<QToolButton*>(QStringLiteral("overlay-back")))
-        back->setEnabled(idle);
+    setBackEnabled(idle);
 }
 
 QCoro::Task<void> openKsefConnectionScreen(QWidget* context, BackendClient& backend, QString companyId,

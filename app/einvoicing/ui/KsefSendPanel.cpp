@@ -1,6 +1,7 @@
 #include "einvoicing/ui/KsefSendPanel.h"
 
 #include "base/StartDetached.h"
+#include "einvoicing/ui/KsefPageText.h"
 #include "shell/ui/RaisedCard.h"
 #include "shell/ui/WrappingCheckBox.h"
 
@@ -9,23 +10,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tinctoria {
 
 namespace {
-
-constexpr int maxColumnWidth = 800;
-
-QLabel* wrapped(const QString& text, QWidget* parent, const char* role = nullptr)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    if (role)
-        label->setProperty("textRole", QString::fromLatin1(role));
-    return label;
-}
 
 // The preview's gross: minor units with exactly two decimals and a dot, then the currency.
 QString grossText(const Json& preview)
@@ -33,13 +22,16 @@ QString grossText(const Json& preview)
     const auto cents = preview.find("grossCents");
     const auto currency = preview.find("currency");
     QString amount;
-    if (cents != preview.end() && cents->is_number()) {
-        const double units = cents->get<double>() / 100.0;
-        amount = QString::number(units, 'f', 2);
+    if (cents != preview.end() && cents->is_number_integer()) {
+        const qint64 value = cents->get<qint64>();
+        const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+        amount = (value < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + QLatin1Char('.')
+                 + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    } else if (cents != preview.end() && cents->is_number()) {
+        amount = QString::number(cents->get<double>() / 100.0, 'f', 2);
     }
-    const QString code = currency != preview.end() && currency->is_string()
-                             ? json::qstr(currency->get<std::string>())
-                             : QString();
+    const QString code =
+        currency != preview.end() && currency->is_string() ? json::qstr(currency->get<std::string>()) : QString();
     return QStringLiteral("Brutto  ") + amount + QLatin1Char(' ') + code;
 }
 
@@ -59,33 +51,31 @@ KsefSendPanel::KsefSendPanel(BackendClient& backend, QString companyId, QString 
 {
     setObjectName(QStringLiteral("ksef-send-panel"));
     auto* column = new QWidget(body());
-    column->setMaximumWidth(maxColumnWidth);
+    column->setMaximumWidth(800);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     const Invoice& shown = m_state->document();
-    auto* number = wrapped(shown.number, column, "title");
+    auto* number = ksefPageText(shown.number, column, "title");
     number->setObjectName(QStringLiteral("ksef-send-number"));
     layout->addWidget(number);
     const auto buyer = shown.buyer.find("name");
-    auto* buyerName = wrapped(buyer != shown.buyer.end() && buyer->is_string() ? json::qstr(buyer->get<std::string>())
-                                                                             : QString(),
-                              column);
+    auto* buyerName = ksefPageText(
+        buyer != shown.buyer.end() && buyer->is_string() ? json::qstr(buyer->get<std::string>()) : QString(), column);
     buyerName->setObjectName(QStringLiteral("ksef-send-buyer"));
     layout->addWidget(buyerName);
-    m_stateLine = wrapped(QString(), column);
+    m_stateLine = ksefPageBoldText(QString(), column);
     m_stateLine->setObjectName(QStringLiteral("ksef-send-state"));
-    m_stateLine->setStyleSheet(QStringLiteral("font-weight: 700;"));
     layout->addWidget(m_stateLine);
-    m_ksefNumber = wrapped(QString(), column);
+    m_ksefNumber = ksefPageText(QString(), column);
     m_ksefNumber->setObjectName(QStringLiteral("ksef-send-ksef-number"));
     m_ksefNumber->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(m_ksefNumber);
-    m_detail = wrapped(QString(), column, "secondary");
+    m_detail = ksefPageText(QString(), column, "secondary");
     m_detail->setObjectName(QStringLiteral("ksef-send-detail"));
     layout->addWidget(m_detail);
-    m_lockNote = wrapped(QStringLiteral("Wynik wymaga odświeżenia. Wysyłka jest zabezpieczona przed powtórzeniem."),
-                         column, "notice");
+    m_lockNote = ksefPageText(
+        QStringLiteral("Wynik wymaga odświeżenia. Wysyłka jest zabezpieczona przed powtórzeniem."), column, "notice");
     m_lockNote->setObjectName(QStringLiteral("ksef-send-lock"));
     layout->addWidget(m_lockNote);
 
@@ -114,16 +104,14 @@ KsefSendPanel::KsefSendPanel(BackendClient& backend, QString companyId, QString 
     auto* card = new QVBoxLayout(m_card);
     card->setContentsMargins(20, 16, 20, 16);
     card->setSpacing(8);
-    auto* heading = wrapped(QStringLiteral("Wysyłka rzeczywistej faktury do Ministerstwa Finansów"), m_card);
-    heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    card->addWidget(heading);
-    m_previewNumber = wrapped(QString(), m_card);
+    card->addWidget(ksefPageBoldText(QStringLiteral("Wysyłka rzeczywistej faktury do Ministerstwa Finansów"), m_card));
+    m_previewNumber = ksefPageText(QString(), m_card);
     m_previewNumber->setObjectName(QStringLiteral("ksef-send-preview-number"));
     card->addWidget(m_previewNumber);
-    m_previewNip = wrapped(QString(), m_card);
+    m_previewNip = ksefPageText(QString(), m_card);
     m_previewNip->setObjectName(QStringLiteral("ksef-send-preview-nip"));
     card->addWidget(m_previewNip);
-    m_previewGross = wrapped(QString(), m_card);
+    m_previewGross = ksefPageText(QString(), m_card);
     m_previewGross->setObjectName(QStringLiteral("ksef-send-preview-gross"));
     card->addWidget(m_previewGross);
     m_confirm = new WrappingCheckBox(
@@ -138,16 +126,12 @@ KsefSendPanel::KsefSendPanel(BackendClient& backend, QString companyId, QString 
     card->addWidget(m_send, 0, Qt::AlignLeft);
     layout->addWidget(m_card);
 
-    m_progress = new QProgressBar(column);
-    m_progress->setObjectName(QStringLiteral("ksef-send-progress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumHeight(6);
+    m_progress = ksefBusyBar(QStringLiteral("ksef-send-progress"), column);
     layout->addWidget(m_progress);
-    m_error = wrapped(QString(), column, "error");
+    m_error = ksefPageText(QString(), column, "error");
     m_error->setObjectName(QStringLiteral("ksef-send-error"));
     layout->addWidget(m_error);
-    m_message = wrapped(QString(), column);
+    m_message = ksefPageText(QString(), column);
     m_message->setObjectName(QStringLiteral("ksef-send-message"));
     layout->addWidget(m_message);
     bodyLayout()->addWidget(column, 0, Qt::AlignHCenter);
@@ -196,8 +180,7 @@ void KsefSendPanel::render()
     m_message->setText(state.message().value_or(QString()));
     m_message->setVisible(state.message().has_value());
     // The panel cannot be left while an operation runs.
-    if (auto* back = findChild<QToolButton*>(QStringLiteral("overlay-back")))
-        back->setEnabled(idle);
+    setBackEnabled(idle);
 }
 
 QCoro::Task<void> openKsefSendPanel(QWidget* context, BackendClient& backend, QString companyId, Invoice document,

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace tinctoria {
+
+// The texts of the two KSeF pages: wrapped labels in one of the theme's text roles ("title", "secondary", "error",
+// "notice") or bold, and the thin busy bar.
+QLabel* ksefPageText(const QString& text, QWidget* parent, const char* role = nullptr);
+QLabel* ksefPageBoldText(const QString& text, QWidget* parent);
+QProgressBar* ksefBusyBar(const QString& objectName, QWidget* parent);
+
+} // namespace tinctoria
