@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,12 +27,16 @@
 namespace tinctoria::bench {
 
 // Runs the benchmarks named on the command line. `beforeShutdown` runs after them while the application (and so
-// the event loop) still exists, for whatever must be released before it goes.
-inline int runBenchmarks(int argc, char** argv, const std::function<void()>& beforeShutdown = {})
+// the event loop) still exists, for whatever must be released before it goes. Benchmarks that draw (documents,
+// pictures) run in a QGuiApplication on the offscreen platform.
+template<typename Application = QCoreApplication>
+int runBenchmarks(int argc, char** argv, const std::function<void()>& beforeShutdown = {})
 {
+    if constexpr (!std::is_same_v<Application, QCoreApplication>)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The process-wide allocator setting the application's entry makes, so that memory is measured as it behaves.
     useFewAllocatorHeaps();
-    QCoreApplication app(argc, argv);
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -7,8 +7,10 @@
 #include "records/Powder.h"
 #include "stock/StocktakeCsv.h"
 #include "stock/StocktakeFileStore.h"
-#include "stock/StocktakePdf.h"
 #include "stock/StocktakeScreenState.h"
+#include "stock/pdf/StocktakePdf.h"
+
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -129,14 +131,4 @@ BENCHMARK(filterLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tinctoria::bench::runBenchmarks<QGuiApplication>(argc, argv); }

@@ -24,8 +24,8 @@ class TINCTORIA_ENGINE_EXPORT Printing : public Plugin {
 public:
     // Names of the printers installed in the system.
     virtual QStringList printerNames() = 0;
-    // Opens the system print dialog (without blocking the event loop); false when the user cancelled.
-    // Throws PluginError when the PDF cannot be read or printed.
+    // Opens the system print dialog (without blocking the event loop); true when the job went to the printer, false
+    // when the user cancelled. Throws PluginError when the PDF cannot be read or the chosen printer refuses it.
     virtual QCoro::Task<bool> printWithDialog(PrintJob job) = 0;
     // Prints to the named printer without a dialog and without the printer's stored settings; false when the
     // printer refused the job. Throws PluginError when there is no such printer or the PDF cannot be read.

@@ -192,11 +192,12 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request)
         setAnswerLimits(net, request.answerLimits->first, request.answerLimits->second);
     const QString logPath = request.address ? request.address->path() : request.path;
     co_return co_await transfer(std::move(net), request.method, std::move(request.body), requestId, logPath,
-                                request.largeAnswer);
+                                request.largeAnswer, request.maxAnswerBytes);
 }
 
 QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByteArray method, QByteArray body,
-                                                  QString requestId, QString logPath, bool largeAnswer)
+                                                  QString requestId, QString logPath, bool largeAnswer,
+                                                  qint64 maxAnswerBytes)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -209,11 +210,11 @@ QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByte
         QNetworkReply* reply = startTransfer(*m_network, request, method, std::move(body));
         limitAnswerPhases(reply);
         auto received = std::make_shared<QByteArray>();
-        const QMetaObject::Connection reading = collectBody(reply, received);
+        const QMetaObject::Connection reading = collectBody(reply, received, maxAnswerBytes);
         co_await reply;
         QObject::disconnect(reading);
         reply->deleteLater();
-        answer = answerOf(reply, std::move(*received));
+        answer = answerOf(reply, std::move(*received), maxAnswerBytes);
     }
 
     if (answer.status > 0) {
@@ -221,6 +222,8 @@ QCoro::Task<BackendReply> BackendClient::transfer(QNetworkRequest request, QByte
         reply.status = answer.status;
         reply.body = std::move(answer.body);
         reply.contentType = std::move(answer.contentType);
+        reply.headers = std::move(answer.headers);
+        reply.bodyCut = answer.bodyCut;
         if (!reply.ok())
             reply.body = redact(reply.body);
         qCDebug(lcBackend).noquote() << requestId << reply.status << elapsed.elapsed() << "ms";

@@ -70,7 +70,7 @@ public:
 
 private:
     QCoro::Task<BackendReply> transfer(QNetworkRequest request, QByteArray method, QByteArray body, QString requestId,
-                                       QString logPath, bool largeAnswer = false);
+                                       QString logPath, bool largeAnswer = false, qint64 maxAnswerBytes = 0);
     BackendRequest rpcRequest(const QString& name, const nlohmann::ordered_json& params) const;
 
     BackendSettings m_settings;

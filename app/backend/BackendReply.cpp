@@ -57,6 +57,15 @@ QString firstOf(const Json& body, std::initializer_list<const char*> keys)
 
 } // namespace
 
+QByteArray BackendReply::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
 BackendError restError(const BackendReply& reply)
 {
     const Json body = parseBody(reply.body);

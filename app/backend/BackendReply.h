@@ -3,7 +3,10 @@
 #include "base/Errors.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace tinctoria {
 
@@ -12,8 +15,14 @@ struct BackendReply {
     int status = 0;
     QByteArray body;
     QByteArray contentType;
+    // The answer's headers as they came.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    // The body was longer than the request's maxAnswerBytes: only that much of it was read.
+    bool bodyCut = false;
 
     bool ok() const { return status >= 200 && status < 300; }
+    // The first header of that name (any letter case), or empty.
+    QByteArray header(const QByteArray& name) const;
     bool operator==(const BackendReply&) const = default;
 };
 

@@ -39,6 +39,8 @@ struct BackendRequest {
     // The key, the request id and the client's name go with the request. The e-invoicing functions are called
     // with the bearer and the request's own headers alone.
     bool clientHeaders = true;
+    // When above 0: the answer is read up to this many bytes and the transfer stopped there (the reply says so).
+    qint64 maxAnswerBytes = 0;
 
     QByteArray header(const QByteArray& name) const;
     void setHeader(const QByteArray& name, const QByteArray& value);

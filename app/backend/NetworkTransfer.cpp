@@ -38,20 +38,27 @@ QNetworkReply* startTransfer(QNetworkAccessManager& network, QNetworkRequest req
     return network.sendCustomRequest(request, method, body);
 }
 
-QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<QByteArray>& received)
+QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<QByteArray>& received, qint64 maxBytes)
 {
     // The buffer is shared with the connection, which may outlive the caller's frame when it stops waiting.
-    return QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received] {
+    return QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received, maxBytes] {
         if (received->isEmpty()) {
             const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (announced > 0 && announced <= maxReservedBody)
+            if (announced > 0 && announced <= maxReservedBody && (maxBytes <= 0 || announced <= maxBytes))
                 received->reserve(qsizetype(announced));
         }
-        received->append(reply->readAll());
+        if (maxBytes <= 0) {
+            received->append(reply->readAll());
+            return;
+        }
+        // One byte past the limit tells a cut body from one of exactly the limit's length.
+        received->append(reply->read(maxBytes + 1 - received->size()));
+        if (received->size() > maxBytes)
+            reply->abort();
     });
 }
 
-TransferAnswer answerOf(QNetworkReply* reply, QByteArray received)
+TransferAnswer answerOf(QNetworkReply* reply, QByteArray received, qint64 maxBytes)
 {
     TransferAnswer answer;
     if (reply->property(timedOutProperty).toBool()) {
@@ -63,9 +70,19 @@ TransferAnswer answerOf(QNetworkReply* reply, QByteArray received)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() > 0) {
         answer.status = status.toInt();
-        received.append(reply->readAll());
+        if (maxBytes <= 0)
+            received.append(reply->readAll());
+        else if (received.size() <= maxBytes)
+            received.append(reply->read(maxBytes + 1 - received.size()));
+        if (maxBytes > 0 && received.size() > maxBytes) {
+            received.truncate(qsizetype(maxBytes));
+            answer.bodyCut = true;
+        }
         answer.body = std::move(received);
         answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString().toUtf8();
+        const auto pairs = reply->rawHeaderPairs();
+        for (const auto& [name, value] : pairs)
+            answer.headers.append({name, value});
         return answer;
     }
     answer.error = reply->error();

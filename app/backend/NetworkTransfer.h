@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkReply>
 #include <QString>
 
@@ -24,6 +25,8 @@ struct TransferAnswer {
     int status = 0;
     QByteArray body;
     QByteArray contentType;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    bool bodyCut = false;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorString;
 };
@@ -35,11 +38,14 @@ QNetworkReply* startTransfer(QNetworkAccessManager& network, QNetworkRequest req
 
 // Takes the reply's body in as it arrives (reading a large answer whole at the end held its thread for the copy),
 // into room made once when the answer announces its length. Disconnect the connection it gives when the reply has
-// finished, then call answerOf with the same buffer.
-QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<QByteArray>& received);
+// finished, then call answerOf with the same buffer. With `maxBytes` above 0 the transfer is stopped as soon as
+// more than that has arrived.
+QMetaObject::Connection collectBody(QNetworkReply* reply, const std::shared_ptr<QByteArray>& received,
+                                    qint64 maxBytes = 0);
 
-// What the finished reply gave; `received` is the buffer collectBody filled.
-TransferAnswer answerOf(QNetworkReply* reply, QByteArray received);
+// What the finished reply gave; `received` is the buffer collectBody filled with the same `maxBytes`. A body cut
+// at the limit is kept to the limit and marked, and a transfer stopped there counts as answered.
+TransferAnswer answerOf(QNetworkReply* reply, QByteArray received, qint64 maxBytes = 0);
 
 // The kind of NetworkError a transport failure of a reply is: a failed TLS handshake, a time-out (an aborted reply
 // included, since requests are aborted only when their time is up) or a socket failure; none without a failure.

@@ -4,7 +4,17 @@ namespace tinctoria {
 
 namespace {
 
-// Digits of the magnitude, left-padded with "0" to at least three, with `point` before the last two.
+// The digits of a magnitude, left-padded with "0" to at least three, with `point` before the last two.
+QString minorUnitsText(QString digits, bool negative, QChar point)
+{
+    while (digits.size() < 3)
+        digits.prepend(QLatin1Char('0'));
+    QString out = digits.left(digits.size() - 2) + point + digits.right(2);
+    if (negative)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
 // Works on the unsigned magnitude so the most negative value does not overflow.
 QString minorUnitsText(BigMinorUnits minorUnits, QChar point)
 {
@@ -15,12 +25,7 @@ QString minorUnitsText(BigMinorUnits minorUnits, QChar point)
         digits.prepend(QChar(u'0' + int(magnitude % 10)));
         magnitude /= 10;
     } while (magnitude != 0);
-    while (digits.size() < 3)
-        digits.prepend(QLatin1Char('0'));
-    QString out = digits.left(digits.size() - 2) + point + digits.right(2);
-    if (minorUnits < 0)
-        out.prepend(QLatin1Char('-'));
-    return out;
+    return minorUnitsText(std::move(digits), minorUnits < 0, point);
 }
 
 QString zeroFilled(int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
@@ -34,6 +39,11 @@ QString formatMoney(qint64 minorUnits, const QString& currency)
 }
 
 QString formatMinorUnitsBig(BigMinorUnits minorUnits) { return minorUnitsText(minorUnits, QLatin1Char('.')); }
+
+QString formatMinorUnitsBig(const BigInteger& minorUnits)
+{
+    return minorUnitsText(minorUnits.magnitudeDigits(), minorUnits.isNegative(), QLatin1Char('.'));
+}
 
 QString formatDatePl(const QString& isoText)
 {

@@ -2,6 +2,7 @@
 // How money and dates are shown and stored. Amounts are formatted here rather than with QLocale, whose Polish
 // grouping (a narrow no-break space every three digits) is not what the documents and screens show.
 
+#include "base/BigInteger.h"
 #include "base/Instant.h"
 #include "base/Json.h"
 
@@ -19,6 +20,7 @@ QString formatMoney(qint64 minorUnits, const QString& currency = QStringLiteral(
 
 // "1234567.89": decimal dot, at least one digit before it, no grouping; "-" in front of a negative amount.
 QString formatMinorUnitsBig(BigMinorUnits minorUnits);
+QString formatMinorUnitsBig(const BigInteger& minorUnits);
 
 // "dd.MM.yyyy" of an ISO date or date-time text, taken in the parsed value's own zone. The text must be a valid
 // date; anything else throws FormatError.

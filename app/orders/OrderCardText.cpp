@@ -1,8 +1,8 @@
 #include "orders/OrderCardText.h"
 
+#include "documents/TrimmedDecimal.h"
 #include "orders/DeadlineDistance.h"
 #include "orders/PricingPaintPlan.h"
-#include "orders/TrimmedDecimal.h"
 #include "records/OrderPricing.h"
 #include "tracking/OrderOverdue.h"
 

@@ -1,6 +1,6 @@
 #include "purchasing/PaintReorder.h"
 
-#include "orders/TrimmedDecimal.h"
+#include "documents/TrimmedDecimal.h"
 #include "stock/PaintLayers.h"
 
 #include <algorithm>

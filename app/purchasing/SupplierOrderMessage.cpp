@@ -1,7 +1,7 @@
 #include "purchasing/SupplierOrderMessage.h"
 
+#include "documents/TrimmedDecimal.h"
 #include "orders/CustomerContact.h"
-#include "orders/TrimmedDecimal.h"
 #include "stock/PaintLayers.h"
 #include "store/WorkshopData.h"
 

@@ -1,6 +1,6 @@
 #include "records/Powder.h"
 
-#include <iterator>
+#include "base/PolishLetters.h"
 
 namespace tinctoria {
 
@@ -75,22 +75,6 @@ bool isImportSpace(QChar c)
            || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000 || u == 0xFEFF;
 }
 
-namespace {
-
-// The Polish letter without its diacritic (in lower case, as the text is lowered first); any other letter as it is.
-QChar withoutDiacritic(QChar c)
-{
-    static constexpr char16_t polish[] = u"ąćęłńóśźż";
-    static constexpr char16_t base[] = u"acelnoszz";
-    for (std::size_t i = 0; i + 1 < std::size(polish); ++i) {
-        if (c.unicode() == polish[i])
-            return QChar(base[i]);
-    }
-    return c;
-}
-
-} // namespace
-
 QString normalizeImportText(const QString& text)
 {
     const QString lower = text.toLower();
@@ -114,7 +98,7 @@ QString normalizeImportText(const QString& text)
             continue;
         }
         inSpace = false;
-        out[written++] = c.unicode() < 0x80 ? c : withoutDiacritic(c);
+        out[written++] = c.unicode() < 0x80 ? c : withoutPolishDiacritic(c);
     }
     result.truncate(written);
     return result;

@@ -1,11 +1,11 @@
 #include "store/SavedSession.h"
 
 #include "base/Json.h"
+#include "base/Utf8Text.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QUrl>
 
 namespace tinctoria {
@@ -47,15 +47,6 @@ std::optional<QByteArray> decodePayload(QString part)
     return *decoded;
 }
 
-std::optional<QString> strictUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
 QString withoutTrailingSlashes(QString path)
 {
     while (path.endsWith(QLatin1Char('/')))
@@ -86,7 +77,7 @@ bool isSessionForThisBackend(const QString& savedSession, const QString& baseUrl
     const std::optional<QByteArray> payloadBytes = decodePayload(parts.at(1));
     if (!payloadBytes)
         return false;
-    const std::optional<QString> payloadText = strictUtf8(*payloadBytes);
+    const std::optional<QString> payloadText = decodeUtf8Strictly(*payloadBytes);
     if (!payloadText)
         return false;
     const std::optional<Json> payload = parseObject(payloadText->toUtf8());

@@ -1,5 +1,9 @@
 #include "ControlService.h"
 
+#include "KsefDocumentArchive.h"
+
+#include <QDateTime>
+
 namespace tinctoria::localbackend {
 
 namespace {
@@ -26,10 +30,12 @@ QVariant bindValue(const nlohmann::ordered_json& value)
 
 } // namespace
 
-ControlService::ControlService(Database& database, FaultInjector& faults, CatalogueCache& catalogues)
+ControlService::ControlService(Database& database, FaultInjector& faults, CatalogueCache& catalogues,
+                               KsefStandInControls& ksef)
     : m_database(database)
     , m_faults(faults)
     , m_catalogues(catalogues)
+    , m_ksef(ksef)
 {
 }
 
@@ -46,10 +52,15 @@ HttpResponse ControlService::handle(const HttpRequest& request)
         return armFault(body);
     if (request.path == u"/__control/reset") {
         m_faults.clear();
+        m_ksef.reset();
         return HttpResponse::empty(204);
     }
     if (request.path == u"/__control/sql")
         return runSql(body);
+    if (request.path == u"/__control/ksef")
+        return setKsef(body);
+    if (request.path == u"/__control/ksef/documents")
+        return fileKsefDocument(body);
     return failure(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
 }
 
@@ -123,6 +134,57 @@ HttpResponse ControlService::runSql(const nlohmann::ordered_json& body)
             }
         }
         return HttpResponse::json(200, {{"rows", rows}});
+    } catch (const DatabaseError& error) {
+        return failure(400, error.failure().code, error.failure().message);
+    }
+}
+
+HttpResponse ControlService::setKsef(const nlohmann::ordered_json& body)
+{
+    KsefStandInControls::Settings settings;
+    settings.pageSize = body.value("page_size", KsefStandInControls::defaultPageSize);
+    settings.truncated = body.value("truncated", false);
+    if (const auto hwm = body.find("hwm"); hwm != body.end()) {
+        settings.highWaterMark = hwm->is_string()
+                                     ? std::optional<QString>(QString::fromStdString(hwm->get<std::string>()))
+                                     : std::optional<QString>();
+    }
+    if (settings.pageSize < 1)
+        return failure(400, QStringLiteral("invalid_page_size"), QStringLiteral("page_size must be at least 1"));
+    m_ksef.setSettings(settings);
+    KsefStandInControls::RateLimit limit;
+    if (const auto rate = body.find("rate_limit"); rate != body.end() && rate->is_object()) {
+        limit.count = rate->value("count", 1);
+        if (const auto header = rate->find("retry_after"); header != rate->end() && header->is_string())
+            limit.retryAfter = QString::fromStdString(header->get<std::string>());
+        if (const auto answer = rate->find("body"); answer != rate->end())
+            limit.body = *answer;
+    }
+    m_ksef.limitNext(limit);
+    return HttpResponse::empty(204);
+}
+
+HttpResponse ControlService::fileKsefDocument(const nlohmann::ordered_json& body)
+{
+    KsefDocumentArchive::Filed filed;
+    filed.sellerCompanyId = QString::fromStdString(body.value("seller_company_id", std::string()));
+    filed.invoiceId = QString::fromStdString(body.value("invoice_id", std::string()));
+    if (const auto at = body.find("permanent_storage_at"); at != body.end() && at->is_string()) {
+        const QDateTime parsed =
+            QDateTime::fromString(QString::fromStdString(at->get<std::string>()), Qt::ISODateWithMs);
+        if (!parsed.isValid())
+            return failure(400, QStringLiteral("invalid_time"), QStringLiteral("permanent_storage_at is not ISO 8601"));
+        filed.permanentStorageAt = parsed;
+    }
+    const QByteArray xml = QByteArray::fromStdString(body.value("xml", std::string()));
+    try {
+        Database::Transaction transaction(m_database);
+        const std::optional<nlohmann::ordered_json> row = KsefDocumentArchive::file(m_database, xml, filed);
+        if (!row)
+            return failure(400, QStringLiteral("invalid_document"),
+                           QStringLiteral("not an FA invoice the archive takes"));
+        transaction.commit();
+        return HttpResponse::json(200, *row);
     } catch (const DatabaseError& error) {
         return failure(400, error.failure().code, error.failure().message);
     }

@@ -5,6 +5,7 @@
 #include "FaultInjector.h"
 #include "HttpRequest.h"
 #include "HttpResponse.h"
+#include "KsefStandInControls.h"
 
 namespace tinctoria::localbackend {
 
@@ -12,21 +13,28 @@ namespace tinctoria::localbackend {
 //   POST /__control/faults {count, mode "fail"|"stall"|"drop_after_commit", status, code, message, stall_ms,
 //                           path_prefix}
 //   POST /__control/reset
+//   POST /__control/ksef {page_size, truncated, hwm (text, or null for none), rate_limit: {count, retry_after (text),
+//                         body (any JSON)}}: how the KSeF stand-in answers; missing keys keep their defaults
+//   POST /__control/ksef/documents {xml, permanent_storage_at, seller_company_id, invoice_id} → the metadata row of
+//                         the filed document (an FA(3) invoice as another issuer sent it to the buyer's NIP)
 //   POST /__control/sql {sql, params} → {"rows": [...]}, run with the server's own rights (no row-level security);
 //                       after a statement that may change the schema the catalogue is read again
 class ControlService {
 public:
-    ControlService(Database& database, FaultInjector& faults, CatalogueCache& catalogues);
+    ControlService(Database& database, FaultInjector& faults, CatalogueCache& catalogues, KsefStandInControls& ksef);
 
     HttpResponse handle(const HttpRequest& request);
 
 private:
     HttpResponse armFault(const nlohmann::ordered_json& body);
     HttpResponse runSql(const nlohmann::ordered_json& body);
+    HttpResponse setKsef(const nlohmann::ordered_json& body);
+    HttpResponse fileKsefDocument(const nlohmann::ordered_json& body);
 
     Database& m_database;
     FaultInjector& m_faults;
     CatalogueCache& m_catalogues;
+    KsefStandInControls& m_ksef;
 };
 
 } // namespace tinctoria::localbackend

@@ -1,6 +1,7 @@
 #include "FunctionRegistry.h"
 
 #include "KsefConnectFunction.h"
+#include "KsefProductionFunction.h"
 #include "LookupCompanyFunction.h"
 #include "StaffAccountFunction.h"
 
@@ -11,6 +12,7 @@ FunctionRegistry::FunctionRegistry()
     add(std::make_unique<StaffAccountFunction>());
     add(std::make_unique<LookupCompanyFunction>());
     add(std::make_unique<KsefConnectFunction>());
+    add(std::make_unique<KsefProductionFunction>());
 }
 
 void FunctionRegistry::add(std::unique_ptr<ServerFunction> function)

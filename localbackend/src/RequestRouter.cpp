@@ -10,7 +10,7 @@ RequestRouter::RequestRouter(SharedState& shared, Database& database)
     , m_auth(database, shared.settings, shared.signIns, shared.signUps)
     , m_rest(database, shared.catalogues)
     , m_storage(database, shared.settings)
-    , m_control(database, shared.faults, shared.catalogues)
+    , m_control(database, shared.faults, shared.catalogues, shared.ksef)
 {
 }
 
@@ -83,7 +83,8 @@ HttpResponse RequestRouter::route(const HttpRequest& request)
     if (path.startsWith(QLatin1String("/functions/v1/"))) {
         if (caller.problem != Jwt::Problem::None || caller.sessionEnded)
             return HttpResponse::json(401, {{"error", "invalid_jwt"}, {"message", "Invalid JWT"}});
-        FunctionContext context{m_database, m_shared.settings, caller.caller, request, m_shared.inviteCodes};
+        FunctionContext context{m_database, m_shared.settings,    caller.caller,
+                                request,    m_shared.inviteCodes, m_shared.ksef};
         return m_functions.handle(context);
     }
     return HttpResponse::json(404, {{"message", "Not found"}});

@@ -5,6 +5,7 @@
 #include "HttpRequest.h"
 #include "HttpResponse.h"
 #include "InviteCodeGuard.h"
+#include "KsefStandInControls.h"
 #include "ServerSettings.h"
 
 namespace tinctoria::localbackend {
@@ -17,6 +18,8 @@ struct FunctionContext {
     const HttpRequest& request;
     // Failed guesses of invitation codes.
     InviteCodeGuard& inviteCodes;
+    // How the KSeF stand-in answers (set by the test control endpoint).
+    KsefStandInControls& ksef;
 };
 
 // One handler under "/functions/v1/<name>". Handlers run with the server's own database rights; each checks its

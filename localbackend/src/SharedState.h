@@ -4,6 +4,7 @@
 #include "Catalogue.h"
 #include "FaultInjector.h"
 #include "InviteCodeGuard.h"
+#include "KsefStandInControls.h"
 #include "ServerSettings.h"
 #include "SignInGuard.h"
 
@@ -26,6 +27,7 @@ struct SharedState {
     SignInGuard signIns;
     AttemptThrottle signUps;
     InviteCodeGuard inviteCodes;
+    KsefStandInControls ksef;
 };
 
 } // namespace tinctoria::localbackend

@@ -141,7 +141,10 @@ QCoro::Task<bool> PrintingPlugin::printWithDialog(engine::PrintJob job)
         dialog->deleteLater();
     if (result != QDialog::Accepted)
         co_return false;
-    co_return printPdf(job.pdf, *printer);
+    // False is the user's cancel: a printer that refuses the job is a failure the caller reports as such.
+    if (!printPdf(job.pdf, *printer))
+        throw engine::PluginError("The printer refused the document");
+    co_return true;
 }
 
 QCoro::Task<bool> PrintingPlugin::printDirect(QString printerName, engine::PrintJob job)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QList>
+#include <QPdfView>
 #include <QWidget>
 
 #include <functional>
@@ -85,6 +86,25 @@ protected:
             EXPECT_TRUE(hasContent(image)) << name.toStdString();
             EXPECT_TRUE(image.save(path)) << path.toStdString();
         }
+    }
+
+    // A PDF preview draws its pages on a thread of its own: the picture waits until the first page shows its dark
+    // text. For `render`'s `settle`.
+    static void waitForRenderedPdfPage(QWidget& window)
+    {
+        auto* view = window.findChild<QPdfView*>();
+        ASSERT_NE(view, nullptr);
+        const bool drawn = waitUntil([view] {
+            const QImage shot = view->viewport()->grab().toImage();
+            for (int y = 0; y < shot.height(); y += 2) {
+                for (int x = 0; x < shot.width(); x += 2) {
+                    if (qGray(shot.pixel(x, y)) < 96)
+                        return true;
+                }
+            }
+            return false;
+        });
+        EXPECT_TRUE(drawn) << "the preview drew no page";
     }
 
     // More than one colour: something was drawn.

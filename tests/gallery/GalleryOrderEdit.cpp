@@ -10,6 +10,7 @@
 #include "orders/ui/payment/OrderPaymentDialog.h"
 #include "records/Order.h"
 #include "records/Powder.h"
+#include "register/ui/InvoiceRegisterScreen.h"
 #include "register/ui/OrderInvoicesPage.h"
 #include "shell/ui/ConfirmDialog.h"
 
@@ -189,8 +190,13 @@ TEST_F(GalleryOrderEdit, DeleteConfirmationAndInvoices)
            [order] { return makeOrderDeleteConfirmation(nullptr, order.number); });
     // The order's register keeps its files in the test's folder.
     const InvoiceRegisterServices services{[this] { return m_dir.path(); }, QUrl()};
-    render(QStringLiteral("order-invoices"),
-           [this, order, services] { return new OrderInvoicesPage(*m_store, order, false, nullptr, services); });
+    render(QStringLiteral("order-invoices"), [this, order, services] {
+        auto* page = new OrderInvoicesPage(*m_store, order, false, nullptr, services);
+        // Drawn once its register has read what it holds: nothing of the read runs on into the next test, after the
+        // store it reads through has gone.
+        waitUntil([page] { return !page->screen().state().loading() && !page->screen().state().acting(); });
+        return page;
+    });
 }
 
 } // namespace

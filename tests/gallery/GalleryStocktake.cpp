@@ -6,8 +6,8 @@
 #include "support/PaintStockFixture.h"
 
 #include "stock/StocktakeFileStore.h"
-#include "stock/StocktakePdf.h"
 #include "stock/StocktakeScreenState.h"
+#include "stock/pdf/StocktakePdf.h"
 #include "stock/ui/StocktakeApprovalDialog.h"
 #include "stock/ui/StocktakeHeaderDialog.h"
 #include "stock/ui/StocktakeLineDialog.h"
@@ -16,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPdfView>
 #include <QPushButton>
 
 namespace tinctoria::test {
@@ -150,24 +149,6 @@ TEST_F(GalleryStocktake, Dialogs)
     render(QStringLiteral("stocktake-approval"), [] { return new StocktakeApprovalDialog(125670, nullptr); });
 }
 
-// The preview draws its pages on a thread of its own: the picture waits until the first page shows its dark text.
-void waitForRenderedPage(QWidget& window)
-{
-    auto* view = window.findChild<QPdfView*>();
-    ASSERT_NE(view, nullptr);
-    const bool drawn = waitUntil([view] {
-        const QImage shot = view->viewport()->grab().toImage();
-        for (int y = 0; y < shot.height(); y += 2) {
-            for (int x = 0; x < shot.width(); x += 2) {
-                if (qGray(shot.pixel(x, y)) < 96)
-                    return true;
-            }
-        }
-        return false;
-    });
-    EXPECT_TRUE(drawn) << "the preview drew no page";
-}
-
 TEST_F(GalleryStocktake, PdfPreviewAndNoAccess)
 {
     loadStock();
@@ -182,7 +163,7 @@ TEST_F(GalleryStocktake, PdfPreviewAndNoAccess)
             processPendingEvents();
             return window;
         },
-        &waitForRenderedPage);
+        &waitForRenderedPdfPage);
     render(
         QStringLiteral("stocktake-pdf-sheet"),
         [draft] {
@@ -193,7 +174,7 @@ TEST_F(GalleryStocktake, PdfPreviewAndNoAccess)
             processPendingEvents();
             return window;
         },
-        &waitForRenderedPage);
+        &waitForRenderedPdfPage);
     m_store->dispose();
     m_store = makeStore();
     loadStock(stockWorkerWithoutPrices());

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "documents/TrimmedDecimal.h"
 #include "orders/CustomerContact.h"
-#include "orders/TrimmedDecimal.h"
 
 #include <QUrlQuery>
 

@@ -3,9 +3,9 @@
 #include "support/TestSupport.h"
 
 #include "base/Errors.h"
+#include "documents/pdf/QrMatrix.h"
 #include "orders/labels/OrderLabelText.h"
 #include "orders/labels/OrderQrPayload.h"
-#include "orders/labels/QrMatrix.h"
 #include "orders/labels/ScannedOrderLookup.h"
 
 #include <optional>

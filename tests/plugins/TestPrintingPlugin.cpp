@@ -172,6 +172,20 @@ void showOptions(QDialog& dialog)
     processPendingEvents();
 }
 
+// The print dialog the plug-in opened, once it is shown; null when none shows.
+QPrintDialog* shownPrintDialog()
+{
+    QPrintDialog* dialog = nullptr;
+    waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QPrintDialog*>(widget); found && found->isVisible())
+                dialog = found;
+        }
+        return dialog != nullptr;
+    });
+    return dialog;
+}
+
 // Opens the print dialog as the application does and hands it to `look` with its options shown; cancels it after.
 void withPrintDialog(const std::function<void(QPrintDialog&)>& look)
 {
@@ -185,18 +199,34 @@ void withPrintDialog(const std::function<void(QPrintDialog&)>& look)
     job.pageSizeMm = QSizeF(40, 30);
     job.marginsMm = QMarginsF(1, 1, 1, 1);
     QCoro::Task<bool> printingTask = printing.printWithDialog(job);
-    QPrintDialog* dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<QPrintDialog*>(widget); found && found->isVisible())
-                dialog = found;
-        }
-        return dialog != nullptr;
-    }));
+    QPrintDialog* dialog = shownPrintDialog();
+    ASSERT_NE(dialog, nullptr);
     showOptions(*dialog);
     look(*dialog);
     dialog->reject();
     EXPECT_FALSE(runTask(std::move(printingTask)));
+}
+
+// The dialog's printer is its file output, pointed at a folder that takes no files: the printer refuses the job
+// after the user confirmed it. The caller must hear a failure, not the cancel it would read from false.
+TEST(TestPrintingPlugin, PrinterThatRefusesTheConfirmedJobIsAFailure)
+{
+    QWidget window;
+    window.resize(900, 600);
+    window.show();
+    PrintingPlugin printing(&window);
+    tinctoria::engine::PrintJob job;
+    job.pdf = blackLabelPdf();
+    job.jobName = QStringLiteral("Protokol_wydania_ZL_2025_0007.pdf");
+    QCoro::Task<bool> printingTask = printing.printWithDialog(job);
+    QPrintDialog* dialog = shownPrintDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->isEnabled()) << "the dialog prints to a file on a machine without printers";
+    file->setText(QStringLiteral("/proc/tinctoria-protokol.pdf"));
+    dialog->accept();
+    EXPECT_THROW(runTask(std::move(printingTask)), tinctoria::engine::PluginError);
 }
 
 TEST(TestPrintingPlugin, PrintDialogSpeaksPolishWithNothingCut)

@@ -19,15 +19,18 @@ QByteArray contentOf(const QString& path)
     return file.readAll();
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 TEST(TestSaveBytesAs, AsksWithOneGroupAndReplacesTheChosenFile)
 {
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("Brakujace-farby.csv"));
-    {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an older and much longer content that must not survive");
-    }
+    writeFile(target, "an older and much longer content that must not survive");
     FakeFileDialogs dialogs;
     dialogs.saveAnswer = target;
 
@@ -72,6 +75,23 @@ TEST(TestSaveBytesAs, FailedWriteReachesTheCaller)
 
     EXPECT_THROW(runTask(saveBytesAs(dialogs, {QStringLiteral("csv")}, QByteArray("x"), QStringLiteral("list.csv"))),
                  FileError);
+}
+
+// The new bytes go to a sibling first: a write that fails there leaves the file the user had whole.
+TEST(TestSaveBytesAs, FailedSaveLeavesTheEarlierFileWhole)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("Protokol_wydania_ZL_2025_0007.pdf"));
+    writeFile(target, "%PDF-1.4 the protocol saved yesterday");
+    // The sibling cannot be written: a folder stands in its place.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Protokol_wydania_ZL_2025_0007.pdf.tmp")));
+    FakeFileDialogs dialogs;
+    dialogs.saveAnswer = target;
+
+    EXPECT_THROW(runTask(saveBytesAs(dialogs, {QStringLiteral("pdf")}, QByteArray("%PDF-1.4 today"),
+                                     QStringLiteral("Protokol_wydania_ZL_2025_0007.pdf"))),
+                 FileError);
+    EXPECT_EQ(contentOf(target), QByteArray("%PDF-1.4 the protocol saved yesterday"));
 }
 
 } // namespace

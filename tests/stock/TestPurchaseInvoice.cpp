@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "stock/PurchaseInvoice.h"
+#include "stock/pdf/PurchaseInvoice.h"
 
 namespace tinctoria::test {
 namespace {

@@ -248,6 +248,18 @@ QString LocalBackend::createUser(const QString& email, const QString& password, 
     return QString::fromStdString(rows.at(0).at("id").get<std::string>());
 }
 
+void LocalBackend::setKsef(const nlohmann::ordered_json& settings)
+{
+    control(QStringLiteral("/__control/ksef"), settings);
+}
+
+nlohmann::ordered_json LocalBackend::fileKsefDocument(const QByteArray& xml, const nlohmann::ordered_json& options)
+{
+    nlohmann::ordered_json body = options.is_object() ? options : nlohmann::ordered_json::object();
+    body["xml"] = xml.toStdString();
+    return control(QStringLiteral("/__control/ksef/documents"), body);
+}
+
 void LocalBackend::failNext(int count, int httpStatus, const QString& code, const QString& message,
                             const QString& pathPrefix)
 {

@@ -39,6 +39,11 @@ public:
     void stallNext(int count, int milliseconds, const QString& pathPrefix = {});
     void dropNextAfterCommit(int count, const QString& pathPrefix = {});
     void resetFaults();
+    // How the KSeF stand-in answers from now on (page_size, truncated, hwm, rate_limit; see the control endpoint).
+    void setKsef(const nlohmann::ordered_json& settings);
+    // Files an FA(3) document in the KSeF stand-in as another issuer sent it to the buyer's NIP; the metadata row.
+    nlohmann::ordered_json fileKsefDocument(const QByteArray& xml,
+                                            const nlohmann::ordered_json& options = nlohmann::ordered_json::object());
 
     // For tests of the server itself: the cluster folder, this program's database and the server program, so a
     // test can start a second server with other options.

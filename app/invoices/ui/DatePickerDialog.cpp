@@ -4,6 +4,7 @@
 
 #include <QCalendarWidget>
 #include <QCoroSignal>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,6 +24,8 @@ DatePickerDialog::DatePickerDialog(QWidget* parent, QDate first, QDate initial, 
     frame->title()->setObjectName(QStringLiteral("datePickerHelp"));
     m_calendar->setParent(frame->body());
     m_calendar->setObjectName(QStringLiteral("datePickerCalendar"));
+    // The calendar names months and days after its locale, which on a machine set to another language is not Polish.
+    m_calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     m_calendar->setDateRange(first, last);
     m_calendar->setSelectedDate(std::clamp(initial, first, last));
     m_calendar->setFirstDayOfWeek(Qt::Monday);

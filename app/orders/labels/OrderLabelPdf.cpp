@@ -1,15 +1,14 @@
 #include "orders/labels/OrderLabelPdf.h"
 
-#include "base/EmbeddedFont.h"
 #include "base/Errors.h"
+#include "documents/pdf/DocumentFonts.h"
+#include "documents/pdf/PdfPageSize.h"
+#include "documents/pdf/QrMatrix.h"
 #include "orders/labels/OrderLabelText.h"
 #include "orders/labels/OrderQrPayload.h"
-#include "orders/labels/QrMatrix.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
@@ -19,7 +18,7 @@ namespace tinctoria {
 namespace {
 
 // Sizes in PDF points (1/72 inch).
-constexpr double pointsPerMm = 72.0 / 25.4;
+using pdf::pointsPerMm;
 constexpr double pageLong = 40.0 * pointsPerMm;
 constexpr double pageShort = 30.0 * pointsPerMm;
 constexpr double margin = 1.0 * pointsPerMm;
@@ -39,17 +38,9 @@ constexpr double unitsPerPoint = writerDpi / 72.0;
 
 const QString invalidIdText = QStringLiteral("Nieprawidłowy identyfikator zlecenia.");
 
-QString labelFontFamily()
+QStringList labelFontFamilies()
 {
-    return embeddedDocumentFontFamily(QStringLiteral("Nie udało się wczytać czcionki etykiety."));
-}
-
-QFont labelFont(const QString& family, double pointSize)
-{
-    QFont font(family);
-    font.setPointSizeF(pointSize);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return pdf::documentFontFamilies(QStringLiteral("Nie udało się wczytać czcionki etykiety."));
 }
 
 struct TextLine {
@@ -80,9 +71,9 @@ QList<TextLine> wrapText(const QString& text, const QFont& font, QPaintDevice* d
 }
 
 // The order number on one line: at its size when it fits, else smaller until it does (never larger).
-TextLine numberLine(const QString& number, const QString& family, QPaintDevice* device, double width)
+TextLine numberLine(const QString& number, const QStringList& families, QPaintDevice* device, double width)
 {
-    QFont font = labelFont(family, numberPointSize);
+    QFont font = pdf::documentFont(families, numberPointSize);
     const double natural = QFontMetricsF(font, device).horizontalAdvance(number);
     if (natural > width && natural > 0)
         font.setPointSizeF(numberPointSize * width / natural);
@@ -92,7 +83,7 @@ TextLine numberLine(const QString& number, const QString& family, QPaintDevice* 
 
 // Draws one label in the box whose top left corner is the painter's origin, in device units.
 void drawLabel(QPainter& painter, const Order& order, const QString& payload, const QString& customerLine,
-               const QString& family)
+               const QStringList& families)
 {
     const double u = unitsPerPoint;
     const QRectF box(0, 0, boxWidth * u, boxHeight * u);
@@ -105,11 +96,11 @@ void drawLabel(QPainter& painter, const Order& order, const QString& payload, co
     const double columnLeft = block.right();
     const double columnWidth = box.width() - columnLeft;
     QPaintDevice* device = painter.device();
-    const QList<TextLine> number{numberLine(order.number, family, device, columnWidth)};
+    const QList<TextLine> number{numberLine(order.number, families, device, columnWidth)};
     const QList<TextLine> ral =
-        wrapText(orderLabelRalText(order), labelFont(family, ralPointSize), device, columnWidth, ralMaxLines);
+        wrapText(orderLabelRalText(order), pdf::documentFont(families, ralPointSize), device, columnWidth, ralMaxLines);
     const QList<TextLine> customer =
-        wrapText(customerLine, labelFont(family, customerPointSize), device, columnWidth, customerMaxLines);
+        wrapText(customerLine, pdf::documentFont(families, customerPointSize), device, columnWidth, customerMaxLines);
 
     const QList<QList<TextLine>> blocks{number, ral, customer};
     double height = 2 * textGap * u;
@@ -127,22 +118,6 @@ void drawLabel(QPainter& painter, const Order& order, const QString& payload, co
         }
         y += textGap * u;
     }
-}
-
-// QPdfWriter keeps page sizes in whole points (113 × 85 for 40 × 30 mm) and writes them with six decimals; the
-// exact size has as many characters, so it replaces them without moving any of the file's byte offsets.
-QByteArray withExactPageSize(QByteArray pdf, bool rotated, qsizetype pages)
-{
-    const QByteArray longSide = QByteArray::number(pageLong, 'f', 6);
-    const QByteArray shortSide = QByteArray::number(pageShort, 'f', 6);
-    const QByteArray written = rotated ? QByteArrayLiteral("/MediaBox [0 0 85.000000 113.000000]")
-                                       : QByteArrayLiteral("/MediaBox [0 0 113.000000 85.000000]");
-    const QByteArray exact =
-        "/MediaBox [0 0 " + (rotated ? shortSide + ' ' + longSide : longSide + ' ' + shortSide) + ']';
-    if (pdf.count(written) != pages || written.size() != exact.size())
-        throw FormatError(QStringLiteral("Nie udało się przygotować etykiety."));
-    pdf.replace(written, exact);
-    return pdf;
 }
 
 } // namespace
@@ -163,18 +138,13 @@ QByteArray buildOrderLabelPdf(const QList<Order>& orders, const QString& company
     if (distinct.isEmpty() || distinct.size() > maxLabelsPerDocument)
         throw FormatError(QStringLiteral("Wybierz od 1 do 100 zleceń."));
 
-    const QString family = labelFontFamily();
+    const QStringList families = labelFontFamilies();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(writerDpi);
-    writer.setCreator(QStringLiteral("Tinctoria"));
-    writer.setTitle(QStringLiteral("Etykiety zleceń"));
-    // The size itself is the shape: a portrait layout of a 40 × 30 mm size stays landscape.
-    const QSizeF pageMm = rotated ? QSizeF(30, 40) : QSizeF(40, 30);
-    writer.setPageLayout(QPageLayout(QPageSize(pageMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    const QSizeF page = rotated ? QSizeF(pageShort, pageLong) : QSizeF(pageLong, pageShort);
+    pdf::setUpPdfWriter(writer, QStringLiteral("Etykiety zleceń"), page, writerDpi);
     // A bad id is found before anything is painted.
     QStringList payloads;
     for (const Order& order : distinct)
@@ -201,12 +171,13 @@ QByteArray buildOrderLabelPdf(const QList<Order>& orders, const QString& company
         } else {
             painter.translate(margin * u, margin * u);
         }
-        drawLabel(painter, order, payloads[i], customerLine, family);
+        drawLabel(painter, order, payloads[i], customerLine, families);
         painter.restore();
     }
     painter.end();
     buffer.close();
-    return withExactPageSize(std::move(bytes), rotated, distinct.size());
+    return pdf::withExactPageSize(std::move(bytes), page, distinct.size(),
+                                  QStringLiteral("Nie udało się przygotować etykiety."));
 }
 
 QByteArray buildSingleOrderLabelPdf(const Order& order, const QString& companyId,

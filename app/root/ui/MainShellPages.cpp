@@ -42,8 +42,10 @@ QWidget* teamTasksPage(AppStore& store, const MenuPageContext& context)
     const ContactServices contact = ContactServices::from(context.services.urlLauncher, context.services.sharing);
     const LabelServices labels{context.services.printing, context.services.sharing, context.services.labelPrinter};
     const PhotoSource photos = photoSourceFor(context.services.fileDialogs);
-    OrderCardActionsWiring wiring = [&store, contact, labels, photos](OrderCardActions* actions, QWidget* parent) {
-        connectOrderCardActions(actions, parent, store, contact, labels, photos);
+    engine::FileDialogs* fileDialogs = context.services.fileDialogs;
+    OrderCardActionsWiring wiring = [&store, contact, labels, photos, fileDialogs](OrderCardActions* actions,
+                                                                                   QWidget* parent) {
+        connectOrderCardActions(actions, parent, store, contact, labels, photos, fileDialogs);
     };
     return new TeamTasksScreen(store, contact, std::move(wiring));
 }

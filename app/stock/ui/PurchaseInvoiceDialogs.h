@@ -3,7 +3,7 @@
 // recognised, and the review of the recognised lines before anything is booked.
 
 #include "records/PickedFile.h"
-#include "stock/PurchaseInvoice.h"
+#include "stock/pdf/PurchaseInvoice.h"
 
 #include <QCoroTask>
 #include <QDialog>

@@ -97,6 +97,11 @@ QCoro::Task<void> StocktakePdfPage::print()
         engine::PrintJob job{m_pdf, m_fileName, QSizeF(297, 210), QMarginsF()};
         QCoro::Task<bool> printing = m_services.printing->printWithDialog(std::move(job));
         co_await std::move(printing);
+    } catch (const engine::PluginError&) {
+        // The plug-in's own words are for the log; the user reads what to do.
+        if (self)
+            showSnackBar(self, QStringLiteral("Nie udało się wydrukować remanentu. Sprawdź drukarkę albo zapisz PDF."),
+                         true);
     } catch (const std::exception& error) {
         if (self)
             showSnackBar(self, errorText(error), true);

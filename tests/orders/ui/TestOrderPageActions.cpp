@@ -2,8 +2,10 @@
 
 #include "support/AppDataOverride.h"
 #include "support/OrdersFixture.h"
+#include "support/PdfReading.h"
 #include "support/RunTask.h"
 
+#include "documents/ui/OrderProtocolPreview.h"
 #include "invoices/editor/InvoiceEditorState.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "orders/CustomerContact.h"
@@ -114,7 +116,7 @@ TEST_F(TestOrderPageActions, MissingPaintsLaysTheDemandPageOverTheOrderPageUntil
     EXPECT_TRUE(page->isVisible());
 }
 
-TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogsOrSayTheyAreInPreparation)
+TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogs)
 {
     const Order order = gateOrder();
     loadWithOrders({order});
@@ -141,11 +143,62 @@ TEST_F(TestOrderPageActions, CardActionsOpenTheirDialogsOrSayTheyAreInPreparatio
     page->cardActions()->trigger(OrderCardAction::assign, order.id);
     processPendingEvents();
     EXPECT_EQ(closeOpenDialog(), QStringLiteral("tinctoria::AssignWorkSheet"));
+    EXPECT_EQ(snackText(*page), QString()) << "no card action is left in preparation";
+}
 
-    page->cardActions()->trigger(OrderCardAction::releaseProtocol, order.id);
+TEST_F(TestOrderPageActions, ProtocolButtonsPreviewTheProtocolsOverTheWindow)
+{
+    const Order order = gateOrder();
+    loadWithOrders({order});
+    auto page = showPage();
+    const std::pair<OrderCardAction, const char*> rows[] = {
+        {OrderCardAction::acceptanceProtocol, "Protokół przyjęcia"},
+        {OrderCardAction::releaseProtocol, "Protokół wydania"},
+    };
+    for (const auto& [action, title] : rows) {
+        page->cardActions()->trigger(action, order.id);
+        processPendingEvents();
+        QPointer<OrderProtocolPreview> preview = page->window()->findChild<OrderProtocolPreview*>();
+        ASSERT_NE(preview, nullptr) << title;
+        EXPECT_TRUE(preview->isVisible());
+        EXPECT_EQ(preview->geometry(), page->window()->rect()) << "the whole window is covered";
+        EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("protocol-heading"))->text(),
+                  order.number + QStringLiteral(" • Jan Kowalski"));
+        ASSERT_TRUE(waitUntil([&] { return !preview->state().pdfBytes().isEmpty(); }));
+        // The store's company and customer on the protocol the title names.
+        EXPECT_TRUE(ReadPdf(preview->state().pdfBytes())
+                        .text()
+                        .startsWith(QStringLiteral("Lakiernia Test\n") + QString::fromUtf8(title) + QStringLiteral("\n")
+                                    + order.number))
+            << title;
+        preview->findChild<QPushButton*>(QStringLiteral("protocol-close"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(preview.isNull());
+    }
+}
+
+TEST_F(TestOrderPageActions, ProtocolOfAWorkshopWithoutANameAndOfAnOrderWithoutACustomer)
+{
+    Order known = gateOrder();
+    Order orphan = gateOrder(QStringLiteral("44444444-4444-4444-8444-444444444442"));
+    orphan.number = QStringLiteral("ZL/2026/0099");
+    orphan.customerId = QStringLiteral("55555555-5555-4555-8555-555555555555");
+    Json data = baseData();
+    data.erase("companyName");
+    loadWithOrders({known, orphan}, data);
+    auto page = showPage();
+
+    page->cardActions()->trigger(OrderCardAction::releaseProtocol, orphan.id);
     processPendingEvents();
-    EXPECT_EQ(closeOpenDialog(), QString());
-    EXPECT_EQ(snackText(*page), QStringLiteral("Ta część programu jest w przygotowaniu."));
+    EXPECT_EQ(page->window()->findChild<OrderProtocolPreview*>(), nullptr);
+
+    page->cardActions()->trigger(OrderCardAction::releaseProtocol, known.id);
+    processPendingEvents();
+    QPointer<OrderProtocolPreview> preview = page->window()->findChild<OrderProtocolPreview*>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !preview->state().pdfBytes().isEmpty(); }));
+    EXPECT_TRUE(ReadPdf(preview->state().pdfBytes()).text().startsWith(QStringLiteral("Lakiernia\nProtokół wydania")));
+    preview->findChild<QPushButton*>(QStringLiteral("protocol-close"))->click();
 }
 
 TEST_F(TestOrderPageActions, OrderDetailsOpenTheLabelDialog)

@@ -1,7 +1,7 @@
 #include "base/Clock.h"
 #include "stock/StocktakeCsv.h"
 #include "stock/StocktakeDocument.h"
-#include "stock/StocktakePdf.h"
+#include "stock/pdf/StocktakePdf.h"
 #include "support/PaintStockFixture.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A QR code on a white square, drawn from its modules so it stays sharp at any screen scale.
 
-#include "orders/labels/QrMatrix.h"
+#include "documents/pdf/QrMatrix.h"
 
 #include <QWidget>
 

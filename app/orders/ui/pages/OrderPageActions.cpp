@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "base/StartDetached.h"
+#include "documents/ui/OrderProtocolPreview.h"
 #include "orders/CustomerContact.h"
 #include "orders/ui/NewOrderDialog.h"
 #include "orders/ui/OrderActionFlows.h"
@@ -34,8 +35,6 @@
 namespace tinctoria {
 
 namespace {
-
-const QString inPreparationText = QStringLiteral("Ta część programu jest w przygotowaniu.");
 
 QCoro::Task<std::optional<QString>> pickRalFromPalette(QWidget* parent)
 {
@@ -104,6 +103,21 @@ OrderDetailsParts detailsParts(AppStore& store, const ContactServices& contact, 
     return parts;
 }
 
+// The protocol of the order as it is now, for its customer; an order without one has no protocol.
+QCoro::Task<void> openOrderProtocol(QPointer<QWidget> screen, AppStore& store, LabelServices labels,
+                                    engine::FileDialogs* fileDialogs, QString orderId, bool isRelease)
+{
+    const std::optional<Order> order = store.orderById(orderId);
+    const std::optional<Customer> customer = order ? store.customerForOrder(*order) : std::nullopt;
+    if (!screen || !customer)
+        co_return;
+    const QString companyName = store.data().companyName.value_or(QString());
+    QCoro::Task<void> preview =
+        showOrderProtocolPreview(screen, companyName.isEmpty() ? QStringLiteral("Lakiernia") : companyName, *customer,
+                                 *order, isRelease, labels.printing, fileDialogs);
+    co_await std::move(preview);
+}
+
 QCoro::Task<void> editOrder(QPointer<QWidget> screen, AppStore& store, ContactServices contact, LabelServices labels,
                             QString orderId)
 {
@@ -144,32 +158,28 @@ void connectOrderPageActions(OrderListScreen* screen, AppStore& store, ContactSe
         run(openScannedOrder(page, store, std::move(open)));
     });
     QObject::connect(screen, &OrderListScreen::workOrganisationRequested, screen,
-                     [page, &store, contact, labels, photos](const QList<Order>& shown) {
+                     [page, &store, contact, labels, photos, fileDialogs](const QList<Order>& shown) {
                          if (!page)
                              return;
-                         OrderCardActionsWiring wiring = [&store, contact, labels, photos](OrderCardActions* actions,
-                                                                                           QWidget* context) {
-                             connectOrderCardActions(actions, context, store, contact, labels, photos);
+                         OrderCardActionsWiring wiring = [&store, contact, labels, photos,
+                                                          fileDialogs](OrderCardActions* actions, QWidget* context) {
+                             connectOrderCardActions(actions, context, store, contact, labels, photos, fileDialogs);
                          };
                          showWorkOrganizationMenu(page, page->organisationButton(), store, shown,
                                                   WorkOrganizationServices{contact, labels, std::move(wiring)});
                      });
 
-    connectOrderCardActions(screen->cardActions(), screen, store, contact, labels, photos);
+    connectOrderCardActions(screen->cardActions(), screen, store, contact, labels, photos, fileDialogs);
 }
 
 void connectOrderCardActions(OrderCardActions* actions, QWidget* context, AppStore& store, ContactServices contact,
-                             LabelServices labels, PhotoSource photos)
+                             LabelServices labels, PhotoSource photos, engine::FileDialogs* fileDialogs)
 {
     QWidget* screen = context;
     const QPointer<QWidget> page(context);
     auto run = [page](QCoro::Task<void> task) {
         if (page)
             startDetached(std::move(task), page.data());
-    };
-    auto inPreparation = [page] {
-        if (page)
-            showSnackBar(page, inPreparationText);
     };
     QObject::connect(actions, &OrderCardActions::stageChangeRequested, screen,
                      [run, page, &store, contact](const QString& id, OrderStatus target) {
@@ -213,9 +223,14 @@ void connectOrderCardActions(OrderCardActions* actions, QWidget* context, AppSto
         if (const std::optional<Order> order = store.orderById(id))
             run(showAssignWorkSheet(page, store, *order));
     });
-    for (auto signal : {&OrderCardActions::acceptanceProtocolRequested, &OrderCardActions::releaseProtocolRequested}) {
-        QObject::connect(actions, signal, screen, inPreparation);
-    }
+    QObject::connect(actions, &OrderCardActions::acceptanceProtocolRequested, screen,
+                     [run, page, &store, labels, fileDialogs](const QString& id) {
+                         run(openOrderProtocol(page, store, labels, fileDialogs, id, false));
+                     });
+    QObject::connect(actions, &OrderCardActions::releaseProtocolRequested, screen,
+                     [run, page, &store, labels, fileDialogs](const QString& id) {
+                         run(openOrderProtocol(page, store, labels, fileDialogs, id, true));
+                     });
 }
 
 } // namespace tinctoria

@@ -1,0 +1,56 @@
+#pragma once
+// The "Zakupy" workspace of the invoice register: prepares the received-invoice stores of the current company and
+// shows the purchases screen over them, or why it cannot.
+
+#include "base/Json.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedLayout;
+
+namespace tinctoria {
+
+class AppStore;
+class PurchasesScreen;
+class PurchasesTabState;
+
+class PurchasesTab : public QWidget {
+    Q_OBJECT
+public:
+    // `invoiceSettings` is the register's invoice settings object ("sellerNip" is read); `openInvoiceSettings`
+    // opens the register's invoice settings dialog.
+    PurchasesTab(AppStore& store, Json invoiceSettings, std::function<void()> openInvoiceSettings,
+                 QWidget* parent = nullptr);
+
+    // "Zakupy" is (or stopped being) the register's current workspace.
+    void setActive(bool active);
+    PurchasesTabState& state() const { return *m_state; }
+    // The screen once a preparation succeeded, else none.
+    PurchasesScreen* screen() const { return m_screen; }
+
+private:
+    void render();
+
+    PurchasesTabState* m_state;
+    std::function<void()> m_openInvoiceSettings;
+    bool m_active = true;
+    QStackedLayout* m_pages;
+    QWidget* m_preparing;
+    QWidget* m_failed;
+    QLabel* m_failure;
+    PurchasesScreen* m_screen = nullptr;
+};
+
+// What the register calls to host its "Zakupy" workspace: the tab for the current company, keyed by it (a change
+// of company needs a new tab). The register owns the widget it gets.
+QWidget* createPurchasesTab(AppStore& store, Json invoiceSettings, std::function<void()> openInvoiceSettings,
+                            QWidget* parent);
+// Tells a tab made by createPurchasesTab whether "Zakupy" is the register's current workspace.
+void setPurchasesTabActive(QWidget* tab, bool active);
+
+} // namespace tinctoria

@@ -1,0 +1,204 @@
+// The purchases list of a workshop with 10,000 received invoices: the visible rows with their search, filters and
+// sums as every redraw computes them, and the first load of the archive's "index.json" (read off the UI thread).
+
+#include "support/RunTask.h"
+
+#include "base/Clock.h"
+#include "base/Json.h"
+#include "purchases/PurchaseInvoiceStore.h"
+#include "purchases/PurchasePaymentStore.h"
+#include "purchases/PurchasesState.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace tinctoria;
+
+constexpr int documentCount = 10'000;
+const QString company = QStringLiteral("firma-bench");
+const QString nip = QStringLiteral("7792389217");
+
+QString numberOf(int i)
+{
+    return QStringLiteral("5261041727-202503%1-4F2A9C%2-3D")
+        .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+        .arg(i, 6, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QList<PurchaseInvoiceMeta> manyRows()
+{
+    static const char* sellers[] = {"Łódź Farby Sp. z o.o.", "Proszki Kraków", "Hurtownia Metali Wrocław",
+                                    "Zawieszki Poznań", "Pulverlack GmbH"};
+    QList<PurchaseInvoiceMeta> rows;
+    rows.reserve(documentCount);
+    for (int i = 0; i < documentCount; ++i) {
+        const QString gross = QStringLiteral("%1.%2").arg(100 + i * 7 % 9000).arg(i % 100, 2, 10, QLatin1Char('0'));
+        rows.append(PurchaseInvoiceMeta::fromJson(
+            {{"ksefNumber", numberOf(i).toStdString()},
+             {"invoiceNumber", QStringLiteral("FV/%1/03/2025").arg(i).toStdString()},
+             {"issueDate", QStringLiteral("2025-03-%1").arg(i % 20 + 1, 2, 10, QLatin1Char('0')).toStdString()},
+             {"seller", sellers[i % 5]},
+             {"sellerNip", "5261041727"},
+             {"netAmount", gross.toStdString()},
+             {"vatAmount", "0.00"},
+             {"grossAmount", gross.toStdString()},
+             {"currency", i % 5 == 4 ? "EUR" : "PLN"}}));
+    }
+    return rows;
+}
+
+// payments.json with a stored basis for every third document and a payment for every ninth.
+void writePayments(const PurchasePaymentStore& store, const QList<PurchaseInvoiceMeta>& rows)
+{
+    Json events = Json::object();
+    Json documents = Json::object();
+    for (int i = 0; i < rows.size(); i += 3) {
+        const PurchaseInvoiceMeta& row = rows[i];
+        const PurchasePaymentBasis basis = PurchasePaymentBasis::init(
+            row.grossAmount(), row.currency(), QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
+        documents[row.ksefNumber().toStdString()] = basis.toJson();
+        if (i % 9 == 0) {
+            PurchasePaymentEntry::Fields f;
+            f.id = QStringLiteral("6f1c2b3a-4d5e-4f60-8a7b-%1").arg(i, 12, 10, QLatin1Char('0'));
+            f.kind = QStringLiteral("payment");
+            f.amount = QStringLiteral("50.00");
+            f.paidOn = QStringLiteral("2025-03-12");
+            f.basis = basis;
+            events[row.ksefNumber().toStdString()] = Json::array({PurchasePaymentEntry::create(f).toEventRow()});
+        }
+    }
+    const Json file = {{"scope", store.scopeKey().toStdString()},
+                       {"events", events},
+                       {"pending", Json::object()},
+                       {"documents", documents}};
+    QDir().mkpath(store.folder());
+    QFile out(store.file());
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(json::dump(file));
+}
+
+struct Workshop {
+    QTemporaryDir dir;
+    std::shared_ptr<PurchaseInvoiceStore> invoices;
+    std::shared_ptr<PurchasePaymentStore> payments;
+    std::unique_ptr<PurchasesState> state;
+
+    Workshop()
+    {
+        Clock::setFixed(*Instant::fromLocalFields(2025, 3, 20, 10));
+        invoices = std::make_shared<PurchaseInvoiceStore>(dir.path(), company, nip);
+        payments = std::make_shared<PurchasePaymentStore>(dir.path(), company, nip);
+        test::runTask(invoices->load());
+        const QList<PurchaseInvoiceMeta> rows = manyRows();
+        test::runTask(invoices->putRows(rows));
+        writePayments(*payments, rows);
+        test::runTask(payments->load());
+        PurchasesState::Inputs inputs;
+        inputs.invoices = invoices;
+        inputs.payments = payments;
+        inputs.hasAccess = [] { return true; };
+        state = std::make_unique<PurchasesState>(inputs);
+        test::runTask(state->loadStores());
+    }
+    ~Workshop() { Clock::setFixed(std::nullopt); }
+};
+
+const QStringList searches{QString(), QStringLiteral("łódź"), QStringLiteral("fv/12"), QStringLiteral("proszki 03"),
+                           QStringLiteral("5261041727")};
+const QStringList filters{QStringLiteral("all"), QStringLiteral("pay"), QStringLiteral("overdue"),
+                          QStringLiteral("all"), QStringLiteral("transfer")};
+
+// One redraw's worth of work after a keystroke or a filter change: the visible rows and everything summed over them.
+void visibleRowsAndSums(benchmark::State& run)
+{
+    Workshop workshop;
+    int turn = 0;
+    qsizetype shown = 0;
+    for (auto _ : run) {
+        workshop.state->setSearchText(searches[turn % searches.size()]);
+        workshop.state->setPaymentFilter(filters[turn % filters.size()]);
+        const PurchaseVisibleList visible = workshop.state->visibleList();
+        const PurchaseListSummary summary = workshop.state->summaryOf(visible);
+        benchmark::DoNotOptimize(summary.gross.size());
+        shown += visible.rows.size();
+        ++turn;
+    }
+    run.counters["rows"] = double(shown) / double(std::max(turn, 1));
+}
+BENCHMARK(visibleRowsAndSums)->Unit(benchmark::kMillisecond);
+
+// The whole list, no search, one payment filter: every row passes through every check.
+void wholeListAndSums(benchmark::State& run)
+{
+    Workshop workshop;
+    workshop.state->setPaymentFilter(run.range(0) == 0 ? QStringLiteral("all") : QStringLiteral("pay"));
+    for (auto _ : run) {
+        const PurchaseVisibleList visible = workshop.state->visibleList();
+        benchmark::DoNotOptimize(workshop.state->summaryOf(visible).gross.size());
+    }
+}
+BENCHMARK(wholeListAndSums)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same for the whole list right after the payment register changed, when every balance is computed again.
+void visibleRowsAndSumsAfterAPaymentChange(benchmark::State& run)
+{
+    Workshop workshop;
+    const PurchaseInvoiceMeta first = workshop.invoices->rows().valueAt(1);
+    int turn = 0;
+    for (auto _ : run) {
+        run.PauseTiming();
+        const PurchasePaymentBasis basis = PurchasePaymentBasis::init(first.grossAmount(), first.currency(),
+                                                                      QStringLiteral("2025-03-%1").arg(turn % 2 + 10));
+        test::runTask(workshop.payments->setBasis(first.ksefNumber(), basis));
+        run.ResumeTiming();
+        const PurchaseVisibleList visible = workshop.state->visibleList();
+        benchmark::DoNotOptimize(workshop.state->summaryOf(visible).ownRegister.size());
+        ++turn;
+    }
+}
+BENCHMARK(visibleRowsAndSumsAfterAPaymentChange)->Unit(benchmark::kMillisecond);
+
+// The first load of an archive of 10,000 rows; the file is read and decoded on a worker thread.
+void loadIndex(benchmark::State& run)
+{
+    Workshop workshop;
+    const QByteArray size = QByteArray::number(QFileInfo(workshop.invoices->indexFile()).size());
+    for (auto _ : run) {
+        PurchaseInvoiceStore store(workshop.dir.path(), company, nip);
+        test::runTask(store.load());
+        benchmark::DoNotOptimize(store.rows().size());
+    }
+    run.SetLabel(size.toStdString() + " bytes");
+}
+BENCHMARK(loadIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The work of that load on its worker thread alone.
+void readIndexFile(benchmark::State& run)
+{
+    Workshop workshop;
+    const QString path = workshop.invoices->indexFile();
+    const QString scope = workshop.invoices->scopeKey();
+    for (auto _ : run)
+        benchmark::DoNotOptimize(readPurchaseIndexNow(path, scope)->rows.size());
+}
+BENCHMARK(readIndexFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

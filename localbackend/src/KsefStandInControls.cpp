@@ -1,0 +1,39 @@
+#include "KsefStandInControls.h"
+
+namespace tinctoria::localbackend {
+
+KsefStandInControls::Settings KsefStandInControls::settings() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_settings;
+}
+
+void KsefStandInControls::setSettings(const Settings& settings)
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings = settings;
+}
+
+void KsefStandInControls::limitNext(const RateLimit& limit)
+{
+    QMutexLocker lock(&m_mutex);
+    m_rateLimit = limit;
+}
+
+std::optional<KsefStandInControls::RateLimit> KsefStandInControls::takeRateLimit()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_rateLimit.count <= 0)
+        return std::nullopt;
+    --m_rateLimit.count;
+    return m_rateLimit;
+}
+
+void KsefStandInControls::reset()
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings = Settings();
+    m_rateLimit = RateLimit();
+}
+
+} // namespace tinctoria::localbackend

@@ -1,0 +1,228 @@
+#include "support/AppDataOverride.h"
+#include "support/LocalZone.h"
+#include "support/StoreFixture.h"
+#include "support/WidgetDriving.h"
+
+#include "base/Clock.h"
+#include "purchases/PurchaseInvoiceStore.h"
+#include "purchases/PurchasePaymentStore.h"
+#include "purchases/PurchaseStores.h"
+#include "purchases/PurchasesTabState.h"
+#include "purchases/ui/PurchaseDeadlineBadge.h"
+#include "purchases/ui/PurchasePeriodDialog.h"
+#include "purchases/ui/PurchasesScreen.h"
+#include "purchases/ui/PurchasesTab.h"
+#include "sync/ApplicationSupportFolder.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace tinctoria;
+using test::runTask;
+
+namespace test_purchases_screen {
+
+const QString nip = QStringLiteral("7792389217");
+const Json settings = {{"sellerNip", "7792389217"}};
+
+class TestPurchasesScreen : public test::AppStoreFixture {
+protected:
+    void SetUp() override
+    {
+        AppStoreFixture::SetUp();
+        m_appData.emplace(m_dir.filePath(QStringLiteral("appdata")).toUtf8());
+        Clock::setFixed(*Instant::fromLocalFields(2025, 3, 20, 10));
+        workshop(QStringLiteral("owner"));
+    }
+    void TearDown() override
+    {
+        m_tab.reset();
+        m_stores = {};
+        Clock::setFixed(std::nullopt);
+        AppStoreFixture::TearDown();
+    }
+
+    void workshop(const QString& role)
+    {
+        writeData({{"companyId", "firma-1"}, {"memberRole", role.toStdString()}});
+        runTask(m_store->loadLocalData());
+    }
+
+    // Rows of the current month in the archive the tab will open, each due on the given day.
+    void archive(int count, const QString& due = QStringLiteral("2025-03-21"))
+    {
+        m_stores = purchaseStoresFor(purchaseFolder(applicationSupportFolder(), QStringLiteral("firma-1"), nip),
+                                     QStringLiteral("firma-1"), nip);
+        runTask(m_stores.invoices->load());
+        runTask(m_stores.payments->load());
+        QList<PurchaseInvoiceMeta> rows;
+        for (int i = 0; i < count; ++i) {
+            const QString number =
+                QStringLiteral("5261041727-20250310-0A1B2C3D%1-9A").arg(i, 4, 16, QLatin1Char('0')).toUpper();
+            rows.append(
+                PurchaseInvoiceMeta::fromJson({{"ksefNumber", number.toStdString()},
+                                               {"invoiceNumber", QStringLiteral("FV/%1/2025").arg(i + 1).toStdString()},
+                                               {"issueDate", i % 2 ? "2025-03-10" : "2025-03-12"},
+                                               {"seller", i % 3 ? "Łódź Farby Sp. z o.o." : "Proszki Kraków"},
+                                               {"sellerNip", "5261041727"},
+                                               {"grossAmount", "1230.00"},
+                                               {"currency", "PLN"}}));
+            runTask(m_stores.payments->setBasis(
+                number, PurchasePaymentBasis::init(QStringLiteral("1230.00"), QStringLiteral("PLN"), due)));
+        }
+        runTask(m_stores.invoices->putRows(rows));
+    }
+
+    PurchasesTab& openTab(const Json& invoiceSettings = settings, QSize size = {1280, 900})
+    {
+        m_tab = std::make_unique<PurchasesTab>(*m_store, invoiceSettings, [this] { ++m_settingsOpened; });
+        m_tab->resize(size);
+        m_tab->show();
+        test::waitUntil([this] {
+            return m_tab->state().phase() != PurchasesTabState::Phase::preparing
+                   && (!m_tab->screen() || !m_tab->screen()->state().loading());
+        });
+        test::processPendingEvents();
+        return *m_tab;
+    }
+
+    QString text(const char* name) const
+    {
+        auto* label = test::control<QLabel>(m_tab.get(), name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+
+    const test::LocalZone m_zone;
+    std::optional<test::AppDataOverride> m_appData;
+    PurchaseStores m_stores;
+    std::unique_ptr<PurchasesTab> m_tab;
+    int m_settingsOpened = 0;
+};
+
+TEST_F(TestPurchasesScreen, WithoutATaxNumberTheTabOffersTheSettingsAndAnotherTry)
+{
+    PurchasesTab& tab = openTab(Json::object());
+    EXPECT_EQ(text("purchases-failure"), QStringLiteral("Uzupełnij poprawny NIP lakierni w ustawieniach faktur."));
+    EXPECT_EQ(tab.screen(), nullptr);
+    test::press(&tab, "purchases-open-settings");
+    EXPECT_EQ(m_settingsOpened, 1);
+    test::press(&tab, "purchases-retry");
+    ASSERT_TRUE(test::waitUntil([&tab] { return tab.state().phase() == PurchasesTabState::Phase::failed; }));
+    EXPECT_EQ(tab.screen(), nullptr);
+}
+
+TEST_F(TestPurchasesScreen, AMemberWhoIsNotTheOwnerIsToldToChooseAsOwner)
+{
+    workshop(QStringLiteral("manager"));
+    openTab();
+    EXPECT_EQ(text("purchases-failure"), QStringLiteral("Wybierz lakiernię jako właściciel."));
+}
+
+TEST_F(TestPurchasesScreen, AWideWindowShowsTheTableAndANarrowOneTheTiles)
+{
+    archive(3);
+    PurchasesTab& tab = openTab();
+    ASSERT_NE(tab.screen(), nullptr);
+    PurchasesScreen& screen = *tab.screen();
+    EXPECT_TRUE(screen.showsTable());
+    EXPECT_EQ(screen.shownRows(), 3);
+    EXPECT_NE(test::control<QWidget>(&tab, "purchase-table-header"), nullptr);
+    EXPECT_EQ(text("purchases-count"), QStringLiteral("Widoczne zapisane faktury: 3 · Nowe: 3"));
+    EXPECT_EQ(text("purchases-nip"), QStringLiteral("Faktury wystawione na NIP 7792389217"));
+    EXPECT_EQ(text("purchases-gross-PLN"), QStringLiteral("Brutto PLN: 3 690,00"));
+    EXPECT_EQ(text("purchases-own-register-PLN"),
+              QStringLiteral("Własny rejestr PLN · Do zapłaty: 3 690,00 · Do odzyskania: 0,00"));
+    const QString first = screen.listed().front().ksefNumber();
+    auto* badge = tab.findChild<PurchaseDeadlineBadge*>(QStringLiteral("purchase-due-") + first);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->lines(), (QStringList{QStringLiteral("21.03.2025"), QStringLiteral("1 dzień do terminu")}));
+
+    tab.resize(420, 860);
+    test::processPendingEvents();
+    EXPECT_FALSE(screen.showsTable());
+    EXPECT_EQ(test::control<QWidget>(&tab, "purchase-table-header"), nullptr);
+    auto* seller = tab.findChild<QLabel*>(QStringLiteral("purchase-seller-") + first);
+    ASSERT_NE(seller, nullptr);
+    EXPECT_EQ(seller->font().weight(), QFont::Bold);
+}
+
+TEST_F(TestPurchasesScreen, SearchFiltersAndChipsChangeWhatIsListed)
+{
+    archive(6);
+    PurchasesTab& tab = openTab();
+    PurchasesScreen& screen = *tab.screen();
+    test::typeInto(test::control<QLineEdit>(&tab, "purchases-search"), QStringLiteral("KRAKÓW"));
+    EXPECT_EQ(screen.listed().size(), 2);
+    EXPECT_EQ(text("purchases-count"), QStringLiteral("Widoczne zapisane faktury: 2 · Nowe: 2"));
+    test::typeInto(test::control<QLineEdit>(&tab, "purchases-search"), QString());
+    EXPECT_EQ(screen.listed().size(), 6);
+
+    auto* period = test::control<QPushButton>(&tab, "purchases-period");
+    EXPECT_EQ(period->text(), QStringLiteral("01.03.2025 – 20.03.2025"));
+    auto* download = test::control<QPushButton>(&tab, "purchases-download");
+    EXPECT_EQ(download->text(), QStringLiteral("Pobierz z KSeF"));
+    EXPECT_TRUE(download->isEnabled());
+    test::press(&tab, "purchases-months-3");
+    EXPECT_EQ(period->text(), QStringLiteral("01.01.2025 – 20.03.2025"));
+    EXPECT_TRUE(test::control<QPushButton>(&tab, "purchases-months-3")->isChecked());
+    EXPECT_FALSE(test::control<QPushButton>(&tab, "purchases-months-1")->isChecked());
+    EXPECT_FALSE(test::control<QPushButton>(&tab, "purchases-download-more")->isVisible());
+}
+
+TEST_F(TestPurchasesScreen, ARangePickedInTheCalendarsBecomesThePeriod)
+{
+    archive(2);
+    PurchasesTab& tab = openTab();
+    test::press(&tab, "purchases-period");
+    auto* dialog = test::waitForWindow<PurchasePeriodDialog>();
+    ASSERT_NE(dialog, nullptr);
+    // The calendars start at the period shown.
+    EXPECT_EQ(test::control<QCalendarWidget>(dialog, "purchase-period-from")->selectedDate(), QDate(2025, 3, 1));
+    EXPECT_EQ(test::control<QCalendarWidget>(dialog, "purchase-period-to")->selectedDate(), QDate(2025, 3, 20));
+    test::control<QCalendarWidget>(dialog, "purchase-period-from")->setSelectedDate(QDate(2025, 3, 11));
+    test::control<QCalendarWidget>(dialog, "purchase-period-to")->setSelectedDate(QDate(2025, 3, 5));
+    test::press(dialog, "purchase-period-confirm");
+    ASSERT_TRUE(test::waitUntil([&tab] { return !tab.screen()->state().monthsChip(); }));
+    EXPECT_EQ(test::control<QPushButton>(&tab, "purchases-period")->text(), QStringLiteral("05.03.2025 – 11.03.2025"));
+    EXPECT_FALSE(test::control<QPushButton>(&tab, "purchases-months-1")->isChecked());
+    // Only the row issued on the 10th is in the period.
+    EXPECT_EQ(tab.screen()->listed().size(), 1);
+
+    test::press(&tab, "purchases-period");
+    dialog = test::waitForWindow<PurchasePeriodDialog>();
+    ASSERT_NE(dialog, nullptr);
+    test::press(dialog, "purchase-period-cancel");
+    test::processPendingEvents();
+    EXPECT_EQ(test::control<QPushButton>(&tab, "purchases-period")->text(), QStringLiteral("05.03.2025 – 11.03.2025"));
+}
+
+TEST_F(TestPurchasesScreen, ALongListGrowsAsItIsScrolled)
+{
+    archive(60);
+    PurchasesTab& tab = openTab(settings, {420, 860});
+    PurchasesScreen& screen = *tab.screen();
+    EXPECT_EQ(screen.listed().size(), 60);
+    EXPECT_EQ(screen.shownRows(), PurchasesScreen::rowsPerStep);
+    auto* scroll = test::control<QScrollArea>(&tab, "purchases-scroll");
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    ASSERT_TRUE(test::waitUntil([&screen] { return screen.shownRows() > PurchasesScreen::rowsPerStep; }));
+}
+
+TEST_F(TestPurchasesScreen, LosingOwnerAccessHidesEverything)
+{
+    archive(1);
+    PurchasesTab& tab = openTab();
+    workshop(QStringLiteral("worker"));
+    test::processPendingEvents();
+    auto* denied = test::control<QLabel>(&tab, "purchases-denied");
+    ASSERT_NE(denied, nullptr);
+    EXPECT_TRUE(denied->isVisible());
+    EXPECT_EQ(denied->text(), QStringLiteral("Dostęp tylko dla właściciela lakierni."));
+    EXPECT_FALSE(test::control<QWidget>(&tab, "purchases-scroll")->isVisible());
+}
+
+} // namespace test_purchases_screen
