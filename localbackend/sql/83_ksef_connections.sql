@@ -1,10 +1,6 @@
 -- The stand-in's KSeF connections: the production token a company's owner saved through ksef-connect, kept only
 -- encrypted (pgp_sym_encrypt with the server's key, which the server is given in a file and never stores), with what
--- the last login reported. Only the server's own code reaches the schema: no request role is granted it, so neither
--- REST nor RPC can read or write it.
-
-create schema if not exists ksef;
-revoke all on schema ksef from public;
+-- the last login reported. Like the archive, it lies in the schema no request role is granted.
 
 create table ksef.connections (
     company_id       uuid primary key references public.companies (id) on delete cascade,

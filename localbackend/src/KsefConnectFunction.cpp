@@ -1,5 +1,8 @@
 #include "KsefConnectFunction.h"
 
+#include "KsefCompanyOwner.h"
+#include "KsefDocumentArchive.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -18,13 +21,6 @@ QString memberText(const Json& body, const char* key)
 {
     const auto it = body.find(key);
     return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-bool isUuid(const QString& text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
-    return pattern.match(text).hasMatch();
 }
 
 // The NIP a token names after "nip-", or empty.
@@ -52,17 +48,8 @@ public:
     {
     }
 
-    // The tax number KSeF knows the company by: the invoice settings' seller NIP when it is filled in, else the
-    // company's own, with everything but the digits removed.
-    QString companyNip()
-    {
-        return m_database
-            .scalar(QStringLiteral("select regexp_replace(coalesce(nullif(btrim(s.payload ->> 'sellerNip'), ''), "
-                                   "c.tax_id), '[^0-9]', '', 'g') from public.companies c "
-                                   "left join public.invoice_settings s on s.company_id = c.id where c.id = ?::uuid"),
-                    {m_companyId})
-            .value_or(QString());
-    }
+    // The tax number KSeF knows the company by (as the archive files its invoices).
+    QString companyNip() { return KsefDocumentArchive::companyNip(m_database, m_companyId); }
 
     Connection connection(bool lock)
     {
@@ -193,12 +180,7 @@ HttpResponse KsefConnectFunction::handle(FunctionContext& context)
         return refusal(400, "invalid_input");
     const QString companyId = memberText(body, "company");
     // Members who are not the owner, other companies and ids of no company are told the same.
-    if (!isUuid(companyId))
-        return refusal(403, "owner_required");
-    const std::optional<QString> role = context.database.scalar(
-        QStringLiteral("select role from public.company_members where company_id = ?::uuid and user_id = ?::uuid"),
-        {companyId, context.caller.userId});
-    if (!role || *role != u"owner")
+    if (!ownsCompany(context.database, companyId, context.caller.userId))
         return refusal(403, "owner_required");
     ConnectRequest request(context, companyId);
     const QString action = memberText(body, "action");

@@ -66,4 +66,14 @@ KsefLineAmounts ksefLineAmounts(const nlohmann::ordered_json& line)
     return amounts;
 }
 
+qint64 ksefGrossTotal(const nlohmann::ordered_json& lines)
+{
+    qint64 gross = 0;
+    if (!lines.is_array())
+        return gross;
+    for (const auto& line : lines)
+        gross += ksefLineAmounts(line).gross();
+    return gross;
+}
+
 } // namespace tinctoria::localbackend

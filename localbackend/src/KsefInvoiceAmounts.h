@@ -25,6 +25,9 @@ struct KsefLineAmounts {
 // carry no VAT. Throws std::invalid_argument for a line whose numbers are missing or out of the 64-bit range.
 KsefLineAmounts ksefLineAmounts(const nlohmann::ordered_json& line);
 
+// The gross of a document's "lines": the lines' net and VAT summed. Throws as ksefLineAmounts does.
+qint64 ksefGrossTotal(const nlohmann::ordered_json& lines);
+
 // The percentage of a rate code: 23 for "23", 0 for "0", "zw" and "np".
 int ksefRatePercent(const QString& code);
 

@@ -1,19 +1,11 @@
 #include "KsefProductionFunction.h"
 
+#include "KsefCompanyOwner.h"
 #include "KsefRoutes.h"
-
-#include <QRegularExpression>
 
 namespace tinctoria::localbackend {
 
 namespace {
-
-bool isUuid(const QString& text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
-    return pattern.match(text).hasMatch();
-}
 
 // The environment goes into every JSON object answered, refusals included, so no route can forget it.
 HttpResponse withEnvironment(HttpResponse response)
@@ -63,13 +55,8 @@ HttpResponse KsefProductionFunction::route(FunctionContext& context)
         return ksefRefusal(404, QStringLiteral("Nie znaleziono usługi KSeF."));
     // Only the company's owner reaches KSeF; other members, other companies and unknown ids are told the same.
     const QString refused = QStringLiteral("Dostęp do KSeF ma tylko właściciel lakierni.");
-    if (!isUuid(companyId))
-        return ksefRefusal(403, refused);
-    const std::optional<QString> role = context.database.scalar(
-        QStringLiteral("select role from public.company_members where company_id = ?::uuid and user_id = ?::uuid"),
-        {companyId, context.caller.userId});
-    if (!role || *role != u"owner")
-        return ksefRefusal(403, refused);
+    if (!ownsCompany(context.database, companyId, context.caller.userId))
+        return HttpResponse::json(403, {{"detail", refused.toStdString()}, {"code", "owner_required"}});
     if (const auto limit = context.ksef.takeRateLimit()) {
         HttpResponse limited = limit->body.is_null() ? HttpResponse::empty(429) : HttpResponse::json(429, limit->body);
         if (limit->retryAfter)
