@@ -36,9 +36,9 @@ HttpResponse KsefInvoicePreviewRoute::handle(KsefRouteContext& context)
     Json preview = Json::object();
     preview["revision"] = document->value("revision", Json(0));
     preview["number"] = document->value("number", std::string());
-    preview["nip"] = tenDigitNip(QString::fromStdString(document->value("seller", Json::object())
-                                                             .value("nip", std::string())))
-                         .toStdString();
+    preview["nip"] =
+        tenDigitNip(QString::fromStdString(document->value("seller", Json::object()).value("nip", std::string())))
+            .toStdString();
     preview["grossCents"] = gross;
     preview["currency"] = extras.is_object() ? extras.value("currency", std::string("PLN")) : std::string("PLN");
     return HttpResponse::json(200, preview);

@@ -37,7 +37,8 @@ HttpResponse KsefInvoiceSendRoute::handle(KsefRouteContext& context)
     const Json stored = document->value("revision", Json(0));
     if (revision == body.end() || !revision->is_number_integer() || !stored.is_number_integer()
         || revision->get<qint64>() != stored.get<qint64>())
-        return ksefRefusal(409, QStringLiteral("Dokument zmienił się po podglądzie. Sprawdź go ponownie przed wysyłką."));
+        return ksefRefusal(409,
+                           QStringLiteral("Dokument zmienił się po podglądzie. Sprawdź go ponownie przed wysyłką."));
     Fa3Source source;
     source.invoice = *document;
     source.createdAt = QDateTime::currentDateTimeUtc();

@@ -9,10 +9,7 @@ namespace tinctoria::localbackend {
 // the reason.
 class KsefInvoiceStateRoute : public KsefRoute {
 public:
-    bool matches(const QStringList& rest) const override
-    {
-        return rest.size() == 2 && rest.front() == u"invoices";
-    }
+    bool matches(const QStringList& rest) const override { return rest.size() == 2 && rest.front() == u"invoices"; }
     HttpResponse handle(KsefRouteContext& context) override;
 };
 

@@ -40,9 +40,10 @@ Json KsefSalesDocument::status(KsefRouteContext& context, bool advance)
 std::map<QString, QString> KsefSalesDocument::ksefNumbers(KsefRouteContext& context)
 {
     std::map<QString, QString> numbers;
-    QSqlQuery& rows = context.database.exec(QStringLiteral("select invoice_id::text, ksef_number from ksef.sent_invoices "
-                                                           "where company_id = ?::uuid and ksef_number is not null"),
-                                            {context.companyId});
+    QSqlQuery& rows =
+        context.database.exec(QStringLiteral("select invoice_id::text, ksef_number from ksef.sent_invoices "
+                                             "where company_id = ?::uuid and ksef_number is not null"),
+                              {context.companyId});
     while (rows.next())
         numbers[rows.value(0).toString()] = rows.value(1).toString();
     return numbers;

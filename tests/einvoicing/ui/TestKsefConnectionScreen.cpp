@@ -34,8 +34,9 @@ protected:
     {
         m_window.resize(1000, 800);
         m_window.show();
-        auto* screen = new KsefConnectionScreen(*m_ksef.backend, QStringLiteral("c1"), QStringLiteral("Lakiernia Testowa"),
-                                                m_ksef.connectAddress(), &m_window, m_ksef.sessions());
+        auto* screen =
+            new KsefConnectionScreen(*m_ksef.backend, QStringLiteral("c1"), QStringLiteral("Lakiernia Testowa"),
+                                     m_ksef.connectAddress(), &m_window, m_ksef.sessions());
         screen->show();
         waitUntil([screen] { return !screen->state().busy(); });
         return screen;
@@ -82,7 +83,8 @@ TEST_F(TestKsefConnectionScreen, BeforeConnectingTheTokenIsPastedConfirmedAndSen
     EXPECT_EQ(connect->text(), QStringLiteral("Sprawdź i wymień token"));
     EXPECT_EQ(label(screen, "ksef-connection-token-label"), QStringLiteral("Nowy token produkcyjny — wymiana"));
     EXPECT_TRUE(shown(screen, "ksef-connection-check"));
-    EXPECT_TRUE(label(screen, "ksef-connection-last-login").startsWith(QStringLiteral("Ostatnie poprawne logowanie  ")));
+    EXPECT_TRUE(
+        label(screen, "ksef-connection-last-login").startsWith(QStringLiteral("Ostatnie poprawne logowanie  ")));
     EXPECT_EQ(label(screen, "ksef-connection-permissions"),
               QStringLiteral("Uprawnienia zgłoszone przez KSeF  odczyt faktur, wystawianie faktur"));
     EXPECT_FALSE(control<QCheckBox>(screen, "ksef-connection-confirm")->isChecked());

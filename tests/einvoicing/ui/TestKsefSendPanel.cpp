@@ -29,7 +29,8 @@ protected:
         m_ksef.server.enqueue(ScriptedReply{200, status});
         KsefSendPanelServices services;
         services.sessions = m_ksef.sessions();
-        services.saveBytesAs = [this](QStringList, QByteArray bytes, QString name) -> QCoro::Task<std::optional<QString>> {
+        services.saveBytesAs = [this](QStringList, QByteArray bytes,
+                                      QString name) -> QCoro::Task<std::optional<QString>> {
             m_savedName = name;
             m_savedBytes = bytes;
             co_return QStringLiteral("/tmp/") + name;
@@ -95,8 +96,9 @@ TEST_F(TestKsefSendPanel, AnIssuedInvoiceIsPreviewedConfirmedAndSent)
     EXPECT_FALSE(shown(panel, "ksef-send-preview-card"));
     EXPECT_FALSE(shown(panel, "ksef-send-preview"));
 
-    m_ksef.server.enqueue(ScriptedReply{200, R"({"state":"accepted","ksefNumber":"5260250995-20261219-0A1B2C3D4E5F-7A",)"
-                                             R"("environment":"PROD"})"});
+    m_ksef.server.enqueue(ScriptedReply{200,
+                                        R"({"state":"accepted","ksefNumber":"5260250995-20261219-0A1B2C3D4E5F-7A",)"
+                                        R"("environment":"PROD"})"});
     clickAndWait(panel, "ksef-send-refresh");
     EXPECT_EQ(label(panel, "ksef-send-state"), QStringLiteral("Stan dokumentu  Przyjęta"));
     EXPECT_EQ(label(panel, "ksef-send-ksef-number"), QStringLiteral("Numer KSeF  5260250995-20261219-0A1B2C3D4E5F-7A"));
@@ -107,7 +109,8 @@ TEST_F(TestKsefSendPanel, AnIssuedInvoiceIsPreviewedConfirmedAndSent)
 TEST_F(TestKsefSendPanel, ALostAnswerToTheSendShowsTheLockUntilARefresh)
 {
     KsefSendPanel* panel = open(R"({"state":"not_sent","environment":"PROD"})", issued());
-    m_ksef.server.enqueue(ScriptedReply{200, R"({"revision":3,"grossCents":100,"currency":"EUR","environment":"PROD"})"});
+    m_ksef.server.enqueue(
+        ScriptedReply{200, R"({"revision":3,"grossCents":100,"currency":"EUR","environment":"PROD"})"});
     clickAndWait(panel, "ksef-send-preview");
     control<QCheckBox>(panel, "ksef-send-confirm")->click();
     m_ksef.server.enqueue(ScriptedReply{200, {}, "application/json", true});
