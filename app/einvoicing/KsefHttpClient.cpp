@@ -24,7 +24,8 @@ KsefPreparedCall KsefHttpClient::prepare(const QString& functionAddress, const Q
     return KsefPreparedCall{address, *session};
 }
 
-QCoro::Task<KsefAnswer> KsefHttpClient::send(KsefPreparedCall call, QByteArray method, QByteArray body) const
+QCoro::Task<KsefAnswer> KsefHttpClient::send(KsefPreparedCall call, QByteArray method, QByteArray body,
+                                             qint64 maxAnswerBytes) const
 {
     // Copied before the wait: the screen that owns this client may be gone when the answer comes.
     const KsefSessionSource sessions = m_sessions;
@@ -38,6 +39,7 @@ QCoro::Task<KsefAnswer> KsefHttpClient::send(KsefPreparedCall call, QByteArray m
     request.transferTimeout = headLimit + bodyLimit;
     request.setHeader("Content-Type", "application/json");
     request.body = std::move(body);
+    request.maxAnswerBytes = maxAnswerBytes;
     QCoro::Task<BackendReply> sending = m_backend->send(std::move(request));
     const BackendReply reply = co_await std::move(sending);
     // Only the user who started the call may see its answer: a sign-out or another sign-in meanwhile drops it
@@ -45,7 +47,7 @@ QCoro::Task<KsefAnswer> KsefHttpClient::send(KsefPreparedCall call, QByteArray m
     const std::optional<KsefSession> now = sessions ? sessions() : std::nullopt;
     if (!now || now->userId != call.session.userId)
         throw KsefCallError(KsefCallFailure::SessionChanged);
-    co_return KsefAnswer{reply.status, reply.body};
+    co_return KsefAnswer{reply.status, reply.body, reply.bodyCut};
 }
 
 } // namespace tinctoria

@@ -23,6 +23,8 @@ struct KsefPreparedCall {
 struct KsefAnswer {
     int status = 0;
     QByteArray body;
+    // The body was longer than the call's limit: only that much of it was read.
+    bool bodyCut = false;
 };
 
 // The one call procedure of the KSeF connection screen and the send panel; each screen owns one client, made when it
@@ -44,7 +46,13 @@ public:
     KsefHttpClient(BackendClient& backend, KsefSessionSource sessions);
 
     KsefPreparedCall prepare(const QString& functionAddress, const QString& path, bool connectionScreen) const;
-    QCoro::Task<KsefAnswer> send(KsefPreparedCall call, QByteArray method, QByteArray body = {}) const;
+    // The answer is read up to `maxAnswerBytes` (answers from outside are read with a limit); the reply says whether
+    // it was cut there.
+    QCoro::Task<KsefAnswer> send(KsefPreparedCall call, QByteArray method, QByteArray body = {},
+                                 qint64 maxAnswerBytes = maxJsonAnswerBytes) const;
+
+    // The largest JSON answer read: a status, a preview or the settings are a few hundred bytes.
+    static constexpr qint64 maxJsonAnswerBytes = 1'000'000;
 
 private:
     BackendClient* m_backend;

@@ -20,6 +20,8 @@ void requirePanelSuccess(const KsefAnswer& answer)
 
 Json panelJsonObject(const KsefAnswer& answer)
 {
+    if (answer.bodyCut)
+        throw FormatError(QStringLiteral("Odpowiedź KSeF jest zbyt duża."));
     requireUtf8(answer.body);
     Json body = json::parse(answer.body);
     if (!body.is_object())
@@ -32,6 +34,8 @@ Json panelJsonObject(const KsefAnswer& answer)
 
 QByteArray panelXmlFile(const KsefAnswer& answer)
 {
+    if (answer.bodyCut)
+        throw StateError(ksefPanelText::tooLargeXml());
     const QString text = requireUtf8(answer.body);
     for (const QChar c : text) {
         if (c.isSpace())

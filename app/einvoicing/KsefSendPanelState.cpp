@@ -131,7 +131,8 @@ QCoro::Task<void> KsefSendPanelState::run(std::function<QCoro::Task<void>()> ope
     notify();
 }
 
-QCoro::Task<KsefAnswer> KsefSendPanelState::call(QByteArray method, QString subResource, std::optional<Json> body)
+QCoro::Task<KsefAnswer> KsefSendPanelState::call(QByteArray method, QString subResource, std::optional<Json> body,
+                                                 qint64 maxAnswerBytes)
 {
     QString path = QStringLiteral("/companies/") + m_companyId + QStringLiteral("/invoices/") + m_document.id;
     if (!subResource.isEmpty())
@@ -143,7 +144,7 @@ QCoro::Task<KsefAnswer> KsefSendPanelState::call(QByteArray method, QString subR
         sent["environment"] = "PROD";
         bytes = json::dump(sent);
     }
-    QCoro::Task<KsefAnswer> sending = client().send(prepared, std::move(method), std::move(bytes));
+    QCoro::Task<KsefAnswer> sending = client().send(prepared, std::move(method), std::move(bytes), maxAnswerBytes);
     co_return co_await std::move(sending);
 }
 
@@ -210,13 +211,16 @@ QCoro::Task<void> KsefSendPanelState::saveFile(QString kind)
 {
     return run([this, kind]() -> QCoro::Task<void> {
         QPointer<KsefSendPanelState> self = this;
-        QCoro::Task<KsefAnswer> fetching = call("GET", kind, std::nullopt);
+        QCoro::Task<KsefAnswer> fetching = call("GET", kind, std::nullopt, maxFileBytes);
         const KsefAnswer answer = co_await std::move(fetching);
         if (!self || m_closed)
             co_return;
         requirePanelSuccess(answer);
-        QByteArray bytes = panelXmlFile(answer);
         const bool receipt = kind == u"upo";
+        // A receipt beyond the reader's limit is no receipt, as the reader itself would say.
+        if (receipt && answer.bodyCut)
+            throw StateError(QStringLiteral("Nieprawidłowy dokument UPO."));
+        QByteArray bytes = panelXmlFile(answer);
         // The receipt must name this document's number; what it says otherwise is not used here.
         if (receipt)
             parseUpo(bytes, ksefNumber().value_or(QString()));

@@ -3,6 +3,7 @@
 #include "base/Json.h"
 #include "einvoicing/KsefHttpClient.h"
 #include "einvoicing/KsefSession.h"
+#include "einvoicing/UpoReader.h"
 #include "invoices/model/Invoice.h"
 
 #include <QByteArray>
@@ -36,6 +37,9 @@ struct KsefSendPanelServices {
 class KsefSendPanelState : public QObject {
     Q_OBJECT
 public:
+    // The largest receipt or filed XML saved: the size limit of e-invoicing documents.
+    static constexpr qint64 maxFileBytes = maxUpoBytes;
+
     KsefSendPanelState(BackendClient& backend, QString companyId, QString functionAddress, Invoice document,
                        KsefSendPanelServices services = {}, QObject* parent = nullptr);
     ~KsefSendPanelState() override;
@@ -81,7 +85,8 @@ signals:
 
 private:
     QCoro::Task<void> run(std::function<QCoro::Task<void>()> operation);
-    QCoro::Task<KsefAnswer> call(QByteArray method, QString subResource, std::optional<Json> body);
+    QCoro::Task<KsefAnswer> call(QByteArray method, QString subResource, std::optional<Json> body,
+                                 qint64 maxAnswerBytes = KsefHttpClient::maxJsonAnswerBytes);
     QCoro::Task<void> saveFile(QString kind);
     KsefHttpClient& client();
     void notify();

@@ -304,6 +304,31 @@ TEST_F(TestKsefSendPanelState, TheReceiptIsSavedOnlyWhenItNamesTheDocumentsNumbe
     EXPECT_EQ(state->message(), QStringLiteral("Zapisano plik w wybranym miejscu."));
 }
 
+TEST_F(TestKsefSendPanelState, FilesBeyondTwoMillionBytesAreNotSaved)
+{
+    auto state = panel(m_document);
+    answer(200, R"({"state":"accepted","ksefNumber":")" + number.toUtf8() + R"(","environment":"PROD"})");
+    runTask(state->refresh());
+    const QByteArray tooLarge = "<Faktura>" + QByteArray(2'000'000, 'x') + "</Faktura>";
+    m_ksef.server.enqueue(ScriptedReply{200, tooLarge, "application/xml"});
+    runTask(state->saveXml());
+    EXPECT_EQ(state->errorText(), QStringLiteral("Plik XML z KSeF przekracza 2 MB. Nie zapisano go."));
+    m_ksef.server.enqueue(ScriptedReply{200, tooLarge, "application/xml"});
+    runTask(state->saveUpo());
+    EXPECT_EQ(state->errorText(), QStringLiteral("Nieprawidłowy dokument UPO."));
+    EXPECT_TRUE(m_saved.isEmpty());
+
+    QByteArray largest = upoOf(number);
+    largest.insert(largest.indexOf("</Potwierdzenie>"),
+                   "<!--" + QByteArray(2'000'000 - largest.size() - 7, 'x') + "-->");
+    ASSERT_EQ(largest.size(), 2'000'000);
+    m_ksef.server.enqueue(ScriptedReply{200, largest, "application/xml"});
+    runTask(state->saveUpo());
+    EXPECT_EQ(state->message(), QStringLiteral("Zapisano plik w wybranym miejscu."));
+    ASSERT_EQ(m_saved.size(), 1);
+    EXPECT_EQ(m_saved[0].bytes.size(), 2'000'000);
+}
+
 TEST_F(TestKsefSendPanelState, AClosedPanelIgnoresTheAnswerStillOnItsWay)
 {
     auto state = panel(m_document);
