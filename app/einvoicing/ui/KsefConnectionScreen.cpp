@@ -5,11 +5,11 @@
 #include "einvoicing/KsefConnectionState.h"
 #include "einvoicing/ui/KsefPageText.h"
 #include "shell/ui/RaisedCard.h"
+#include "shell/ui/WrapLayout.h"
 #include "shell/ui/WrappingCheckBox.h"
 
 #include <QFrame>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -81,8 +81,10 @@ KsefConnectionScreen::KsefConnectionScreen(BackendClient& backend, QString compa
     m_confirm->setObjectName(QStringLiteral("ksef-connection-confirm"));
     connect(m_confirm, &QCheckBox::toggled, this, [this](bool on) { m_state->setConfirmed(on); });
     cardLayout->addWidget(m_confirm);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // The buttons wrap onto a second row on a narrow window rather than squeezing their labels.
+    auto* buttonRow = new QWidget(card);
+    auto* buttons = new WrapLayout(8, 8, buttonRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
     m_connect = new QPushButton(card);
     m_connect->setObjectName(QStringLiteral("ksef-connection-connect"));
     m_connect->setProperty("variant", QStringLiteral("filled"));
@@ -94,8 +96,7 @@ KsefConnectionScreen::KsefConnectionScreen(BackendClient& backend, QString compa
     buttons->addWidget(m_connect);
     buttons->addWidget(m_check);
     buttons->addWidget(m_refresh);
-    buttons->addStretch(1);
-    cardLayout->addLayout(buttons);
+    cardLayout->addWidget(buttonRow);
     layout->addWidget(card);
     const auto action = [this](const char* name) {
         return [this, name] { startDetached(m_state->run(QString::fromLatin1(name)), this); };
@@ -121,7 +122,7 @@ KsefConnectionScreen::KsefConnectionScreen(BackendClient& backend, QString compa
         ksefPageText(QStringLiteral("Połączenie produkcyjne jest oddzielone od dokumentów i kolejki TEST. "
                                     "Dostęp do ustawień ma właściciel lakierni."),
                      column, "secondary"));
-    bodyLayout()->addWidget(column, 0, Qt::AlignHCenter);
+    placeKsefColumn(bodyLayout(), column);
     bodyLayout()->addStretch(1);
 
     m_state->setTokenField(this);

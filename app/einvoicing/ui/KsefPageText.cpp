@@ -1,7 +1,9 @@
 #include "einvoicing/ui/KsefPageText.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QVBoxLayout>
 
 namespace tinctoria {
 
@@ -29,6 +31,16 @@ QProgressBar* ksefBusyBar(const QString& objectName, QWidget* parent)
     bar->setTextVisible(false);
     bar->setMaximumHeight(6);
     return bar;
+}
+
+void placeKsefColumn(QVBoxLayout* bodyLayout, QWidget* column)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(0);
+    row->addWidget(column, 1);
+    row->addStretch(0);
+    bodyLayout->addLayout(row);
 }
 
 } // namespace tinctoria

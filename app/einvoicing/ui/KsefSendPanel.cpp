@@ -3,10 +3,10 @@
 #include "base/StartDetached.h"
 #include "einvoicing/ui/KsefPageText.h"
 #include "shell/ui/RaisedCard.h"
+#include "shell/ui/WrapLayout.h"
 #include "shell/ui/WrappingCheckBox.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -79,8 +79,10 @@ KsefSendPanel::KsefSendPanel(BackendClient& backend, QString companyId, QString 
     m_lockNote->setObjectName(QStringLiteral("ksef-send-lock"));
     layout->addWidget(m_lockNote);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // The buttons wrap onto a second row on a narrow window rather than squeezing their labels.
+    auto* buttonRow = new QWidget(column);
+    auto* buttons = new WrapLayout(8, 8, buttonRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
     m_refresh = new QPushButton(QStringLiteral("Odśwież status"), column);
     m_refresh->setObjectName(QStringLiteral("ksef-send-refresh"));
     m_preview = new QPushButton(QStringLiteral("Sprawdź dokument przed wysyłką"), column);
@@ -91,8 +93,7 @@ KsefSendPanel::KsefSendPanel(BackendClient& backend, QString companyId, QString 
     m_saveXml->setObjectName(QStringLiteral("ksef-send-save-xml"));
     for (QPushButton* button : {m_refresh, m_preview, m_saveUpo, m_saveXml})
         buttons->addWidget(button);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttonRow);
     connect(m_refresh, &QPushButton::clicked, this, [this] { startDetached(m_state->refresh(), this); });
     connect(m_preview, &QPushButton::clicked, this, [this] { startDetached(m_state->requestPreview(), this); });
     connect(m_saveUpo, &QPushButton::clicked, this, [this] { startDetached(m_state->saveUpo(), this); });
@@ -134,7 +135,7 @@ KsefSendPanel::KsefSendPanel(BackendClient& backend, QString companyId, QString 
     m_message = ksefPageText(QString(), column);
     m_message->setObjectName(QStringLiteral("ksef-send-message"));
     layout->addWidget(m_message);
-    bodyLayout()->addWidget(column, 0, Qt::AlignHCenter);
+    placeKsefColumn(bodyLayout(), column);
     bodyLayout()->addStretch(1);
 
     connect(m_state, &KsefSendPanelState::changed, this, &KsefSendPanel::render);
