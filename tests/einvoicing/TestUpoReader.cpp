@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                 unsupported},
         // An entity declaration in a comment is refused too: the text is tested before any parsing.
         Refusal{"entityInAComment", receipt(number, QStringLiteral("<!-- <!entity x -->")), number, unsupported},
+        // A dotless i upper-cases to I: the declaration is refused as the upper-cased text reads it.
+        Refusal{"dotlessIEntity", receipt(number, QStringLiteral("<!-- <!ent\u0131ty x -->")), number, unsupported},
+        // The declaration after a comment and another "<!" is still found.
+        Refusal{"doctypeAfterAComment",
+                receipt(number, {}, QStringLiteral("<!-- uwagi --><![CDATA[x]]><!DocType Potwierdzenie>")), number,
+                unsupported},
         Refusal{"trailingLineBreak", receipt(number + QLatin1Char('\n')), number, otherNumber},
         Refusal{"otherLetterCase", receipt(number.toLower()), number, otherNumber},
         Refusal{"anotherNumber", receipt(QStringLiteral("5260250995-20261219-0A1B2C3D4E5F-7B")), number, otherNumber},
