@@ -121,6 +121,43 @@ public:
     // takes the backend's records with a new pass.
     QCoro::Task<void> discardLocalChanges();
 
+    // ---- the centre's direct backend calls -------------------------------------------------------------------
+    // These need a connection and are never queued.
+
+    // The owner's choice of a member's access: none, view, or view and edit. Throws StateError "Brak dostępu." for
+    // anyone else; the backend's refusal as it came.
+    QCoro::Task<void> setMemberAccess(QString userId, bool read, bool edit);
+    // The company's rows of business_production_access (what the owner has granted).
+    QCoro::Task<QList<Json>> loadAccessRows();
+    // A new key of the line's gateway (the backend revokes the line's previous one); the backend's answer as it came,
+    // which must be an object. Owner only: StateError "Wymagane połączenie właściciela." for anyone else. The answer
+    // holds the key in the clear: it is handed to the caller and kept nowhere here.
+    QCoro::Task<Json> createLineKey(QString lineId);
+    // Stores one reading of the line as an import (its "event_id", "observed_at", "status" and "readings" as they
+    // are, absent ones as null), then synchronises so the line's tile shows it. Editors only: StateError "Wymagane
+    // połączenie i prawo edycji.".
+    QCoro::Task<void> importLineEvent(QString lineId, Json reading);
+    // A new progress link of a customer's order, valid 7 days: the product's public address, "/status-zlecenia/#"
+    // and the backend's token. Owner only: StateError "Wymagane połączenie właściciela.".
+    QCoro::Task<QString> createOrderShareLink(QString orderId);
+    // Revokes every progress link of the order. Owner only: StateError "Brak dostępu.".
+    QCoro::Task<void> revokeOrderShareLinks(QString orderId);
+    // The product's public web address, under which the progress page of the links is served.
+    const QString& productionWebAddress() const noexcept { return m_context.publicWebUrl; }
+
+    // ---- exports ----------------------------------------------------------------------------------------------
+
+    // {"companyId", "exportedAt" (UTC ISO of `now`), "records"} written compactly: every record held, pending changes
+    // as they stand, cost records only with the cost right.
+    QString exportJson(const Instant& now) const;
+    // The batches the member sees, one row each under 14 titles; starts with U+FEFF, rows end with CR LF but the
+    // last, every cell quoted (productionCsvCell).
+    QString exportBatchesCsv() const;
+
+    // The text with every station's controller address ("endpoint") replaced: every member reads the address in the
+    // centre, but it never goes into a log line.
+    QString withoutControllerAddresses(QString text) const;
+
     // ---- state ----------------------------------------------------------------------------------------------------
 
     const std::optional<QString>& company() const noexcept { return m_block.company; }

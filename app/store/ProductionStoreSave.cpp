@@ -51,8 +51,10 @@ QCoro::Task<ProductionRecord> ProductionStore::saveRecord(QString kind, Json dat
     QCoro::Task<void> save = m_context.save();
     co_await std::move(save);
     if (self && !isDisposed() && m_context.userId && m_context.userId()) {
-        startDetached(sync(), this, [](std::exception_ptr error) {
-            qCWarning(lcProductionSave).noquote() << "Production sync failed:" << errorText(error);
+        startDetached(sync(), this, [self](std::exception_ptr error) {
+            const QString text = errorText(error);
+            qCWarning(lcProductionSave).noquote()
+                << "Production sync failed:" << (self ? self->withoutControllerAddresses(text) : QString());
         });
     }
     co_return record;

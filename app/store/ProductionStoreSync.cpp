@@ -114,7 +114,8 @@ QCoro::Task<void> ProductionStore::runPass()
         if (pass.current()) {
             const QString text = errorText(error);
             m_syncMessage = text.contains(QLatin1String("production_conflict")) ? conflictMessage : syncFailedMessage;
-            qCWarning(lcProductionSync).noquote() << "Sync error:" << m_context.backend->redact(text);
+            qCWarning(lcProductionSync).noquote()
+                << "Sync error:" << withoutControllerAddresses(m_context.backend->redact(text));
         }
     }
     if (!pass.self)

@@ -121,16 +121,20 @@ protected:
         s_session->owner(QStringLiteral("insert into company_members (company_id, user_id, role, can_manage_employees, "
                                         "can_manage_inventory) values ('%1', '%2', 'manager', true, true)")
                              .arg(s_companyA, s_managerA));
-        for (const QString& company : {s_companyA, s_companyB}) {
-            seedCompany(company);
-        }
+        s_orderA = seedCompany(s_companyA);
+        seedCompany(s_companyB);
         seedProduction();
     }
 
     // The production centre of A: the worker may edit it, a second worker only read it, the manager has no access.
-    // A batch with its cost and one line reading.
+    // A station, a batch with its cost and one line reading.
     static void seedProduction()
     {
+        s_lineA = newId();
+        s_session->owner(
+            QStringLiteral("insert into business_production_records (company_id, id, kind, data, revision) values "
+                           "('%1', '%2', 'resource', '{\"name\": \"Linia\"}', 1)")
+                .arg(s_companyA, s_lineA));
         s_session->owner(
             QStringLiteral(
                 "insert into company_members (company_id, user_id, role) values ('%1', '%3', 'worker');"
@@ -162,7 +166,8 @@ protected:
         return created.firstValue;
     }
 
-    static void seedCompany(const QString& company)
+    // The company's rows; answers the id of its order.
+    static QString seedCompany(const QString& company)
     {
         const QString customer = newId();
         const QString order = newId();
@@ -182,6 +187,7 @@ protected:
                 "insert into order_release_settings (company_id) values ('%1');"
                 "insert into order_photos (company_id, order_id, storage_path) values ('%1', '%3', '%1/%3/p.jpg')")
                 .arg(company, customer, order));
+        return order;
     }
 
     static inline ClaimsSession* s_session = nullptr;
@@ -192,6 +198,8 @@ protected:
     static inline QString s_readerA;
     static inline QString s_companyA;
     static inline QString s_companyB;
+    static inline QString s_orderA;
+    static inline QString s_lineA;
 };
 
 TEST_F(TestSchema, CompanyFounderReadsTheCompanyThroughTheirOwnerMembership)
@@ -265,7 +273,9 @@ TEST_F(TestSchema, MembersOfOneCompanyCannotWriteTheOther)
 struct RuleCase {
     const char* name;
     enum { OwnerA, WorkerA, ManagerA, OwnerB, ReaderA } user;
-    const char* statement;      // %A = company A, %W = the worker, %M = the manager, %O = A's owner
+    // %A = company A, %W = the worker, %M = the manager, %O = A's owner, %B = B's owner, %L = A's station, %R = A's
+    // order
+    const char* statement;
     qint64 rows;                // expected affected rows when allowed
     const char* refusal;        // expected SQLSTATE when refused, else nullptr
     const char* word = nullptr; // code word the refusal message must carry
@@ -283,7 +293,10 @@ TEST_P(TestSchemaRules, Applies)
     statement.replace(QStringLiteral("%A"), s_companyA)
         .replace(QStringLiteral("%W"), s_workerA)
         .replace(QStringLiteral("%M"), s_managerA)
-        .replace(QStringLiteral("%O"), s_ownerA);
+        .replace(QStringLiteral("%O"), s_ownerA)
+        .replace(QStringLiteral("%B"), s_ownerB)
+        .replace(QStringLiteral("%L"), s_lineA)
+        .replace(QStringLiteral("%R"), s_orderA);
     const Outcome outcome = s_session->as(users[rule.user], statement);
     if (rule.refusal) {
         EXPECT_EQ(outcome.sqlState, QString::fromLatin1(rule.refusal)) << ::testing::PrintToString(outcome);
@@ -408,6 +421,66 @@ const RuleCase ruleCases[] = {
      "from business_production_records where company_id = '%A' and kind = 'batch'), 'kind', 'shift', 'data', "
      "json_build_object(), 'expected_revision', 1)))",
      0, "22023", "production_kind_changed"},
+    // The owner's grants of the production centre: only the company's owner, only to its other members.
+    {"OwnerGrantsProductionAccess", RuleCase::OwnerA, "select set_business_production_access('%A', '%M', true, false)",
+     1, nullptr},
+    {"EditorCannotGrantProductionAccess", RuleCase::WorkerA,
+     "select set_business_production_access('%A', '%M', true, true)", 0, "42501", "production_access_denied"},
+    {"ManagerCannotGrantProductionAccess", RuleCase::ManagerA,
+     "select set_business_production_access('%A', '%M', true, true)", 0, "42501", "production_access_denied"},
+    {"OtherCompanyCannotGrantProductionAccess", RuleCase::OwnerB,
+     "select set_business_production_access('%A', '%M', true, false)", 0, "42501", "production_access_denied"},
+    {"OwnerCannotGrantAnOutsider", RuleCase::OwnerA, "select set_business_production_access('%A', '%B', true, false)",
+     0, "22023", "production_member_not_found"},
+    {"OwnerNeedsNoGrantOfTheirOwn", RuleCase::OwnerA, "select set_business_production_access('%A', '%O', true, false)",
+     0, "22023", "production_member_not_found"},
+    // Gateway keys of the lines: the owner's, for a station of the company; the keys themselves stay unreadable.
+    {"OwnerMakesALineKey", RuleCase::OwnerA, "select create_business_line_key('%L')", 1, nullptr},
+    {"EditorMakesNoLineKey", RuleCase::WorkerA, "select create_business_line_key('%L')", 0, "42501",
+     "production_access_denied"},
+    {"OtherCompanyMakesNoLineKey", RuleCase::OwnerB, "select create_business_line_key('%L')", 0, "22023",
+     "production_line_not_found"},
+    {"AKeyIsOnlyForAStation", RuleCase::OwnerA, "select create_business_line_key('%R')", 0, "22023",
+     "production_line_not_found"},
+    {"OwnerReadsNoLineKeys", RuleCase::OwnerA, "select * from business_line_keys", 0, "42501"},
+    // Readings imported by the production centre's editors, checked as the gateway's would be.
+    {"EditorImportsAReading", RuleCase::WorkerA,
+     "select import_business_line_event('%L', 'e-1', '2026-05-04T10:00:00Z', 'running', '{\"counter\": 1}')", 1,
+     nullptr},
+    {"ReaderImportsNoReading", RuleCase::ReaderA,
+     "select import_business_line_event('%L', 'e-2', '2026-05-04T10:00:00Z', 'running', '{}')", 0, "42501",
+     "production_access_denied"},
+    {"MemberWithoutAccessImportsNoReading", RuleCase::ManagerA,
+     "select import_business_line_event('%L', 'e-3', '2026-05-04T10:00:00Z', 'running', '{}')", 0, "42501",
+     "production_access_denied"},
+    {"OtherCompanyImportsNoReading", RuleCase::OwnerB,
+     "select import_business_line_event('%L', 'e-4', '2026-05-04T10:00:00Z', 'running', '{}')", 0, "22023",
+     "production_line_not_found"},
+    {"AReadingNeedsAKnownStatus", RuleCase::OwnerA,
+     "select import_business_line_event('%L', 'e-5', '2026-05-04T10:00:00Z', 'broken', '{}')", 0, "22023",
+     "invalid_line_status"},
+    {"AReadingNeedsAReadableTime", RuleCase::OwnerA,
+     "select import_business_line_event('%L', 'e-6', 'wczoraj', 'running', '{}')", 0, "22023", "invalid_observed_at"},
+    {"AReadingHoldsAnObject", RuleCase::OwnerA,
+     "select import_business_line_event('%L', 'e-7', '2026-05-04T10:00:00Z', 'running', '[1]')", 0, "22023",
+     "invalid_line_readings"},
+    {"AReadingNeedsAnEventId", RuleCase::OwnerA,
+     "select import_business_line_event('%L', ' ', '2026-05-04T10:00:00Z', 'running', '{}')", 0, "22023",
+     "invalid_line_event"},
+    // Progress links of customers' orders: the owner's, for a week at most, never for the own production.
+    {"OwnerSharesAnOrder", RuleCase::OwnerA, "select create_business_order_share('%R', 7)", 1, nullptr},
+    {"EditorSharesNoOrder", RuleCase::WorkerA, "select create_business_order_share('%R', 7)", 0, "42501",
+     "production_access_denied"},
+    {"OtherCompanySharesNoOrder", RuleCase::OwnerB, "select create_business_order_share('%R', 7)", 0, "22023",
+     "order_not_found"},
+    {"ALinkLastsAWeekAtMost", RuleCase::OwnerA, "select create_business_order_share('%R', 30)", 0, "22023",
+     "invalid_valid_days"},
+    {"OwnerRevokesLinks", RuleCase::OwnerA, "select revoke_business_order_shares('%R')", 1, nullptr},
+    {"EditorRevokesNoLinks", RuleCase::WorkerA, "select revoke_business_order_shares('%R')", 0, "42501",
+     "production_access_denied"},
+    {"OtherCompanyRevokesNoLinks", RuleCase::OwnerB, "select revoke_business_order_shares('%R')", 0, "22023",
+     "order_not_found"},
+    {"OwnerReadsNoShareTokens", RuleCase::OwnerA, "select * from business_order_shares", 0, "42501"},
     {"BatchOfMoreThanFiftyRefused", RuleCase::OwnerA,
      "select save_business_production('%A', gen_random_uuid(), (select json_agg(json_build_object('id', "
      "gen_random_uuid(), 'kind', 'shift', 'data', json_build_object(), 'expected_revision', 0)) from "
@@ -417,6 +490,46 @@ const RuleCase ruleCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TestSchemaRules, ::testing::ValuesIn(ruleCases),
                          [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TestSchema, AnOrderOfTheOwnProductionGetsNoProgressLink)
+{
+    const QString internal = newId();
+    s_session->owner(
+        QStringLiteral("insert into orders (id, company_id, order_number, is_internal) values ('%1', '%2', "
+                       "'PW/2026/0001', true)")
+            .arg(internal, s_companyA));
+    const Outcome outcome =
+        s_session->as(s_ownerA, QStringLiteral("select create_business_order_share('%1', 7)").arg(internal));
+    s_session->owner(QStringLiteral("delete from orders where id = '%1'").arg(internal));
+    EXPECT_EQ(outcome.sqlState, QStringLiteral("22023"));
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("internal_order_not_shared"))) << outcome.message.toStdString();
+}
+
+TEST_F(TestSchema, QualityPhotosAreWrittenByTheCentresEditorsAndReadByItsReaders)
+{
+    const QString photo = s_companyA + QStringLiteral("/a1b2c3d4-0000-4000-8000-000000000001.jpg");
+    const struct {
+        const char* name;
+        QString user;
+        const char* operation;
+        bool allowed;
+    } cases[] = {
+        {"OwnerWrites", s_ownerA, "write", true},
+        {"EditorWrites", s_workerA, "write", true},
+        {"ReaderDoesNotWrite", s_readerA, "write", false},
+        {"ReaderReads", s_readerA, "read", true},
+        {"MemberWithoutAccessDoesNotRead", s_managerA, "read", false},
+        {"OtherCompanyDoesNotWrite", s_ownerB, "write", false},
+        {"OtherCompanyDoesNotRead", s_ownerB, "read", false},
+    };
+    for (const auto& row : cases) {
+        const Outcome outcome =
+            s_session->as(row.user, QStringLiteral("select storage.allowed('%1', 'production-quality', '%2')")
+                                        .arg(QString::fromLatin1(row.operation), photo));
+        ASSERT_TRUE(outcome.sqlState.isEmpty()) << row.name << ": " << outcome.message.toStdString();
+        EXPECT_EQ(outcome.firstValue, row.allowed ? QStringLiteral("true") : QStringLiteral("false")) << row.name;
+    }
+}
 
 TEST_F(TestSchema, TeamListPutsTheOwnerFirstWithEveryRight)
 {

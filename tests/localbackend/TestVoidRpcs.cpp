@@ -154,6 +154,28 @@ const std::vector<VoidRpcRow> voidRpcRows = {
                    return Json{{"operation_id", nullptr}, {"target_company_id", company}, {"target_order_id", order}};
                },
                400, "invalid_operation_id"},
+    VoidRpcRow{"set_business_production_access", Caller::Stranger,
+               [](const std::string& company, const std::string&) {
+                   return Json{{"target_company", company},
+                               {"target_user", newId()},
+                               {"allow_read", true},
+                               {"allow_edit", true}};
+               },
+               403, "production_access_denied"},
+    VoidRpcRow{"import_business_line_event", Caller::Stranger,
+               [](const std::string&, const std::string&) {
+                   return Json{{"target_line", newId()},
+                               {"event_id", "e-1"},
+                               {"observed_at", "2026-05-04T10:00:00Z"},
+                               {"status", "running"},
+                               {"readings", Json::object()}};
+               },
+               400, "production_line_not_found"},
+    VoidRpcRow{"revoke_business_order_shares", Caller::Stranger,
+               [](const std::string&, const std::string& order) {
+                   return Json{{"target_order", order}};
+               },
+               400, "order_not_found"},
     VoidRpcRow{"request_account_deletion", Caller::Anonymous, noArguments, 401, "permission denied"},
     VoidRpcRow{"record_coating_run_reconciled", Caller::Anonymous,
                [](const std::string&, const std::string&) {

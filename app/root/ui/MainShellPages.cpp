@@ -4,11 +4,14 @@
 #include "customers/ui/CustomersScreen.h"
 #include "orders/ui/ContactServices.h"
 #include "orders/ui/ImageFilePicker.h"
+#include "orders/ui/labels/OrderQrScanScreen.h"
+#include "orders/ui/labels/QrCodeView.h"
 #include "orders/ui/list/OrderListScreen.h"
 #include "orders/ui/pages/OrderPageActions.h"
 #include "orders/ui/tasks/TeamTasksScreen.h"
 #include "production/ui/ApplicatorsPage.h"
 #include "production/ui/InstallationsScreen.h"
+#include "production/ui/centre/ProductionCenterScreen.h"
 #include "register/ui/InvoiceRegisterScreen.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
@@ -70,6 +73,19 @@ QWidget* paintStockPage(AppStore& store, const MenuPageContext& context)
     return new PaintStockScreen(store, std::move(services));
 }
 
+// The production centre draws QR codes and reads batch labels with the order pages' own QR view and scan page.
+ProductionCentreServices productionCentreServices(const MenuPageContext& context)
+{
+    ProductionCentreServices services;
+    services.fileDialogs = context.services.fileDialogs;
+    services.printing = context.services.printing;
+    services.qrCode = [](const QString& text, int side, int padding) -> QWidget* {
+        return new QrCodeView(text, side, padding);
+    };
+    services.scanBatchLabel = [](QWidget* page) { return showOrderQrScanScreen(page, true); };
+    return services;
+}
+
 struct MenuPageEntry {
     int id;
     MenuPageFactory create;
@@ -87,8 +103,11 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {15,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return new InstallationsScreen(store, [open = context.openPage] { open(11); });
-     }},                      // Montaże
-    {13, &pageInPreparation}, // Centrum produkcji
+     }}, // Montaże
+    {13,
+     [](AppStore& store, const MenuPageContext& context) -> QWidget* {
+         return new ProductionCenterScreen(store, productionCentreServices(context));
+     }}, // Centrum produkcji
     {3,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return paintStockPage(store, context);

@@ -9,6 +9,7 @@ static void initCompiledResources()
     Q_INIT_RESOURCE(applicators);
     Q_INIT_RESOURCE(fonts);
     Q_INIT_RESOURCE(icons);
+    Q_INIT_RESOURCE(production);
     Q_INIT_RESOURCE(stock);
 }
 
