@@ -1,6 +1,8 @@
 // The KSeF documents of one sales invoice: the stand-in writes the FA(3) e-invoice of a 200-line invoice within
 // 50 ms, and the send panel checks an acceptance receipt of the largest size it takes (2,000,000 bytes) within 50 ms.
 
+#include "support/Fa3SampleInvoice.h"
+
 #include "Fa3Writer.h"
 #include "UpoWriter.h"
 
@@ -19,38 +21,13 @@ Json twoHundredLines()
     static const char* rates[] = {"23", "8", "5", "0", "zw", "np"};
     Json lines = Json::array();
     for (int i = 0; i < 200; ++i) {
-        lines.push_back(Json{{"name", "Malowanie proszkowe elementu " + std::to_string(i + 1)},
-                             {"quantity", 1000 + i * 250},
-                             {"unit", "szt."},
-                             {"price", 1500 + i * 37},
-                             {"vat", rates[i % 6]},
-                             {"discountBps", i % 5 == 0 ? 500 : 0},
-                             {"priceMode", i % 3 == 0 ? "gross" : "net"}});
+        const std::string name = "Malowanie proszkowe elementu " + std::to_string(i + 1);
+        lines.push_back(test::fa3Line(name.c_str(), 1000 + i * 250, 1500 + i * 37, rates[i % 6],
+                                      i % 3 == 0 ? "gross" : "net", i % 5 == 0 ? 500 : 0));
     }
-    return Json{
-        {"id", "6f1b2a34-0000-4000-8000-000000000001"},
-        {"companyId", "6f1b2a34-0000-4000-8000-00000000c0de"},
-        {"issueDate", "2026-12-18"},
-        {"saleDate", "2026-12-17"},
-        {"dueDate", "2027-01-01"},
-        {"seller",
-         {{"name", "Lakiernia Proszkowa"}, {"address", "ul. Fabryczna 1, 00-001 Warszawa"}, {"nip", "5260250995"}}},
-        {"buyer", {{"name", "Klient Sp. z o.o."}, {"address", "ul. Długa 2, 30-001 Kraków"}, {"nip", "7010014221"}}},
-        {"lines", std::move(lines)},
-        {"number", "FV/0007/2026"},
-        {"kind", "invoice"},
-        {"state", "issued"},
-        {"account", "PL61 1090 1014 0000 0712 1981 2874"},
-        {"method", "Przelew"},
-        {"notes", ""},
-        {"exemption", "art. 43 ust. 1 pkt 29 ustawy o VAT"},
-        {"originalId", ""},
-        {"originalNumber", ""},
-        {"reason", ""},
-        {"payments", Json::array()},
-        {"revision", 2},
-        {"settlement", Json::object()},
-        {"extras", Json::object()}};
+    Json document = test::fa3Invoice(std::move(lines));
+    document["exemption"] = "art. 43 ust. 1 pkt 29 ustawy o VAT";
+    return document;
 }
 
 void BM_Fa3OfTwoHundredLines(benchmark::State& state)

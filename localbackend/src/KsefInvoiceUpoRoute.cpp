@@ -31,11 +31,7 @@ HttpResponse KsefInvoiceUpoRoute::handle(KsefRouteContext& context)
     source.numberedAt = QDateTime::fromString(row.value(5).toString(), Qt::ISODateWithMs);
     source.filedXml = row.value(6).toString().toUtf8();
     row.finish();
-    HttpResponse response;
-    response.status = 200;
-    response.body = writeUpo(source);
-    response.setHeader("content-type", "application/xml; charset=utf-8");
-    return response;
+    return ksefXmlDocument(writeUpo(source));
 }
 
 } // namespace tinctoria::localbackend

@@ -15,11 +15,7 @@ HttpResponse KsefInvoiceXmlRoute::handle(KsefRouteContext& context)
         {context.companyId, KsefSalesDocument::idOf(context)});
     if (!xml)
         return ksefRefusal(404, QStringLiteral("Dokument nie został jeszcze wysłany do KSeF."));
-    HttpResponse response;
-    response.status = 200;
-    response.body = xml->toUtf8();
-    response.setHeader("content-type", "application/xml; charset=utf-8");
-    return response;
+    return ksefXmlDocument(xml->toUtf8());
 }
 
 } // namespace tinctoria::localbackend

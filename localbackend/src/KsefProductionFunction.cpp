@@ -27,6 +27,15 @@ HttpResponse ksefRefusal(int status, const QString& detail)
     return HttpResponse::json(status, {{"detail", detail.toStdString()}});
 }
 
+HttpResponse ksefXmlDocument(QByteArray xml)
+{
+    HttpResponse response;
+    response.status = 200;
+    response.body = std::move(xml);
+    response.setHeader("content-type", "application/xml; charset=utf-8");
+    return response;
+}
+
 KsefProductionFunction::KsefProductionFunction()
     : m_routes(ksefProductionRoutes())
 {

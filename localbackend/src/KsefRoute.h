@@ -37,4 +37,7 @@ public:
 // {"detail": text}: the refusal every caller of the function shows as it is.
 HttpResponse ksefRefusal(int status, const QString& detail);
 
+// A 200 answer whose body is an XML document (a filed e-invoice, a receipt).
+HttpResponse ksefXmlDocument(QByteArray xml);
+
 } // namespace tinctoria::localbackend

@@ -1,6 +1,7 @@
 // The FA(3) e-invoices the KSeF stand-in files: every kind of sales document validates against the Ministry's
 // schema, and states the amounts, annotations and references its document implies.
 
+#include "support/Fa3SampleInvoice.h"
 #include "support/XmlSchemaCheck.h"
 
 #include "Fa3Writer.h"
@@ -17,38 +18,10 @@ using Json = nlohmann::ordered_json;
 Json line(const char* name, qint64 quantity, qint64 price, const char* vat, const char* mode = "net",
           qint64 discountBps = 0)
 {
-    return Json{{"name", name}, {"quantity", quantity},       {"unit", "szt."},   {"price", price},
-                {"vat", vat},   {"discountBps", discountBps}, {"priceMode", mode}};
+    return test::fa3Line(name, quantity, price, vat, mode, discountBps);
 }
 
-// An issued VAT invoice of the given lines between two companies with valid NIPs.
-Json invoice(Json lines, const char* kind = "invoice")
-{
-    return Json{
-        {"id", "6f1b2a34-0000-4000-8000-000000000001"},
-        {"companyId", "6f1b2a34-0000-4000-8000-00000000c0de"},
-        {"issueDate", "2026-12-18"},
-        {"saleDate", "2026-12-17"},
-        {"dueDate", "2027-01-01"},
-        {"seller",
-         {{"name", "Lakiernia Proszkowa"}, {"address", "ul. Fabryczna 1, 00-001 Warszawa"}, {"nip", "526-025-09-95"}}},
-        {"buyer", {{"name", "Klient Sp. z o.o."}, {"address", "ul. Długa 2, 30-001 Kraków"}, {"nip", "7010014221"}}},
-        {"lines", std::move(lines)},
-        {"number", "FV/0007/2026"},
-        {"kind", kind},
-        {"state", "issued"},
-        {"account", "PL61 1090 1014 0000 0712 1981 2874"},
-        {"method", "Przelew"},
-        {"notes", ""},
-        {"exemption", ""},
-        {"originalId", ""},
-        {"originalNumber", ""},
-        {"reason", ""},
-        {"payments", Json::array()},
-        {"revision", 2},
-        {"settlement", Json::object()},
-        {"extras", Json::object()}};
-}
+Json invoice(Json lines, const char* kind = "invoice") { return test::fa3Invoice(std::move(lines), kind); }
 
 QByteArray written(const Json& document, std::map<QString, QString> ksefNumbers = {})
 {
