@@ -71,13 +71,13 @@ protected:
     std::unique_ptr<KsefSendPanelState> panel(AppStore& device, const QString& companyId, const Invoice& document)
     {
         KsefSendPanelServices services;
-        services.saveBytesAs = [this](QStringList, QByteArray bytes, QString name) -> QCoro::Task<std::optional<QString>> {
+        services.saveBytesAs = [this](QStringList, QByteArray bytes,
+                                      QString name) -> QCoro::Task<std::optional<QString>> {
             m_saved.append(SavedFile{name, bytes});
             co_return m_folder.filePath(name);
         };
-        return std::make_unique<KsefSendPanelState>(device.backend(), companyId,
-                                                    ksefProductionAddress(server().baseUrl()), document,
-                                                    std::move(services));
+        return std::make_unique<KsefSendPanelState>(
+            device.backend(), companyId, ksefProductionAddress(server().baseUrl()), document, std::move(services));
     }
 
     InvoiceStore& invoices()

@@ -50,7 +50,8 @@ TEST_F(TestBackendKsefConnection, TheOwnerSavesChecksAndExchangesTheToken)
     EXPECT_TRUE(screen->configured());
     EXPECT_TRUE(m_tokenField.value.isEmpty());
     EXPECT_TRUE(screen->lastLogin().has_value());
-    EXPECT_EQ(screen->permissionsText(), QStringLiteral("Uprawnienia zgłoszone przez KSeF  odczyt faktur, wystawianie faktur"));
+    EXPECT_EQ(screen->permissionsText(),
+              QStringLiteral("Uprawnienia zgłoszone przez KSeF  odczyt faktur, wystawianie faktur"));
     const Json revision = screen->settings()->at("revision");
 
     runTask(screen->run(QStringLiteral("check")));
@@ -63,8 +64,9 @@ TEST_F(TestBackendKsefConnection, TheOwnerSavesChecksAndExchangesTheToken)
     EXPECT_EQ(screen->message(), QStringLiteral("Połączenie potwierdzone. Token zapisano bezpiecznie na serwerze."));
     EXPECT_NE(screen->settings()->at("revision"), revision) << "an exchanged token is a new revision";
     // Both sides hold one connection.
-    EXPECT_EQ(server().sql(QStringLiteral("select count(*)::int as n from ksef.connections where company_id = $1::uuid"),
-                           {utf8(m_companyId)})
+    EXPECT_EQ(server()
+                  .sql(QStringLiteral("select count(*)::int as n from ksef.connections where company_id = $1::uuid"),
+                       {utf8(m_companyId)})
                   .at(0)
                   .at("n"),
               1);

@@ -102,7 +102,8 @@ test::XmlSchemaCheck* TestBackendKsefSending::schema = nullptr;
 TEST_F(TestBackendKsefSending, EveryKindOfDocumentIsAcceptedWithAReceiptAndAValidEInvoice)
 {
     connect();
-    const Invoice invoice = issue(draftOf(QStringLiteral("invoice"), {invoiceLine(QStringLiteral("Malowanie bramy"), 2000, 45000)}));
+    const Invoice invoice =
+        issue(draftOf(QStringLiteral("invoice"), {invoiceLine(QStringLiteral("Malowanie bramy"), 2000, 45000)}));
     const Accepted invoiceAccepted = accept(invoice);
     EXPECT_EQ(firstText(invoiceAccepted.xml, QStringLiteral("RodzajFaktury")), QStringLiteral("VAT"));
     EXPECT_EQ(firstText(invoiceAccepted.xml, QStringLiteral("P_15")), QStringLiteral("1107.00"));
@@ -120,18 +121,18 @@ TEST_F(TestBackendKsefSending, EveryKindOfDocumentIsAcceptedWithAReceiptAndAVali
     EXPECT_EQ(firstText(corrected.xml, QStringLiteral("NrKSeFFaKorygowanej")), invoiceAccepted.ksefNumber)
         << "the corrected invoice is named by its KSeF number";
 
-    Invoice advance = draftOf(QStringLiteral("advance"),
-                              {invoiceLine(QStringLiteral("Otrzymana zaliczka — VAT 23"), 1000, 24600, QStringLiteral("23"),
-                                           QStringLiteral("gross"))});
+    Invoice advance =
+        draftOf(QStringLiteral("advance"), {invoiceLine(QStringLiteral("Otrzymana zaliczka — VAT 23"), 1000, 24600,
+                                                        QStringLiteral("23"), QStringLiteral("gross"))});
     advance.settlement = Json{{"contractId", newId().toStdString()}, {"amount", 24600}};
     const Invoice issuedAdvance = issue(advance);
     const Accepted advanceAccepted = accept(issuedAdvance);
     EXPECT_EQ(firstText(advanceAccepted.xml, QStringLiteral("RodzajFaktury")), QStringLiteral("ZAL"));
 
-    Invoice final = draftOf(QStringLiteral("final"),
-                            {invoiceLine(QStringLiteral("Malowanie konstrukcji"), 1000, 100000),
-                             invoiceLine(QStringLiteral("Otrzymana zaliczka — VAT 23"), 1000, -24600, QStringLiteral("23"),
-                                         QStringLiteral("gross"))});
+    Invoice final =
+        draftOf(QStringLiteral("final"), {invoiceLine(QStringLiteral("Malowanie konstrukcji"), 1000, 100000),
+                                          invoiceLine(QStringLiteral("Otrzymana zaliczka — VAT 23"), 1000, -24600,
+                                                      QStringLiteral("23"), QStringLiteral("gross"))});
     final.settlement = Json{{"contractId", advance.settlement.at("contractId")},
                             {"references", Json::array({{{"id", issuedAdvance.id.toStdString()},
                                                          {"number", issuedAdvance.number.toStdString()},
@@ -148,8 +149,9 @@ TEST_F(TestBackendKsefSending, EveryKindOfDocumentIsAcceptedWithAReceiptAndAVali
     EXPECT_EQ(firstText(euroAccepted.xml, QStringLiteral("KodWaluty")), QStringLiteral("EUR"));
     EXPECT_EQ(firstText(euroAccepted.xml, QStringLiteral("P_14_1W")), QStringLiteral("195.50"));
 
-    Invoice exempt = draftOf(QStringLiteral("invoice"),
-                             {invoiceLine(QStringLiteral("Szkolenie z lakierowania"), 1000, 80000, QStringLiteral("zw"))});
+    Invoice exempt =
+        draftOf(QStringLiteral("invoice"),
+                {invoiceLine(QStringLiteral("Szkolenie z lakierowania"), 1000, 80000, QStringLiteral("zw"))});
     exempt.exemption = QStringLiteral("art. 43 ust. 1 pkt 29 lit. b ustawy o VAT");
     exempt.extras = Json{{"exemptionBasisType", "A"}};
     const Accepted exemptAccepted = accept(issue(exempt));
@@ -167,7 +169,8 @@ TEST_F(TestBackendKsefSending, EveryKindOfDocumentIsAcceptedWithAReceiptAndAVali
 TEST_F(TestBackendKsefSending, ARejectionAtTheControlEndpointsWordShowsItsReasonAndNoReceipt)
 {
     connect();
-    const Invoice document = issue(draftOf(QStringLiteral("invoice"), {invoiceLine(QStringLiteral("Malowanie"), 1000, 10000)}));
+    const Invoice document =
+        issue(draftOf(QStringLiteral("invoice"), {invoiceLine(QStringLiteral("Malowanie"), 1000, 10000)}));
     server().setKsef({{"reject", {{"count", 1}, {"detail", "Błąd weryfikacji semantyki dokumentu faktury."}}}});
     auto state = sendAndFollow(document);
     EXPECT_EQ(state->state(), QStringLiteral("rejected"));
@@ -183,7 +186,8 @@ TEST_F(TestBackendKsefSending, ARejectionAtTheControlEndpointsWordShowsItsReason
 
 TEST_F(TestBackendKsefSending, ADocumentGoesOnceAndOnlyAfterTheConnection)
 {
-    const Invoice document = issue(draftOf(QStringLiteral("invoice"), {invoiceLine(QStringLiteral("Malowanie"), 1000, 10000)}));
+    const Invoice document =
+        issue(draftOf(QStringLiteral("invoice"), {invoiceLine(QStringLiteral("Malowanie"), 1000, 10000)}));
     auto early = panel(*m_device, m_companyId, document);
     runTask(early->refresh());
     runTask(early->requestPreview());
@@ -205,15 +209,17 @@ TEST_F(TestBackendKsefSending, ADocumentGoesOnceAndOnlyAfterTheConnection)
     second->setConfirmed(true);
     runTask(second->send());
     EXPECT_EQ(second->errorText(), QStringLiteral("Dokument został już wysłany do KSeF."));
-    const Json rows = server().sql(
-        QStringLiteral("select count(*)::int as n from ksef.sent_invoices where invoice_id = $1::uuid"), {utf8(document.id)});
+    const Json rows =
+        server().sql(QStringLiteral("select count(*)::int as n from ksef.sent_invoices where invoice_id = $1::uuid"),
+                     {utf8(document.id)});
     EXPECT_EQ(rows.at(0).at("n"), 1);
 }
 
 TEST_F(TestBackendKsefSending, DraftsProformasAndAnotherCompanysDocumentsAreRefused)
 {
     connect();
-    Invoice proforma = issue(draftOf(QStringLiteral("proforma"), {invoiceLine(QStringLiteral("Malowanie"), 1000, 10000)}));
+    Invoice proforma =
+        issue(draftOf(QStringLiteral("proforma"), {invoiceLine(QStringLiteral("Malowanie"), 1000, 10000)}));
     auto state = panel(*m_device, m_companyId, proforma);
     runTask(state->refresh());
     EXPECT_EQ(state->state(), QStringLiteral("not_sent"));
@@ -225,7 +231,8 @@ TEST_F(TestBackendKsefSending, DraftsProformasAndAnotherCompanysDocumentsAreRefu
     const QString strangersCompany = createCompany(stranger, QStringLiteral("Inna Lakiernia"));
     AppStore& strangersDevice = keep(makeStore());
     signIn(strangersDevice, stranger);
-    const Invoice document = issue(draftOf(QStringLiteral("invoice"), {invoiceLine(QStringLiteral("Malowanie"), 1000, 10000)}));
+    const Invoice document =
+        issue(draftOf(QStringLiteral("invoice"), {invoiceLine(QStringLiteral("Malowanie"), 1000, 10000)}));
     auto foreign = panel(strangersDevice, strangersCompany, document);
     runTask(foreign->refresh());
     EXPECT_EQ(foreign->errorText(), QStringLiteral("Nie znaleziono dokumentu w rejestrze lakierni."));
@@ -240,7 +247,8 @@ TEST_F(TestBackendKsefSending, AWorkerIsRefusedAsNotTheOwner)
     addMember(m_companyId, worker, QStringLiteral("worker"), Json::object());
     AppStore& workersDevice = keep(makeStore());
     signIn(workersDevice, worker);
-    const Invoice document = issue(draftOf(QStringLiteral("invoice"), {invoiceLine(QStringLiteral("Malowanie"), 1000, 10000)}));
+    const Invoice document =
+        issue(draftOf(QStringLiteral("invoice"), {invoiceLine(QStringLiteral("Malowanie"), 1000, 10000)}));
     auto state = panel(workersDevice, m_companyId, document);
     runTask(state->refresh());
     EXPECT_EQ(state->errorText(), QStringLiteral("Dostęp do KSeF ma tylko właściciel lakierni."));
