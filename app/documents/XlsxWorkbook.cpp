@@ -1,6 +1,7 @@
 #include "documents/XlsxWorkbook.h"
 
 #include "base/Errors.h"
+#include "base/XmlDeclarations.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -108,7 +109,7 @@ public:
         QString text = decoder.decode(content);
         if (decoder.hasError())
             throw FormatError(xlsxDamagedText);
-        if (text.contains(QLatin1String("<!DOCTYPE")) || text.contains(QLatin1String("<!ENTITY")))
+        if (hasXmlDeclarations(text))
             throw FormatError(QStringLiteral("Niedozwolone deklaracje XML."));
         return text;
     }

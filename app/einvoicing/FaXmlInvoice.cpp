@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "base/Utf8Text.h"
+#include "base/XmlDeclarations.h"
 #include "einvoicing/EinvoicingTexts.h"
 #include "einvoicing/XmlTree.h"
 
@@ -72,8 +73,7 @@ FaXmlInvoice FaXmlInvoice::parse(const QString& text, const std::optional<QStrin
     // Both checks run on the text itself, so the parser never meets a declaration or an oversized document.
     if (text.size() > maxFaXmlBytes || text.toUtf8().size() > maxFaXmlBytes)
         throw StateError(einvoicingText::unsupportedXml());
-    if (text.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("<!ENTITY"), Qt::CaseInsensitive))
+    if (hasXmlDeclarations(text))
         throw StateError(einvoicingText::unsupportedXml());
 
     FaXmlInvoice invoice;

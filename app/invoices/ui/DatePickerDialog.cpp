@@ -29,6 +29,8 @@ DatePickerDialog::DatePickerDialog(QWidget* parent, QDate first, QDate initial, 
     m_calendar->setDateRange(first, last);
     m_calendar->setSelectedDate(std::clamp(initial, first, last));
     m_calendar->setFirstDayOfWeek(Qt::Monday);
+    // Without the week numbers the Polish day names fit the dialog's width.
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(true);
     frame->bodyLayout()->addWidget(m_calendar);
 

@@ -1,5 +1,6 @@
 #include "root/ui/MainApp.h"
 
+#include "documents/pdf/InvoicePdf.h"
 #include "register/ui/AccountantPortalScreen.h"
 #include "root/ui/MainShell.h"
 #include "shell/ui/CompanySetupScreen.h"
@@ -63,7 +64,8 @@ QWidget* MainApp::build(RootScreen screen)
         return new LoginScreen(m_store, this);
     case RootScreen::AccountantPortal:
         return new AccountantPortalScreen(m_store.backend(), m_store.data().accountantCompanies,
-                                          std::bind(&signOutOf, QPointer<AppStore>(&m_store)), this);
+                                          std::bind(&signOutOf, QPointer<AppStore>(&m_store)),
+                                          AccountantPortalServices{m_services.fileDialogs, &buildInvoicePdf}, this);
     case RootScreen::StaffDetached:
         return new StaffDetachedScreen(m_store, this);
     case RootScreen::CompanySetup:
