@@ -11,7 +11,8 @@ namespace tinctoria {
 
 namespace {
 
-std::optional<QString> textOf(const Json& map, const char* key)
+// A value of the status as text; none when it is missing or null.
+std::optional<QString> shownValueOf(const Json& map, const char* key)
 {
     const auto it = map.find(key);
     if (it == map.end() || it->is_null())
@@ -55,13 +56,16 @@ KsefSendPanelState::KsefSendPanelState(BackendClient& backend, QString companyId
 
 KsefSendPanelState::~KsefSendPanelState() = default;
 
-QString KsefSendPanelState::state() const { return textOf(m_status, "state").value_or(QStringLiteral("unknown")); }
+QString KsefSendPanelState::state() const
+{
+    return shownValueOf(m_status, "state").value_or(QStringLiteral("unknown"));
+}
 
 QString KsefSendPanelState::stateLabel() const { return ksefStateLabel(state()); }
 
-std::optional<QString> KsefSendPanelState::ksefNumber() const { return textOf(m_status, "ksefNumber"); }
+std::optional<QString> KsefSendPanelState::ksefNumber() const { return shownValueOf(m_status, "ksefNumber"); }
 
-std::optional<QString> KsefSendPanelState::detail() const { return textOf(m_status, "detail"); }
+std::optional<QString> KsefSendPanelState::detail() const { return shownValueOf(m_status, "detail"); }
 
 bool KsefSendPanelState::canSend() const
 {

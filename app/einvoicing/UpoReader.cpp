@@ -1,6 +1,7 @@
 #include "einvoicing/UpoReader.h"
 
 #include "base/Errors.h"
+#include "base/XmlDeclarations.h"
 
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -37,20 +38,6 @@ QString decodeStrictly(const QByteArray& bytes)
     if (decoder.hasError())
         throw FormatError(QStringLiteral("UPO nie jest poprawnym tekstem UTF-8."));
     return text;
-}
-
-// Whether the upper-cased text holds "<!DOCTYPE" or "<!ENTITY", so that every spelling that upper-cases to a
-// declaration counts. Only what follows a "<!" (which has no other case) can become one, and upper-casing never
-// shortens a character, so a few characters after each "<!" are upper-cased instead of the whole text.
-bool declaresTypes(const QString& text)
-{
-    constexpr qsizetype window = 16;
-    for (qsizetype at = text.indexOf(u"<!"); at >= 0; at = text.indexOf(u"<!", at + 2)) {
-        const QString upper = text.mid(at + 2, window).toUpper();
-        if (upper.startsWith(u"DOCTYPE") || upper.startsWith(u"ENTITY"))
-            return true;
-    }
-    return false;
 }
 
 StateError invalidContent() { return StateError(QStringLiteral("Nieprawidłowa zawartość UPO.")); }
@@ -116,7 +103,7 @@ UpoSummary parseUpo(const QByteArray& bytes, const QString& expectedKsefNumber)
         throw StateError(QStringLiteral("Nieprawidłowy dokument UPO."));
     const QString text = decodeStrictly(bytes);
     // Declarations are refused before the parser runs, so no entity is ever expanded.
-    if (declaresTypes(text))
+    if (hasXmlDeclarations(text))
         throw StateError(QStringLiteral("Nieobsługiwany dokument UPO."));
     const std::array<Collected, fieldCount> fields = collect(text);
     if (fields[KsefNumber].count != 1)
