@@ -6,6 +6,7 @@
 //   * IssueAmongTenThousand: one "issue" of invoice_action, answered by the local backend, in a company that holds
 //     10,000 documents of the series. Goal: 20 ms. Needs the local backend's cluster, as the backend tests do.
 
+#include "BenchOwner.h"
 #include "BenchSupport.h"
 #include "support/InvoiceFixtures.h"
 #include "support/LocalBackend.h"
@@ -18,7 +19,6 @@
 #include "invoices/store/InvoiceStore.h"
 
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +34,7 @@ using test::sampleInvoice;
 
 constexpr int registerSize = 10000;
 
-QString newBenchId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+using bench::newBenchId;
 
 QList<Invoice> registerDocuments(const QString& company, int revision)
 {
@@ -120,13 +120,8 @@ BENCHMARK(BM_RegisterSteps)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->It
 void BM_IssueAmongTenThousand(benchmark::State& state)
 {
     test::LocalBackend& server = test::LocalBackend::instance();
-    const QString email = QStringLiteral("bench-") + newBenchId().left(12) + QStringLiteral("@example.com");
-    const QString password = QStringLiteral("Haslo-benchmark-1");
-    const QString owner = server.createUser(email, password);
-    const QString company = newBenchId();
-    server.sql(QStringLiteral("insert into companies (id, name, owner_user_id) values ($1::uuid, 'Lakiernia', "
-                              "$2::uuid)"),
-               {company.toStdString(), owner.toStdString()});
+    const bench::BenchOwner owner = bench::createBenchOwner(server);
+    const QString& company = owner.company;
     // The register's documents: every one an issued invoice of this year's FV series.
     const Invoice model = sampleInvoice("model", "invoice", company);
     server.sql(QStringLiteral("insert into sales_invoices (id, company_id, state, number, kind, revision, payload) "
@@ -137,7 +132,7 @@ void BM_IssueAmongTenThousand(benchmark::State& state)
     server.sql(QStringLiteral("analyze sales_invoices"));
 
     BackendClient client(BackendSettings{server.baseUrl(), server.apiKey()});
-    test::runTask(client.auth().signInWithPassword(email, password));
+    test::runTask(client.auth().signInWithPassword(owner.email, owner.password));
     QTemporaryDir folder;
     InvoiceStore store(invoiceRegisterFile(folder.path(), company), company, client);
     for (auto _ : state) {

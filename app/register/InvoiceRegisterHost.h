@@ -3,8 +3,10 @@
 #include "invoices/editor/InvoiceEditorInputs.h"
 #include "invoices/model/Invoice.h"
 #include "records/Order.h"
+#include "register/RegisterView.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -23,6 +25,10 @@ public:
     virtual QCoro::Task<std::optional<Order>> pickOrder(QList<Order> orders) = 0;
     // The document editor as a modal dialog: the stored document it closed with, none otherwise.
     virtual QCoro::Task<std::optional<Invoice>> showEditor(InvoiceEditorInputs inputs) = 0;
+    // The date-range picker between the two days, preset with a range (none: nothing chosen yet); the chosen
+    // range, none when cancelled.
+    virtual QCoro::Task<std::optional<DateRange>> pickDateRange(QDate first, std::optional<DateRange> initial,
+                                                                QDate last) = 0;
     // A floating message for 4 seconds.
     virtual void showSnack(const QString& text) = 0;
     // Nothing (a dialog, another page) lies over the register.

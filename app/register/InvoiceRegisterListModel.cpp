@@ -1,8 +1,8 @@
 #include "register/InvoiceRegisterListModel.h"
 
 #include "base/Formatting.h"
-#include "invoices/editor/InvoiceMapText.h"
 #include "invoices/model/InvoiceKindLabel.h"
+#include "register/InvoiceDeadline.h"
 
 namespace tinctoria {
 
@@ -11,79 +11,115 @@ InvoiceRegisterListModel::InvoiceRegisterListModel(QObject* parent)
 {
 }
 
-void InvoiceRegisterListModel::setDocuments(QList<Invoice> documents)
+void InvoiceRegisterListModel::setRows(RegisterRows rows)
 {
     beginResetModel();
-    m_documents = std::move(documents);
+    m_rows = std::move(rows);
     endResetModel();
 }
 
-int InvoiceRegisterListModel::rowOf(const QString& id) const
+const InvoiceRegisterListModel* InvoiceRegisterListModel::of(const QModelIndex& index)
 {
-    for (int row = 0; row < int(m_documents.size()); ++row) {
-        if (m_documents.at(row).id == id)
-            return row;
-    }
-    return -1;
+    const auto* model = qobject_cast<const InvoiceRegisterListModel*>(index.model());
+    if (!model || index.row() < 0 || index.row() >= model->rowCount())
+        return nullptr;
+    return model;
 }
 
 int InvoiceRegisterListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_documents.size());
+    return parent.isValid() ? 0 : m_rows.count();
 }
 
 int InvoiceRegisterListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
 
-QString InvoiceRegisterListModel::cellText(const Invoice& document, Column column)
+const QStringList& InvoiceRegisterListModel::headings()
+{
+    static const QStringList texts{QStringLiteral("Numer / rodzaj"),
+                                   QStringLiteral("Klient"),
+                                   QStringLiteral("Wystawiono"),
+                                   QStringLiteral("Termin"),
+                                   QStringLiteral("Netto"),
+                                   QStringLiteral("Brutto"),
+                                   QStringLiteral("Do zapłaty"),
+                                   QStringLiteral("Płatność / sposób"),
+                                   QStringLiteral("KSeF")};
+    return texts;
+}
+
+QString InvoiceRegisterListModel::amountText(const RegisterRowFacts& facts, qint64 amount)
+{
+    if (!facts.amounts.readable)
+        return QStringLiteral("—");
+    return formatMoney(amount, facts.currency);
+}
+
+QString InvoiceRegisterListModel::cellText(const Invoice& document, const RegisterRowFacts& facts, Column column)
 {
     switch (column) {
-    case kindColumn:
-        return invoiceKindLabel(document.kind);
     case numberColumn:
         return document.number.isEmpty() ? QStringLiteral("Szkic") : document.number;
     case buyerColumn:
-        return invoiceMapText(document.buyer, "name");
+        return facts.buyerName;
+    case issuedColumn:
+        return shownDate(document.issueDate);
+    case dueColumn:
+        return shownDate(document.dueDate);
+    case netColumn:
+        return amountText(facts, facts.amounts.net);
     case grossColumn:
-        try {
-            return formatMoney(document.grossTotal(), document.currency());
-        } catch (const std::exception&) {
-            // A document whose amounts or currency do not read shows no sum rather than a wrong one.
-            return QStringLiteral("—");
-        }
+        return amountText(facts, facts.amounts.gross);
+    case toPayColumn:
+        return amountText(facts, facts.amounts.toPay);
+    case paymentColumn:
+        return isConverted(document) ? QStringLiteral("Przekształcona") : facts.paymentLabel;
+    case ksefColumn:
+        return facts.ksefText;
     }
     return {};
 }
 
 QVariant InvoiceRegisterListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_documents.size()) || index.column() >= columns)
+    if (!index.isValid() || index.row() >= m_rows.count() || index.column() >= columns)
         return {};
-    const Invoice& document = m_documents.at(index.row());
-    if (role == idRole)
+    const Invoice& document = m_rows.document(index.row());
+    const RegisterRowFacts& facts = m_rows.facts(index.row());
+    const auto column = Column(index.column());
+    switch (role) {
+    case idRole:
         return document.id;
-    if (role == Qt::DisplayRole)
-        return cellText(document, Column(index.column()));
-    if (role == Qt::TextAlignmentRole && index.column() == grossColumn)
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return cellText(document, facts, column);
+    case Qt::ToolTipRole:
+        if (column == numberColumn)
+            return QString(cellText(document, facts, column) + QStringLiteral(" · ") + invoiceKindLabel(document.kind));
+        if (column == dueColumn)
+            return deadlineTooltip(document, facts.deadline);
+        if (column == ksefColumn)
+            return facts.ksefText;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column == netColumn || column == grossColumn || column == toPayColumn)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
 }
 
 QVariant InvoiceRegisterListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns)
         return {};
-    switch (section) {
-    case kindColumn:
-        return QStringLiteral("Rodzaj");
-    case numberColumn:
-        return QStringLiteral("Numer");
-    case buyerColumn:
-        return QStringLiteral("Nabywca");
-    case grossColumn:
-        return QStringLiteral("Brutto");
-    default:
-        return {};
-    }
+    if (role == Qt::DisplayRole)
+        return headings().at(section);
+    if (role == Qt::ToolTipRole)
+        return QString(QStringLiteral("Sortuj: ") + headings().at(section));
+    if (role == Qt::TextAlignmentRole && section >= netColumn && section <= toPayColumn)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
 }
 
 } // namespace tinctoria

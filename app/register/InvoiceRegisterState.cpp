@@ -4,51 +4,19 @@
 #include "base/Clock.h"
 #include "base/Errors.h"
 #include "base/StartDetached.h"
-#include "invoices/editor/InvoiceMapText.h"
-#include "invoices/editor/NewInvoiceDraft.h"
-#include "invoices/editor/OrderDefaultLines.h"
 #include "invoices/store/InvoiceErrors.h"
 #include "invoices/store/InvoiceRegisterFiles.h"
 #include "invoices/store/InvoiceStore.h"
 #include "register/InvoiceRegisterHost.h"
+#include "register/KsefStatusQuery.h"
 #include "store/AppStore.h"
 #include "sync/ApplicationSupportFolder.h"
+#include "sync/WorkerTask.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 
 namespace tinctoria {
-
-namespace {
-
-// The workspace tab a stored new document or draft is shown in.
-QString workspaceOfKind(const QString& kind)
-{
-    if (kind == u"proforma")
-        return QStringLiteral("Proformy");
-    if (kind == u"advance" || kind == u"final")
-        return QStringLiteral("Zaliczki i rozliczenia");
-    if (kind == u"correction")
-        return QStringLiteral("Korekty");
-    return QStringLiteral("Sprzedaż");
-}
-
-bool namesOrder(const Invoice& document, const QString& orderId)
-{
-    if (document.orderId == orderId)
-        return true;
-    const Json orders = json::valueOrNull(document.extras, "orders");
-    if (!orders.is_array())
-        return false;
-    for (const Json& entry : orders) {
-        const Json id = json::valueOrNull(entry.is_object() ? entry : Json::object(), "id");
-        if (id.is_string() && json::qstr(id.get<std::string>()) == orderId)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 InvoiceRegisterServices defaultInvoiceRegisterServices()
 {
@@ -66,6 +34,9 @@ InvoiceRegisterState::InvoiceRegisterState(AppStore& store, std::optional<Order>
 {
     m_refreshTimer.setInterval(quietReloadIntervalMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &InvoiceRegisterState::quietReload);
+    m_viewSaveTimer.setSingleShot(true);
+    m_viewSaveTimer.setInterval(viewSaveDelayMs);
+    connect(&m_viewSaveTimer, &QTimer::timeout, this, [this] { startDetached(saveViewState(), this); });
 }
 
 InvoiceRegisterState::~InvoiceRegisterState()
@@ -101,9 +72,12 @@ void InvoiceRegisterState::close()
 {
     setShown(false);
     m_refreshTimer.stop();
+    m_viewSaveTimer.stop();
     if (QCoreApplication::instance())
         disconnect(QCoreApplication::instance(), nullptr, this, nullptr);
 }
+
+QDate InvoiceRegisterState::today() { return Clock::nowLocal().toDateTime().date(); }
 
 QCoro::Task<void> InvoiceRegisterState::firstLoad()
 {
@@ -119,24 +93,6 @@ QCoro::Task<void> InvoiceRegisterState::firstLoad()
         co_return;
     QCoro::Task<void> opening = openEditor();
     co_await std::move(opening);
-}
-
-QList<Invoice> InvoiceRegisterState::visibleDocuments() const
-{
-    if (!m_order)
-        return m_documents;
-    QList<Invoice> own;
-    for (const Invoice& document : m_documents) {
-        if (namesOrder(document, m_order->id))
-            own.append(document);
-    }
-    return own;
-}
-
-void InvoiceRegisterState::select(std::optional<QString> documentId)
-{
-    m_selectedId = std::move(documentId);
-    notify();
 }
 
 QCoro::Task<void> InvoiceRegisterState::reload(bool quiet)
@@ -162,6 +118,30 @@ void InvoiceRegisterState::quietReload()
         return;
     QCoro::Task<void> loading = reload(true);
     startDetached(std::move(loading), this);
+}
+
+QCoro::Task<void> InvoiceRegisterState::refreshStatuses(QString companyId, QList<Invoice> documents)
+{
+    QStringList issued;
+    for (const Invoice& document : std::as_const(documents)) {
+        if (document.state == u"issued" && document.kind != u"proforma")
+            issued.append(document.id);
+    }
+    QPointer<InvoiceRegisterState> self = this;
+    try {
+        QCoro::Task<KsefStatusMap> fetching = fetchKsefStatuses(m_store.backend(), companyId, issued);
+        KsefStatusMap statuses = co_await std::move(fetching);
+        if (!self)
+            co_return;
+        m_ksefStatuses = std::move(statuses);
+        m_statusesUnavailable = false;
+    } catch (const std::exception&) {
+        // The register still loads: the previous statuses stay and every badge says they are unavailable.
+        if (!self)
+            co_return;
+        m_statusesUnavailable = true;
+    }
+    ++m_statusesRevision;
 }
 
 QCoro::Task<void> InvoiceRegisterState::load(bool quiet)
@@ -193,10 +173,18 @@ QCoro::Task<void> InvoiceRegisterState::load(bool quiet)
             if (!self)
                 co_return;
             setHeldSettings(std::move(settings));
+            readViewFileOnce();
+            QCoro::Task<void> statuses = refreshStatuses(invoices->companyId(), documents);
+            co_await std::move(statuses);
+            if (!self)
+                co_return;
             if (isShown()) {
-                m_documents = std::move(documents);
+                // The documents of the last load are freed on a worker once the redraw has let go of them:
+                // ten thousand of them took milliseconds of the frame that shows the new ones.
+                releaseOnWorker(std::exchange(m_documents, std::move(documents)));
                 ++m_documentsRevision;
                 m_errorText.reset();
+                emit documentsReplaced();
                 notify();
             }
         }
@@ -243,133 +231,15 @@ QCoro::Task<void> InvoiceRegisterState::runAction(std::function<QCoro::Task<void
         showSnack(*failure);
 }
 
-Invoice InvoiceRegisterState::newDraft(const QString& kind) const
-{
-    return newInvoiceDraft(kind, heldSettings(), m_store.data(), Clock::nowLocal().toDateTime().date());
-}
-
-QCoro::Task<std::optional<QString>> InvoiceRegisterState::newDocumentChooser()
-{
-    if (!m_host)
-        co_return std::nullopt;
-    QCoro::Task<std::optional<QString>> asking = m_host->chooseNewDocument();
-    co_return co_await std::move(asking);
-}
-
-QCoro::Task<std::optional<Order>> InvoiceRegisterState::orderPicker(QList<Order> orders)
-{
-    if (!m_host)
-        co_return std::nullopt;
-    QCoro::Task<std::optional<Order>> asking = m_host->pickOrder(std::move(orders));
-    co_return co_await std::move(asking);
-}
-
 void InvoiceRegisterState::showSnack(const QString& text)
 {
     if (isShown() && m_host)
         m_host->showSnack(text);
 }
 
-QCoro::Task<void> InvoiceRegisterState::startNewInvoice()
+bool InvoiceRegisterState::canStartNewDocument() const
 {
-    QPointer<InvoiceRegisterState> self = this;
-    QCoro::Task<std::optional<QString>> choosing = newDocumentChooser();
-    const std::optional<QString> choice = co_await std::move(choosing);
-    if (!self || !isShown() || !choice)
-        co_return;
-    if (*choice == u"order") {
-        QList<Order> orders;
-        for (const Order& order : m_store.data().orders) {
-            if (!order.isInternal)
-                orders.append(order);
-        }
-        QCoro::Task<std::optional<Order>> picking = orderPicker(std::move(orders));
-        const std::optional<Order> order = co_await std::move(picking);
-        if (!self || !isShown() || !order)
-            co_return;
-        const std::optional<Customer> customer = m_store.customerForOrder(*order);
-        const QString vat = invoiceMapText(heldSettings(), "vat");
-        json::MapBuilder buyer(3);
-        buyer.add("name", json::value(customer ? customer->name : QString()));
-        buyer.add("address", json::value(customer ? customer->address : QString()));
-        buyer.add("nip", json::value(customer ? customer->taxId : QString()));
-        json::MapBuilder overlay(4);
-        overlay.add("orderId", json::value(order->id));
-        overlay.add("orderNumber", json::value(order->number));
-        overlay.add("lines", invoiceLinesToJson(orderDefaultLines(*order, vat.isEmpty() ? QStringLiteral("23") : vat)));
-        overlay.add("buyer", buyer.take());
-        QCoro::Task<void> opening = openEditor(newDraft(QStringLiteral("invoice")).copyWith(overlay.take()));
-        co_await std::move(opening);
-        co_return;
-    }
-    if (*choice == u"invoice" || *choice == u"proforma") {
-        QCoro::Task<void> opening = openEditor(newDraft(*choice));
-        co_await std::move(opening);
-    }
-}
-
-InvoiceEditorInputs InvoiceRegisterState::editorInputs(const std::optional<Invoice>& document) const
-{
-    InvoiceEditorInputs inputs;
-    inputs.store = &m_store;
-    inputs.invoiceStore = m_ownedStore;
-    inputs.settings = heldSettings();
-    inputs.documents = m_documents;
-    inputs.document = document;
-    if (!document)
-        inputs.order = m_order;
-    inputs.nbpHost = m_services.nbpHost;
-    return inputs;
-}
-
-QCoro::Task<void> InvoiceRegisterState::openEditor(std::optional<Invoice> document)
-{
-    if (!invoiceStore() || m_acting || m_loading || !m_host)
-        co_return;
-    if (document && document->kind == u"advance") {
-        // An advance is issued from its proforma's payments, never edited on its own; that flow is not here yet.
-        showSnack(QStringLiteral("Ta część programu jest w przygotowaniu."));
-        co_return;
-    }
-    QPointer<InvoiceRegisterState> self = this;
-    const bool newOrDraft = !document || document->state == u"draft";
-    std::optional<Invoice> stored;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<std::optional<Invoice>> editing = m_host->showEditor(editorInputs(document));
-        stored = co_await std::move(editing);
-    } catch (const std::exception& error) {
-        // A stored document the editor cannot read opens nothing; the register says why.
-        failure = invoiceErrorMessage(error);
-    }
-    if (!self || !isShown())
-        co_return;
-    if (failure) {
-        showSnack(*failure);
-        co_return;
-    }
-    if (stored) {
-        try {
-            m_currency = stored->currency();
-        } catch (const FormatError&) {
-            m_currency = QStringLiteral("PLN");
-        }
-        if (newOrDraft) {
-            m_workspace = workspaceOfKind(stored->kind);
-            m_selectedId = stored->id;
-        }
-        notify();
-    }
-    try {
-        QCoro::Task<void> reloading = reload();
-        co_await std::move(reloading);
-    } catch (const std::exception&) {
-        // The register shows the failure itself.
-    }
-    if (!self)
-        co_return;
-    QCoro::Task<void> refreshing = m_store.refreshAll();
-    co_await std::move(refreshing);
+    return m_store.isOwner() && invoiceStore() && !m_acting && !m_loading && !m_errorText;
 }
 
 } // namespace tinctoria

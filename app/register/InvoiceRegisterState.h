@@ -5,9 +5,14 @@
 #include "invoices/store/InvoiceRegisterStateBase.h"
 #include "invoices/store/InvoiceStore.h"
 #include "records/Order.h"
+#include "register/KsefStatusMap.h"
+#include "register/RegisterActionItem.h"
+#include "register/RegisterRows.h"
+#include "register/RegisterView.h"
 #include "sync/TaskChain.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -34,13 +39,16 @@ struct InvoiceRegisterServices {
 InvoiceRegisterServices defaultInvoiceRegisterServices();
 
 // The state of the owner's register of sales documents: the company's InvoiceStore (made by the first load), the
-// documents and settings it last loaded, the busy flags, and the flows that start new documents and bring what the
-// editor stored back into view. It loads when it starts, when the application returns to the foreground and every
-// 60 seconds. For a member who is not the owner it loads nothing.
+// documents and settings it last loaded with the e-invoicing states of the issued ones, the owner's view of them
+// (workspace, filters, sort, selection; kept in the view file beside the register file), the busy flags, and the
+// flows that start new documents and bring what the editor stored back into view. It loads when it starts, when the
+// application returns to the foreground and every 60 seconds. For a member who is not the owner it loads nothing.
 class InvoiceRegisterState : public QObject, public InvoiceRegisterStateBase {
     Q_OBJECT
 public:
     static constexpr int quietReloadIntervalMs = 60000;
+    // Quick changes of the view are written once, this long after the last of them.
+    static constexpr int viewSaveDelayMs = 350;
 
     // With an order, the register shows that order's documents and a new document starts from the order;
     // `openEditorAtStart` opens the editor for a new document after the first successful load.
@@ -52,7 +60,8 @@ public:
     void setHost(InvoiceRegisterHost* host) { m_host = host; }
     // Starts the timers and the first load (and the editor after it, when asked to).
     void start();
-    // The screen went away: timers stop, and nothing that ends later changes the state.
+    // The screen went away: timers stop (a view change not yet written is dropped), and nothing that ends later
+    // changes the state.
     void close();
 
     AppStore& appStore() const { return m_store; }
@@ -61,18 +70,52 @@ public:
     const QList<Invoice>& documents() const noexcept { return m_documents; }
     // Counts the loads that replaced documents(), so a view refills itself only when they changed.
     quint64 documentsRevision() const noexcept { return m_documentsRevision; }
-    // The documents the screen lists: the order's own (directly or among the orders of a bundle) when the
-    // register was opened for an order, else all.
-    QList<Invoice> visibleDocuments() const;
     bool acting() const noexcept { return m_acting; }
     bool loading() const noexcept { return m_loading; }
     // The message of the last failed load, shown above the list.
     const std::optional<QString>& errorText() const noexcept { return m_errorText; }
-    // The view the register's filters will work on: the list currency, the workspace tab and the selection.
-    const QString& currency() const noexcept { return m_currency; }
-    const QString& workspace() const noexcept { return m_workspace; }
-    const std::optional<QString>& selectedId() const noexcept { return m_selectedId; }
+
+    // The e-invoicing status objects of the issued documents from the last query that succeeded.
+    const KsefStatusMap& ksefStatuses() const noexcept { return m_ksefStatuses; }
+    // The last query of the statuses failed: every e-invoicing badge reads "Status niedostępny".
+    bool statusesUnavailable() const noexcept { return m_statusesUnavailable; }
+
+    // The owner's view: workspace, list currency, filters, search, period, sort and selection.
+    const RegisterView& view() const noexcept { return m_view; }
+    const QString& currency() const noexcept { return m_view.currency; }
+    const QString& workspace() const noexcept { return m_view.workspace; }
+    const std::optional<QString>& selectedId() const noexcept { return m_view.selectedId; }
+    // The "Zakupy" workspace was opened (or restored) in this screen; from then on its tab stays alive.
+    bool purchasesOpened() const noexcept { return m_purchasesOpened; }
+    // The view file has been read (once per screen, at the first load that opened the company's register).
+    bool viewStateRead() const noexcept { return m_viewStateRead; }
+    // How many times the view file has been written by this screen.
+    int viewFileWrites() const noexcept { return m_viewFileWrites; }
+
+    // Applies a change of the view, redraws, and writes the view file 350 ms after the last of quick changes; a
+    // change of the list currency is also written at once.
+    void updateViewState(const std::function<void(RegisterView&)>& change);
+    // Empties the search, removes the period and sets every filter to all; workspace, currency and sort stay.
+    void clearFilters();
+    // Switches the workspace tab (not while an action runs); the payment and e-invoicing filters return to all.
+    void selectWorkspace(const QString& workspace);
+    // A sort heading: the current column reverses the direction, another column sorts by it ascending.
+    void sortBy(int column);
     void select(std::optional<QString> documentId);
+    // Writes the view file now, after any write still running; does nothing before the register has opened.
+    QCoro::Task<void> saveViewState();
+
+    // The documents of the last load with their facts, for today and the current statuses.
+    std::shared_ptr<const RegisterIndex> index() const;
+    // The index and the visible documents of the view: workspace, currency, method, search, order, period and the
+    // two filters, sorted by the sort column.
+    RegisterRows rows() const;
+    // The positions in index() of the visible documents, in order.
+    QList<int> visibleInvoices() const { return rows().visible; }
+    // The visible documents themselves.
+    QList<Invoice> visibleDocuments() const;
+    // The selected document when it is visible; none when nothing is selected or it is filtered out of view.
+    std::optional<Invoice> selectedDocument() const;
 
     // Loads again after any reload still running; a failure is shown as errorText() and passed on.
     QCoro::Task<void> reload(bool quiet = false);
@@ -81,6 +124,16 @@ public:
     // Runs the action while the register is idle, with the busy flag set; reloads after it, and shows a failure
     // for 4 seconds.
     QCoro::Task<void> runAction(std::function<QCoro::Task<void>()> action);
+    // The actions the document's "Więcej" menu offers, in menu order.
+    QList<RegisterActionItem> actionsMenu(const Invoice& document) const;
+    // A document's action by its key, as its "Więcej" menu, its card and the desk hand it over.
+    QCoro::Task<void> runCommand(QString key, Invoice document);
+    // "Wybierz okres": the date-range picker from 2020-01-01 to 2100-01-01 preset with the period; a chosen range
+    // becomes the period.
+    QCoro::Task<void> choosePeriod();
+    // Ctrl+N and "Nowa faktura" may start a new document now: the register has opened, nothing runs, the last load
+    // did not fail.
+    bool canStartNewDocument() const;
 
     // A new empty document of the kind from the held settings.
     Invoice newDraft(const QString& kind) const;
@@ -95,14 +148,20 @@ public:
     void showSnack(const QString& text);
     // What the editor gets for the document.
     InvoiceEditorInputs editorInputs(const std::optional<Invoice>& document) const;
+    // Today's local date, as the labels and filters take it.
+    static QDate today();
 
 signals:
     void changed();
+    // A load has just replaced documents(); the redraw follows at once.
+    void documentsReplaced();
 
 private:
     void notify();
     QCoro::Task<void> load(bool quiet);
     QCoro::Task<void> firstLoad();
+    void readViewFileOnce();
+    QCoro::Task<void> refreshStatuses(QString companyId, QList<Invoice> documents);
 
     AppStore& m_store;
     std::optional<Order> m_order;
@@ -115,12 +174,29 @@ private:
     bool m_acting = false;
     bool m_loading = true;
     std::optional<QString> m_errorText;
-    QString m_currency = QStringLiteral("PLN");
-    QString m_workspace = QStringLiteral("Sprzedaż");
-    std::optional<QString> m_selectedId;
+    KsefStatusMap m_ksefStatuses;
+    bool m_statusesUnavailable = false;
+    quint64 m_statusesRevision = 0;
+    RegisterView m_view;
+    bool m_purchasesOpened = false;
+    bool m_viewStateRead = false;
+    int m_viewFileWrites = 0;
     QTimer m_refreshTimer;
+    QTimer m_viewSaveTimer;
     TaskChain m_reloads;
+    TaskChain m_viewWrites;
     bool m_started = false;
+
+    struct IndexKey {
+        quint64 documents = 0;
+        quint64 statuses = 0;
+        QDate today;
+        bool operator==(const IndexKey&) const = default;
+    };
+    mutable std::shared_ptr<const RegisterIndex> m_index;
+    mutable IndexKey m_indexKey;
+    mutable std::optional<RegisterView> m_rowsView;
+    mutable RegisterRows m_rows;
 };
 
 } // namespace tinctoria

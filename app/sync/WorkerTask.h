@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -34,6 +35,17 @@ auto runOnWorker(Work work) -> QFuture<std::invoke_result_t<Work&>>
         promise->finish();
     });
     return future;
+}
+
+// Lets go of the value on a worker after the current turn of the event loop, by when the UI thread's other holders of
+// its shared data have taken their new values: freeing a large value (thousands of records) then costs the UI
+// thread nothing.
+template<typename Value>
+void releaseOnWorker(Value value)
+{
+    QTimer::singleShot(0, [held = std::make_shared<Value>(std::move(value))]() mutable {
+        runOnWorker([held = std::move(held)]() mutable { held.reset(); });
+    });
 }
 
 } // namespace tinctoria

@@ -25,4 +25,11 @@ void makeLowerCase(std::u16string& text)
         c = lowerCaseUnit(c);
 }
 
+QString lowerCased(QStringView text)
+{
+    std::u16string units(text.utf16(), std::size_t(text.size()));
+    makeLowerCase(units);
+    return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
+}
+
 } // namespace tinctoria

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <string>
@@ -18,5 +19,8 @@ char16_t lowerCaseUnit(char16_t c);
 
 // Replaces the text by its lower case.
 void makeLowerCase(std::u16string& text);
+
+// The text in lower case, as QString::toLower() gives it.
+QString lowerCased(QStringView text);
 
 } // namespace tinctoria

@@ -37,7 +37,10 @@ begin
     where company_id = p_company and invoice_id = p_invoice
     for update;
     if not found then
-        return json_build_object('invoiceId', p_invoice::text, 'state', 'not_sent');
+        -- A state recorded some other way (a test, a document sent before this table) is answered as it stands.
+        return coalesce((select ksef.status_object(k) from public.invoice_ksef_states k
+                         where k.company_id = p_company and k.invoice_id = p_invoice),
+                        json_build_object('invoiceId', p_invoice::text, 'state', 'not_sent'));
     end if;
     if p_advance and sent.state = 'submitted' then
         update ksef.sent_invoices set state = 'processing'
@@ -57,3 +60,25 @@ begin
                                               'ksefNumber', sent.ksef_number, 'detail', sent.detail));
 end
 $$;
+
+-- Every change of a sent document's state is recorded in the company's table of e-invoicing states, which the
+-- register's statuses and the accountant's documents read.
+create function ksef.record_sent_state()
+returns trigger
+language plpgsql
+set search_path = ksef, public, pg_temp
+as $$
+begin
+    insert into public.invoice_ksef_states (company_id, invoice_id, state, ksef_number, detail, refresh_error,
+                                            updated_at)
+    values (new.company_id, new.invoice_id, new.state, new.ksef_number, new.detail, false, now())
+    on conflict (company_id, invoice_id) do update
+        set state = excluded.state, ksef_number = excluded.ksef_number, detail = excluded.detail,
+            refresh_error = false, updated_at = excluded.updated_at;
+    return new;
+end
+$$;
+
+create trigger sent_invoices_record_state
+    after insert or update on ksef.sent_invoices
+    for each row execute function ksef.record_sent_state();

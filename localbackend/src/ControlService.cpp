@@ -149,6 +149,9 @@ HttpResponse ControlService::setKsef(const nlohmann::ordered_json& body)
                                      ? std::optional<QString>(QString::fromStdString(hwm->get<std::string>()))
                                      : std::optional<QString>();
     }
+    if (const auto environment = body.find("statuses_environment");
+        environment != body.end() && environment->is_string())
+        settings.statusesEnvironment = QString::fromStdString(environment->get<std::string>());
     if (settings.pageSize < 1)
         return failure(400, QStringLiteral("invalid_page_size"), QStringLiteral("page_size must be at least 1"));
     m_ksef.setSettings(settings);

@@ -7,7 +7,8 @@ namespace tinctoria::localbackend {
 
 namespace {
 
-// The environment goes into every JSON object answered, refusals included, so no route can forget it.
+// The environment goes into every JSON object answered, refusals included, so no route can forget it; a route that
+// names one itself (the control endpoint can make it another) keeps its own.
 HttpResponse withEnvironment(HttpResponse response)
 {
     if (!response.header("content-type").startsWith("application/json"))
@@ -15,12 +16,20 @@ HttpResponse withEnvironment(HttpResponse response)
     auto body = nlohmann::ordered_json::parse(response.body.toStdString(), nullptr, false);
     if (!body.is_object())
         return response;
-    body["environment"] = "PROD";
+    if (!body.contains("environment"))
+        body["environment"] = "PROD";
     response.body = QByteArray::fromStdString(body.dump());
     return response;
 }
 
 } // namespace
+
+bool isKsefUuid(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+    return pattern.match(text).hasMatch();
+}
 
 HttpResponse ksefRefusal(int status, const QString& detail)
 {

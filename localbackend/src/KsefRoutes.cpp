@@ -6,6 +6,7 @@
 #include "KsefInvoiceUpoRoute.h"
 #include "KsefInvoiceXmlRoute.h"
 #include "KsefPurchasesRoute.h"
+#include "KsefStatusesRoute.h"
 
 namespace tinctoria::localbackend {
 
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<KsefRoute>> ksefProductionRoutes()
 {
     std::vector<std::unique_ptr<KsefRoute>> routes;
     routes.push_back(std::make_unique<KsefPurchasesRoute>());
+    routes.push_back(std::make_unique<KsefStatusesRoute>());
     routes.push_back(std::make_unique<KsefInvoiceStateRoute>());
     routes.push_back(std::make_unique<KsefInvoicePreviewRoute>());
     routes.push_back(std::make_unique<KsefInvoiceSendRoute>());

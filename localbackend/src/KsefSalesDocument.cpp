@@ -1,17 +1,13 @@
 #include "KsefSalesDocument.h"
 
-#include <QRegularExpression>
-
 namespace tinctoria::localbackend {
 
 using Json = nlohmann::ordered_json;
 
 std::optional<Json> KsefSalesDocument::find(KsefRouteContext& context)
 {
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
     const QString id = idOf(context);
-    if (!uuid.match(id).hasMatch())
+    if (!isKsefUuid(id))
         return std::nullopt;
     const std::optional<QString> payload = context.database.scalar(
         QStringLiteral("select payload::text from public.sales_invoices where id = ?::uuid and company_id = ?::uuid"),

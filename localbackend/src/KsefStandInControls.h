@@ -10,8 +10,9 @@
 namespace tinctoria::localbackend {
 
 // How the stand-in of KSeF answers, as the test control endpoint sets it: the page size of received-invoice
-// queries, whether their results are cut short, the high-water mark it reports, rate limits (HTTP 429) for the
-// next calls and the rejection of the next documents sent. Set from a request thread, read by the others.
+// queries, whether their results are cut short, the high-water mark it reports, the environment the statuses
+// report, rate limits (HTTP 429) for the next calls and the rejection of the next documents sent. Set from a request
+// thread, read by the others.
 class KsefStandInControls {
 public:
     static constexpr int defaultPageSize = 100;
@@ -35,6 +36,8 @@ public:
         bool truncated = false;
         // The high-water mark text; unset: the current time; set to none: the key is left out.
         std::optional<std::optional<QString>> highWaterMark;
+        // The environment the answers of the statuses carry.
+        QString statusesEnvironment = QStringLiteral("PROD");
     };
 
     Settings settings() const;

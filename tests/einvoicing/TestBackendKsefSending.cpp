@@ -8,6 +8,7 @@
 
 #include "einvoicing/UpoReader.h"
 #include "invoices/model/SettlementInvoices.h"
+#include "register/KsefStatusQuery.h"
 
 #include <QDomDocument>
 #include <QRegularExpression>
@@ -64,6 +65,10 @@ protected:
         accepted.ksefNumber = state->ksefNumber().value_or(QString());
         EXPECT_TRUE(ksefNumberPattern.match(accepted.ksefNumber).hasMatch()) << accepted.ksefNumber.toStdString();
         EXPECT_TRUE(accepted.ksefNumber.startsWith(test::ksefSellerNip + QLatin1Char('-')));
+        // The register's statuses of many documents read the same state and number.
+        const KsefStatusMap statuses = runTask(fetchKsefStatuses(m_device->backend(), m_companyId, {document.id}));
+        EXPECT_EQ(ksefStateOf(statuses, document.id), QStringLiteral("accepted"));
+        EXPECT_EQ(json::textForm(statuses.value(document.id).value("ksefNumber", Json())), accepted.ksefNumber);
         m_saved.clear();
         runTask(state->saveUpo());
         EXPECT_EQ(state->message(), QStringLiteral("Zapisano plik w wybranym miejscu."))

@@ -190,13 +190,20 @@ TEST_F(GalleryOrderEdit, DeleteConfirmationAndInvoices)
            [order] { return makeOrderDeleteConfirmation(nullptr, order.number); });
     // The order's register keeps its files in the test's folder.
     const InvoiceRegisterServices services{[this] { return m_dir.path(); }, QUrl()};
-    render(QStringLiteral("order-invoices"), [this, order, services] {
-        auto* page = new OrderInvoicesPage(*m_store, order, false, nullptr, services);
-        // Drawn once its register has read what it holds: nothing of the read runs on into the next test, after the
-        // store it reads through has gone.
-        waitUntil([page] { return !page->screen().state().loading() && !page->screen().state().acting(); });
-        return page;
-    });
+    render(
+        QStringLiteral("order-invoices"),
+        [this, order, services] {
+            auto* page = new OrderInvoicesPage(*m_store, order, false, nullptr, services);
+            // Drawn once its register has read what it holds: nothing of the read runs on into the next test, after the
+            // store it reads through has gone.
+            waitUntil([page] { return !page->screen().state().loading() && !page->screen().state().acting(); });
+            return page;
+        },
+        // The page covers the window it opens over, as the order's card opens it.
+        [](QWidget& page) {
+            page.resize(page.parentWidget()->size());
+            processPendingEvents();
+        });
 }
 
 } // namespace

@@ -19,8 +19,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -74,9 +76,10 @@ protected:
 
     InvoiceEditorScreen* newInvoice(InvoiceRegisterScreen& screen)
     {
-        EXPECT_TRUE(
-            test::waitUntil([&] { return control<QPushButton>(&screen, "invoice-register-new")->isEnabled(); }));
-        press(&screen, "invoice-register-new");
+        // The desk of the wide register has its own "Nowa faktura".
+        const char* button = screen.isWide() ? "invoice-desk-new" : "invoice-register-new";
+        EXPECT_TRUE(test::waitUntil([&] { return control<QPushButton>(&screen, button)->isEnabled(); }));
+        press(&screen, button);
         auto* chooser = test::waitForWindow<NewDocumentChooser>();
         if (!chooser)
             return nullptr;
@@ -183,7 +186,7 @@ TEST_F(TestBackendInvoiceRegister, TheOwnerIssuesAnInvoiceFromAnOrder)
     EXPECT_FALSE(text(rows[0].at("number")).isEmpty());
     EXPECT_EQ(state.documents().first().grossTotal(), 69188);
     auto* table = control<QTableView>(page, "invoice-register-table");
-    EXPECT_EQ(table->model()->index(0, 1).data().toString(), text(rows[0].at("number")));
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), text(rows[0].at("number")));
     expectSidesAgree(state);
     test::closeOpenDialogs();
     EXPECT_TRUE(test::waitUntil([&] { return !page || (!state.loading() && !state.acting()); }));
@@ -308,8 +311,15 @@ TEST_F(TestBackendInvoiceRegister, AnOfflineDraftReopensAfterARestartAndReachesT
     InvoiceRegisterScreen& screen = showRegister(*m_device);
     auto* table = control<QTableView>(&screen, "invoice-register-table");
     ASSERT_TRUE(test::waitUntil([&] { return table->model()->rowCount() == 1; }));
-    EXPECT_EQ(table->model()->index(0, 2).data().toString(), QStringLiteral("Jan Nowak"));
-    emit table->activated(table->model()->index(0, 0));
+    EXPECT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("Jan Nowak"));
+    // The draft is selected in the table and finished from its "Więcej".
+    screen.state().select(draftId);
+    test::processPendingEvents();
+    auto* more = screen.findChild<QToolButton*>(QStringLiteral("invoice-actions-") + draftId);
+    ASSERT_NE(more, nullptr);
+    QAction* finish = more->menu()->findChild<QAction*>(QStringLiteral("invoice-action-edit"));
+    ASSERT_NE(finish, nullptr);
+    finish->trigger();
     auto* editor = test::waitForWindow<InvoiceEditorScreen>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->state().document().id, draftId);

@@ -2,10 +2,10 @@
 // return into view, and the action runner.
 
 #include "support/InvoiceEditorFixture.h"
+#include "support/ScriptedRegisterHost.h"
 #include "support/TestSupport.h"
 
 #include "invoices/editor/OrderDefaultLines.h"
-#include "register/InvoiceRegisterHost.h"
 #include "register/InvoiceRegisterState.h"
 
 #include <QDir>
@@ -13,38 +13,7 @@
 namespace tinctoria {
 namespace {
 
-// Answers the dialogs as a test scripts them and records what was asked.
-class ScriptedRegisterHost : public InvoiceRegisterHost {
-public:
-    std::optional<QString> documentKind;
-    std::optional<Order> pickedOrder;
-    std::function<std::optional<Invoice>(const InvoiceEditorInputs&)> editor = [](const InvoiceEditorInputs&) {
-        return std::optional<Invoice>();
-    };
-    int chooserShown = 0;
-    QList<QList<Order>> offeredOrders;
-    QList<InvoiceEditorInputs> editorsShown;
-    QStringList snacks;
-    bool topMost = true;
-
-    QCoro::Task<std::optional<QString>> chooseNewDocument() override
-    {
-        ++chooserShown;
-        co_return documentKind;
-    }
-    QCoro::Task<std::optional<Order>> pickOrder(QList<Order> orders) override
-    {
-        offeredOrders.append(orders);
-        co_return pickedOrder;
-    }
-    QCoro::Task<std::optional<Invoice>> showEditor(InvoiceEditorInputs inputs) override
-    {
-        editorsShown.append(inputs);
-        co_return editor(inputs);
-    }
-    void showSnack(const QString& text) override { snacks.append(text); }
-    bool isTopMost() const override { return topMost; }
-};
+using test::ScriptedRegisterHost;
 
 class TestInvoiceRegisterState : public test::InvoiceEditorFixture {
 protected:

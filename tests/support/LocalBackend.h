@@ -39,7 +39,8 @@ public:
     void stallNext(int count, int milliseconds, const QString& pathPrefix = {});
     void dropNextAfterCommit(int count, const QString& pathPrefix = {});
     void resetFaults();
-    // How the KSeF stand-in answers from now on (page_size, truncated, hwm, rate_limit; see the control endpoint).
+    // How the KSeF stand-in answers from now on (page_size, truncated, hwm, rate_limit, statuses_environment; see
+    // the control endpoint).
     void setKsef(const nlohmann::ordered_json& settings);
     // Files an FA(3) document in the KSeF stand-in as another issuer sent it to the buyer's NIP; the metadata row.
     nlohmann::ordered_json fileKsefDocument(const QByteArray& xml,

@@ -17,6 +17,19 @@
 
 namespace tinctoria::test {
 
+// Gives the client a session that needs no server (it expires in the far future).
+inline void signInClient(BackendClient& client, const QString& accessToken = QStringLiteral("access-token-123"))
+{
+    Json session = Json::object();
+    session["access_token"] = accessToken.toStdString();
+    session["token_type"] = "bearer";
+    session["expires_in"] = 3600;
+    session["expires_at"] = 4102444800LL;
+    session["refresh_token"] = "refresh-token-456";
+    session["user"] = Json{{"id", "user-1"}, {"email", "owner@example.com"}};
+    runTask(client.auth().restoreSession(QString::fromStdString(session.dump())));
+}
+
 class AppStoreFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,14 +57,7 @@ protected:
     // Gives the store's client a session that needs no server (it expires in the far future).
     static void signIn(AppStore& store, const QString& accessToken = QStringLiteral("access-token-123"))
     {
-        Json session = Json::object();
-        session["access_token"] = accessToken.toStdString();
-        session["token_type"] = "bearer";
-        session["expires_in"] = 3600;
-        session["expires_at"] = 4102444800LL;
-        session["refresh_token"] = "refresh-token-456";
-        session["user"] = Json{{"id", "user-1"}, {"email", "owner@example.com"}};
-        runTask(store.backend().auth().restoreSession(QString::fromStdString(session.dump())));
+        signInClient(store.backend(), accessToken);
     }
 
     void writeFile(const QString& path, const QByteArray& bytes) const

@@ -5,26 +5,34 @@
 #include "invoices/ui/NbpRateDialog.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "register/InvoiceRegisterListModel.h"
+#include "register/ui/DateRangePickerDialog.h"
+#include "register/ui/InvoiceCardList.h"
+#include "register/ui/InvoiceRegisterTable.h"
+#include "register/ui/InvoiceTableHeader.h"
 #include "register/ui/NewDocumentChooser.h"
 #include "register/ui/OrderPickerDialog.h"
+#include "register/ui/RegisterColumn.h"
+#include "register/ui/RegisterDeskPanel.h"
+#include "register/ui/RegisterFilterBar.h"
+#include "register/ui/RegisterToolsButton.h"
+#include "register/ui/WorkspaceBar.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/ModuleIcon.h"
-#include "shell/ui/PageLayout.h"
+#include "shell/ui/ShownPageStack.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,15 +40,27 @@ namespace tinctoria {
 
 namespace {
 
-QIcon moduleIcon(const QString& key, int size, const QWidget* widget)
+QLabel* titleLabel(const QString& objectName, const QString& text, int pixelSize, QWidget* parent)
 {
-    return QIcon(QPixmap::fromImage(renderModuleIcon(key, size, true, widget->devicePixelRatioF())));
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setProperty("textRole", QStringLiteral("headline"));
+    label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixelSize));
+    // An order's number lengthens the title: it wraps rather than widening a narrow window.
+    label->setWordWrap(true);
+    return label;
 }
 
-QString documentCountText(qsizetype count)
+QProgressBar* progressLine(QWidget* parent)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" dokument") : QStringLiteral(" dokumentów"));
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("invoice-register-progress"));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    return bar;
 }
+
+bool sameRows(const RegisterRows& a, const RegisterRows& b) { return a.index == b.index && a.visible == b.visible; }
 
 } // namespace
 
@@ -49,125 +69,42 @@ InvoiceRegisterScreen::InvoiceRegisterScreen(AppStore& store, std::optional<Orde
     : QWidget(parent)
     , m_state(new InvoiceRegisterState(store, order, openEditorAtStart, std::move(services), this))
     , m_model(new InvoiceRegisterListModel(this))
-    , m_title(order ? QStringLiteral("Faktury · ") + order->number : QStringLiteral("Faktury"))
+    , m_title(order ? QStringLiteral("Faktury · ") + order->number : QString())
 {
     setObjectName(QStringLiteral("invoice-register"));
     m_state->setHost(this);
 
-    auto* actions = new QWidget;
-    auto* actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(8);
-    m_refresh = new QToolButton(actions);
-    m_refresh->setObjectName(QStringLiteral("invoice-register-refresh"));
-    m_refresh->setIcon(appIcon(QStringLiteral("update"), colors::primary));
-    m_refresh->setIconSize(QSize(22, 22));
-    m_refresh->setMinimumSize(44, 44);
-    m_refresh->setAutoRaise(true);
-    m_refresh->setToolTip(QStringLiteral("Odśwież"));
-    connect(m_refresh, &QToolButton::clicked, this, [this] { startDetached(m_state->reload(), this); });
-    actionRow->addWidget(m_refresh);
-    m_tools = new QToolButton(actions);
-    m_tools->setObjectName(QStringLiteral("invoice-register-tools"));
-    m_tools->setIcon(moduleIcon(QStringLiteral("stock"), 24, this));
-    m_tools->setIconSize(QSize(24, 24));
-    m_tools->setMinimumSize(44, 44);
-    m_tools->setAutoRaise(true);
-    m_tools->setToolTip(QStringLiteral("Narzędzia fakturowania"));
-    m_tools->setPopupMode(QToolButton::InstantPopup);
-    auto* toolsMenu = new QMenu(m_tools);
-    QAction* nbp = toolsMenu->addAction(QStringLiteral("Kursy walut NBP"));
-    nbp->setObjectName(QStringLiteral("invoice-tool-nbp"));
-    connect(nbp, &QAction::triggered, this, [this] { runToolKey(QStringLiteral("nbp")); });
-    m_tools->setMenu(toolsMenu);
-    actionRow->addWidget(m_tools);
-    m_newDocument =
-        new QPushButton(moduleIcon(QStringLiteral("new"), 28, this), QStringLiteral("Nowa faktura"), actions);
-    m_newDocument->setObjectName(QStringLiteral("invoice-register-new"));
-    m_newDocument->setProperty("variant", QStringLiteral("filled"));
-    m_newDocument->setIconSize(QSize(28, 28));
-    connect(m_newDocument, &QPushButton::clicked, this, [this] { startDetached(m_state->startNewInvoice(), this); });
-    actionRow->addWidget(m_newDocument);
-
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    m_ownerOnly = new QLabel(QStringLiteral("Faktury są dostępne dla właściciela lakierni."), body);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_gate = new QStackedWidget(this);
+    layout->addWidget(m_gate);
+    m_ownerOnly = new QLabel(QStringLiteral("Faktury są dostępne dla właściciela lakierni."), m_gate);
     m_ownerOnly->setObjectName(QStringLiteral("invoice-register-owner-only"));
     m_ownerOnly->setAlignment(Qt::AlignCenter);
     m_ownerOnly->setWordWrap(true);
-    column->addWidget(m_ownerOnly);
+    m_gate->addWidget(m_ownerOnly);
 
-    m_register = new QWidget(body);
-    auto* registerColumn = new QVBoxLayout(m_register);
-    registerColumn->setContentsMargins(0, 0, 0, 0);
-    registerColumn->setSpacing(8);
-    m_notice = new QLabel(m_register);
-    m_notice->setObjectName(QStringLiteral("invoice-register-notice"));
-    m_notice->setWordWrap(true);
-    registerColumn->addWidget(m_notice);
-    m_error = new QLabel(m_register);
-    m_error->setObjectName(QStringLiteral("invoice-register-error"));
-    m_error->setProperty("textRole", QStringLiteral("error"));
-    m_error->setWordWrap(true);
-    registerColumn->addWidget(m_error);
-    m_count = new QLabel(m_register);
-    m_count->setObjectName(QStringLiteral("invoice-register-count"));
-    m_count->setProperty("textRole", QStringLiteral("secondary"));
-    registerColumn->addWidget(m_count);
-    m_progress = new QProgressBar(m_register);
-    m_progress->setObjectName(QStringLiteral("invoice-register-progress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    registerColumn->addWidget(m_progress);
+    m_scroll = new QScrollArea(m_gate);
+    m_scroll->setObjectName(QStringLiteral("invoice-register-scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_layouts = new ShownPageStack;
+    m_layouts->addWidget(buildNarrow());
+    m_layouts->addWidget(buildWide());
+    m_scroll->setWidget(m_layouts);
+    m_gate->addWidget(m_scroll);
 
-    m_finishDraft = new QPushButton(QStringLiteral("Dokończ szkic"), m_register);
-    m_finishDraft->setObjectName(QStringLiteral("invoice-register-finish-draft"));
-    connect(m_finishDraft, &QPushButton::clicked, this, [this] {
-        const QModelIndex current = m_table->currentIndex();
-        if (current.isValid())
-            openRow(current.row());
-    });
-    registerColumn->addWidget(m_finishDraft, 0, Qt::AlignLeft);
-
-    m_documents = new QStackedWidget(m_register);
-    m_table = new QTableView(m_documents);
-    m_table->setObjectName(QStringLiteral("invoice-register-table"));
-    m_table->setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setShowGrid(false);
-    m_table->setAlternatingRowColors(true);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(44);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(InvoiceRegisterListModel::buyerColumn, QHeaderView::Stretch);
-    // On a narrow window the buyer gives way, so the amounts are never cut off.
-    m_table->horizontalHeader()->setMinimumSectionSize(24);
-    m_table->setMinimumHeight(360);
-    connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) { openRow(index.row()); });
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    m_state->select(m_model->document(current.row()).id);
-            });
-    m_documents->addWidget(m_table);
-    m_empty =
-        new EmptyStateView(QStringLiteral("search"), QStringLiteral("Brak dokumentów w tym widoku."), m_documents);
-    m_documents->addWidget(m_empty);
-    registerColumn->addWidget(m_documents, 1);
-    column->addWidget(m_register, 1);
-
-    m_page = new PageLayout(m_title, QString(), body, actions, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, &InvoiceRegisterScreen::focusSearch);
+    auto* newDocument = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    newDocument->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(newDocument, &QShortcut::activated, this, &InvoiceRegisterScreen::startNewDocumentByKey);
 
     connect(m_state, &InvoiceRegisterState::changed, this, &InvoiceRegisterScreen::render);
     connect(&store, &AppStore::changed, this, &InvoiceRegisterScreen::render);
+    chooseLayout();
     render();
     m_state->start();
 }
@@ -178,61 +115,207 @@ InvoiceRegisterScreen::~InvoiceRegisterScreen()
     m_state->setHost(nullptr);
 }
 
+QWidget* InvoiceRegisterScreen::headerRow(bool wide)
+{
+    Layout& parts = wide ? m_desk : m_narrow;
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new ModuleIcon(QStringLiteral("invoice"), wide ? 30 : 32, true, box), 0, Qt::AlignTop);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    const QString title =
+        !m_title.isEmpty() ? m_title : (wide ? QStringLiteral("Fakturowanie") : QStringLiteral("Faktury"));
+    titles->addWidget(titleLabel(wide ? QStringLiteral("invoice-desk-title") : QStringLiteral("page-title"), title,
+                                 wide ? 22 : 26, box));
+    parts.subtitle = new QLabel(box);
+    parts.subtitle->setObjectName(wide ? QStringLiteral("invoice-desk-subtitle") : QStringLiteral("page-subtitle"));
+    parts.subtitle->setProperty("textRole", QStringLiteral("secondary"));
+    parts.subtitle->setWordWrap(true);
+    // The narrow header is the title row alone; its subtitle follows under it.
+    if (wide)
+        titles->addWidget(parts.subtitle);
+    row->addLayout(titles, 1);
+    if (wide) {
+        auto* refresh =
+            new QPushButton(appIcon(QStringLiteral("update"), colors::primary), QStringLiteral("Odśwież"), box);
+        refresh->setObjectName(QStringLiteral("invoice-desk-refresh"));
+        refresh->setProperty("variant", QStringLiteral("text"));
+        parts.refresh = refresh;
+    } else {
+        auto* refresh = new QToolButton(box);
+        refresh->setObjectName(QStringLiteral("invoice-register-refresh"));
+        refresh->setIcon(appIcon(QStringLiteral("update"), colors::primary));
+        refresh->setIconSize(QSize(22, 22));
+        refresh->setMinimumSize(44, 44);
+        refresh->setAutoRaise(true);
+        refresh->setToolTip(QStringLiteral("Odśwież"));
+        parts.refresh = refresh;
+    }
+    connect(parts.refresh, &QAbstractButton::clicked, this, [this] { startDetached(m_state->reload(), this); });
+    row->addWidget(parts.refresh, 0, Qt::AlignVCenter);
+    // The header's menus, each a piece of its own.
+    parts.tools = new RegisterToolsButton([this](const QString& key) { runToolKey(key); }, box);
+    row->addWidget(parts.tools, 0, Qt::AlignVCenter);
+    return box;
+}
+
+QStackedWidget* InvoiceRegisterScreen::workspaceStack(QWidget* column, const QString& objectName)
+{
+    auto* stack = new QStackedWidget;
+    stack->setObjectName(objectName);
+    stack->addWidget(column);
+    // The purchases tab stands here once it is built.
+    stack->addWidget(
+        new EmptyStateView(QStringLiteral("inbox"), QStringLiteral("Ta część programu jest w przygotowaniu."), stack));
+    return stack;
+}
+
+QWidget* InvoiceRegisterScreen::buildNarrow()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("invoice-register-narrow"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+    column->addWidget(headerRow(false));
+    column->addWidget(m_narrow.subtitle);
+    m_narrow.workspaces = new WorkspaceBar(WorkspaceBar::Style::chips, page);
+    connect(m_narrow.workspaces, &WorkspaceBar::chosen, this,
+            [this](const QString& workspace) { m_state->selectWorkspace(workspace); });
+    column->addWidget(m_narrow.workspaces);
+    m_narrow.progress = progressLine(page);
+    column->addWidget(m_narrow.progress);
+    m_cards = new InvoiceCardList(*m_state, m_model);
+    m_narrow.column = new RegisterColumn(*m_state, false, m_cards);
+    m_narrow.stack = workspaceStack(m_narrow.column, QStringLiteral("invoice-workspace-stack"));
+    column->addWidget(m_narrow.stack, 1);
+    m_narrow.page = page;
+    return page;
+}
+
+QWidget* InvoiceRegisterScreen::buildWide()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("invoice-register-wide"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(6);
+    column->addWidget(headerRow(true));
+    m_desk.workspaces = new WorkspaceBar(WorkspaceBar::Style::tabs, page);
+    connect(m_desk.workspaces, &WorkspaceBar::chosen, this, [this](const QString& workspace) {
+        if (!m_state->loading())
+            m_state->selectWorkspace(workspace);
+    });
+    column->addWidget(m_desk.workspaces);
+    m_desk.progress = progressLine(page);
+    column->addWidget(m_desk.progress);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    m_deskPanel = new RegisterDeskPanel(*m_state, page);
+    body->addWidget(m_deskPanel);
+    auto* divider = new QFrame(page);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setStyleSheet(QStringLiteral("color: #DBE0E4;"));
+    divider->setFixedWidth(1);
+    body->addWidget(divider);
+    body->addSpacing(12);
+    m_table = new InvoiceRegisterTable(*m_state, m_model);
+    m_desk.column = new RegisterColumn(*m_state, true, m_table);
+    m_desk.stack = workspaceStack(m_desk.column, QStringLiteral("invoice-workspace-stack-desk"));
+    body->addWidget(m_desk.stack, 1);
+    column->addLayout(body, 1);
+    m_desk.page = page;
+    return page;
+}
+
+void InvoiceRegisterScreen::chooseLayout()
+{
+    const bool wide = window()->width() >= wideFrom;
+    const bool changed = wide != m_wide || m_layouts->currentIndex() != (wide ? 1 : 0);
+    m_wide = wide;
+    // The hidden layout must not hold the shown one to its own minimum width.
+    m_narrow.page->setSizePolicy(wide ? QSizePolicy::Ignored : QSizePolicy::Preferred,
+                                 wide ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    m_desk.page->setSizePolicy(wide ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                               wide ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_layouts->setCurrentIndex(wide ? 1 : 0);
+    m_layouts->setMinimumHeight(wide ? 0 : narrowMinimumHeight);
+    if (changed)
+        render();
+}
+
+void InvoiceRegisterScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    chooseLayout();
+}
+
+void InvoiceRegisterScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    chooseLayout();
+}
+
 void InvoiceRegisterScreen::render()
 {
     const InvoiceRegisterState& state = *m_state;
     const bool owner = state.appStore().isOwner();
+    m_gate->setCurrentWidget(owner ? static_cast<QWidget*>(m_scroll) : m_ownerOnly);
+    if (!owner)
+        return;
     InvoiceStore* invoices = state.invoiceStore();
     const bool idle = !state.acting() && !state.loading();
-    m_ownerOnly->setVisible(!owner);
-    m_register->setVisible(owner);
-    m_page->action()->setVisible(owner);
-    m_page->setSubtitle(owner ? (invoices ? QStringLiteral("Dokumenty Twojej lakierni · wspólna numeracja")
-                                          : QStringLiteral("Lokalny rejestr demonstracyjny"))
-                              : QString());
-    m_refresh->setEnabled(idle);
-    m_tools->setVisible(invoices != nullptr);
-    m_tools->setEnabled(!state.acting());
-    m_newDocument->setEnabled(invoices && idle && !state.errorText());
 
-    QString notice;
-    if (invoices && (invoices->offline() || invoices->notice()))
-        notice = invoices->notice().value_or(
-            QStringLiteral("Tryb offline. Zapisuj szkice; wystawianie i płatności wymagają połączenia."));
-    m_notice->setText(notice);
-    m_notice->setVisible(!notice.isEmpty());
-    m_error->setText(state.errorText().value_or(QString()));
-    m_error->setVisible(state.errorText().has_value());
-    m_progress->setVisible(state.acting() || state.loading());
-
-    const QList<Invoice> visible = state.visibleDocuments();
-    m_count->setText(documentCountText(visible.size()));
-    m_count->setVisible(!(state.loading() && state.documents().isEmpty()));
-    if (m_shownRevision != state.documentsRevision()) {
-        m_shownRevision = state.documentsRevision();
-        m_model->setDocuments(visible);
-        if (const std::optional<QString>& selected = state.selectedId()) {
-            const int row = m_model->rowOf(*selected);
-            if (row >= 0)
-                m_table->selectRow(row);
-        }
+    const RegisterRows rows = state.rows();
+    if (!sameRows(rows, m_shownRows)) {
+        // A new load or view: the lists start again where they were, as far as they still reach.
+        const int cardsAt = m_cards->verticalScrollBar()->value();
+        const int tableAt = m_table->verticalScrollBar()->value();
+        m_shownRows = rows;
+        m_model->setRows(rows);
+        m_cards->verticalScrollBar()->setValue(cardsAt);
+        m_table->verticalScrollBar()->setValue(tableAt);
     }
-    m_table->setEnabled(!state.acting());
-    const QModelIndex current = m_table->currentIndex();
-    m_finishDraft->setEnabled(idle && current.isValid() && m_model->document(current.row()).state == u"draft");
-    const bool empty = visible.isEmpty() && !(state.loading() && state.documents().isEmpty());
-    m_documents->setCurrentWidget(empty ? static_cast<QWidget*>(m_empty) : m_table);
+
+    Layout& shown = m_wide ? m_desk : m_narrow;
+    shown.subtitle->setText(m_wide ? (invoices ? QStringLiteral("Rejestr dokumentów lakierni")
+                                               : QStringLiteral("DEMO · lokalny rejestr dokumentów"))
+                                   : (invoices ? QStringLiteral("Dokumenty Twojej lakierni · wspólna numeracja")
+                                               : QStringLiteral("Lokalny rejestr demonstracyjny")));
+    shown.refresh->setEnabled(idle);
+    shown.tools->setVisible(invoices != nullptr);
+    shown.tools->setEnabled(!state.acting());
+    shown.workspaces->setCurrent(state.workspace());
+    for (const QString& workspace : WorkspaceBar::shownWorkspaces())
+        shown.workspaces->button(workspace)->setEnabled(m_wide ? idle : !state.acting());
+    shown.progress->setVisible(!idle);
+    const bool purchases = state.workspace() == registerViewValues::purchasesWorkspace();
+    shown.stack->setCurrentIndex(purchases ? 1 : 0);
+    shown.column->render(rows);
+    if (m_wide) {
+        m_deskPanel->render(state.selectedDocument());
+        m_table->heading()->setSort(state.view().sortColumn, state.view().ascending);
+        m_table->setEnabled(true);
+        m_table->viewport()->update();
+    } else {
+        m_cards->viewport()->update();
+    }
 }
 
-void InvoiceRegisterScreen::openRow(int row)
+void InvoiceRegisterScreen::focusSearch()
 {
-    if (row < 0 || row >= m_model->rowCount())
+    if (!m_state->appStore().isOwner() || m_state->workspace() == registerViewValues::purchasesWorkspace())
         return;
-    const Invoice document = m_model->document(row);
-    // Issued documents are opened by their own actions; a draft is finished in the editor.
-    if (document.state != u"draft")
+    (m_wide ? m_desk : m_narrow).column->filterBar()->focusSearch();
+}
+
+void InvoiceRegisterScreen::startNewDocumentByKey()
+{
+    if (!m_state->canStartNewDocument() || !isTopMost())
         return;
-    startDetached(m_state->openEditor(document), this);
+    startDetached(m_state->startNewInvoice(), this);
 }
 
 void InvoiceRegisterScreen::runToolKey(const QString& key)
@@ -257,6 +340,13 @@ QCoro::Task<std::optional<Invoice>> InvoiceRegisterScreen::showEditor(InvoiceEdi
 {
     QCoro::Task<std::optional<Invoice>> editing = showInvoiceEditor(window(), std::move(inputs));
     co_return co_await std::move(editing);
+}
+
+QCoro::Task<std::optional<DateRange>> InvoiceRegisterScreen::pickDateRange(QDate first,
+                                                                           std::optional<DateRange> initial, QDate last)
+{
+    QCoro::Task<std::optional<DateRange>> picking = tinctoria::pickDateRange(window(), first, initial, last);
+    co_return co_await std::move(picking);
 }
 
 void InvoiceRegisterScreen::showSnack(const QString& text) { showSnackBar(this, text); }

@@ -5,62 +5,97 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
-class QTableView;
 class QToolButton;
 
 namespace tinctoria {
 
 class AppStore;
-class EmptyStateView;
+class InvoiceCardList;
 class InvoiceRegisterListModel;
-class PageLayout;
+class InvoiceRegisterTable;
+class RegisterColumn;
+class RegisterDeskPanel;
+class WorkspaceBar;
 
-// The owner's register of sales documents: the header with the refresh, the tools menu and "Nowa faktura", the
-// store's notices, and the documents as rows of kind, number, buyer and gross. A draft opens in the editor. Opened
-// for an order, it lists that order's documents and starts new ones from it.
+// The owner's register of sales documents. Below a window 1100 px wide it is a column of cards under a header,
+// the workspace chips and the filters; from 1100 px it is a desk: a header, workspace tabs, the side panel of the
+// selected document and a sortable table. Both show the same visible documents of the register's view and keep
+// it between visits. Only the owner sees it; anyone else reads that the invoices are the owner's. Opened for an
+// order, it lists that order's documents and starts new ones from it.
+//
+// Ctrl+F gives the search field the focus, Ctrl+N starts a new document, whichever layout is shown.
 class InvoiceRegisterScreen : public QWidget, public InvoiceRegisterHost {
     Q_OBJECT
 public:
+    static constexpr int wideFrom = 1100;
+    // The narrow layout never gets less height than this; a shorter window scrolls it.
+    static constexpr int narrowMinimumHeight = 720;
+
     InvoiceRegisterScreen(AppStore& store, std::optional<Order> order = std::nullopt, bool openEditorAtStart = false,
                           InvoiceRegisterServices services = defaultInvoiceRegisterServices(),
                           QWidget* parent = nullptr);
     ~InvoiceRegisterScreen() override;
 
     InvoiceRegisterState& state() const { return *m_state; }
+    InvoiceRegisterListModel& model() const { return *m_model; }
+    // The desk is shown (the window is at least 1100 px wide).
+    bool isWide() const noexcept { return m_wide; }
 
     QCoro::Task<std::optional<QString>> chooseNewDocument() override;
     QCoro::Task<std::optional<Order>> pickOrder(QList<Order> orders) override;
     QCoro::Task<std::optional<Invoice>> showEditor(InvoiceEditorInputs inputs) override;
+    QCoro::Task<std::optional<DateRange>> pickDateRange(QDate first, std::optional<DateRange> initial,
+                                                        QDate last) override;
     void showSnack(const QString& text) override;
     bool isTopMost() const override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    QWidget* buildNarrow();
+    QWidget* buildWide();
+    QWidget* headerRow(bool wide);
+    QStackedWidget* workspaceStack(QWidget* column, const QString& objectName);
     void render();
-    void openRow(int row);
+    void chooseLayout();
     void runToolKey(const QString& key);
+    void focusSearch();
+    void startNewDocumentByKey();
 
     InvoiceRegisterState* m_state;
     InvoiceRegisterListModel* m_model;
-    PageLayout* m_page;
-    QToolButton* m_refresh;
-    QToolButton* m_tools;
-    QPushButton* m_newDocument;
-    QLabel* m_ownerOnly;
-    QWidget* m_register;
-    QLabel* m_notice;
-    QLabel* m_error;
-    QLabel* m_count;
-    QProgressBar* m_progress;
-    QPushButton* m_finishDraft;
-    QStackedWidget* m_documents;
-    QTableView* m_table;
-    EmptyStateView* m_empty;
     QString m_title;
-    std::optional<quint64> m_shownRevision;
+    QStackedWidget* m_gate;
+    QLabel* m_ownerOnly;
+    QScrollArea* m_scroll;
+    QStackedWidget* m_layouts;
+    bool m_wide = false;
+
+    struct Layout {
+        QWidget* page = nullptr;
+        QLabel* subtitle = nullptr;
+        QAbstractButton* refresh = nullptr;
+        QToolButton* tools = nullptr;
+        WorkspaceBar* workspaces = nullptr;
+        QProgressBar* progress = nullptr;
+        QStackedWidget* stack = nullptr;
+        RegisterColumn* column = nullptr;
+    };
+    Layout m_narrow;
+    Layout m_desk;
+    InvoiceCardList* m_cards = nullptr;
+    InvoiceRegisterTable* m_table = nullptr;
+    RegisterDeskPanel* m_deskPanel = nullptr;
+    // What the model holds now, so it is reset only when the visible documents changed.
+    RegisterRows m_shownRows;
 };
 
 } // namespace tinctoria

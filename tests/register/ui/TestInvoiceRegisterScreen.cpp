@@ -1,5 +1,6 @@
-// The first register page offscreen: its rows, "Nowa faktura" through the chooser, a draft opened in the editor,
-// the order's page and the main menu's page.
+// The register page offscreen: the owner's gate, cards below 1100 px and the table from 1100 px, the filter bar and
+// "Więcej filtrów", sort headings and table keys, the shortcuts, new documents through the chooser, drafts opened
+// in the editor, the order's page and the main menu's page.
 
 #include "support/AppDataOverride.h"
 #include "support/InvoiceEditorFixture.h"
@@ -10,19 +11,32 @@
 #include "invoices/ui/NbpRateDialog.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "register/InvoiceRegisterListModel.h"
+#include "register/ui/DateRangePickerDialog.h"
+#include "register/ui/InvoiceCardDelegate.h"
+#include "register/ui/InvoiceCardList.h"
 #include "register/ui/InvoiceRegisterScreen.h"
+#include "register/ui/InvoiceRegisterTable.h"
+#include "register/ui/InvoiceTableHeader.h"
+#include "register/ui/MoreFiltersDialog.h"
 #include "register/ui/NewDocumentChooser.h"
 #include "register/ui/OrderInvoicesPage.h"
 #include "register/ui/OrderPickerDialog.h"
+#include "register/ui/RegisterColumn.h"
+#include "register/ui/RegisterPainting.h"
 #include "root/ui/MainShellPages.h"
 
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
+#include <QScrollArea>
+#include <QTest>
+
 #include <QToolButton>
+#include <numeric>
 
 namespace tinctoria {
 namespace {
@@ -48,10 +62,10 @@ protected:
         return {[this] { return supportFolder(); }, QUrl(QStringLiteral("http://127.0.0.1:9"))};
     }
 
-    InvoiceRegisterScreen& showRegister()
+    InvoiceRegisterScreen& showRegister(int width = 1000, int height = 800)
     {
         m_screen = std::make_unique<InvoiceRegisterScreen>(*m_store, std::nullopt, false, services());
-        m_screen->resize(1000, 800);
+        m_screen->resize(width, height);
         m_screen->show();
         EXPECT_TRUE(test::waitUntil([&] { return !m_screen->state().loading(); }));
         test::processPendingEvents();
@@ -64,54 +78,126 @@ protected:
         replaceInvoiceRegisterNow(registerFile(), encodeInvoiceRegister(test::invoiceCompany, documents));
     }
 
-    static QStringList rowTexts(QTableView* table, int row)
+    static Invoice issued(const QString& id, const QString& number, const QString& due,
+                          const QString& kind = QStringLiteral("invoice"))
+    {
+        Invoice document = companyDraft(id);
+        document.kind = kind;
+        document.state = QStringLiteral("issued");
+        document.number = number;
+        document.dueDate = due;
+        return document;
+    }
+
+    static QStringList rowTexts(const QAbstractItemModel* model, int row)
     {
         QStringList texts;
-        for (int column = 0; column < table->model()->columnCount(); ++column)
-            texts.append(table->model()->index(row, column).data().toString());
+        for (int column = 0; column < model->columnCount(); ++column)
+            texts.append(model->index(row, column).data().toString());
         return texts;
+    }
+    static QStringList shownIds(const InvoiceRegisterScreen& screen)
+    {
+        QStringList ids;
+        for (int row = 0; row < screen.model().rowCount(); ++row)
+            ids.append(screen.model().document(row).id);
+        return ids;
+    }
+    // The control of that name in the layout shown (both layouts have one).
+    template<typename T = QWidget>
+    static T* shownControl(QWidget* root, const char* name)
+    {
+        for (auto* widget : root->findChildren<T*>(QString::fromLatin1(name))) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+    static QPushButton* workspaceButton(QWidget* root, const QString& workspace)
+    {
+        for (auto* button : root->findChildren<QPushButton*>(QStringLiteral("workspace-") + workspace)) {
+            if (button->isVisible())
+                return button;
+        }
+        return nullptr;
+    }
+    static QString countLine(const InvoiceRegisterScreen& screen)
+    {
+        for (auto* label : screen.findChildren<QLabel*>(QStringLiteral("invoice-register-count"))) {
+            if (label->isVisible())
+                return label->text();
+        }
+        return {};
+    }
+    // Clicks a point of a card drawn by the list.
+    static void clickCard(InvoiceCardList* cards, int row, QPoint point)
+    {
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, point);
+        test::processPendingEvents();
+        Q_UNUSED(row);
     }
 
     std::unique_ptr<InvoiceRegisterScreen> m_screen;
 };
 
-TEST_F(TestInvoiceRegisterScreen, ListsTheDocumentsByKindNumberBuyerAndGross)
+TEST_F(TestInvoiceRegisterScreen, TheTableListsTheVisibleDocumentsInNineColumns)
 {
-    Invoice issued = companyDraft("issued-1");
-    issued.state = "issued";
-    issued.number = "FV/0001/2026";
+    Invoice paid = issued("issued-1", "FV/0001/2026", "2026-03-20");
+    paid.payments = Json::array({test::paymentEntry(QStringLiteral("p-1"), 5000)});
     Invoice proforma = companyDraft("proforma-1");
     proforma.kind = "proforma";
-    proforma.buyer = test::partyMap("Jan Nowak", "ul. Krótka 1", "");
     Invoice euro = companyDraft("euro-1");
     euro.extras = Json{{"currency", "EUR"}};
-    keepOnDevice({issued, proforma, euro});
-    InvoiceRegisterScreen& screen = showRegister();
-    auto* table = control<QTableView>(&screen, "invoice-register-table");
+    keepOnDevice({paid, proforma, euro, companyDraft("draft-1")});
+    InvoiceRegisterScreen& screen = showRegister(1100);
+    auto* table = control<InvoiceRegisterTable>(&screen, "invoice-register-table");
     ASSERT_TRUE(table->isVisible());
-    ASSERT_EQ(table->model()->rowCount(), 3);
-    EXPECT_EQ(rowTexts(table, 0),
-              (QStringList{"Faktura VAT", "FV/0001/2026", "Ferrum Konstrukcje Stalowe Sp. z o.o.", "123,00 zł"}));
-    EXPECT_EQ(rowTexts(table, 1), (QStringList{"Proforma", "Szkic", "Jan Nowak", "123,00 zł"}));
-    EXPECT_EQ(rowTexts(table, 2),
-              (QStringList{"Faktura VAT", "Szkic", "Ferrum Konstrukcje Stalowe Sp. z o.o.", "123,00 EUR"}));
-    EXPECT_EQ(control<QLabel>(&screen, "invoice-register-count")->text(), QStringLiteral("3 dokumentów"));
-    EXPECT_EQ(control<QLabel>(&screen, "page-title")->text(), QStringLiteral("Faktury"));
-    EXPECT_TRUE(control<QPushButton>(&screen, "invoice-register-new")->isEnabled());
-    EXPECT_FALSE(control<QPushButton>(&screen, "invoice-register-finish-draft")->isEnabled());
-    table->selectRow(1);
+    ASSERT_EQ(table->model()->rowCount(), 2) << "the sales workspace in PLN: no proforma, no euro";
+    EXPECT_EQ(rowTexts(table->model(), 0),
+              (QStringList{"Szkic", "Ferrum Konstrukcje Stalowe Sp. z o.o.", "15.03.2026", "29.03.2026", "100,00 zł",
+                           "123,00 zł", "123,00 zł", "Szkic", "Szkic"}));
+    EXPECT_EQ(rowTexts(table->model(), 1),
+              (QStringList{"FV/0001/2026", "Ferrum Konstrukcje Stalowe Sp. z o.o.", "15.03.2026", "20.03.2026",
+                           "100,00 zł", "123,00 zł", "73,00 zł", "Częściowo opłacona", "Status niedostępny"}))
+        << "latest due date first; the unreachable backend leaves no statuses";
+    EXPECT_EQ(countLine(screen), QStringLiteral("2 dokumentów · PLN"));
+    EXPECT_EQ(table->model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              QStringLiteral("Sortuj: Termin"));
+    EXPECT_EQ(control<QLabel>(&screen, "invoice-desk-title")->text(), QStringLiteral("Fakturowanie"));
+    EXPECT_EQ(control<QLabel>(&screen, "invoice-desk-subtitle")->text(), QStringLiteral("Rejestr dokumentów lakierni"));
+    EXPECT_TRUE(control<QPushButton>(&screen, "invoice-desk-new")->isEnabled());
+
+    screen.state().updateViewState([](RegisterView& view) { view.currency = QStringLiteral("EUR"); });
     test::processPendingEvents();
-    EXPECT_TRUE(control<QPushButton>(&screen, "invoice-register-finish-draft")->isEnabled());
-    table->selectRow(0);
-    test::processPendingEvents();
-    EXPECT_FALSE(control<QPushButton>(&screen, "invoice-register-finish-draft")->isEnabled()) << "issued";
+    EXPECT_EQ(countLine(screen), QStringLiteral("1 dokument · EUR"));
+    auto* currency = control<QComboBox>(control(&screen, "invoice-register-column-desk"), "invoice-filter-currency");
+    QStringList offered;
+    for (int i = 0; i < currency->count(); ++i)
+        offered.append(currency->itemText(i));
+    EXPECT_EQ(offered, (QStringList{"PLN", "EUR"}));
+}
+
+TEST_F(TestInvoiceRegisterScreen, CardsBelow1100PixelsAndTheTableFromThere)
+{
+    keepOnDevice({companyDraft("draft-1")});
+    for (const auto& [width, wide] : {std::pair{1099, false}, std::pair{1100, true}}) {
+        InvoiceRegisterScreen& screen = showRegister(width);
+        EXPECT_EQ(screen.isWide(), wide) << width;
+        EXPECT_EQ(control(&screen, "invoice-cards")->isVisible(), !wide) << width;
+        EXPECT_EQ(control(&screen, "invoice-register-table")->isVisible(), wide) << width;
+        EXPECT_EQ(countLine(screen), QStringLiteral("1 dokument · PLN")) << width;
+    }
+    // A short window scrolls the narrow list rather than squeezing it.
+    InvoiceRegisterScreen& low = showRegister(600, 500);
+    EXPECT_GE(control(&low, "invoice-register-narrow")->height(), InvoiceRegisterScreen::narrowMinimumHeight);
 }
 
 TEST_F(TestInvoiceRegisterScreen, AnEmptyRegisterSaysSoAndAWorkerSeesNoInvoices)
 {
     InvoiceRegisterScreen& screen = showRegister();
-    EXPECT_FALSE(control(&screen, "invoice-register-table")->isVisible());
-    EXPECT_EQ(control<QLabel>(&screen, "invoice-register-count")->text(), QStringLiteral("0 dokumentów"));
+    EXPECT_FALSE(control(&screen, "invoice-cards")->isVisible());
+    EXPECT_NE(shownControl(&screen, "invoice-register-empty"), nullptr);
+    EXPECT_EQ(countLine(screen), QStringLiteral("0 dokumentów · PLN"));
     EXPECT_FALSE(control(&screen, "invoice-register-owner-only")->isVisible());
 
     Json data = json::parse(readFile(m_path));
@@ -119,10 +205,214 @@ TEST_F(TestInvoiceRegisterScreen, AnEmptyRegisterSaysSoAndAWorkerSeesNoInvoices)
     writeData(data);
     test::runTask(m_store->loadLocalData());
     test::processPendingEvents();
-    EXPECT_TRUE(control(&screen, "invoice-register-owner-only")->isVisible());
-    EXPECT_EQ(control<QLabel>(&screen, "invoice-register-owner-only")->text(),
-              QStringLiteral("Faktury są dostępne dla właściciela lakierni."));
-    EXPECT_FALSE(control(&screen, "invoice-register-new")->isVisible());
+    for (const int width : {1000, 1280}) {
+        screen.resize(width, 800);
+        test::processPendingEvents();
+        EXPECT_TRUE(control(&screen, "invoice-register-owner-only")->isVisible()) << width;
+        EXPECT_EQ(control<QLabel>(&screen, "invoice-register-owner-only")->text(),
+                  QStringLiteral("Faktury są dostępne dla właściciela lakierni."));
+        EXPECT_FALSE(control(&screen, "invoice-register-new")->isVisible()) << width;
+        EXPECT_FALSE(control(&screen, "invoice-desk-new")->isVisible()) << width;
+    }
+}
+
+TEST_F(TestInvoiceRegisterScreen, TheCountLineSaysDokumentOnlyForOne)
+{
+    const std::pair<int, const char*> cases[] = {{0, "0 dokumentów · PLN"},
+                                                 {1, "1 dokument · PLN"},
+                                                 {2, "2 dokumentów · PLN"},
+                                                 {4, "4 dokumentów · PLN"},
+                                                 {21, "21 dokumentów · PLN"}};
+    for (const auto& [count, text] : cases)
+        EXPECT_EQ(RegisterColumn::countLine(count, QStringLiteral("PLN")), QString::fromUtf8(text)) << count;
+}
+
+TEST_F(TestInvoiceRegisterScreen, TheTermHeadingTurnsTheSortAroundAndTheKeysMoveTheSelection)
+{
+    keepOnDevice(
+        {issued("a", "FV/1", "2026-03-20"), issued("b", "FV/2", "2026-03-25"), issued("c", "FV/3", "2026-03-22")});
+    InvoiceRegisterScreen& screen = showRegister(1280);
+    auto* table = control<InvoiceRegisterTable>(&screen, "invoice-register-table");
+    EXPECT_EQ(shownIds(screen), (QStringList{"b", "c", "a"})) << "latest due date first";
+    auto* heading = control<InvoiceTableHeader>(&screen, "invoice-fixed-heading");
+    const auto clickHeading = [&](int column) {
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
+                          QPoint(heading->sectionViewportPosition(column) + 10, heading->height() / 2));
+        test::processPendingEvents();
+    };
+    clickHeading(3);
+    EXPECT_EQ(shownIds(screen), (QStringList{"a", "c", "b"}));
+    EXPECT_TRUE(heading->ascending());
+    clickHeading(3);
+    EXPECT_EQ(shownIds(screen), (QStringList{"b", "c", "a"}));
+    EXPECT_FALSE(heading->ascending());
+    EXPECT_EQ(heading->sortColumn(), 3);
+
+    // Without a selection Enter does nothing and Arrow down takes the first row.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_FALSE(screen.state().selectedId());
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(screen.state().selectedId(), QStringLiteral("b"));
+    QTest::keyClick(table, Qt::Key_Up);
+    EXPECT_EQ(screen.state().selectedId(), QStringLiteral("b")) << "the first row stays";
+    QTest::keyClick(table, Qt::Key_End);
+    EXPECT_EQ(screen.state().selectedId(), QStringLiteral("a"));
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(screen.state().selectedId(), QStringLiteral("a")) << "the last row stays";
+    QTest::keyClick(table, Qt::Key_Home);
+    EXPECT_EQ(screen.state().selectedId(), QStringLiteral("b"));
+    test::processPendingEvents();
+    EXPECT_EQ(control<QLabel>(&screen, "invoice-selection-title")->text(),
+              QStringLiteral("FV/2 · Ferrum Konstrukcje Stalowe Sp. z o.o."));
+
+    // A click selects a row and gives the table the focus; it opens nothing.
+    const QRect third = table->visualRect(table->model()->index(2, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, third.center());
+    test::processPendingEvents();
+    EXPECT_EQ(screen.state().selectedId(), QStringLiteral("a"));
+    EXPECT_TRUE(table->hasFocus());
+    EXPECT_EQ(test::visibleWindow<InvoiceEditorScreen>(), nullptr);
+}
+
+TEST_F(TestInvoiceRegisterScreen, ALargeAmountWidensItsColumnAndSpareWidthGoesToTheBuyer)
+{
+    Invoice large = issued("large", "FV/1", "2026-03-20");
+    large.lines = {test::invoiceLine(QStringLiteral("Konstrukcja hali"), 1000, 98765432100LL)};
+    keepOnDevice({large, issued("small", "FV/2", "2026-03-21")});
+    InvoiceRegisterScreen& screen = showRegister(1280);
+    const QList<int> defaults{150, 145, 94, 118, 88, 88, 98, 132, 120};
+    const QList<int> narrow = InvoiceRegisterTable::columnWidths(screen.model(), 0);
+    const QFontMetrics bold(registerPainting::font(14, QFont::Bold));
+    EXPECT_EQ(narrow.at(4), bold.horizontalAdvance(QStringLiteral("987654321,00 zł")) + 24) << "net";
+    EXPECT_EQ(narrow.at(5), bold.horizontalAdvance(QStringLiteral("1214814814,83 zł")) + 24) << "gross";
+    EXPECT_EQ(narrow.at(6), narrow.at(5)) << "to pay: the same amount";
+    EXPECT_EQ(screen.model().index(1, 5).data().toString(), QStringLiteral("1214814814,83 zł"));
+    for (const int column : {0, 1, 2, 3, 7, 8})
+        EXPECT_EQ(narrow.at(column), defaults.at(column)) << column;
+    const int sum = std::accumulate(narrow.cbegin(), narrow.cend(), 0);
+    const QList<int> wide = InvoiceRegisterTable::columnWidths(screen.model(), sum + 300);
+    EXPECT_EQ(wide.at(1), defaults.at(1) + 300);
+    EXPECT_EQ(std::accumulate(wide.cbegin(), wide.cend(), 0), sum + 300);
+    auto* heading = control<InvoiceTableHeader>(&screen, "invoice-fixed-heading");
+    EXPECT_EQ(heading->sectionSize(5), narrow.at(5)) << "the heading takes the same widths";
+}
+
+TEST_F(TestInvoiceRegisterScreen, ShortcutsFindAndStartANewDocumentOnlyWhenNothingCoversTheRegister)
+{
+    keepOnDevice({companyDraft("draft-1")});
+    InvoiceRegisterScreen& screen = showRegister(1280);
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    screen.state().updateViewState([](RegisterView& view) { view.search = QStringLiteral("Ferrum"); });
+    test::processPendingEvents();
+    auto* table = control<InvoiceRegisterTable>(&screen, "invoice-register-table");
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* search = nullptr;
+    for (auto* field : screen.findChildren<QLineEdit*>(QStringLiteral("invoice-search"))) {
+        if (field->isVisible())
+            search = field;
+    }
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->hasFocus());
+    EXPECT_EQ(search->selectedText(), QStringLiteral("Ferrum"));
+
+    auto* cover = new QDialog(&screen);
+    cover->setObjectName(QStringLiteral("covering-dialog"));
+    cover->setWindowModality(Qt::WindowModal);
+    cover->open();
+    test::processPendingEvents();
+    QTest::keyClick(table, Qt::Key_N, Qt::ControlModifier);
+    test::processPendingEvents();
+    EXPECT_EQ(test::visibleWindow<NewDocumentChooser>(), nullptr) << "a dialog lies over the register";
+    cover->close();
+    delete cover;
+    test::processPendingEvents();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_NE(test::waitForWindow<NewDocumentChooser>(), nullptr);
+}
+
+TEST_F(TestInvoiceRegisterScreen, MoreFiltersOpensTheAdvancesWorkspaceWithAdvancesOnly)
+{
+    keepOnDevice({issued("adv-1", "FZ/1", "2026-03-20", "advance"), issued("fin-1", "FK/1", "2026-03-20", "final"),
+                  issued("fv-1", "FV/1", "2026-03-20"), companyDraft("draft-1")});
+    InvoiceRegisterScreen& screen = showRegister();
+    press(control(&screen, "invoice-register-column"), "invoice-more-filters");
+    auto* dialog = test::waitForWindow<MoreFiltersDialog>();
+    ASSERT_NE(dialog, nullptr);
+    QStringList methods;
+    for (int i = 0; i < dialog->methodCombo()->count(); ++i)
+        methods.append(dialog->methodCombo()->itemText(i));
+    EXPECT_EQ(methods, (QStringList{"Wszystkie sposoby", "Przelew", "Gotówka", "Karta", "Pobranie"}));
+    dialog->findChild<QPushButton*>(QStringLiteral("more-filters-Zaliczki"))->click();
+    test::processPendingEvents();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(screen.state().workspace(), QStringLiteral("Zaliczki i rozliczenia"));
+    EXPECT_EQ(shownIds(screen), QStringList{"adv-1"});
+    EXPECT_TRUE(workspaceButton(&screen, QStringLiteral("Zaliczki i rozliczenia"))->isChecked());
+    auto* payment = control<QComboBox>(control(&screen, "invoice-register-column"), "invoice-filter-payment");
+    EXPECT_EQ(payment->currentIndex(), -1) << "\"Zaliczki\" is no entry of the dropdown";
+
+    workspaceButton(&screen, QStringLiteral("Sprzedaż"))->click();
+    test::processPendingEvents();
+    EXPECT_EQ(screen.state().view().filter, QStringLiteral("Wszystkie"));
+    EXPECT_EQ(payment->currentText(), QStringLiteral("Wszystkie"));
+    EXPECT_EQ(shownIds(screen), (QStringList{"draft-1", "fv-1", "fin-1", "adv-1"}));
+}
+
+TEST_F(TestInvoiceRegisterScreen, TheFilterBarSearchesChoosesAPeriodAndClearsItAll)
+{
+    Invoice march = issued("march", "FV/2025/03/0001", "2026-03-20");
+    march.issueDate = "2025-03-31";
+    Invoice april = issued("april", "FV/2025/04/0001", "2026-03-20");
+    april.issueDate = "2025-04-01";
+    april.method = "Karta";
+    keepOnDevice({march, april});
+    InvoiceRegisterScreen& screen = showRegister();
+    QWidget* column = control(&screen, "invoice-register-column");
+    test::typeInto(control<QLineEdit>(column, "invoice-search"), QStringLiteral("fv/2025/03"));
+    EXPECT_EQ(shownIds(screen), QStringList{"march"});
+    test::typeInto(control<QLineEdit>(column, "invoice-search"), QString());
+    EXPECT_EQ(shownIds(screen).size(), 2);
+
+    press(column, "invoice-period");
+    auto* picker = test::waitForWindow<DateRangePickerDialog>();
+    ASSERT_NE(picker, nullptr);
+    picker->chooseDay(QDate(2025, 3, 1));
+    picker->chooseDay(QDate(2025, 3, 31));
+    EXPECT_EQ(picker->findChild<QLabel*>(QStringLiteral("dateRangePickerSummary"))->text(),
+              QStringLiteral("01.03.2025 – 31.03.2025"));
+    press(picker, "dateRangePickerConfirm");
+    ASSERT_TRUE(test::waitUntil([&] { return screen.state().view().period.has_value(); }));
+    test::processPendingEvents();
+    EXPECT_EQ(shownIds(screen), QStringList{"march"});
+    EXPECT_EQ(control<QPushButton>(column, "invoice-period")->text(), QStringLiteral("01.03.2025 – 31.03.2025"));
+
+    screen.state().updateViewState([](RegisterView& view) {
+        view.period.reset();
+        view.methodFilter = QStringLiteral("Karta");
+    });
+    test::processPendingEvents();
+    EXPECT_EQ(shownIds(screen), QStringList{"april"});
+    EXPECT_TRUE(control(column, "invoice-method-chip")->isVisible());
+    EXPECT_EQ(control<QLabel>(column, "invoice-method-chip-text")->text(), QStringLiteral("Sposób płatności: Karta"));
+    press(column, "invoice-method-chip-clear");
+    EXPECT_FALSE(control(column, "invoice-method-chip")->isVisible());
+    EXPECT_EQ(shownIds(screen).size(), 2);
+
+    screen.state().updateViewState([](RegisterView& view) {
+        view.search = QStringLiteral("nic");
+        view.filter = QStringLiteral("Opłacone");
+    });
+    test::processPendingEvents();
+    EXPECT_TRUE(control(column, "invoice-register-empty")->isVisible());
+    press(column, "invoice-empty-clear-filters");
+    EXPECT_EQ(shownIds(screen).size(), 2);
+    EXPECT_EQ(control<QLineEdit>(column, "invoice-search")->text(), QString());
 }
 
 TEST_F(TestInvoiceRegisterScreen, NewInvoiceGoesThroughTheChooserToTheEditor)
@@ -146,34 +436,69 @@ TEST_F(TestInvoiceRegisterScreen, NewInvoiceGoesThroughTheChooserToTheEditor)
     EXPECT_EQ(control<QLabel>(editor, "editor-title")->text(), QStringLiteral("Wystaw proformę"));
     EXPECT_EQ(control<QLineEdit>(editor, "editor-sellerName")->text(), QStringLiteral("Lakiernia Proszkowa Orzeł"));
 
-    // "Zapisz szkic" stores it (on the device: no connection), and the register shows and selects it.
+    // "Zapisz szkic" stores it (on the device: no connection), and the register shows it in its workspace, selected.
     test::typeInto(control<QLineEdit>(editor, "editor-buyerName"), "Jan Nowak");
     QPointer<InvoiceEditorScreen> alive = editor;
     press(editor, "editor-save-draft");
     ASSERT_TRUE(test::waitUntil([&] { return !alive; }));
     ASSERT_TRUE(test::waitUntil([&] { return screen.state().documents().size() == 1; }));
     test::processPendingEvents();
-    auto* table = control<QTableView>(&screen, "invoice-register-table");
-    EXPECT_EQ(rowTexts(table, 0), (QStringList{"Proforma", "Szkic", "Jan Nowak", "0,00 zł"}));
     EXPECT_EQ(screen.state().workspace(), QStringLiteral("Proformy"));
-    EXPECT_EQ(table->currentIndex().row(), 0);
+    ASSERT_EQ(screen.model().rowCount(), 1);
+    EXPECT_EQ(rowTexts(&screen.model(), 0).mid(0, 2), (QStringList{"Szkic", "Jan Nowak"}));
+    EXPECT_EQ(screen.state().selectedId(), screen.model().document(0).id);
+    EXPECT_TRUE(workspaceButton(&screen, QStringLiteral("Proformy"))->isChecked());
 }
 
-TEST_F(TestInvoiceRegisterScreen, ADraftOpensInTheEditorWithWhatItHeld)
+TEST_F(TestInvoiceRegisterScreen, ADraftOpensInTheEditorFromItsCardAndFromTheDeskMenu)
 {
     Invoice draft = companyDraft();
     draft.notes = "Odbiór w piątek";
     keepOnDevice({draft});
     InvoiceRegisterScreen& screen = showRegister();
-    auto* table = control<QTableView>(&screen, "invoice-register-table");
-    ASSERT_EQ(table->model()->rowCount(), 1);
-    emit table->activated(table->model()->index(0, 0));
+    auto* cards = control<InvoiceCardList>(&screen, "invoice-cards");
+    const QRect card = cards->visualRect(cards->model()->index(0, 0));
+    const QList<InvoiceCardButton> buttons = invoiceCardButtons(screen.state(), draft);
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.first().caption, QStringLiteral("Dokończ szkic"));
+    clickCard(cards, 0, InvoiceCardDelegate::buttonRects(card, buttons).first().center());
     auto* editor = test::waitForWindow<InvoiceEditorScreen>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(control<QLineEdit>(editor, "editor-buyerName")->text(),
               QStringLiteral("Ferrum Konstrukcje Stalowe Sp. z o.o."));
     EXPECT_EQ(editor->state().document().id, draft.id);
     EXPECT_EQ(editor->state().text("notes"), QStringLiteral("Odbiór w piątek"));
+    test::closeOpenDialogs();
+    ASSERT_TRUE(test::waitUntil([&] { return !screen.state().loading() && !screen.state().acting(); }));
+
+    // A tap elsewhere on the card selects it; its "Więcej" offers what the draft allows.
+    clickCard(cards, 0, card.topLeft() + QPoint(30, 90));
+    EXPECT_EQ(screen.state().selectedId(), draft.id);
+    clickCard(cards, 0, InvoiceCardDelegate::actionsRect(card).center());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<QMenu*>(widget); shown && shown->isVisible())
+                menu = shown;
+        }
+        return menu != nullptr;
+    }));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Dokończ szkic"));
+    menu->close();
+
+    screen.resize(1280, 800);
+    test::processPendingEvents();
+    auto* more = screen.findChild<QToolButton*>(QStringLiteral("invoice-actions-") + draft.id);
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(more->isVisible());
+    EXPECT_EQ(more->toolTip(), QStringLiteral("Działania dokumentu"));
+    QAction* finish = more->menu()->findChild<QAction*>(QStringLiteral("invoice-action-edit"));
+    ASSERT_NE(finish, nullptr);
+    finish->trigger();
+    editor = test::waitForWindow<InvoiceEditorScreen>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->state().document().id, draft.id);
 }
 
 TEST_F(TestInvoiceRegisterScreen, FromAnOrderThePickerListsTheOrdersToInvoice)
@@ -216,7 +541,9 @@ TEST_F(TestInvoiceRegisterScreen, TheOrdersPageOpensTheEditorForTheOrderOnceLoad
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(page->windowTitle(), QStringLiteral("Faktury · ZL/2026/0042"));
     EXPECT_EQ(control<QLabel>(page, "page-title")->text(), QStringLiteral("Faktury · ZL/2026/0042"));
-    EXPECT_EQ(control<QTableView>(page, "invoice-register-table")->model()->rowCount(), 1) << "the order's own";
+    EXPECT_EQ(control<QLabel>(page, "invoice-desk-title")->text(), QStringLiteral("Faktury · ZL/2026/0042"));
+    EXPECT_EQ(control<InvoiceRegisterTable>(page, "invoice-register-table")->model()->rowCount(), 1)
+        << "the order's own";
     EXPECT_EQ(editor->state().orderId(), test::invoiceOrder);
     EXPECT_EQ(editor->state().text("buyerName"), test::invoiceBuyer().name);
     EXPECT_EQ(editor->state().rows().size(), 1);
@@ -229,11 +556,25 @@ TEST_F(TestInvoiceRegisterScreen, TheOrdersPageOpensTheEditorForTheOrderOnceLoad
     EXPECT_FALSE(editorAlive);
 }
 
+TEST_F(TestInvoiceRegisterScreen, AnOrdersLongerTitleWrapsInANarrowWindow)
+{
+    OrderInvoicesPage page(*m_store, test::invoiceableGate(), false, nullptr, services());
+    page.resize(420, 860);
+    page.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !page.screen().state().loading(); }));
+    test::processPendingEvents();
+    EXPECT_EQ(page.width(), 420);
+    auto* scroll = control<QScrollArea>(&page, "invoice-register-scroll");
+    EXPECT_LE(control(&page, "invoice-register-narrow")->width(), scroll->viewport()->width());
+    auto* title = control<QLabel>(&page, "page-title");
+    EXPECT_GT(title->height(), title->fontMetrics().height() * 3 / 2) << "on two lines";
+}
+
 TEST_F(TestInvoiceRegisterScreen, TheToolsMenuOpensTheNbpRates)
 {
     InvoiceRegisterScreen& screen = showRegister();
-    auto* tools = control<QToolButton>(&screen, "invoice-register-tools");
-    ASSERT_TRUE(tools->isVisible());
+    auto* tools = shownControl<QToolButton>(&screen, "invoice-register-tools");
+    ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->toolTip(), QStringLiteral("Narzędzia fakturowania"));
     QAction* nbp = tools->menu()->findChild<QAction*>(QStringLiteral("invoice-tool-nbp"));
     ASSERT_NE(nbp, nullptr);

@@ -45,4 +45,8 @@ void CollapsibleGroup::setExpanded(bool expanded)
     m_header->setChecked(expanded);
 }
 
+void CollapsibleGroup::setTitle(const QString& title) { m_header->setText(title); }
+
+QString CollapsibleGroup::title() const { return m_header->text(); }
+
 } // namespace tinctoria

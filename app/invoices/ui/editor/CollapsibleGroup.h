@@ -19,6 +19,8 @@ public:
     bool isExpanded() const;
     // Shows or hides the content without reporting it.
     void setExpanded(bool expanded);
+    void setTitle(const QString& title);
+    QString title() const;
 
 signals:
     void toggled(bool expanded);

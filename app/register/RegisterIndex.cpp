@@ -1,0 +1,206 @@
+#include "register/RegisterIndex.h"
+
+#include "register/DocumentDay.h"
+
+#include "base/Formatting.h"
+#include "invoices/editor/InvoiceMapText.h"
+#include "register/KsefLabels.h"
+#include "register/PaymentLabels.h"
+#include "register/RegisterView.h"
+#include "tracking/LowerCase.h"
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+
+namespace tinctoria {
+
+namespace {
+
+QString lowerSearchText(const Invoice& document, const QString& buyerName)
+{
+    return lowerCased(QString(document.number + u' ' + buyerName + u' ' + invoiceMapText(document.buyer, "nip") + u' '
+                              + document.orderNumber));
+}
+
+RegisterRowFacts::Kind kindOf(const QString& kind)
+{
+    using Kind = RegisterRowFacts::Kind;
+    if (kind == u"invoice")
+        return Kind::invoice;
+    if (kind == u"proforma")
+        return Kind::proforma;
+    if (kind == u"advance")
+        return Kind::advance;
+    if (kind == u"final")
+        return Kind::final;
+    if (kind == u"correction")
+        return Kind::correction;
+    return Kind::other;
+}
+
+// The first eight UTF-16 units of a text packed so that comparing the numbers compares those units.
+std::pair<quint64, quint64> prefixKey(const QString& text)
+{
+    quint64 words[2] = {0, 0};
+    const qsizetype units = std::min<qsizetype>(text.size(), 8);
+    for (qsizetype i = 0; i < units; ++i)
+        words[i / 4] |= quint64(text.at(i).unicode()) << (16 * (3 - i % 4));
+    return {words[0], words[1]};
+}
+
+// For each document, the place of its text among the distinct texts of all documents, in character-code order.
+// The texts are sorted once, mostly by their packed first units, so ten thousand of them take a fraction of a
+// millisecond.
+std::vector<qint64> textOrdinals(const std::vector<QString>& texts)
+{
+    std::vector<std::pair<quint64, quint64>> prefixes;
+    prefixes.reserve(texts.size());
+    for (const QString& text : texts)
+        prefixes.push_back(prefixKey(text));
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto& left = prefixes[std::size_t(a)];
+        const auto& right = prefixes[std::size_t(b)];
+        if (left != right)
+            return left < right;
+        return texts[std::size_t(a)] < texts[std::size_t(b)];
+    });
+    std::vector<qint64> ordinals(texts.size());
+    qint64 ordinal = 0;
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        if (place > 0 && texts[std::size_t(order[place])] != texts[std::size_t(order[place - 1])])
+            ++ordinal;
+        ordinals[std::size_t(order[place])] = ordinal;
+    }
+    return ordinals;
+}
+
+// The days of document dates as numbers, which order as their texts do while every one of them is a real date;
+// otherwise the texts themselves.
+std::vector<qint64> dateKeys(const std::vector<QString>& texts)
+{
+    std::vector<qint64> keys;
+    keys.reserve(texts.size());
+    for (const QString& text : texts) {
+        const QDate day = documentDay(text);
+        if (!day.isValid())
+            return textOrdinals(texts);
+        keys.push_back(day.toJulianDay());
+    }
+    return keys;
+}
+
+} // namespace
+
+bool RegisterIndex::namesOrder(const Invoice& document, const QString& orderId)
+{
+    if (document.orderId == orderId)
+        return true;
+    const Json orders = json::valueOrNull(document.extras, "orders");
+    if (!orders.is_array())
+        return false;
+    for (const Json& entry : orders) {
+        const Json id = json::valueOrNull(entry.is_object() ? entry : Json::object(), "id");
+        if (id.is_string() && json::qstr(id.get<std::string>()) == orderId)
+            return true;
+    }
+    return false;
+}
+
+RegisterIndex::RegisterIndex(QList<Invoice> documents, const KsefStatusMap& statuses, bool statusesUnavailable,
+                             QDate today, const std::optional<QString>& orderId)
+    : m_documents(std::move(documents))
+    , m_statuses(statuses)
+    , m_statusesUnavailable(statusesUnavailable)
+    , m_today(today)
+    , m_orders(RegisterView::lastSortColumn + 1)
+{
+    m_facts.reserve(m_documents.size());
+    for (const Invoice& document : std::as_const(m_documents)) {
+        RegisterRowFacts facts;
+        facts.kind = kindOf(document.kind);
+        facts.draft = document.state == u"draft";
+        facts.issued = document.state == u"issued";
+        facts.converted = isConverted(document);
+        facts.amounts = invoiceAmounts(document);
+        facts.currency = invoiceCurrency(document.extras);
+        facts.buyerName = invoiceMapText(document.buyer, "name");
+        facts.searchText = lowerSearchText(document, facts.buyerName);
+        facts.issueDate = documentDay(document.issueDate);
+        facts.deadline = invoiceDeadline(document, facts.amounts, today);
+        facts.paymentLabel = paymentStateLabel(document, facts.amounts, today);
+        facts.paymentKind = paymentBadgeKind(document, facts.amounts, today);
+        facts.ksefText = ksefBadgeText(document, m_statuses, statusesUnavailable);
+        facts.ksefState = ksefStateOf(m_statuses, document.id);
+        facts.refreshError = ksefRefreshFailed(m_statuses, document.id);
+        facts.ofOrder = !orderId || namesOrder(document, *orderId);
+        m_facts.append(std::move(facts));
+    }
+}
+
+std::vector<qint64> RegisterIndex::sortKeys(int column) const
+{
+    const auto texts = [this](const std::function<const QString&(int)>& text) {
+        std::vector<QString> out;
+        out.reserve(std::size_t(size()));
+        for (int position = 0; position < size(); ++position)
+            out.push_back(text(position));
+        return out;
+    };
+    const auto numbers = [this](const std::function<qint64(const RegisterRowFacts&)>& number) {
+        std::vector<qint64> out;
+        out.reserve(std::size_t(size()));
+        for (const RegisterRowFacts& facts : m_facts)
+            out.push_back(number(facts));
+        return out;
+    };
+    switch (column) {
+    case 0:
+        return textOrdinals(texts([this](int at) -> const QString& { return document(at).number; }));
+    case 1:
+        return textOrdinals(texts([this](int at) -> const QString& { return facts(at).buyerName; }));
+    case 2:
+        return dateKeys(texts([this](int at) -> const QString& { return document(at).issueDate; }));
+    case 3:
+        return dateKeys(texts([this](int at) -> const QString& { return document(at).dueDate; }));
+    case 4:
+        return numbers([](const RegisterRowFacts& facts) { return facts.amounts.net; });
+    case 5:
+        return numbers([](const RegisterRowFacts& facts) { return facts.amounts.gross; });
+    case 6:
+        return numbers([](const RegisterRowFacts& facts) { return facts.amounts.toPay; });
+    case 7:
+        return textOrdinals(texts([this](int at) -> const QString& { return facts(at).paymentLabel; }));
+    default:
+        return textOrdinals(texts([this](int at) -> const QString& { return facts(at).ksefText; }));
+    }
+}
+
+const std::vector<int>& RegisterIndex::sortedPositions(int column) const
+{
+    const int kept = std::clamp(column, 0, RegisterView::lastSortColumn);
+    std::vector<int>& order = m_orders[std::size_t(kept)];
+    if (!order.empty() || m_documents.isEmpty())
+        return order;
+    if (m_idOrdinals.empty())
+        m_idOrdinals = textOrdinals([this] {
+            std::vector<QString> ids;
+            ids.reserve(std::size_t(size()));
+            for (const Invoice& document : m_documents)
+                ids.push_back(document.id);
+            return ids;
+        }());
+    const std::vector<qint64> keys = sortKeys(kept);
+    order.resize(std::size_t(m_documents.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [this, &keys](int a, int b) {
+        if (keys[std::size_t(a)] != keys[std::size_t(b)])
+            return keys[std::size_t(a)] < keys[std::size_t(b)];
+        return m_idOrdinals[std::size_t(a)] < m_idOrdinals[std::size_t(b)];
+    });
+    return order;
+}
+
+} // namespace tinctoria
