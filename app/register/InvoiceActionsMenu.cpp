@@ -21,6 +21,8 @@ const QList<ActionRow>& actionRows()
     static const QList<ActionRow> rows{
         {"edit", [](const Invoice&) { return QStringLiteral("Dokończ szkic"); },
          [](const InvoiceRegisterState&, const Invoice& document) { return document.state == u"draft"; }},
+        {"ksef", [](const Invoice&) { return QStringLiteral("Połączenie produkcyjne KSeF"); },
+         [](const InvoiceRegisterState&, const Invoice&) { return true; }},
     };
     return rows;
 }

@@ -16,6 +16,7 @@ class QToolButton;
 namespace tinctoria {
 
 class AppStore;
+class BackendClient;
 class InvoiceCardList;
 class InvoiceRegisterListModel;
 class InvoiceRegisterTable;
@@ -54,6 +55,8 @@ public:
                                                         QDate last) override;
     void showSnack(const QString& text) override;
     bool isTopMost() const override;
+    QCoro::Task<void> showKsefSendPanel(QString companyId, Invoice document, QString functionAddress,
+                                        KsefSendPanelServices services) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -70,6 +73,7 @@ private:
     void focusSearch();
     void startNewDocumentByKey();
 
+    BackendClient* m_backend;
     InvoiceRegisterState* m_state;
     InvoiceRegisterListModel* m_model;
     QString m_title;
