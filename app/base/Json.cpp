@@ -1,5 +1,7 @@
 #include "base/Json.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -313,6 +315,12 @@ QStringList optStringList(const Json& map, std::string_view key)
         out.push_back(qstr(element.get<std::string>()));
     }
     return out;
+}
+
+QString qstr(const std::string& text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
 QString textForm(const Json& value)

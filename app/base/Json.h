@@ -23,7 +23,8 @@ namespace json {
 
 // Conversions between Qt text and the UTF-8 strings the JSON library holds.
 std::string utf8(const QString& text);
-inline QString qstr(const std::string& text) { return QString::fromStdString(text); }
+// A text that starts with U+FEFF keeps it (QString::fromUtf8 would drop it as a byte-order mark).
+QString qstr(const std::string& text);
 inline Json value(const QString& text) { return Json(utf8(text)); }
 Json value(const std::optional<QString>& text); // null when none
 Json value(const std::optional<double>& number);

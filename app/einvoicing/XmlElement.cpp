@@ -1,5 +1,7 @@
 #include "einvoicing/XmlElement.h"
 
+#include <QVarLengthArray>
+
 namespace tinctoria {
 
 QString XmlElement::localNameOf(const QString& qualifiedName)
@@ -8,20 +10,29 @@ QString XmlElement::localNameOf(const QString& qualifiedName)
     return colon > 0 ? qualifiedName.mid(colon + 1) : qualifiedName;
 }
 
-void XmlElement::appendText(QString& out) const
+QString XmlElement::textContent() const
 {
-    for (const auto& piece : m_content) {
+    // Walked with a stack of its own: the text of an element is read for every field of a document from outside,
+    // and its depth must never decide how deep the call stack goes.
+    QString out;
+    struct Position {
+        const XmlElement* element;
+        qsizetype next;
+    };
+    QVarLengthArray<Position, 16> stack;
+    stack.append({this, 0});
+    while (!stack.isEmpty()) {
+        Position& top = stack.last();
+        if (top.next == top.element->m_content.size()) {
+            stack.removeLast();
+            continue;
+        }
+        const auto& piece = top.element->m_content.at(top.next++);
         if (const QString* text = std::get_if<QString>(&piece))
             out += *text;
         else
-            std::get<const XmlElement*>(piece)->appendText(out);
+            stack.append({std::get<const XmlElement*>(piece), 0});
     }
-}
-
-QString XmlElement::textContent() const
-{
-    QString out;
-    appendText(out);
     return out;
 }
 

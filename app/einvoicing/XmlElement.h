@@ -26,7 +26,6 @@ public:
 
 private:
     friend class XmlTree;
-    void appendText(QString& out) const;
 
     QString m_qualifiedName;
     QString m_localName;

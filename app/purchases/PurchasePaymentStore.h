@@ -11,6 +11,7 @@
 #include "purchases/PurchasePaymentEntry.h"
 #include "store/StoreBase.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
@@ -93,6 +94,10 @@ public:
     // stops; any other failure keeps the entry pending for the next try.
     QCoro::Task<void> commitPending(QList<QString> documentKeys, CanWrite canWrite);
     bool isCommitting() const noexcept { return m_committing; }
+
+    // The register as CSV bytes for the rows in their order: the document's cells with its balance (from balanceOf),
+    // then one row per committed entry, or one row with empty entry cells when it has none.
+    QByteArray exportCsv(const QList<PurchaseInvoiceMeta>& rows) const;
 
 private:
     void requireLoaded() const;

@@ -153,6 +153,16 @@ TEST(TestJson, Utf8MatchesQtsEncoding)
         EXPECT_EQ(json::utf8(text), text.toStdString()) << text.toStdString();
 }
 
+TEST(TestJson, TextsComeBackWholeEvenWithALeadingByteOrderMark)
+{
+    const QString mark(QChar(0xFEFF));
+    for (const QString& text :
+         QStringList{mark + QStringLiteral("@Ala"), mark, QStringLiteral("Łódź") + mark, QStringLiteral("zł")}) {
+        EXPECT_EQ(json::qstr(json::utf8(text)), text) << text.toStdString();
+        EXPECT_EQ(json::textForm(json::value(text)), text) << text.toStdString();
+    }
+}
+
 TEST(TestJson, MapBuilderKeepsTheOrderGiven)
 {
     json::MapBuilder builder(3);

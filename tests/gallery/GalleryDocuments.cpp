@@ -1,20 +1,24 @@
 // The printed documents: the protocol preview in its four states (preparing, failed, ready, printing), and the
-// pages themselves as pictures: a draft invoice, a PLN invoice with its transfer code, an EUR correction and a
-// protocol.
+// pages themselves as pictures: a draft invoice, a PLN invoice with its transfer code, an EUR correction, a
+// protocol, and the previews of a received e-invoice (with and without its KSeF number, without lines, with an
+// order).
 
 #include "GalleryFixture.h"
 
+#include "support/FaXmlFixture.h"
 #include "support/FakePrinting.h"
 #include "support/InvoiceFixtures.h"
 
 #include "base/Clock.h"
 #include "base/Errors.h"
 #include "documents/pdf/InvoicePdf.h"
+#include "documents/pdf/KsefInvoicePreviewPdf.h"
 #include "documents/pdf/OrderProtocolPdf.h"
 #include "documents/pdf/PdfPageImage.h"
 #include "documents/ui/OrderProtocolPreview.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace tinctoria::test {
@@ -188,6 +192,35 @@ TEST_F(GalleryDocuments, DocumentPages)
         paymentEntry(QStringLiteral("o1"), -12300, QStringLiteral("2026-03-20"), Json{{"type", "offset"}}));
     savePage(runTask(buildInvoicePdf(correction)), QStringLiteral("document-invoice-eur-correction"));
     Clock::setFixed(std::nullopt);
+}
+
+TEST_F(GalleryDocuments, ReceivedInvoicePreviews)
+{
+    FaXmlFixture fixture;
+    fixture.number = QStringLiteral("FV/2025/03/17");
+    const QString withLines = fixture.text();
+    const QString number = QStringLiteral("5261041727-20250310-0A1B2C3D4E5F-9A");
+    const auto preview = [](const QString& text, const std::optional<QString>& ksefNumber) {
+        return runTask(buildKsefInvoicePreviewPdf(FaXmlInvoice::parse(text), ksefNumber));
+    };
+    savePage(preview(withLines, number), QStringLiteral("document-ksef-preview"));
+    savePage(preview(withLines, std::nullopt), QStringLiteral("document-ksef-preview-unverified"));
+
+    QString withoutLines = withLines;
+    withoutLines.remove(QRegularExpression(QStringLiteral("<FaWiersz>.*</FaWiersz>")));
+    savePage(preview(withoutLines, number), QStringLiteral("document-ksef-preview-no-lines"));
+
+    QString advance = withoutLines;
+    advance.replace(QStringLiteral("<RodzajFaktury>VAT</RodzajFaktury>"),
+                    QStringLiteral("<RodzajFaktury>ZAL</RodzajFaktury>"));
+    advance.replace(QStringLiteral("</Fa>"),
+                    QStringLiteral("<ZaliczkaCzesciowa><P_6Z>2025-03-05</P_6Z><P_15Z>1230.00</P_15Z>"
+                                   "</ZaliczkaCzesciowa><Zamowienie><WartoscZamowienia>4920.00</WartoscZamowienia>"
+                                   "<ZamowienieWiersz><NrWierszaZam>1</NrWierszaZam><P_7Z>Malowanie proszkowe bramy "
+                                   "przesuwnej RAL 7016</P_7Z><P_8AZ>szt.</P_8AZ><P_8BZ>2</P_8BZ><P_9AZ>2000.00</P_9AZ>"
+                                   "<P_11NettoZ>4000.00</P_11NettoZ><P_11VatZ>920.00</P_11VatZ><P_12Z>23</P_12Z>"
+                                   "</ZamowienieWiersz></Zamowienie></Fa>"));
+    savePage(preview(advance, number), QStringLiteral("document-ksef-preview-order"));
 }
 
 } // namespace

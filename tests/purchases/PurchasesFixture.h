@@ -80,16 +80,25 @@ protected:
 
     void pay(const QString& number, const PurchasePaymentBasis& basis, const char* amount, const char* method = "bank")
     {
-        runTask(m_payments->setBasis(number, basis));
         PurchasePaymentEntry::Fields f;
-        f.id = QStringLiteral("00000000-0000-4000-8000-%1").arg(++m_entries, 12, 10, QLatin1Char('0'));
         f.kind = QStringLiteral("payment");
         f.amount = QString::fromLatin1(amount);
-        f.paidOn = QStringLiteral("2025-03-12");
         f.method = QString::fromLatin1(method);
+        record(number, basis, f);
+    }
+
+    // Commits an own entry of any kind on the basis; the id, the basis and (when empty) the date are filled in, and
+    // an amount beyond the document's is let through. Gives the entry's id.
+    QString record(const QString& number, const PurchasePaymentBasis& basis, PurchasePaymentEntry::Fields f)
+    {
+        runTask(m_payments->setBasis(number, basis));
+        f.id = QStringLiteral("00000000-0000-4000-8000-%1").arg(++m_entries, 12, 10, QLatin1Char('0'));
+        if (f.paidOn.isEmpty())
+            f.paidOn = QStringLiteral("2025-03-12");
         f.basis = basis;
         f.allowOverpayment = true;
         runTask(m_payments->addPending(number, PurchasePaymentEntry::create(f), [] { return true; }));
+        return f.id;
     }
 
     QStringList visibleNumbers() const
