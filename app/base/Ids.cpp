@@ -8,10 +8,11 @@
 
 namespace tinctoria {
 
-QString generateUuid()
+namespace {
+
+// The UUID text of four random words.
+QString uuidOfWords(const quint32* words)
 {
-    std::array<quint32, 4> words{};
-    QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
     std::array<quint8, 16> bytes{};
     for (int i = 0; i < 16; ++i)
         bytes[i] = quint8(words[i / 4] >> (8 * (i % 4)));
@@ -19,14 +20,37 @@ QString generateUuid()
     bytes[8] = quint8((bytes[8] & 0x3F) | 0x80);
 
     static constexpr char hex[] = "0123456789abcdef";
-    QString out;
-    out.reserve(36);
+    QString out(36, Qt::Uninitialized);
+    QChar* at = out.data();
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
-            out += QLatin1Char('-');
-        out += QLatin1Char(hex[bytes[i] >> 4]);
-        out += QLatin1Char(hex[bytes[i] & 0x0F]);
+            *at++ = QLatin1Char('-');
+        *at++ = QLatin1Char(hex[bytes[i] >> 4]);
+        *at++ = QLatin1Char(hex[bytes[i] & 0x0F]);
     }
+    return out;
+}
+
+} // namespace
+
+QString generateUuid()
+{
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
+    return uuidOfWords(words.data());
+}
+
+QList<QString> generateUuids(qsizetype count)
+{
+    // One draw from the system's generator for all of them: a draw is a system call, and a restored backup asks
+    // for a hundred thousand ids at once.
+    QList<quint32> words(count * 4);
+    if (count > 0)
+        QRandomGenerator::system()->fillRange(words.data(), words.size());
+    QList<QString> out;
+    out.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        out.append(uuidOfWords(words.constData() + i * 4));
     return out;
 }
 

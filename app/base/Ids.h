@@ -1,12 +1,15 @@
 #pragma once
 // Identifiers for records created on the device, drawn from the process's cryptographically secure generator.
 
+#include <QList>
 #include <QString>
 
 namespace tinctoria {
 
 // A random version-4 UUID in lower-case 8-4-4-4-12 form.
 QString generateUuid();
+// That many, each drawn as generateUuid draws one.
+QList<QString> generateUuids(qsizetype count);
 
 // "<microseconds since the epoch>-<random 32-bit number>", both in decimal.
 QString generateTimestampId();

@@ -146,6 +146,8 @@ private:
         if (m_depth == 2 && m_topKeyStreamed && kind == Json::value_t::array) {
             m_streaming = true;
             m_index = 0;
+            if (m_lists.started)
+                m_lists.started(m_topKey);
             return true;
         }
         Json container(kind);

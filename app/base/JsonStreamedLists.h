@@ -19,6 +19,8 @@ struct StreamedLists {
     std::function<bool(std::string_view key)> streamed;
     // One element of a streamed list and its position, in document order.
     std::function<void(std::string_view key, qsizetype index, Json element)> element;
+    // Optional: a streamed list begins (an empty one hands over no element).
+    std::function<void(std::string_view key)> started;
     // A streamed key met again: the later value replaces the earlier one, as in json::parse, so whatever was handed
     // over for the key so far no longer counts.
     std::function<void(std::string_view key)> restarted;

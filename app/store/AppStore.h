@@ -11,6 +11,7 @@
 #include "store/MenuPageTable.h"
 #include "store/StoreBase.h"
 #include "store/WorkshopData.h"
+#include "sync/AtomicJsonFile.h"
 #include "sync/AutoBackupState.h"
 #include "sync/BackupDocument.h"
 #include "sync/PendingOperation.h"
@@ -37,7 +38,6 @@ namespace tinctoria {
 
 enum class AuthEvent;
 class BackendClient;
-class AtomicJsonFileWriter;
 class InstallationStore;
 class PendingQueue;
 class ProductionStore;
@@ -538,6 +538,8 @@ private:
     QString m_dataFile;
     // Used by one save at a time (the save chain); remembers the version it wrote last.
     std::shared_ptr<AtomicJsonFileWriter> m_dataFileWriter;
+    // The data file's version as the load read it, handed to the writer by the first save after it.
+    std::optional<AtomicJsonFileWriter::Version> m_loadedFileVersion;
     int m_refreshIntervalMs = refreshPeriodMs;
     std::optional<QString> m_preservedDamagedFile;
     QStringList m_loadProblems;

@@ -25,9 +25,12 @@ namespace {
 // Encodes the snapshot and writes it on a worker thread: for a workshop of a few thousand orders the encoding and
 // the write (with its ".previous" copy and the flushes to disk) take longer than a frame.
 QFuture<void> encodeAndWriteInBackground(std::shared_ptr<AtomicJsonFileWriter> writer,
-                                         std::shared_ptr<const LocalDataSnapshot> snapshot)
+                                         std::shared_ptr<const LocalDataSnapshot> snapshot,
+                                         std::optional<AtomicJsonFileWriter::Version> loaded)
 {
-    return runOnWorker([writer = std::move(writer), snapshot = std::move(snapshot)] {
+    return runOnWorker([writer = std::move(writer), snapshot = std::move(snapshot), loaded] {
+        if (loaded)
+            writer->knowRead(*loaded);
         writer->writeEncoded([&](std::string& text) { writeLocalDataText(*snapshot, text); });
         // The file's text of tens of megabytes is gone again.
         releaseFreedMemory();
@@ -65,7 +68,8 @@ QCoro::Task<void> AppStore::writeInTurn(quint64 request)
         co_return;
     QPointer<AppStore> self(this);
     const quint64 covers = m_saveRequests;
-    QFuture<void> written = encodeAndWriteInBackground(m_dataFileWriter, takeSnapshot());
+    QFuture<void> written =
+        encodeAndWriteInBackground(m_dataFileWriter, takeSnapshot(), std::exchange(m_loadedFileVersion, std::nullopt));
     co_await written;
     if (!self)
         co_return;
@@ -90,6 +94,7 @@ QCoro::Task<void> AppStore::loadLocalData()
 {
     m_loadProblems.clear();
     m_preservedDamagedFile.reset();
+    m_loadedFileVersion.reset();
 
     SubStoreRestore subStores;
     subStores.production = [this](const Json& block) { return productionWorkspace().restoreFromJson(block); };
@@ -105,7 +110,10 @@ QCoro::Task<void> AppStore::loadLocalData()
         }
         if (!bytes)
             return std::nullopt;
-        return readLocalDataText(*bytes, m_data, subStores);
+        std::optional<QStringList> problems = readLocalDataText(*bytes, m_data, subStores);
+        if (problems && path == m_dataFile)
+            m_loadedFileVersion = AtomicJsonFileWriter::versionOfRead(*bytes);
+        return problems;
     };
 
     // The two candidates are read here one by one (rather than through the shared fallback reader) because the

@@ -176,33 +176,35 @@ QCoro::Task<std::optional<QString>> AppStore::restoreBackupData(BackupContents c
 
 QCoro::Task<void> AppStore::restoreBackupDataNow(BackupContents contents)
 {
-    // Whatever grows with the backup is made on a worker: the rows and payloads of the queued operations, and the
-    // store's lists merged with the backup's records and sorted. The UI thread queues the operations and swaps the
-    // lists in.
-    struct Prepared {
-        QList<NewOperation> operations;
-        RestoredLists restored;
-        RestoredLists merged;
-    };
+    // Whatever grows with the backup is made on workers: the rows and payloads of the queued operations, and the
+    // store's lists merged with the backup's records and sorted, the two side by side. The UI thread queues the
+    // operations and swaps the lists in.
     const QString company = m_data.companyId.value_or(QString());
     const RestoredLists held{m_data.customers, m_data.orders, m_data.powders, m_data.applicators};
     const QList<CoatingRecord> heldCoatingRecords = m_data.coatingRecords;
     const QList<CoatingRecord> coatingRecords = contents.coatingRecords;
     QPointer<AppStore> self(this);
-    // A pointer, so that nothing of it is copied on the way back.
-    QFuture<std::shared_ptr<Prepared>> preparing = runOnWorker([contents = std::move(contents), company, held] {
-        auto prepared = std::make_shared<Prepared>();
-        RestoredLists& restored = prepared->restored;
-        restored.customers = contents.customers;
-        restored.powders = contents.powders;
-        restored.applicators = contents.applicators;
-        restored.orders.reserve(contents.orders.size());
+    // Pointers, so that nothing of them is copied on the way back.
+    QFuture<std::shared_ptr<const RestoredLists>> reading = runOnWorker([contents = std::move(contents)] {
+        auto restored = std::make_shared<RestoredLists>();
+        restored->customers = contents.customers;
+        restored->powders = contents.powders;
+        restored->applicators = contents.applicators;
+        restored->orders.reserve(contents.orders.size());
         for (const Order& order : contents.orders)
-            restored.orders.append(withItemIds(order));
+            restored->orders.append(withItemIds(order));
+        return std::shared_ptr<const RestoredLists>(std::move(restored));
+    });
+    const std::shared_ptr<const RestoredLists> restoredLists = co_await reading;
+    if (!self || isDisposed())
+        co_return;
 
+    QFuture<std::shared_ptr<QList<NewOperation>>> building = runOnWorker([restoredLists, company] {
         // One change of the queue: written to the data file together, sent in this order. A refusal stops the
         // restore at that record (the ones before it stay on the server) and leaves every list as it was.
-        QList<NewOperation>& operations = prepared->operations;
+        const RestoredLists& restored = *restoredLists;
+        auto built = std::make_shared<QList<NewOperation>>();
+        QList<NewOperation>& operations = *built;
         operations.reserve(restored.customers.size() + restored.powders.size() + restored.orders.size()
                            + restored.applicators.size());
         const auto upsert = [&operations](const char* table, Json row) {
@@ -227,23 +229,26 @@ QCoro::Task<void> AppStore::restoreBackupDataNow(BackupContents contents)
         }
         for (const Applicator& applicator : std::as_const(restored.applicators))
             upsert("applicators", applicator.toRow(company));
-
-        prepared->merged = held;
-        mergeRestored(prepared->merged, restored);
-        return prepared;
+        return built;
     });
-    const std::shared_ptr<Prepared> prepared = co_await preparing;
+    QFuture<std::shared_ptr<const RestoredLists>> merging = runOnWorker([restoredLists, held] {
+        auto merged = std::make_shared<RestoredLists>(held);
+        mergeRestored(*merged, *restoredLists);
+        return std::shared_ptr<const RestoredLists>(std::move(merged));
+    });
+    const std::shared_ptr<QList<NewOperation>> operations = co_await building;
+    const std::shared_ptr<const RestoredLists> merged = co_await merging;
     if (!self || isDisposed())
         co_return;
 
-    const auto apply = [this, held, prepared, coatingRecords] {
+    const auto apply = [this, held, restoredLists, merged, coatingRecords] {
         // A list changed while the worker merged (by another change of the store) is merged again, here, from what
         // it holds now; the others take the worker's lists.
         RestoredLists now{m_data.customers, m_data.orders, m_data.powders, m_data.applicators};
         if (!now.isSharedWith(held)) {
-            mergeRestored(now, prepared->restored);
+            mergeRestored(now, *restoredLists);
         } else {
-            now = prepared->merged;
+            now = *merged;
         }
         m_data.customers = now.customers;
         m_data.orders = now.orders;
@@ -261,12 +266,12 @@ QCoro::Task<void> AppStore::restoreBackupDataNow(BackupContents contents)
     };
     // Without a company there is nothing on the server to write into: rows without a company would be refused at
     // their first send and hold up every change queued after them. The backup then stays on this device.
-    if (prepared->operations.isEmpty() || !m_data.companyId) {
+    if (operations->isEmpty() || !m_data.companyId) {
         apply();
         QCoro::Task<void> save = saveLocalData();
         co_await std::move(save);
     } else {
-        QCoro::Task<bool> queued = m_queue->queueChange(std::move(prepared->operations), apply, undo);
+        QCoro::Task<bool> queued = m_queue->queueChange(std::move(*operations), apply, undo);
         co_await std::move(queued);
     }
     m_actionNotice = backup_texts::restored;

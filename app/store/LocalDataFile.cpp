@@ -126,8 +126,12 @@ template<typename Record>
 void writeRecordList(const QList<Record>& records, json::JsonText& text)
 {
     text.openList();
-    for (const Record& record : records)
-        text.value(record.toJson());
+    for (const Record& record : records) {
+        if constexpr (requires { record.writeJson(text); })
+            record.writeJson(text);
+        else
+            text.value(record.toJson());
+    }
     text.closeList();
 }
 

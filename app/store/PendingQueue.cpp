@@ -158,13 +158,18 @@ QCoro::Task<bool> PendingQueue::queueChangeReportingSent(QList<NewOperation> ope
     bool sent = false;
     try {
         QList<QueuedEntry> entries;
-        for (NewOperation& operation : operations) {
+        entries.reserve(operations.size());
+        QList<QString> ids = generateUuids(operations.size());
+        // The operations of one change are made at the same moment.
+        const Instant createdAt = Clock::nowUtc();
+        for (qsizetype i = 0; i < operations.size(); ++i) {
+            NewOperation& operation = operations[i];
             QueuedEntry queued;
-            queued.entry.id = generateUuid();
+            queued.entry.id = std::move(ids[i]);
             queued.entry.type = std::move(operation.type);
             queued.entry.payload = operation.payloadCopied ? std::move(operation.payload)
                                                            : copyOperationPayload(std::move(operation.payload));
-            queued.entry.createdAt = Clock::nowUtc();
+            queued.entry.createdAt = createdAt;
             queued.send = std::move(operation.send);
             entries.append(std::move(queued));
         }
@@ -197,9 +202,15 @@ QCoro::Task<bool> PendingQueue::writeChange(QList<QueuedEntry> entries, std::fun
     const bool writeOnce = mustWait && applyLocally && undoLocally;
     QSet<QString> ids;
     ids.reserve(entries.size());
-    for (const QueuedEntry& queued : std::as_const(entries)) {
-        m_workshop.pendingOperations.append(queued.entry);
+    m_workshop.pendingOperations.reserve(m_workshop.pendingOperations.size() + entries.size());
+    for (QueuedEntry& queued : entries) {
         ids.insert(queued.entry.id);
+        // A change that waits is not sent from here, so the queue may take its entries over; one sent now still
+        // needs them.
+        if (mustWait)
+            m_workshop.pendingOperations.append(std::move(queued.entry));
+        else
+            m_workshop.pendingOperations.append(queued.entry);
     }
     // One pass over the queue, however many entries the change has.
     const auto dropEntries = [this, &ids] {

@@ -186,6 +186,17 @@ AtomicJsonFileWriter::AtomicJsonFileWriter(QString path)
 {
 }
 
+AtomicJsonFileWriter::Version AtomicJsonFileWriter::versionOfRead(const QByteArray& bytes)
+{
+    return Version{bytes.size(), std::nullopt, hashOf(bytesOf(bytes))};
+}
+
+void AtomicJsonFileWriter::knowRead(const Version& version)
+{
+    if (!m_lastWritten)
+        m_lastWritten = version;
+}
+
 void AtomicJsonFileWriter::write(const Json& value)
 {
     writeEncoded([&](std::string& text) {

@@ -63,6 +63,13 @@ public:
         size_t hash = 0;
     };
 
+    // The version of bytes read from the file and found to hold a JSON object.
+    static Version versionOfRead(const QByteArray& bytes);
+    // The file held that version when it was read. Unless this writer has written since, the next write keeps the
+    // file as ".previous" once its bytes match, without checking its JSON again (for a large file that check cost
+    // as much as reading it into the store).
+    void knowRead(const Version& version);
+
 private:
     QString m_path;
     std::optional<Version> m_lastWritten;

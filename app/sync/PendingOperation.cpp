@@ -59,6 +59,20 @@ Json PendingOperation::toJson() const
     return out.take();
 }
 
+void PendingOperation::writeJson(json::JsonText& out) const
+{
+    out.openMap();
+    out.key("id");
+    out.value(json::utf8(id));
+    out.key("type");
+    out.value(json::utf8(type));
+    out.key("payload");
+    out.value(payload);
+    out.key("createdAt");
+    out.value(json::utf8(createdAt.toUtc().toIso()));
+    out.closeMap();
+}
+
 PendingOperation PendingOperation::fromJson(const Json& map)
 {
     json::requireMap(map, "pendingOperations");

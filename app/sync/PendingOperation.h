@@ -2,6 +2,7 @@
 
 #include "base/Instant.h"
 #include "base/Json.h"
+#include "base/JsonText.h"
 
 #include <QString>
 
@@ -20,6 +21,8 @@ struct PendingOperation {
     // Throws FormatError for a missing or mistyped key (id, type and createdAt texts, payload an object).
     static PendingOperation fromJson(const Json& map);
     Json toJson() const;
+    // The same map as text, without a copy of the payload: a restored backup queues a hundred thousand of them.
+    void writeJson(json::JsonText& out) const;
 };
 
 // The payload as the queue keeps it: a copy that holds only JSON values and shares nothing with the caller's map

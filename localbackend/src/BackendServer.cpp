@@ -268,7 +268,10 @@ void BackendServer::answer(QTcpSocket* socket, const HttpResponse& response, boo
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     head += "content-length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
-    socket->write(headRequest ? head : head + response.body);
+    socket->write(head);
+    // On its own: the socket then queues the body itself instead of a copy (tens of megabytes for a full read).
+    if (!headRequest && !response.body.isEmpty())
+        socket->write(response.body);
 }
 
 } // namespace tinctoria::localbackend

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -175,9 +176,11 @@ QByteArray Database::utf8Value(const QSqlQuery& query, int column)
 {
     // The driver's value() decodes a text into UTF-16, and the answer would be encoded back into UTF-8 for the
     // client: for a body of tens of megabytes that was most of the work of a large read. The bytes PostgreSQL sent
-    // (in the connection's UTF-8) are the body as it is.
+    // (in the connection's UTF-8) are the body as it is. The PostgreSQL driver's result handle is its PGresult (the
+    // metatype spells it by the struct's own name, "pg_result*", so the driver is asked instead of the name).
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "PGresult*") == 0) {
+    const QSqlDriver* driver = query.driver();
+    if (handle.isValid() && driver && driver->dbmsType() == QSqlDriver::PostgreSQL) {
         const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
         // A result fetched row by row holds only the current row; a whole one holds every row.
         const int row = result && PQntuples(result) == 1 ? 0 : query.at();
@@ -212,8 +215,12 @@ Database::Outcome Database::outcomeOf(QSqlQuery& query)
 
 Database::Outcome Database::run(const QString& statement, const nlohmann::ordered_json& params)
 {
-    QSqlQuery& query = exec(QStringLiteral("select ok, row_count, body, sql_state, message, detail, hint "
-                                           "from localbackend.run(?, ?::json)"),
+    // Called in the select list rather than the from list: a function in the from list hands its row over through
+    // a tuple store, which writes an answer larger than the sort memory to a temporary file and reads it back.
+    // The subquery is kept apart (offset 0), so the function runs once and not once per column.
+    QSqlQuery& query = exec(QStringLiteral("select (r).ok, (r).row_count, (r).body, (r).sql_state, (r).message, "
+                                           "(r).detail, (r).hint from (select localbackend.run(?, ?::json) as r "
+                                           "offset 0) as called"),
                             {statement, QString::fromStdString(params.dump())});
     return outcomeOf(query);
 }

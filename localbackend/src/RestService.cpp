@@ -430,6 +430,10 @@ RestService::Statement RestService::rpcStatement(StatementBuilder& builder, cons
                 200, true};
     }
     const QString fromClause = from.isEmpty() ? QString() : QLatin1String(" from ") + from;
+    // A JSON result is already the answer's text: to_json would only copy it through its output once more, which
+    // for a full read of a company's records is tens of megabytes.
+    if (chosen->returnType == u"json")
+        return {QStringLiteral("select 1::bigint, %1%2").arg(call, fromClause), 200, true};
     return {QStringLiteral("select 1::bigint, to_json(%1)%2").arg(call, fromClause), 200, true};
 }
 

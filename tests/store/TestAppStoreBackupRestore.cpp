@@ -142,6 +142,31 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  std::nullopt},
         CheckRow{"RecordUnreadable", asIs, [](Json& b) { firstCustomer(b).erase("name"); }, damagedText},
+        // Every list's ids are checked before any record is read, whichever list comes first.
+        CheckRow{"RepeatedIdOfALaterListBeforeAnUnreadableRecord", asIs,
+                 [](Json& b) {
+                     firstCustomer(b).erase("name");
+                     b["orders"].push_back(firstOrder(b));
+                 },
+                 idsText},
+        CheckRow{"TheFormatBeforeTheRecords", asIs,
+                 [](Json& b) {
+                     b["format"] = "Tinctoria invoices";
+                     b["customers"].push_back(firstCustomer(b));
+                 },
+                 QStringLiteral("To nie jest kopia danych Tinctoria.")},
+        CheckRow{"VersionThreeWithAnEmptyList", asIs, [](Json& b) { b["applicators"] = Json::array(); }, std::nullopt},
+        // A key given twice counts by its later value, as a JSON reader takes it.
+        CheckRow{"ListGivenTwiceCountsByItsLaterValue", asIs, asIs, std::nullopt,
+                 [](const QString& text) {
+                     return QString(text).replace(QStringLiteral("{\"format\""),
+                                                  QStringLiteral("{\"customers\":[1,1],\"format\""));
+                 }},
+        CheckRow{"ListGivenTwiceLaterNotAList", asIs, asIs, damagedText,
+                 [](const QString& text) -> QString {
+                     const qsizetype end = text.lastIndexOf(QLatin1Char('}'));
+                     return text.left(end) + QStringLiteral(",\"customers\":7}");
+                 }},
         CheckRow{"DeepValueAsACustomersName", asIs, [](Json& b) { firstCustomer(b)["name"] = "DEEP"; }, damagedText,
                  replacing("DEEP", deepValue())},
         CheckRow{"DeepValueAsAnItemsName", asIs,
