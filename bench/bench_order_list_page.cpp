@@ -3,10 +3,11 @@
 // the frame it then keeps showing: its saved view known (the view file is read on a worker) and every render it asked
 // for painted, which is what the user waits for.
 // A keystroke is timed right after a change in the store (one order's stage), with the store change's own handling
-// beside it.
+// beside it. Every figure is taken to the frame that shows the outcome (see SettledFrame.h).
 
 #include "OfflineStore.h"
 #include "PageBenchmark.h"
+#include "SettledFrame.h"
 #include "support/RunTask.h"
 
 #include "orders/ui/list/OrderListScreen.h"
@@ -19,11 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEvent>
 #include <QTemporaryDir>
 
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -91,11 +89,20 @@ struct Fixture {
     std::unique_ptr<AppStore> store;
     std::shared_ptr<OrderListViewStore> views;
 
+    // When the store last announced a change, by the monotonic and the UI thread's processor clock: connected
+    // before any page, so it runs before the page hears of the change.
+    qint64 changedAtNs = 0;
+    qint64 changedAtCpuNs = 0;
+
     Fixture()
     {
         store = bench::openOfflineStore(dir.filePath(QStringLiteral("tinctoria_data.json")), workshop());
         const QString folder = dir.filePath(QStringLiteral("support"));
         views = std::make_shared<OrderListViewStore>([folder] { return folder; });
+        QObject::connect(store.get(), &StoreBase::changed, store.get(), [this] {
+            changedAtNs = bench::SettledFrame::monotonicNs();
+            changedAtCpuNs = bench::SettledFrame::threadCpuNs();
+        });
     }
     ~Fixture() { store->dispose(); }
 
@@ -104,148 +111,109 @@ struct Fixture {
         auto page = std::make_unique<OrderListScreen>(*store, false, OrderListScreenServices{views, {}});
         page->resize(1280, 900);
         page->show();
-        QCoreApplication::processEvents();
         return page;
     }
 
-    struct Opening {
-        double seconds = 0;    // until the page painted the frame it then keeps showing
-        double cpuSeconds = 0; // of this thread's own work until then
-    };
-
-    // Opens the page and runs the event loop until it has settled (its view known, nothing left to render or paint).
-    Opening openToSettledFrame(std::unique_ptr<OrderListScreen>& page)
+    // The page has settled once its saved view is known and nothing is left to render.
+    bool settled(const std::unique_ptr<OrderListScreen>& page) const
     {
-        QElapsedTimer clock;
-        clock.start();
-        const qint64 cpuStart = threadCpuNs();
-        page = std::make_unique<OrderListScreen>(*store, false, OrderListScreenServices{views, {}});
-        PaintClock paints(*page, clock);
-        page->resize(1280, 900);
-        page->show();
-        const auto settled = [&] {
-            return !page->state().loading() && !page->state().hasPendingNotification()
-                   && !store->hasPendingNotification() && paints.lastNs > 0;
-        };
-        while (!settled() && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        // A render asked for in the last turn paints in the next ones.
-        QElapsedTimer quiet;
-        quiet.start();
-        while (quiet.elapsed() < 30)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return {double(paints.lastNs) / 1e9, double(paints.lastCpuNs - cpuStart) / 1e9};
+        return page && !page->state().loading() && !page->state().hasPendingNotification()
+               && !store->hasPendingNotification();
     }
 
-    static qint64 threadCpuNs()
+    std::unique_ptr<OrderListScreen> openSettled()
     {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+        std::unique_ptr<OrderListScreen> page;
+        bench::SettledFrame::measure([&] { page = open(); }, [&] { return settled(page); });
+        return page;
     }
-
-private:
-    // The time of the page's latest paint.
-    struct PaintClock : QObject {
-        PaintClock(OrderListScreen& page, const QElapsedTimer& clock)
-            : m_page(page)
-            , m_clock(clock)
-        {
-            page.installEventFilter(this);
-        }
-        ~PaintClock() override { m_page.removeEventFilter(this); }
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (watched == &m_page && event->type() == QEvent::Paint) {
-                lastNs = m_clock.nsecsElapsed();
-                lastCpuNs = threadCpuNs();
-            }
-            return false;
-        }
-        OrderListScreen& m_page;
-        const QElapsedTimer& m_clock;
-        qint64 lastNs = 0;
-        qint64 lastCpuNs = 0;
-    };
 };
 
 Fixture& fixture() { return bench::sharedFixture<Fixture>(); }
 
+QCoro::Task<void> changeStage(AppStore& store, Order order, OrderStatus target, bool& done,
+                              std::optional<QString>& refused)
+{
+    QCoro::Task<std::optional<QString>> change = store.setOrderStatus(std::move(order), target);
+    refused = co_await std::move(change);
+    done = true;
+}
+
 void BM_OpenOrdersPage(benchmark::State& state)
 {
     Fixture& f = fixture();
-    qsizetype cards = 0;
+    std::unique_ptr<OrderListScreen> page;
     double cpuSeconds = 0;
     for (auto _ : state) {
-        std::unique_ptr<OrderListScreen> page;
-        const Fixture::Opening opening = f.openToSettledFrame(page);
-        state.SetIterationTime(opening.seconds);
-        cpuSeconds += opening.cpuSeconds;
-        cards = page->cards().size();
         page.reset();
         QCoreApplication::processEvents();
+        const bench::SettledFrame::Timing opening =
+            bench::SettledFrame::measure([&] { page = f.open(); }, [&] { return f.settled(page); });
+        state.SetIterationTime(opening.seconds);
+        cpuSeconds += opening.cpuSeconds;
     }
-    state.counters["cards"] = double(cards);
+    state.counters["cards"] = page ? double(page->cards().size()) : 0.0;
     // The UI thread's own time until the frame, without the time it waited for a processor.
-    state.counters["cpu_to_frame_ms"] = state.iterations() ? cpuSeconds * 1000.0 / double(state.iterations()) : 0.0;
+    state.counters["cpu_to_frame_ms"] = benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    page.reset();
+    QCoreApplication::processEvents();
 }
 BENCHMARK(BM_OpenOrdersPage)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_SearchOnOrdersPage(benchmark::State& state)
 {
     Fixture& f = fixture();
-    std::unique_ptr<OrderListScreen> page = f.open();
-    test::waitUntil([&] { return !page->state().loading(); });
+    std::unique_ptr<OrderListScreen> page = f.openSettled();
+    // The view saved by an earlier run may hold the first query already.
+    bench::SettledFrame::measure([&] { page->state().applyFilter(OrderListFilter{}); }, {}, false);
     const QString queries[] = {QStringLiteral("kowal"), QStringLiteral("brama"), QStringLiteral("ral 70")};
     int turn = 0;
-    qsizetype cards = 0;
-    for (auto _ : state) {
-        page->state().applyFilter(OrderListFilter{}.copyWith({.query = queries[turn++ % 3]}));
-        QCoreApplication::processEvents();
-        cards = page->cards().size();
-    }
-    state.counters["cards"] = double(cards);
+    bench::SettledFrame::timeIterations(
+        state, [&] { page->state().applyFilter(OrderListFilter{}.copyWith({.query = queries[turn++ % 3]})); });
+    state.counters["cards"] = double(page->cards().size());
     page.reset();
     QCoreApplication::processEvents();
 }
-BENCHMARK(BM_SearchOnOrdersPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchOnOrdersPage)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // While the user searches, one order changes its stage (as a colleague's change arrives); then the next keystroke.
-// The time is the keystroke's; store_change_ms is what the page spent on the change itself.
+// The time is the keystroke's; store_change_ms is what the page spent on the change itself, to its frame too.
 void BM_KeystrokeAfterStoreChange(benchmark::State& state)
 {
     Fixture& f = fixture();
-    std::unique_ptr<OrderListScreen> page = f.open();
-    test::waitUntil([&] { return !page->state().loading(); });
-    page->state().applyFilter(OrderListFilter{}.copyWith({.query = QStringLiteral("kowal")}));
-    QCoreApplication::processEvents();
+    std::unique_ptr<OrderListScreen> page = f.openSettled();
+    bench::SettledFrame::measure(
+        [&] { page->state().applyFilter(OrderListFilter{}.copyWith({.query = QStringLiteral("kowal")})); }, {}, false);
     const QString queries[] = {QStringLiteral("kowals"), QStringLiteral("kowal")};
     int turn = 0;
-    double storeChangeNs = 0.0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const Order order = f.store->data().orders.at(1 + 3 * (turn % 100));
-        const OrderStatus target =
-            order.status == OrderStatus::accepted ? OrderStatus::collected : OrderStatus::accepted;
-        const std::optional<QString> refused = test::runTask(f.store->setOrderStatus(order, target));
-        if (refused) {
-            state.SkipWithError(refused->toStdString().c_str());
-            break;
-        }
-        QElapsedTimer change;
-        change.start();
-        test::waitUntil([&] { return !f.store->hasPendingNotification(); });
-        QCoreApplication::processEvents();
-        storeChangeNs += double(change.nsecsElapsed());
-        state.ResumeTiming();
-        page->state().applyFilter(OrderListFilter{}.copyWith({.query = queries[turn++ % 2]}));
-        QCoreApplication::processEvents();
-    }
-    state.counters["store_change_ms"] = state.iterations() ? storeChangeNs / 1e6 / double(state.iterations()) : 0.0;
+    double storeChangeSeconds = 0.0;
+    double storeChangeCpuSeconds = 0.0;
+    bench::SettledFrame::timeIterations(
+        state, [&] { page->state().applyFilter(OrderListFilter{}.copyWith({.query = queries[turn++ % 2]})); },
+        [&] {
+            const Order order = f.store->data().orders.at(1 + 3 * (turn % 100));
+            const OrderStatus target =
+                order.status == OrderStatus::accepted ? OrderStatus::collected : OrderStatus::accepted;
+            // From the store's announcement of the change to the page's frame after it.
+            bool done = false;
+            std::optional<QString> refused;
+            std::optional<QCoro::Task<void>> changing;
+            const bench::SettledFrame::Timing change = bench::SettledFrame::measure(
+                [&] { changing.emplace(changeStage(*f.store, order, target, done, refused)); },
+                [&] { return done && f.settled(page); }, false);
+            if (refused)
+                state.SkipWithError(refused->toStdString().c_str());
+            storeChangeSeconds += double(change.endMonotonicNs - f.changedAtNs) / 1e9;
+            storeChangeCpuSeconds += double(change.endThreadCpuNs - f.changedAtCpuNs) / 1e9;
+        });
+    state.counters["store_change_ms"] =
+        benchmark::Counter(storeChangeSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["store_change_cpu_ms"] =
+        benchmark::Counter(storeChangeCpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     page.reset();
     QCoreApplication::processEvents();
 }
-BENCHMARK(BM_KeystrokeAfterStoreChange)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_KeystrokeAfterStoreChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 } // namespace
 

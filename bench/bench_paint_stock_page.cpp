@@ -1,8 +1,10 @@
 // The "Farby" page with 2,000 paints in the store, widgets included (offscreen): opening it must take well under a
-// tenth of a second, and a keystroke in the search or a change of filter must answer within 5 ms.
+// tenth of a second, and a keystroke in the search or a change of filter must answer within 5 ms. Each is timed to
+// the frame that shows its outcome, laid out and painted.
 
 #include "OfflineStore.h"
 #include "PageBenchmark.h"
+#include "SettledFrame.h"
 #include "support/RunTask.h"
 
 #include "records/PaintSupplier.h"
@@ -77,7 +79,6 @@ struct Fixture {
         auto page = std::make_unique<PaintStockScreen>(*store);
         page->resize(1280, 900);
         page->show();
-        QCoreApplication::processEvents();
         return page;
     }
 };
@@ -87,56 +88,50 @@ Fixture& fixture() { return bench::sharedFixture<Fixture>(); }
 void BM_OpenPaintStockPage(benchmark::State& state)
 {
     Fixture& f = fixture();
-    int paints = 0;
-    for (auto _ : state) {
-        std::unique_ptr<PaintStockScreen> page = f.open();
-        paints = page->tiles()->paintCount();
-        state.PauseTiming();
-        page.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["paints"] = paints;
+    std::unique_ptr<PaintStockScreen> page;
+    bench::SettledFrame::timeIterations(
+        state, [&] { page = f.open(); },
+        [&] {
+            page.reset();
+            QCoreApplication::processEvents();
+        });
+    state.counters["paints"] = page ? page->tiles()->paintCount() : 0;
+    page.reset();
+    QCoreApplication::processEvents();
 }
-BENCHMARK(BM_OpenPaintStockPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPaintStockPage)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_KeystrokeInPaintSearch(benchmark::State& state)
 {
     Fixture& f = fixture();
     std::unique_ptr<PaintStockScreen> page = f.open();
+    bench::SettledFrame::measure([] {});
     auto* search = page->findChild<QLineEdit*>(QStringLiteral("paint-search"));
     const QString queries[] = {QStringLiteral("r"), QStringLiteral("ra"), QStringLiteral("ral 2"),
                                QStringLiteral("tiger"), QString()};
     int turn = 0;
-    int shown = 0;
-    for (auto _ : state) {
-        search->setText(queries[turn++ % 5]);
-        QCoreApplication::processEvents();
-        shown = page->tiles()->paintCount();
-    }
-    state.counters["shown"] = shown;
+    bench::SettledFrame::timeIterations(state, [&] { search->setText(queries[turn++ % 5]); });
+    state.counters["shown"] = page->tiles()->paintCount();
     page.reset();
     QCoreApplication::processEvents();
 }
-BENCHMARK(BM_KeystrokeInPaintSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeInPaintSearch)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_PaintFilterChange(benchmark::State& state)
 {
     Fixture& f = fixture();
     std::unique_ptr<PaintStockScreen> page = f.open();
+    bench::SettledFrame::measure([] {});
     QPushButton* tabs[] = {page->findChild<QPushButton*>(QStringLiteral("paint-tab-low")),
                            page->findChild<QPushButton*>(QStringLiteral("paint-category-wheels")),
                            page->findChild<QPushButton*>(QStringLiteral("paint-tab-all")),
                            page->findChild<QPushButton*>(QStringLiteral("paint-category-all"))};
     int turn = 0;
-    for (auto _ : state) {
-        tabs[turn++ % 4]->click();
-        QCoreApplication::processEvents();
-    }
+    bench::SettledFrame::timeIterations(state, [&] { tabs[turn++ % 4]->click(); });
     page.reset();
     QCoreApplication::processEvents();
 }
-BENCHMARK(BM_PaintFilterChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFilterChange)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The purchases list of a workshop with 10,000 received invoices: the visible rows with their search, filters and
 // sums as every redraw computes them, and the first load of the archive's "index.json" (read off the UI thread).
 
+#include "support/FaXmlFixture.h"
 #include "support/RunTask.h"
 
 #include "PurchaseRows.h"
@@ -15,8 +16,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -131,6 +134,57 @@ void readIndexFile(benchmark::State& run)
         benchmark::DoNotOptimize(readPurchaseIndexNow(path, scope)->rows.size());
 }
 BENCHMARK(readIndexFile)->Unit(benchmark::kMillisecond);
+
+// The terms of a whole archive of 10,000 XML files, as the first load and every automatic pass derive them: each
+// file read and parsed on a worker thread, its basis compared with the stored one (stored already, as after any
+// earlier opening of the screen). "longestTurnMs" is the longest the event loop went without a turn meanwhile (a
+// zero-interval timer notes every turn).
+void derivePaymentTermsOfTheArchive(benchmark::State& run)
+{
+    Workshop workshop;
+    Json documents = Json::object();
+    for (qsizetype i = 0; i < workshop.invoices->rows().size(); ++i) {
+        const PurchaseInvoiceMeta& row = workshop.invoices->rows().valueAt(i);
+        test::FaXmlFixture xml;
+        xml.number = row.invoiceNumber();
+        xml.gross = row.grossAmount();
+        xml.currency = row.currency();
+        xml.dueDate = QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+        QFile file(workshop.invoices->xmlFile(row.ksefNumber()));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(xml.bytes());
+        documents[row.ksefNumber().toStdString()] =
+            PurchasePaymentBasis::init(row.grossAmount(), row.currency(), xml.dueDate).toJson();
+    }
+    {
+        QFile out(workshop.payments->file());
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(json::dump(Json{{"scope", workshop.payments->scopeKey().toStdString()},
+                                  {"events", Json::object()},
+                                  {"pending", Json::object()},
+                                  {"documents", documents}}));
+    }
+    PurchasesState::Inputs inputs = workshop.state->inputs();
+    inputs.payments = std::make_shared<PurchasePaymentStore>(workshop.dir.path(), company, nip);
+    test::runTask(inputs.payments->load());
+    qint64 longestTurn = 0;
+    for (auto _ : run) {
+        PurchasesState state(inputs);
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] { longestTurn = std::max(longestTurn, sinceTurn.restart()); });
+        turns.start();
+        test::runTask(state.derivePaymentTerms(), std::chrono::minutes(5));
+        turns.stop();
+        benchmark::DoNotOptimize(state.parsedDocuments().size());
+        if (state.warningText())
+            run.SkipWithError("a document was not derived");
+    }
+    run.counters["longestTurnMs"] = double(longestTurn);
+}
+BENCHMARK(derivePaymentTermsOfTheArchive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

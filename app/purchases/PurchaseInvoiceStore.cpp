@@ -272,18 +272,49 @@ QCoro::Task<void> PurchaseInvoiceStore::putRows(QList<PurchaseInvoiceMeta> rows)
     co_await std::move(saving);
 }
 
+namespace {
+
+std::optional<std::pair<QByteArray, FaXmlInvoice>> readXmlDocumentNow(const QString& path, const QString& nip)
+{
+    std::optional<QByteArray> bytes =
+        PurchaseFileGuard::readFileNow(path, maxFaXmlBytes, QStringLiteral("Zbyt duży XML."));
+    if (!bytes)
+        return std::nullopt;
+    FaXmlInvoice invoice = FaXmlInvoice::parseBytes(*bytes, nip);
+    return std::pair{std::move(*bytes), std::move(invoice)};
+}
+
+} // namespace
+
 QCoro::Task<std::optional<std::pair<QByteArray, FaXmlInvoice>>>
 PurchaseInvoiceStore::readXmlDocument(QString ksefNumber) const
 {
     QFuture<std::optional<std::pair<QByteArray, FaXmlInvoice>>> reading =
-        runOnWorker([path = xmlFile(ksefNumber), nip = m_nip]() -> std::optional<std::pair<QByteArray, FaXmlInvoice>> {
-            std::optional<QByteArray> bytes =
-                PurchaseFileGuard::readFileNow(path, maxFaXmlBytes, QStringLiteral("Zbyt duży XML."));
-            if (!bytes)
-                return std::nullopt;
-            FaXmlInvoice invoice = FaXmlInvoice::parseBytes(*bytes, nip);
-            return std::pair{std::move(*bytes), std::move(invoice)};
-        });
+        runOnWorker([path = xmlFile(ksefNumber), nip = m_nip] { return readXmlDocumentNow(path, nip); });
+    co_return co_await reading;
+}
+
+QCoro::Task<QList<PurchaseXmlRead>> PurchaseInvoiceStore::readXmlDocuments(QList<QString> ksefNumbers) const
+{
+    QList<std::pair<QString, QString>> files;
+    files.reserve(ksefNumbers.size());
+    for (const QString& number : std::as_const(ksefNumbers))
+        files.append({number, xmlFile(number)});
+    QFuture<QList<PurchaseXmlRead>> reading = runOnWorker([files = std::move(files), nip = m_nip] {
+        QList<PurchaseXmlRead> found;
+        found.reserve(files.size());
+        for (const auto& [number, path] : files) {
+            PurchaseXmlRead read{number, std::nullopt, false};
+            try {
+                if (std::optional<std::pair<QByteArray, FaXmlInvoice>> document = readXmlDocumentNow(path, nip))
+                    read.invoice = std::move(document->second);
+            } catch (...) {
+                read.failed = true;
+            }
+            found.append(std::move(read));
+        }
+        return found;
+    });
     co_return co_await reading;
 }
 
@@ -334,6 +365,35 @@ PurchaseInvoiceMark PurchaseInvoiceStore::markOf(const QString& ksefNumber) cons
     return m_content.marks.value(ksefNumber);
 }
 
+QCoro::Task<void> PurchaseInvoiceStore::saveOrUndo(std::function<void(PurchaseInvoiceStore&)> undo)
+{
+    notify();
+    QPointer<PurchaseInvoiceStore> self(this);
+    try {
+        QCoro::Task<void> saving = save();
+        co_await std::move(saving);
+    } catch (...) {
+        if (self) {
+            undo(*self);
+            self->notify();
+        }
+        throw;
+    }
+}
+
+void PurchaseInvoiceStore::putMarkBack(const QString& ksefNumber, const std::optional<PurchaseInvoiceMark>& mark,
+                                       bool waiting)
+{
+    if (mark)
+        m_content.marks.insert(ksefNumber, *mark);
+    else
+        m_content.marks.remove(ksefNumber);
+    if (!waiting)
+        m_content.pending.removeAll(ksefNumber);
+    else if (!m_content.pending.contains(ksefNumber))
+        m_content.pending.append(ksefNumber);
+}
+
 QCoro::Task<void> PurchaseInvoiceStore::setMark(QString ksefNumber, PurchaseInvoiceMark mark)
 {
     requireLoaded();
@@ -350,23 +410,41 @@ QCoro::Task<void> PurchaseInvoiceStore::setMark(QString ksefNumber, PurchaseInvo
     m_content.marks.insert(ksefNumber, mark);
     if (!wasPending)
         m_content.pending.append(ksefNumber);
-    notify();
-    QPointer<PurchaseInvoiceStore> self(this);
-    try {
-        QCoro::Task<void> saving = save();
-        co_await std::move(saving);
-    } catch (...) {
-        if (self) {
-            if (previous)
-                self->m_content.marks.insert(ksefNumber, *previous);
-            else
-                self->m_content.marks.remove(ksefNumber);
-            if (!wasPending)
-                self->m_content.pending.removeAll(ksefNumber);
-            self->notify();
-        }
-        throw;
+    QCoro::Task<void> saving = saveOrUndo([ksefNumber, previous, wasPending](PurchaseInvoiceStore& store) {
+        store.putMarkBack(ksefNumber, previous, wasPending);
+    });
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> PurchaseInvoiceStore::resolveConflict(QString ksefNumber, bool useServer)
+{
+    requireLoaded();
+    const auto found = m_content.conflicts.constFind(ksefNumber);
+    if (found == m_content.conflicts.constEnd())
+        co_return;
+    const PurchaseInvoiceMarkRecord conflict = *found;
+    const std::optional<PurchaseInvoiceMark> previousMark =
+        m_content.marks.contains(ksefNumber) ? std::optional(m_content.marks.value(ksefNumber)) : std::nullopt;
+    const std::optional<qint64> previousRevision =
+        m_content.revisions.contains(ksefNumber) ? std::optional(m_content.revisions.value(ksefNumber)) : std::nullopt;
+    const bool wasPending = m_content.pending.contains(ksefNumber);
+    if (useServer) {
+        m_content.marks.insert(ksefNumber, conflict.mark);
+        m_content.pending.removeAll(ksefNumber);
     }
+    m_content.revisions.insert(ksefNumber, conflict.revision);
+    m_content.conflicts.remove(ksefNumber);
+    QCoro::Task<void> saving =
+        saveOrUndo([ksefNumber, previousMark, previousRevision, wasPending, conflict](PurchaseInvoiceStore& store) {
+            store.putMarkBack(ksefNumber, previousMark, wasPending);
+            PurchaseIndexContent& content = store.m_content;
+            if (previousRevision)
+                content.revisions.insert(ksefNumber, *previousRevision);
+            else
+                content.revisions.remove(ksefNumber);
+            content.conflicts.insert(ksefNumber, conflict);
+        });
+    co_await std::move(saving);
 }
 
 } // namespace tinctoria

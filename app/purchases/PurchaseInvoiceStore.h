@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -43,6 +44,15 @@ struct PurchaseIndexContent {
 // konta lub środowiska.") and a row with a malformed number ("Nieprawidłowy numer dokumentu KSeF."); a file of
 // another shape throws FormatError.
 std::optional<PurchaseIndexContent> readPurchaseIndexNow(const QString& path, const QString& scopeKey);
+
+// What a read of many saved XML files found for one number.
+struct PurchaseXmlRead {
+    QString ksefNumber;
+    // None when no file is saved (or it could not be read).
+    std::optional<FaXmlInvoice> invoice;
+    // The file is there but too large, unreadable or not an invoice of this buyer.
+    bool failed = false;
+};
 
 class PurchaseInvoiceStore : public StoreBase {
     Q_OBJECT
@@ -80,6 +90,9 @@ public:
     QCoro::Task<std::optional<QByteArray>> readXml(QString ksefNumber) const;
     // The same with the parsed invoice.
     QCoro::Task<std::optional<std::pair<QByteArray, FaXmlInvoice>>> readXmlDocument(QString ksefNumber) const;
+    // The same for many numbers in one go off the UI thread, in their order; one file's failure is told in its own
+    // answer, the others are read.
+    QCoro::Task<QList<PurchaseXmlRead>> readXmlDocuments(QList<QString> ksefNumbers) const;
     // Checks the bytes as an invoice of this tax number (nothing is written when they are not one) and writes them;
     // gives the parsed invoice.
     QCoro::Task<FaXmlInvoice> writeXml(QString ksefNumber, QByteArray bytes);
@@ -87,6 +100,10 @@ public:
     // Stores an own mark: "Nie znaleziono faktury." for an unknown number, "Notatka może mieć do 1000 znaków." for
     // a longer note; an equal mark writes nothing; a failed save puts the previous mark back.
     QCoro::Task<void> setMark(QString ksefNumber, PurchaseInvoiceMark mark);
+    // Settles a mark conflict of the number (nothing without one): with `useServer` the server's mark replaces the
+    // device's and is no longer waiting to be sent; otherwise the device's mark stays waiting, now based on the
+    // server's revision. A failed save puts the mark, revision, waiting state and conflict back.
+    QCoro::Task<void> resolveConflict(QString ksefNumber, bool useServer);
     // The stored mark or the default one.
     PurchaseInvoiceMark markOf(const QString& ksefNumber) const;
     // Whether a mark is stored for the number (a document without one counts as new).
@@ -115,6 +132,11 @@ public:
 
 private:
     void requireLoaded() const;
+    // Tells the change and saves; when the save fails, `undo` puts the memory back as the file still has it, the
+    // change is told again and the failure passes on.
+    QCoro::Task<void> saveOrUndo(std::function<void(PurchaseInvoiceStore&)> undo);
+    // After a failed save: the mark as it was (none: no stored mark) and whether it was waiting to be sent.
+    void putMarkBack(const QString& ksefNumber, const std::optional<PurchaseInvoiceMark>& mark, bool waiting);
 
     QString m_environment;
     QString m_folder;

@@ -33,6 +33,8 @@ PurchasePaymentCellText purchasePaymentText(const PurchasesState& state, const P
     if (balance && !balance->methods().isEmpty())
         text.paidBy = QStringLiteral("Zapłata: ") + balance->methodsText();
     text.pending = state.paymentStore().hasPending(row.ksefNumber());
+    text.offerMarkPaid =
+        balance && balance->amountDue() > BigInteger(0) && balance->basis().grossMinorUnits() > BigInteger(0);
     return text;
 }
 

@@ -23,6 +23,8 @@ struct PurchasePaymentCellText {
     std::optional<QString> paidBy;
     // The payment register holds an entry waiting for confirmation.
     bool pending = false;
+    // An amount is due on an invoice of a positive amount: the cell offers "Oznacz jako zapłaconą".
+    bool offerMarkPaid = false;
 };
 
 PurchasePaymentCellText purchasePaymentText(const PurchasesState& state, const PurchaseInvoiceMeta& row);

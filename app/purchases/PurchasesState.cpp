@@ -13,6 +13,8 @@ namespace tinctoria {
 namespace {
 
 constexpr std::chrono::seconds redrawEvery{60};
+// Archived XML files read in one trip to a worker thread while terms are derived.
+constexpr qsizetype deriveBatch = 64;
 
 } // namespace
 
@@ -37,8 +39,10 @@ PurchasesState::PurchasesState(Inputs inputs, QObject* parent)
     m_timer.setInterval(redrawEvery);
     // Day counts of the deadlines follow the date while the screen stays open.
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_shown && m_active && hasAccess())
-            rebuild();
+        if (!m_shown || !m_active || !m_foreground || !hasAccess() || (m_prompts.onTop && !m_prompts.onTop()))
+            return;
+        rebuild();
+        startDetached(autoDownloadTick(), this);
     });
 }
 
@@ -76,6 +80,16 @@ void PurchasesState::rebuild()
         emit changed();
 }
 
+void PurchasesState::endAction(const QPointer<PurchasesState>& self, const std::exception_ptr& failure)
+{
+    if (!self || !self->m_shown)
+        return;
+    if (failure)
+        self->m_errorText = purchasesErrorText(failure);
+    self->m_busy = false;
+    self->rebuild();
+}
+
 QCoro::Task<void> PurchasesState::loadStores()
 {
     QPointer<PurchasesState> self(this);
@@ -90,24 +104,17 @@ QCoro::Task<void> PurchasesState::loadStores()
         co_await std::move(loadingInvoices);
         QCoro::Task<void> loadingPayments = payments->load();
         co_await std::move(loadingPayments);
+        if (self) {
+            // Held before it is read: a file that fails part-way leaves what was read up to there.
+            self->m_autoSync =
+                std::make_shared<PurchaseAutoSync>(invoices, self->m_inputs.client, self->m_inputs.pause);
+            QCoro::Task<void> loadingProgress = self->m_autoSync->load();
+            co_await std::move(loadingProgress);
+        }
         // The terms of every document whose XML is on the device, so deadlines show before anything is opened.
-        const QList<QString> numbers = invoices->rows().keys();
-        for (const QString& number : numbers) {
-            if (!self || !self->mayContinue())
-                break;
-            try {
-                QCoro::Task<std::optional<std::pair<QByteArray, FaXmlInvoice>>> reading =
-                    invoices->readXmlDocument(number);
-                const std::optional<std::pair<QByteArray, FaXmlInvoice>> document = co_await std::move(reading);
-                if (!self || !document || !invoices->rows().contains(number))
-                    continue;
-                QCoro::Task<void> keeping = self->keepParsed(invoices->rows().at(number), document->second);
-                co_await std::move(keeping);
-            } catch (...) {
-                if (self)
-                    self->m_warningText = QStringLiteral(
-                        "Nie ustalono terminów lub podstaw rozliczenia części dokumentów. Sprawdź ich XML.");
-            }
+        if (self) {
+            QCoro::Task<void> deriving = self->derivePaymentTerms();
+            co_await std::move(deriving);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -118,6 +125,55 @@ QCoro::Task<void> PurchasesState::loadStores()
         self->m_errorText = purchasesErrorText(failure);
     self->m_loading = false;
     self->rebuild();
+    if (!failure && self->hasAccess()) {
+        QCoro::Task<void> syncing = self->syncMarks();
+        co_await std::move(syncing);
+        if (self) {
+            QCoro::Task<void> ticking = self->autoDownloadTick();
+            co_await std::move(ticking);
+        }
+    }
+}
+
+QCoro::Task<void> PurchasesState::derivePaymentTerms()
+{
+    QPointer<PurchasesState> self(this);
+    const std::shared_ptr<PurchaseInvoiceStore> invoices = m_inputs.invoices;
+    const QList<QString> numbers = invoices->rows().keys();
+    const auto cannotDerive = [self] {
+        if (self)
+            self->m_warningText =
+                QStringLiteral("Nie ustalono terminów lub podstaw rozliczenia części dokumentów. Sprawdź ich XML.");
+    };
+    // Read in batches: one trip to a worker thread for many files keeps the UI thread free and the walk short.
+    for (qsizetype start = 0; start < numbers.size(); start += deriveBatch) {
+        if (!self || !self->mayContinue())
+            co_return;
+        QCoro::Task<QList<PurchaseXmlRead>> reading = invoices->readXmlDocuments(numbers.mid(start, deriveBatch));
+        QList<PurchaseXmlRead> found;
+        try {
+            found = co_await std::move(reading);
+        } catch (...) {
+            cannotDerive();
+            continue;
+        }
+        for (PurchaseXmlRead& read : found) {
+            if (!self || !self->mayContinue())
+                co_return;
+            if (read.failed) {
+                cannotDerive();
+                continue;
+            }
+            if (!read.invoice || !invoices->rows().contains(read.ksefNumber))
+                continue;
+            try {
+                QCoro::Task<void> keeping = self->keepParsed(invoices->rows().at(read.ksefNumber), *read.invoice);
+                co_await std::move(keeping);
+            } catch (...) {
+                cannotDerive();
+            }
+        }
+    }
 }
 
 QCoro::Task<void> PurchasesState::keepParsed(const PurchaseInvoiceMeta& row, const FaXmlInvoice& invoice)

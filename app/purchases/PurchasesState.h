@@ -8,7 +8,9 @@
 #include "einvoicing/FaXmlInvoice.h"
 #include "einvoicing/PurchaseInvoiceMeta.h"
 #include "purchases/DecimalSum.h"
+#include "purchases/PurchaseAutoSync.h"
 #include "purchases/PurchaseDeadline.h"
+#include "purchases/PurchaseInvoiceMark.h"
 #include "purchases/PurchasePaymentBalance.h"
 #include "purchases/PurchasePeriod.h"
 #include "purchases/PurchaseRangeFetch.h"
@@ -20,6 +22,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -76,9 +79,33 @@ struct PurchaseListSummary {
     // Rows without a stored balance count nothing in the own register.
 };
 
+// A received document opened over the purchases screen: its preview, or its own payments page.
+struct PurchaseDocumentPage {
+    bool payments = false;
+    QString ksefNumber;
+    QByteArray xml;
+    FaXmlInvoice invoice;
+};
+
 class PurchasesState : public QObject {
     Q_OBJECT
 public:
+    // What the state asks of the user and of the pages over the screen; the screen sets them, tests answer them.
+    // An unset question is answered no.
+    struct Prompts {
+        // "Oznaczyć <n> faktur: <status>?": true to go on.
+        std::function<QCoro::Task<bool>(int count, PurchaseStatus status)> confirmBulkMark;
+        // The device's mark against the server's: true uses the server's, false keeps the device's, none is no
+        // answer.
+        std::function<QCoro::Task<std::optional<bool>>(PurchaseInvoiceMeta document, PurchaseInvoiceMark device,
+                                                       PurchaseInvoiceMarkRecord server)>
+            compareMarks;
+        // Shows the page and completes once it is closed.
+        std::function<QCoro::Task<void>(PurchaseDocumentPage page)> openPage;
+        // No dialog or page lies over the screen; unset: nothing does.
+        std::function<bool()> onTop;
+    };
+
     // What the purchases tab prepared; the same objects on every build of the tab.
     struct Inputs {
         std::shared_ptr<PurchaseInvoiceStore> invoices;
@@ -88,6 +115,8 @@ public:
         std::function<bool()> hasAccess;
         AppStore* store = nullptr;
         std::function<void()> openConnection;
+        // The waits of the automatic download between its requests; empty: a timer.
+        PurchaseAutoSync::Pause pause;
     };
 
     static constexpr int maxQueriesPerRun = 20;
@@ -124,9 +153,16 @@ public:
     const std::optional<QString>& infoText() const noexcept { return m_infoText; }
     const std::optional<QString>& warningText() const noexcept { return m_warningText; }
     const QHash<QString, FaXmlInvoice>& parsedDocuments() const noexcept { return m_parsedDocuments; }
+    // The selected KSeF numbers, visible or not.
+    const QSet<QString>& selection() const noexcept { return m_selection; }
     // "Zakupy" is the register's current workspace.
     bool isActive() const noexcept { return m_active; }
     void setActive(bool active) { m_active = active; }
+    // The application is in the foreground.
+    bool isForeground() const noexcept { return m_foreground; }
+    void setForeground(bool foreground) { m_foreground = foreground; }
+    // The automatic download's state once the first load made it.
+    const std::shared_ptr<PurchaseAutoSync>& autoSync() const noexcept { return m_autoSync; }
 
     // ---- actions ----------------------------------------------------------------------------------------------
     // Loads both stores once, when the screen is made; failures become the error line.
@@ -142,6 +178,39 @@ public:
     void setStatusFilter(std::optional<PurchaseStatus> status);
     // An unknown or empty key shows every row.
     void setPaymentFilter(const QString& key);
+
+    void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
+    // The row check boxes stay usable while busy.
+    void setSelected(const QString& ksefNumber, bool selected);
+    // "Zaznacz widoczne" adds every visible document; "Wyczyść zaznaczenie" empties the whole selection.
+    void selectVisible();
+    void clearSelection();
+    // The visible documents that are selected, in visible order.
+    QList<PurchaseInvoiceMeta> visibleSelected() const;
+    // Gives the documents the status, one after another, each keeping its read flag and note and leaving the
+    // selection once stored; a failure stops there and says how many were stored.
+    QCoro::Task<void> bulkMark(QList<PurchaseInvoiceMeta> documents, PurchaseStatus status);
+    // Shows the document's mark conflict and settles it as the user answers.
+    QCoro::Task<void> compareConflict(PurchaseInvoiceMeta document);
+    // Marks stay on this device: there is nothing to exchange, and this completes at once.
+    QCoro::Task<void> syncMarks();
+    // The marks step on its own (the screen came back or became active), when nothing else runs.
+    QCoro::Task<void> syncMarksWhenIdle();
+    // Opens the document's preview (payments false) or its own payments page, reading its XML from the archive or
+    // downloading and archiving it first; the document counts as opened from then on.
+    QCoro::Task<void> openDocument(PurchaseInvoiceMeta document, bool payments = false);
+    // What the automatic pass asks between its steps: the screen is shown, active, in the foreground and the owner
+    // still has access.
+    bool autoDownloadMayRun() const { return m_shown && m_active && m_foreground && hasAccess(); }
+    // Runs one automatic pass when everything allows it and one is due, then derives the terms of what arrived.
+    // Busy is set for the pass and cleared however it ends.
+    QCoro::Task<void> autoDownloadTick();
+    // The switch "Automatycznie pobieraj nowe zakupy", from the start of the chosen period.
+    QCoro::Task<void> setAutoDownload(bool enabled);
+    // Reads every archived XML of the store's rows and keeps its settlement basis, so deadlines and payment filters
+    // know the terms without opening anything. A document that cannot be read sets the warning line; the walk goes
+    // on.
+    QCoro::Task<void> derivePaymentTerms();
 
     static PurchasePeriod monthsPeriod(int months, const Instant& now) { return purchaseMonthsPeriod(months, now); }
     static QList<PurchasePeriod> rangeWindows(const PurchasePeriod& period) { return purchaseRangeWindows(period); }
@@ -175,6 +244,9 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    // The end of an action that held busy: its failure becomes the error line, busy goes and the screen is built
+    // again; nothing when the screen has gone.
+    static void endAction(const QPointer<PurchasesState>& self, const std::exception_ptr& failure);
     void setPeriod(const Instant& from, const Instant& to);
     void periodChosen(const Instant& from, const Instant& to);
     bool mayContinue() const { return m_shown && hasAccess(); }
@@ -212,8 +284,12 @@ private:
     QDate today() const;
 
     Inputs m_inputs;
+    Prompts m_prompts;
+    QSet<QString> m_selection;
     bool m_shown = true;
     bool m_active = true;
+    bool m_foreground = true;
+    std::shared_ptr<PurchaseAutoSync> m_autoSync;
     Instant m_periodFrom;
     Instant m_periodTo;
     // The period as the local calendar shows it, for comparing issue dates.

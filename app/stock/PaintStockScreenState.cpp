@@ -12,6 +12,23 @@ bool isLowStock(const Powder& powder) { return powder.quantityKg <= powder.minim
 
 std::optional<double> parseRangeBound(const QString& text) { return parseDecimal(text); }
 
+QString paintSearchText(const Powder& powder)
+{
+    return (powder.ralColor + QLatin1Char(' ') + powder.name + QLatin1Char(' ') + powder.finish).toLower();
+}
+
+const QStringList& PaintSearchTexts::of(const QList<Powder>& powders)
+{
+    if (m_texts.size() != powders.size() || !m_powders.isSharedWith(powders)) {
+        m_powders = powders;
+        m_texts.clear();
+        m_texts.reserve(powders.size());
+        for (const Powder& powder : powders)
+            m_texts.append(paintSearchText(powder));
+    }
+    return m_texts;
+}
+
 namespace {
 
 // The state with its texts read once, for a pass over every paint.
@@ -24,7 +41,7 @@ struct PreparedFilter {
     std::optional<double> priceTo = canViewPrices ? parseRangeBound(state.priceTo) : std::nullopt;
     QString query = state.searchQuery.trimmed().toLower();
 
-    bool matches(const Powder& powder) const
+    bool matchesApartFromQuery(const Powder& powder) const
     {
         if (state.categoryFilter && powder.category != *state.categoryFilter)
             return false;
@@ -47,10 +64,18 @@ struct PreparedFilter {
             return false;
         if (priceTo && !(powder.unitCost <= *priceTo))
             return false;
-        if (query.isEmpty())
-            return true;
-        const QString searchable = powder.ralColor + QLatin1Char(' ') + powder.name + QLatin1Char(' ') + powder.finish;
-        return searchable.toLower().contains(query);
+        return true;
+    }
+
+    bool matches(const Powder& powder) const
+    {
+        return matchesApartFromQuery(powder) && (query.isEmpty() || paintSearchText(powder).contains(query));
+    }
+
+    // The same test with the paint's search text made beforehand.
+    bool matches(const Powder& powder, const QString& searchText) const
+    {
+        return matchesApartFromQuery(powder) && (query.isEmpty() || searchText.contains(query));
     }
 
     bool passesTab(const Powder& powder) const
@@ -91,6 +116,22 @@ void PaintStockScreenState::clearFilters()
     quantityTo.clear();
     priceFrom.clear();
     priceTo.clear();
+}
+
+QList<Powder> PaintStockScreenState::filteredPowders(const QList<Powder>& powders, bool canViewPrices,
+                                                     PaintSearchTexts& searchTexts) const
+{
+    const PreparedFilter filter{*this, canViewPrices};
+    if (filter.query.isEmpty())
+        return filteredPowders(powders, canViewPrices);
+    const QStringList& texts = searchTexts.of(powders);
+    QList<Powder> out;
+    out.reserve(powders.size());
+    for (qsizetype i = 0; i < powders.size(); ++i) {
+        if (filter.matches(powders.at(i), texts.at(i)))
+            out.append(powders.at(i));
+    }
+    return out;
 }
 
 QList<Powder> PaintStockScreenState::filteredPowders(const QList<Powder>& powders, bool canViewPrices) const

@@ -20,6 +20,20 @@ bool isLowStock(const Powder& powder);
 // A range field's bound: the trimmed text with "," read as ".", none when it is empty or not a number.
 std::optional<double> parseRangeBound(const QString& text);
 
+// What the page's search looks in: "<RAL> <name> <finish>" in lower case.
+QString paintSearchText(const Powder& powder);
+
+// The search texts of a paint list, kept while the list is the same, so that a keystroke does not lower-case every
+// paint again. It holds a shallow copy of the list: whoever changes the list then changes a copy of its own.
+class PaintSearchTexts {
+public:
+    const QStringList& of(const QList<Powder>& powders);
+
+private:
+    QList<Powder> m_powders;
+    QStringList m_texts;
+};
+
 struct PaintStockScreenState {
     // "all", "topcoat", "primer" or "low".
     static inline const QString allTab = QStringLiteral("all");
@@ -50,6 +64,9 @@ struct PaintStockScreenState {
     void clearFilters();
     // The matching paints in the store's order.
     QList<Powder> filteredPowders(const QList<Powder>& powders, bool canViewPrices) const;
+    // The same with the search texts kept between calls.
+    QList<Powder> filteredPowders(const QList<Powder>& powders, bool canViewPrices,
+                                  PaintSearchTexts& searchTexts) const;
 };
 
 // The counts the chips and tabs show, over all paints whatever the filters.

@@ -38,11 +38,15 @@ int compareKeys(const ColourKey& a, const ColourKey& b)
     return a.lower.compare(b.lower);
 }
 
-void addTrimmed(QSet<QString>& into, QStringView text)
+// Thousands of orders share a few colours: a text already trimmed is kept as it is (its data shared, not copied), and
+// the colour just added is not looked up again.
+void addTrimmed(QSet<QString>& into, const QString& whole, QStringView text, QString& last)
 {
     const QStringView trimmed = text.trimmed();
-    if (!trimmed.isEmpty())
-        into.insert(trimmed.toString());
+    if (trimmed.isEmpty() || trimmed == last)
+        return;
+    last = trimmed.size() == whole.size() ? whole : trimmed.toString();
+    into.insert(last);
 }
 
 } // namespace
@@ -52,15 +56,16 @@ int compareColourOptions(const QString& a, const QString& b) { return compareKey
 QStringList orderColourOptions(const QList<Order>& orders, bool ownProduction, const OrderListFilter& filter)
 {
     QSet<QString> colours;
+    QString last;
     for (const Order& order : orders) {
         if (order.isInternal != ownProduction)
             continue;
         if (!order.items.isEmpty()) {
             for (const OrderItem& item : order.items)
-                addTrimmed(colours, item.ralColor);
+                addTrimmed(colours, item.ralColor, item.ralColor, last);
         } else {
             for (const QStringView part : QStringView(order.ralColor).split(QLatin1Char(',')))
-                addTrimmed(colours, part);
+                addTrimmed(colours, order.ralColor, part, last);
         }
     }
     if (filter.color)

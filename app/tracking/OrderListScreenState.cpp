@@ -83,7 +83,12 @@ int OrderListScreenState::overdueCount() const
 
 QStringList OrderListScreenState::colourOptions() const
 {
-    return orderColourOptions(m_store.data().orders, m_ownProduction, m_filter);
+    // Every render asks, a keystroke included; the options change only with the orders or the chosen colour.
+    if (!m_colourOptions || m_colourOptions->storeRevision != m_store.revision()
+        || m_colourOptions->chosen != m_filter.color)
+        m_colourOptions = ColourOptions{m_store.revision(), m_filter.color,
+                                        orderColourOptions(m_store.data().orders, m_ownProduction, m_filter)};
+    return m_colourOptions->options;
 }
 
 OrderFilterSheetInputs OrderListScreenState::filterSheetInputs() const

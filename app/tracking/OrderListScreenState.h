@@ -128,6 +128,13 @@ private:
     QMetaObject::Connection m_storeConnection;
     // Made at the first search, kept between keystrokes and brought up to date at every change of the store.
     mutable OrderSearchTexts m_searchTexts;
+    // The colour selector's entries as last made, with the store's revision and the chosen colour they were made for.
+    struct ColourOptions {
+        quint64 storeRevision = 0;
+        std::optional<QString> chosen;
+        QStringList options;
+    };
+    mutable std::optional<ColourOptions> m_colourOptions;
 };
 
 } // namespace tinctoria

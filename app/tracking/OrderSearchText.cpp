@@ -4,8 +4,10 @@
 #include "tracking/OrderCustomerIndex.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace tinctoria {
 
@@ -38,6 +40,65 @@ void appendOrderSearchText(std::u16string& out, const Order& order, const QStrin
     add(out, customerPhone);
 }
 
+namespace {
+
+// Equal texts; those that share their data (an unchanged field copied along) without reading them.
+bool same(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// The ids of the customers whose name or phone differ between two registers, or who are in one only. A lookup finds
+// the first customer with an id, so only that one counts.
+QSet<QString> changedCustomers(const QList<Customer>& before, const QList<Customer>& now)
+{
+    const auto firstById = [](const QList<Customer>& customers) {
+        QHash<QString, const Customer*> out;
+        out.reserve(customers.size());
+        for (const Customer& customer : customers) {
+            if (!out.contains(customer.id))
+                out.insert(customer.id, &customer);
+        }
+        return out;
+    };
+    const QHash<QString, const Customer*> earlier = firstById(before);
+    const QHash<QString, const Customer*> later = firstById(now);
+    QSet<QString> changed;
+    for (auto it = earlier.cbegin(); it != earlier.cend(); ++it) {
+        const Customer* after = later.value(it.key());
+        if (!after || !same(after->name, it.value()->name) || !same(after->phone, it.value()->phone))
+            changed.insert(it.key());
+    }
+    for (auto it = later.cbegin(); it != later.cend(); ++it) {
+        if (!earlier.contains(it.key()))
+            changed.insert(it.key());
+    }
+    return changed;
+}
+
+} // namespace
+
+OrderSearchTexts::Source::Source(const Order& order)
+    : id(order.id)
+    , number(order.number)
+    , itemName(order.itemName)
+    , ralColor(order.ralColor)
+    , items(order.items)
+    , customerId(order.customerId)
+    , walkInName(order.walkInName)
+    , walkInPhone(order.walkInPhone)
+    , isInternal(order.isInternal)
+{
+}
+
+bool OrderSearchTexts::Source::sameText(const Order& order) const
+{
+    return same(order.id, id) && same(order.number, number) && same(order.itemName, itemName)
+           && same(order.ralColor, ralColor) && order.items == items && same(order.customerId, customerId)
+           && same(order.walkInName, walkInName) && same(order.walkInPhone, walkInPhone)
+           && order.isInternal == isInternal;
+}
+
 OrderSearchTexts::OrderSearchTexts(const QList<Order>& orders, const QList<Customer>& customers, bool ownProduction)
     : m_ownProduction(ownProduction)
 {
@@ -46,82 +107,103 @@ OrderSearchTexts::OrderSearchTexts(const QList<Order>& orders, const QList<Custo
 
 qsizetype OrderSearchTexts::update(const QList<Order>& orders, const QList<Customer>& customers)
 {
-    const OrderCustomerIndex index(customers);
-    QList<QString> ids;
-    ids.reserve(orders.size());
-    QString gathered;
-    gathered.reserve(std::max(m_gathered.size(), orders.size() * 64));
-    QList<qsizetype> gatheredStarts;
-    gatheredStarts.reserve(orders.size() + 1);
-    QString text;
-    text.reserve(gathered.capacity());
-    QList<qsizetype> starts;
-    starts.reserve(orders.size() + 1);
-    // Where each earlier order was, looked up only once an order is not where it was.
-    QHash<QString, qsizetype> earlier;
-    const auto earlierPosition = [&](const Order& order, qsizetype position) -> qsizetype {
-        if (position < m_ids.size() && m_ids.at(position) == order.id)
-            return position;
-        if (earlier.isEmpty()) {
-            earlier.reserve(m_ids.size());
-            for (qsizetype i = 0; i < m_ids.size(); ++i)
-                earlier.insert(m_ids.at(i), i);
-        }
-        return earlier.value(order.id, -1);
+    // Texts made for the first time need no register to compare with.
+    const QSet<QString> renamed = m_starts.isEmpty() || customers.isSharedWith(m_customers)
+                                      ? QSet<QString>()
+                                      : changedCustomers(m_customers, customers);
+    const auto keepsText = [&](const Source& source, const Order& order) {
+        return source.sameText(order) && (renamed.isEmpty() || order.isWalkIn() || !renamed.contains(order.customerId));
     };
+    std::optional<OrderCustomerIndex> index;
     std::u16string one;
     qsizetype made = 0;
-    for (qsizetype i = 0; i < orders.size(); ++i) {
-        const Order& order = orders.at(i);
-        ids.append(order.id);
-        gatheredStarts.append(gathered.size());
-        starts.append(text.size());
+    // The lower-case text of one order, made anew; none for the other kind of list.
+    const auto makeText = [&](const Order& order) -> QStringView {
         if (order.isInternal != m_ownProduction)
-            continue;
+            return {};
+        if (!index)
+            index.emplace(customers);
         one.clear();
-        appendOrderSearchText(one, order, index.name(order), index.phone(order));
-        const QStringView oneText(one.data(), qsizetype(one.size()));
-        gathered.append(oneText);
-        const qsizetype before = earlierPosition(order, i);
-        if (before >= 0 && gatheredOf(before) == oneText) {
-            text.append(textOf(before));
-            continue;
-        }
-        ++made;
+        appendOrderSearchText(one, order, index->name(order), index->phone(order));
         makeLowerCase(one);
-        text.append(QStringView(one.data(), qsizetype(one.size())));
+        ++made;
+        return QStringView(one.data(), qsizetype(one.size()));
+    };
+
+    // Mostly the orders are where they were: only those that changed are looked at again, in place.
+    bool inPlace = orders.size() == m_sources.size() && !m_starts.isEmpty();
+    for (qsizetype i = 0; inPlace && i < orders.size(); ++i)
+        inPlace = same(orders.at(i).id, m_sources.at(i).id);
+    if (inPlace) {
+        QList<qsizetype> changed;
+        for (qsizetype i = 0; i < orders.size(); ++i) {
+            if (!keepsText(m_sources.at(i), orders.at(i)))
+                changed.append(i);
+        }
+        if (!changed.isEmpty()) {
+            QString text;
+            text.reserve(m_text.size() + changed.size() * 64);
+            QList<qsizetype> starts;
+            starts.reserve(m_starts.size());
+            qsizetype next = 0;
+            for (qsizetype i = 0; i < orders.size(); ++i) {
+                starts.append(text.size());
+                if (next < changed.size() && changed.at(next) == i) {
+                    ++next;
+                    m_sources[i] = Source(orders.at(i));
+                    text.append(makeText(orders.at(i)));
+                } else {
+                    text.append(textOf(i));
+                }
+            }
+            starts.append(text.size());
+            m_text = std::move(text);
+            m_starts = std::move(starts);
+        }
+    } else {
+        // Orders came, went or moved: each one's earlier text is found by its id.
+        QHash<QString, qsizetype> earlier;
+        earlier.reserve(m_sources.size());
+        for (qsizetype i = 0; i < m_sources.size(); ++i)
+            earlier.insert(m_sources.at(i).id, i);
+        QList<Source> sources;
+        sources.reserve(orders.size());
+        QString text;
+        text.reserve(std::max(m_text.size(), orders.size() * 64));
+        QList<qsizetype> starts;
+        starts.reserve(orders.size() + 1);
+        for (const Order& order : orders) {
+            starts.append(text.size());
+            const qsizetype before = m_starts.isEmpty() ? -1 : earlier.value(order.id, -1);
+            if (before >= 0 && keepsText(m_sources.at(before), order)) {
+                sources.append(m_sources.at(before));
+                text.append(textOf(before));
+                continue;
+            }
+            sources.append(Source(order));
+            text.append(makeText(order));
+        }
+        starts.append(text.size());
+        m_sources = std::move(sources);
+        m_text = std::move(text);
+        m_starts = std::move(starts);
     }
-    gatheredStarts.append(gathered.size());
-    starts.append(text.size());
-    m_ids = std::move(ids);
-    m_gathered = std::move(gathered);
-    m_gatheredStarts = std::move(gatheredStarts);
-    m_text = std::move(text);
-    m_starts = std::move(starts);
+    m_customers = customers;
     m_ordersData = orders.constData();
     m_ordersSize = orders.size();
-    m_customersData = customers.constData();
-    m_customersSize = customers.size();
     return made;
 }
 
 bool OrderSearchTexts::isFor(const QList<Order>& orders, const QList<Customer>& customers, bool ownProduction) const
 {
     return m_ownProduction == ownProduction && !m_starts.isEmpty() && orders.constData() == m_ordersData
-           && orders.size() == m_ordersSize && customers.constData() == m_customersData
-           && customers.size() == m_customersSize;
+           && orders.size() == m_ordersSize && customers.isSharedWith(m_customers);
 }
 
 QStringView OrderSearchTexts::textOf(qsizetype index) const
 {
     const qsizetype start = m_starts.at(index);
     return QStringView(m_text.data() + start, m_starts.at(index + 1) - start);
-}
-
-QStringView OrderSearchTexts::gatheredOf(qsizetype index) const
-{
-    const qsizetype start = m_gatheredStarts.at(index);
-    return QStringView(m_gathered.data() + start, m_gatheredStarts.at(index + 1) - start);
 }
 
 } // namespace tinctoria

@@ -19,9 +19,12 @@ void appendOrderSearchText(std::u16string& out, const Order& order, const QStrin
 // The lower-case search texts of a list's orders, made once and kept, so a keystroke searches prepared texts instead
 // of gathering and lower-casing thousands of scattered ones.
 //
-// When the store's lists change the texts are brought up to date with update(): each order's text is gathered
-// again, and only an order whose gathered text differs from the one its lower-case text was made from is lower-cased
-// again. The texts keep their own copies, not the store's lists, which stay the store's own to change in place.
+// When the store's lists change the texts are brought up to date with update(), at a cost that follows what changed:
+// an order whose searched fields (number, items, colours, who it is for) equal those its text was made from keeps
+// its text, which is found by comparing the fields themselves (unchanged ones share their data, so that costs a few
+// pointer comparisons); the others are gathered and lower-cased again, and so are the orders of each customer whose
+// name or phone changed. The texts keep their own copies of those fields and of the customer register, not the
+// store's order list, which stays the store's own to change in place.
 class OrderSearchTexts {
 public:
     OrderSearchTexts() = default;
@@ -40,19 +43,31 @@ public:
     QStringView textOf(qsizetype index) const;
 
 private:
-    QStringView gatheredOf(qsizetype index) const;
+    // What an order's text was made from.
+    struct Source {
+        QString id;
+        QString number;
+        QString itemName;
+        QString ralColor;
+        QList<OrderItem> items;
+        QString customerId;
+        QString walkInName;
+        QString walkInPhone;
+        bool isInternal = false;
+
+        explicit Source(const Order& order);
+        bool sameText(const Order& order) const;
+    };
 
     bool m_ownProduction = false;
-    QList<QString> m_ids;              // each order's id, to find it again when orders moved
-    QString m_gathered;                // each order's text as gathered, one after the other
-    QList<qsizetype> m_gatheredStarts; // where each gathered text starts, and the end
-    QString m_text;                    // the same texts in lower case
-    QList<qsizetype> m_starts;         // where each lower-case text starts, and the end
-    // Where the lists were, to tell them apart from others (never dereferenced).
+    QList<Source> m_sources;
+    QString m_text;            // each order's lower-case text, one after the other
+    QList<qsizetype> m_starts; // where each text starts, and the end
+    // The register the texts were made with, to tell which customers changed.
+    QList<Customer> m_customers;
+    // Where the order list was, to tell it apart from others (never dereferenced).
     const void* m_ordersData = nullptr;
     qsizetype m_ordersSize = -1;
-    const void* m_customersData = nullptr;
-    qsizetype m_customersSize = -1;
 };
 
 } // namespace tinctoria

@@ -9,10 +9,21 @@
 #include "purchases/PurchasePaymentStore.h"
 #include "purchases/PurchaseStores.h"
 #include "purchases/PurchasesTabState.h"
+#include "purchases/ui/PurchaseBulkMarkDialog.h"
+#include "purchases/ui/PurchaseMarkDialog.h"
+#include "purchases/ui/PurchaseMarksConflictDialog.h"
+#include "purchases/ui/PurchasePaymentDialogs.h"
+#include "purchases/ui/PurchasePaymentsScreen.h"
 #include "purchases/ui/PurchasePeriodDialog.h"
+#include "purchases/ui/PurchasePreviewPlaceholder.h"
 #include "purchases/ui/PurchasesScreen.h"
 #include "purchases/ui/PurchasesTab.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "sync/ApplicationSupportFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
 
 namespace tinctoria::test {
 namespace {
@@ -141,11 +152,163 @@ TEST_F(GalleryPurchases, List)
            [this, settings] { return readyTab(new PurchasesTab(*m_store, settings, [] {})); });
 }
 
+TEST_F(GalleryPurchases, ListWithASelection)
+{
+    fillArchive();
+    const Json settings = {{"sellerNip", workshopNip.toStdString()}};
+    // Tall enough for the rows under the header; two of them selected for marking.
+    renderAt(
+        QStringLiteral("purchases-list-selected"),
+        [this, settings] { return readyTab(new PurchasesTab(*m_store, settings, [] {})); },
+        {{QSize(1480, 1500), QString()}, {QSize(420, 2400), QStringLiteral("-narrow")}},
+        [this](QWidget& tab) {
+            PurchasesState& state = static_cast<PurchasesTab&>(tab).screen()->state();
+            state.setSelected(m_numbers[0], true);
+            state.setSelected(m_numbers[3], true);
+            processPendingEvents();
+        });
+}
+
 TEST_F(GalleryPurchases, PeriodDialog)
 {
     render(QStringLiteral("purchases-period-dialog"), [] {
         return new PurchasePeriodDialog(nullptr, QDate(2020, 1, 1), QDate(2025, 3, 20), QDate(2025, 3, 1),
                                         QDate(2025, 3, 20));
+    });
+}
+
+TEST_F(GalleryPurchases, BulkMarkDialog)
+{
+    render(QStringLiteral("purchases-bulk-mark-dialog"),
+           [] { return purchaseBulkMarkDialog(nullptr, 3, PurchaseStatus::accountant); });
+}
+
+TEST_F(GalleryPurchases, MarksConflictDialog)
+{
+    render(QStringLiteral("purchases-marks-conflict-dialog"), [this] {
+        return new PurchaseMarksConflictDialog(
+            nullptr, m_store.get(), [] { return true; }, QStringLiteral("FV/14/03/2025"),
+            {true, PurchaseStatus::accepted, QStringLiteral("Cena farby zgodna z ofertą.")},
+            {{true, PurchaseStatus::disputed, QString()}, 4});
+    });
+}
+
+TEST_F(GalleryPurchases, MarkDialog)
+{
+    render(QStringLiteral("purchases-mark-dialog"), [this] {
+        return new PurchaseMarkDialog(
+            nullptr, m_store.get(), [] { return true; },
+            {true, PurchaseStatus::disputed, QStringLiteral("Sprawdzić cenę proszku RAL 9005.")});
+    });
+}
+
+TEST_F(GalleryPurchases, PreviewPage)
+{
+    fillArchive();
+    PurchasesState::Inputs inputs;
+    inputs.invoices = m_stores.invoices;
+    inputs.payments = m_stores.payments;
+    inputs.hasAccess = [] { return true; };
+    inputs.store = m_store.get();
+    PurchasesState state(inputs);
+    const QString number = m_numbers[0];
+    const std::optional<std::pair<QByteArray, FaXmlInvoice>> document =
+        runTask(m_stores.invoices->readXmlDocument(number));
+    ASSERT_TRUE(document);
+    runTask(
+        m_stores.invoices->setMark(number, {true, PurchaseStatus::accepted, QStringLiteral("Zgodne z zamówieniem.")}));
+    render(QStringLiteral("purchases-preview"), [&] {
+        return new PurchasePreviewPlaceholder(nullptr, state, {false, number, document->first, document->second});
+    });
+}
+
+TEST_F(GalleryPurchases, PaymentsPage)
+{
+    fillArchive();
+    const QString number = m_numbers[1];
+    const std::optional<std::pair<QByteArray, FaXmlInvoice>> document =
+        runTask(m_stores.invoices->readXmlDocument(number));
+    ASSERT_TRUE(document);
+    const PurchasePaymentBasis basis = PurchasePaymentBasis::fromXml(document->second);
+    const auto entry = [&](const char* id, const char* kind, const char* amount, const char* note,
+                           std::optional<QString> reverses) {
+        PurchasePaymentEntry::Fields f;
+        f.id = QString::fromLatin1(id);
+        f.kind = QString::fromLatin1(kind);
+        f.amount = QString::fromLatin1(amount);
+        f.paidOn = QStringLiteral("2025-03-18");
+        f.method = reverses ? QStringLiteral("other") : QStringLiteral("bank");
+        f.note = QString::fromUtf8(note);
+        f.reference = reverses ? QString() : QStringLiteral("PRZ/2025/03/118");
+        f.basis = basis;
+        f.reverses = std::move(reverses);
+        return PurchasePaymentEntry::create(f);
+    };
+    const auto always = [] { return true; };
+    runTask(m_stores.payments->addPending(
+        number, entry("7a1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a41", "payment", "300.00", "", {}), always));
+    runTask(m_stores.payments->addPending(number,
+                                          entry("7a1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a42", "reversal", "0.00",
+                                                "Podwójnie wpisany przelew",
+                                                QStringLiteral("7a1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a41")),
+                                          always));
+    // Taken, then the commit finds no access: the entry stays pending.
+    int asked = 0;
+    EXPECT_THROW(runTask(m_stores.payments->addPending(
+                     number, entry("7a1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a43", "payment", "200.00", "", {}),
+                     [&asked] { return ++asked == 1; })),
+                 AppError);
+    ASSERT_TRUE(m_stores.payments->hasPending(number));
+    // The register cannot be written now: the page's own load keeps the entry pending and says so.
+    QFile::remove(m_stores.payments->file());
+    QDir().mkpath(m_stores.payments->file() + QStringLiteral("/blocked"));
+    // Tall enough to show the history with the reversal under the balance.
+    renderAt(
+        QStringLiteral("purchases-payments-page"),
+        [&] {
+            return new PurchasePaymentsScreen(nullptr, {.payments = m_stores.payments,
+                                                        .ksefNumber = number,
+                                                        .invoice = document->second,
+                                                        .hasAccess = [] { return true; },
+                                                        .store = m_store.get()});
+        },
+        {{QSize(1280, 1150), QString()}, {QSize(420, 1700), QStringLiteral("-narrow")}},
+        [](QWidget& page) {
+            waitUntil([&page] { return !static_cast<PurchasePaymentsScreen&>(page).state().busy(); });
+            if (auto* title = page.findChild<QPushButton*>(
+                    QStringLiteral("purchase-entry-title-7a1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a41")))
+                title->click();
+            processPendingEvents();
+        });
+}
+
+TEST_F(GalleryPurchases, PaymentEntryDialog)
+{
+    render(QStringLiteral("purchases-payment-entry-dialog"), [this] {
+        PurchasePaymentDraft draft;
+        draft.amountText = QStringLiteral("1230,00");
+        draft.method = QStringLiteral("bank");
+        draft.paidOn = QStringLiteral("2025-03-20");
+        draft.currency = QStringLiteral("PLN");
+        draft.paymentForms = QStringLiteral("Przelew");
+        return new PurchasePaymentEntryDialog(
+            nullptr, m_store.get(), [] { return true; }, draft,
+            PurchasePaymentBasis::init(QStringLiteral("1230.00"), QStringLiteral("PLN"), QStringLiteral("2025-03-24")));
+    });
+}
+
+TEST_F(GalleryPurchases, PaymentReversalDialog)
+{
+    PurchasePaymentEntry::Fields f;
+    f.id = QStringLiteral("7a1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a51");
+    f.kind = QStringLiteral("payment");
+    f.amount = QStringLiteral("1230.00");
+    f.paidOn = QStringLiteral("2025-03-18");
+    f.basis = PurchasePaymentBasis::init(QStringLiteral("1230.00"), QStringLiteral("PLN"), std::nullopt);
+    const PurchasePaymentEntry paid = PurchasePaymentEntry::create(f);
+    render(QStringLiteral("purchases-payment-reversal-dialog"), [this, paid] {
+        return new PurchasePaymentReversalDialog(
+            nullptr, m_store.get(), [] { return true; }, paid);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "purchases/PurchasePaymentStore.h"
 #include "purchases/PurchasesState.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -76,6 +77,24 @@ protected:
     void archive(const QString& number, const FaXmlFixture& fixture)
     {
         runTask(m_invoices->writeXml(number, fixture.bytes()));
+    }
+
+    // A mark conflict as a saved file leaves it: the device's mark waiting to be sent on `deviceRevision`, the
+    // server's version beside it. The archive is read again from that file.
+    void seedConflict(const QString& number, const PurchaseInvoiceMark& device, const PurchaseInvoiceMarkRecord& server,
+                      qint64 deviceRevision)
+    {
+        runTask(m_invoices->setMark(number, device));
+        Json index = json::parse(m_invoices->encodeIndex());
+        index["revisions"][number.toStdString()] = deviceRevision;
+        index["conflicts"][number.toStdString()] = server.toJson();
+        QFile file(m_invoices->indexFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(index.dump()));
+        file.close();
+        m_invoices = std::make_shared<PurchaseInvoiceStore>(m_dir.path(), QStringLiteral("firma-1"),
+                                                            QString::fromLatin1(workshopNip));
+        runTask(m_invoices->load());
     }
 
     void pay(const QString& number, const PurchasePaymentBasis& basis, const char* amount, const char* method = "bank")

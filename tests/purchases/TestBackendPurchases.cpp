@@ -110,4 +110,51 @@ TEST_F(TestBackendPurchases, TheWorkerGetsNothingAndAnotherCompanysNumberIsRefus
               QStringLiteral("Dostęp do KSeF ma tylko właściciel lakierni."));
 }
 
+TEST_F(TestBackendPurchases, WithTheScreenOpenAnInvoiceSentMeanwhileArrivesWithTheNextAutomaticPassOnce)
+{
+    // The stand-in stamps stored documents with the real time: the passes run on it too. A tax number of its own
+    // keeps the documents the other tests filed out of this archive.
+    Clock::setFixed(std::nullopt);
+    const QString ownNip = QStringLiteral("5213012567");
+    server().sql(QStringLiteral("update companies set tax_id = $2 where id = $1::uuid"),
+                 {utf8(m_companyId), utf8(ownNip)});
+    AppStore& buyer = keep(makeStore());
+    signIn(buyer);
+    syncOnce(buyer);
+    m_tab = std::make_unique<PurchasesTabState>(buyer, Json::object());
+    PurchasesState::Inputs inputs = runTask(m_tab->prepare());
+    inputs.pause = [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; };
+    m_state = std::make_unique<PurchasesState>(inputs);
+    PurchasesState& state = *m_state;
+    runTask(state.loadStores());
+    runTask(state.setAutoDownload(true));
+    ASSERT_EQ(state.errorText(), std::nullopt);
+    ASSERT_TRUE(state.autoSync()->enabled());
+    ASSERT_TRUE(state.autoSync()->lastSuccess().has_value())
+        << state.autoSync()->message().value_or(QString()).toStdString();
+
+    ASSERT_EQ(state.invoiceStore().nip(), ownNip);
+    const QString number = send(ownNip);
+    ASSERT_FALSE(state.invoiceStore().rows().contains(number));
+    runTask(state.autoDownloadTick());
+    // Not yet: the next pass waits its 15 minutes.
+    EXPECT_FALSE(state.invoiceStore().rows().contains(number));
+
+    Clock::setFixed(Clock::nowUtc().addSecs(15 * 60));
+    runTask(state.autoDownloadTick());
+    ASSERT_TRUE(state.invoiceStore().rows().contains(number))
+        << state.autoSync()->message().value_or(QString()).toStdString();
+    EXPECT_TRUE(runTask(state.invoiceStore().readXml(number)).has_value());
+    EXPECT_TRUE(state.parsedDocuments().contains(number));
+    EXPECT_FALSE(state.busy());
+
+    Clock::setFixed(Clock::nowUtc().addSecs(15 * 60));
+    runTask(state.autoDownloadTick());
+    int copies = 0;
+    for (const QString& key : state.invoiceStore().rows().keys())
+        copies += key == number ? 1 : 0;
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(state.invoiceStore().rows().size(), 1);
+}
+
 } // namespace test_backend_purchases

@@ -191,5 +191,27 @@ TEST_F(TestPaintStockScreenState, FinishChoicesAreDistinctInCharacterOrder)
     EXPECT_EQ(parseRangeBound(QStringLiteral("kg")), std::nullopt);
 }
 
+TEST_F(TestPaintStockScreenState, KeptSearchTextsFollowTheListAsItChanges)
+{
+    PaintSearchTexts texts;
+    PaintStockScreenState state;
+    const auto kept = [&] { return ids(state.filteredPowders(m_powders, true, texts)); };
+    state.searchQuery = QStringLiteral(" ral 90 ");
+    EXPECT_EQ(kept(), QStringList({QStringLiteral("black"), QStringLiteral("rim")}));
+    EXPECT_EQ(kept(), shown(state));
+
+    // The list changed in place and another query: the texts are those of the paints now.
+    m_powders[1].name = QStringLiteral("Tiger ŻÓŁTY");
+    state.searchQuery = QStringLiteral("żółty");
+    EXPECT_EQ(kept(), QStringList{QStringLiteral("grey")});
+    m_powders.append(filterPaint(QStringLiteral("new"), QStringLiteral("RAL 1021"), 1, 0));
+    state.searchQuery = QStringLiteral("1021");
+    EXPECT_EQ(kept(), QStringList{QStringLiteral("new")});
+    // Other filters hold beside the search.
+    state.searchQuery = QStringLiteral("ral");
+    state.stockTab = PaintStockScreenState::primerTab;
+    EXPECT_EQ(kept(), QStringList{QStringLiteral("primer")});
+}
+
 } // namespace
 } // namespace tinctoria

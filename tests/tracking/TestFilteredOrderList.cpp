@@ -6,6 +6,9 @@
 #include "tracking/OrderCustomerIndex.h"
 #include "tracking/OrderSearchText.h"
 
+#include <functional>
+#include <string>
+
 namespace tinctoria {
 namespace {
 
@@ -141,7 +144,14 @@ QStringList allTexts(const OrderSearchTexts& texts, qsizetype count)
     return out;
 }
 
-TEST(TestOrderSearchTexts, FollowAChangeByRemakingOnlyTheOrdersItChanged)
+// A register of two customers and six orders (the last one own production), and the changes the store makes to
+// them, each with the number of texts it makes again.
+struct SearchedLists {
+    QList<Order> orders;
+    QList<Customer> customers;
+};
+
+SearchedLists searchedLists()
 {
     Customer stal;
     stal.id = QStringLiteral("c-1");
@@ -150,23 +160,28 @@ TEST(TestOrderSearchTexts, FollowAChangeByRemakingOnlyTheOrdersItChanged)
     Customer kowalski;
     kowalski.id = QStringLiteral("c-2");
     kowalski.name = QStringLiteral("Jan Kowalski");
-    const QList<Customer> customers{stal, kowalski};
-    QList<Order> orders;
+    SearchedLists lists;
+    lists.customers = {stal, kowalski};
     for (int i = 0; i < 6; ++i) {
         Order order = test::withItems(
             test::listOrder(QStringLiteral("ZL/2026/%1").arg(i + 1), Instant(), QStringLiteral("o-%1").arg(i)),
             {test::listItem(QStringLiteral("Brama"), QStringLiteral("RAL 7016"), 1.0)});
         order.customerId = i % 2 ? kowalski.id : stal.id;
         order.isInternal = i == 5;
-        orders.append(order);
+        lists.orders.append(order);
     }
+    return lists;
+}
 
-    struct Row {
-        const char* change;
-        std::function<void(QList<Order>&, QList<Customer>&)> apply;
-        qsizetype remade;
-    };
-    const Row rows[] = {
+struct StoreChange {
+    const char* change;
+    std::function<void(QList<Order>&, QList<Customer>&)> apply;
+    qsizetype remade;
+};
+
+QList<StoreChange> storeChanges()
+{
+    return {
         {"nothing, a copy of the lists", [](QList<Order>&, QList<Customer>&) {}, 0},
         {"every order read again with the same values (a refresh)",
          [](QList<Order>& list, QList<Customer>&) {
@@ -174,14 +189,51 @@ TEST(TestOrderSearchTexts, FollowAChangeByRemakingOnlyTheOrdersItChanged)
                  order = Order::fromJson(order.toJson());
          },
          0},
+        {"the register read again with the same values",
+         [](QList<Order>&, QList<Customer>& people) {
+             for (Customer& customer : people)
+                 customer = Customer::fromJson(customer.toJson());
+         },
+         0},
         {"the stage of one order, which is not searched",
          [](QList<Order>& list, QList<Customer>&) { list[2].status = OrderStatus::collected; }, 0},
         {"an item's colour",
          [](QList<Order>& list, QList<Customer>&) { list[1].items[0].ralColor = QStringLiteral("RAL 9005"); }, 1},
+        {"an item added to one order",
+         [](QList<Order>& list, QList<Customer>&) {
+             list[2].items.append(test::listItem(QStringLiteral("Furtka"), QStringLiteral("RAL 3020")));
+         },
+         1},
         {"the number of one order",
          [](QList<Order>& list, QList<Customer>&) { list[0].number = QStringLiteral("ZL/2026/77"); }, 1},
         {"a customer's phone: that customer's three orders",
          [](QList<Order>&, QList<Customer>& people) { people[0].phone = QStringLiteral("601 300 400"); }, 3},
+        {"a customer deleted: that customer's three orders",
+         [](QList<Order>&, QList<Customer>& people) { people.removeFirst(); }, 3},
+        // The lookup takes the first customer with an id.
+        {"a second customer with a taken id, which no lookup finds",
+         [](QList<Order>&, QList<Customer>& people) {
+             Customer duplicate = people[0];
+             duplicate.name = QStringLiteral("Inna nazwa");
+             people.append(duplicate);
+         },
+         0},
+        {"a customer with a taken id put first, which every lookup finds now",
+         [](QList<Order>&, QList<Customer>& people) {
+             Customer duplicate = people[1];
+             duplicate.name = QStringLiteral("Inna nazwa");
+             people.prepend(duplicate);
+         },
+         2},
+        {"one order given to the other customer",
+         [](QList<Order>& list, QList<Customer>&) { list[0].customerId = QStringLiteral("c-2"); }, 1},
+        {"one order given to a one-off customer",
+         [](QList<Order>& list, QList<Customer>&) {
+             list[1].customerId.clear();
+             list[1].walkInName = QStringLiteral("Anna Nowak");
+             list[1].walkInPhone = QStringLiteral("602 500 600");
+         },
+         1},
         // The page of the workshop's orders: one that moves to own production leaves it with no text to make,
         // one that comes back from it needs its text made.
         {"an order moved to own production", [](QList<Order>& list, QList<Customer>&) { list[3].isInternal = true; },
@@ -199,16 +251,76 @@ TEST(TestOrderSearchTexts, FollowAChangeByRemakingOnlyTheOrdersItChanged)
              list.removeLast();
          },
          1},
+        {"a customer renamed while an order moved",
+         [](QList<Order>& list, QList<Customer>& people) {
+             for (Customer& customer : people) {
+                 if (customer.id == QLatin1String("c-2"))
+                     customer.name = QStringLiteral("Zakład Stalmet");
+             }
+             list.move(0, 3);
+         },
+         2},
     };
-    for (const Row& row : rows) {
-        QList<Order> changedOrders = orders;
-        QList<Customer> changedCustomers = customers;
+}
+
+TEST(TestOrderSearchTexts, FollowAChangeByRemakingOnlyTheOrdersItChanged)
+{
+    const SearchedLists lists = searchedLists();
+    for (const StoreChange& row : storeChanges()) {
+        QList<Order> changedOrders = lists.orders;
+        QList<Customer> changedCustomers = lists.customers;
         row.apply(changedOrders, changedCustomers);
-        OrderSearchTexts texts(orders, customers, false);
+        OrderSearchTexts texts(lists.orders, lists.customers, false);
         EXPECT_EQ(texts.update(changedOrders, changedCustomers), row.remade) << row.change;
         const OrderSearchTexts fresh(changedOrders, changedCustomers, false);
         EXPECT_EQ(allTexts(texts, changedOrders.size()), allTexts(fresh, changedOrders.size())) << row.change;
         EXPECT_TRUE(texts.isFor(changedOrders, changedCustomers, false)) << row.change;
+    }
+}
+
+// After each change, and after two changes one upon the other, a search through the texts brought up to date finds
+// what one through texts made from scratch finds, and what a search that gathers every text on the spot finds.
+TEST(TestOrderSearchTexts, SearchesAfterAChangeFindWhatAFreshSearchFinds)
+{
+    const QStringList queries = {QStringLiteral("stal"),       QStringLiteral("kowal"),     QStringLiteral("ral 9005"),
+                                 QStringLiteral("brama"),      QStringLiteral("601"),       QStringLiteral("furtka"),
+                                 QStringLiteral("anna nowak"), QStringLiteral("zl/2026/7"), QStringLiteral("inna"),
+                                 QStringLiteral("stalmet")};
+    const auto found = [](const QList<Order>& orders, const OrderSearchTexts* texts, const QList<Customer>& customers,
+                          const QString& query) {
+        OrderListFilter filter;
+        filter.query = query;
+        const OrderCustomerIndex index(customers);
+        const FilteredOrderList list =
+            texts ? filterAndSortOrders(orders, *texts, true, filter, false, OrderListSort::oldest)
+                  : filterAndSortOrders(
+                      orders, true, [&](const Order& order) { return index.name(order); },
+                      [&](const Order& order) { return index.phone(order); }, filter, false, OrderListSort::oldest);
+        QStringList ids;
+        for (const Order& order : list.all())
+            ids.append(order.id);
+        return ids;
+    };
+    const SearchedLists lists = searchedLists();
+    const QList<StoreChange> changes = storeChanges();
+    for (const StoreChange& first : changes) {
+        // Rows that hold whatever the first change left.
+        for (const StoreChange& second : {changes.first(), changes.at(7), changes.at(11), changes.last()}) {
+            const std::string name = std::string(first.change) + ", then " + second.change;
+            QList<Order> orders = lists.orders;
+            QList<Customer> customers = lists.customers;
+            OrderSearchTexts texts(orders, customers, false);
+            first.apply(orders, customers);
+            texts.update(orders, customers);
+            second.apply(orders, customers);
+            texts.update(orders, customers);
+            const OrderSearchTexts fresh(orders, customers, false);
+            for (const QString& query : queries) {
+                const QStringList expected = found(orders, nullptr, customers, query);
+                EXPECT_EQ(found(orders, &texts, customers, query), expected) << name << ": " << query.toStdString();
+                EXPECT_EQ(found(orders, &fresh, customers, query), expected) << name << ": " << query.toStdString();
+            }
+        }
     }
 }
 

@@ -498,5 +498,32 @@ TEST_F(TestOrderListScreenState, ListsAndChoicesComeFromTheStoresOrdersOfThePage
     EXPECT_EQ(own.overdueCount(), 1);
 }
 
+TEST_F(TestOrderListScreenState, ColourChoicesFollowTheStoresOrdersAndTheChosenColour)
+{
+    Order order = gateOrder(QStringLiteral("o-1"));
+    OrderItem item;
+    item.id = QStringLiteral("o-1-item");
+    item.name = QStringLiteral("Brama");
+    item.quantity = 1;
+    item.areaM2 = 4.0;
+    item.ralColor = QStringLiteral("RAL 9005");
+    order.items = {item};
+    loadWithOrders({order}, ownerData());
+    OrderListScreenState& state = startState();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(state.colourOptions(), QStringList({QStringLiteral("RAL 9005")}));
+
+    // A chosen colour no order has any more stays selectable, and leaves with the choice.
+    state.applyFilter(OrderListFilter().copyWith({.color = QStringLiteral("RAL 5010")}));
+    EXPECT_EQ(state.colourOptions(), QStringList({QStringLiteral("RAL 5010"), QStringLiteral("RAL 9005")}));
+    state.applyFilter(OrderListFilter());
+    EXPECT_EQ(state.colourOptions(), QStringList({QStringLiteral("RAL 9005")}));
+
+    // Asked again after the item is repainted, the choices are those of the store now.
+    item.ralColor = QStringLiteral("RAL 3020");
+    runTask(m_store->saveOrderItem(m_store->data().orders.at(0), item));
+    EXPECT_EQ(state.colourOptions(), QStringList({QStringLiteral("RAL 3020")}));
+}
+
 } // namespace
 } // namespace tinctoria

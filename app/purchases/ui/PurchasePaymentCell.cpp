@@ -1,6 +1,10 @@
 #include "purchases/ui/PurchasePaymentCell.h"
 
+#include "shell/BrandColors.h"
+#include "shell/ui/AppIcons.h"
+
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -21,7 +25,8 @@ QLabel* line(const QString& text, const QString& name, bool secondary, int maxLi
 
 } // namespace
 
-PurchasePaymentCell::PurchasePaymentCell(const PurchasePaymentCellText& text, const QString& keySuffix, QWidget* parent)
+PurchasePaymentCell::PurchasePaymentCell(const PurchasePaymentCellText& text, const QString& keySuffix, QWidget* parent,
+                                         std::function<void()> markPaid, bool canMarkPaid)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("purchase-payment-") + keySuffix);
@@ -40,6 +45,16 @@ PurchasePaymentCell::PurchasePaymentCell(const PurchasePaymentCellText& text, co
     if (text.pending) {
         column->addWidget(line(QStringLiteral("Oczekuje potwierdzenia"),
                                QStringLiteral("purchase-payment-pending-") + keySuffix, false, 1, this));
+    }
+    if (text.offerMarkPaid && markPaid) {
+        auto* button = new QPushButton(QStringLiteral("Oznacz jako zapłaconą"), this);
+        button->setObjectName(QStringLiteral("purchase-mark-paid-") + keySuffix);
+        button->setProperty("variant", QStringLiteral("text"));
+        button->setIcon(appIcon(QStringLiteral("check-white"), colors::primary));
+        button->setIconSize(QSize(18, 18));
+        button->setEnabled(canMarkPaid && !text.pending);
+        connect(button, &QPushButton::clicked, this, std::move(markPaid));
+        column->addWidget(button, 0, Qt::AlignLeft);
     }
 }
 

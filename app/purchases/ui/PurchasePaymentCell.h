@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace tinctoria {
 
 // What is known about the payment of a received invoice: the status from the issuer's XML and the own register,
@@ -14,7 +16,9 @@ public:
     static constexpr int cellWidth = 245;
 
     // `keySuffix` (the KSeF number) names the cell's lines for tests: "purchase-payment-status-<number>", …
-    PurchasePaymentCell(const PurchasePaymentCellText& text, const QString& keySuffix, QWidget* parent = nullptr);
+    // `markPaid`, when given, is what "Oznacz jako zapłaconą" runs; the button is enabled with `canMarkPaid`.
+    PurchasePaymentCell(const PurchasePaymentCellText& text, const QString& keySuffix, QWidget* parent = nullptr,
+                        std::function<void()> markPaid = {}, bool canMarkPaid = false);
 };
 
 } // namespace tinctoria

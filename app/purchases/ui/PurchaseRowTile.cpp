@@ -1,22 +1,28 @@
 #include "purchases/ui/PurchaseRowTile.h"
 
+#include "base/StartDetached.h"
 #include "purchases/PurchaseInvoiceStore.h"
 #include "purchases/PurchasePaymentStore.h"
 #include "purchases/PurchaseRowText.h"
 #include "purchases/PurchasesState.h"
 #include "purchases/ui/PurchaseDeadlineBadge.h"
 #include "purchases/ui/PurchasePaymentCell.h"
+#include "purchases/ui/PurchaseRowControls.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tinctoria {
 
-PurchaseRowTile::PurchaseRowTile(const PurchasesState& state, const PurchaseInvoiceMeta& row, QWidget* parent)
+PurchaseRowTile::PurchaseRowTile(PurchasesState& state, const PurchaseInvoiceMeta& row, QWidget* parent)
     : QFrame(parent)
+    , m_state(state)
+    , m_number(row.ksefNumber())
 {
     const QString number = row.ksefNumber();
     setObjectName(QStringLiteral("purchase-row-") + number);
@@ -26,6 +32,7 @@ PurchaseRowTile::PurchaseRowTile(const PurchasesState& state, const PurchaseInvo
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 12, 10, 12);
     layout->setSpacing(10);
+    layout->addWidget(purchaseSelectBox(state, number, this), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout();
     column->setSpacing(4);
     auto* title = new QLabel(row.seller().isEmpty() ? QStringLiteral("Dostawca") : row.seller(), this);
@@ -51,11 +58,26 @@ PurchaseRowTile::PurchaseRowTile(const PurchasesState& state, const PurchaseInvo
     column->addSpacing(2);
     column->addWidget(badge);
     column->addSpacing(6);
-    column->addWidget(new PurchasePaymentCell(purchasePaymentText(state, row), number, this));
+    column->addWidget(purchasePaymentCellOf(state, row, this));
     layout->addLayout(column, 1);
-    auto* chevron = new QLabel(this);
-    chevron->setPixmap(iconPixmap(QStringLiteral("chevron-right"), colors::secondaryText, 20, devicePixelRatioF()));
-    layout->addWidget(chevron, 0, Qt::AlignVCenter);
+    if (QToolButton* conflict = purchaseSourceButton(state, row, false, this)) {
+        layout->addWidget(conflict, 0, Qt::AlignVCenter);
+    } else {
+        auto* chevron = new QLabel(this);
+        chevron->setPixmap(iconPixmap(QStringLiteral("chevron-right"), colors::secondaryText, 20, devicePixelRatioF()));
+        layout->addWidget(chevron, 0, Qt::AlignVCenter);
+    }
+}
+
+void PurchaseRowTile::mouseReleaseEvent(QMouseEvent* event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    afterRowEvent(m_state, [number = m_number](PurchasesState& state) {
+        if (const PurchaseInvoiceMeta* row = state.invoiceStore().rows().find(number))
+            startDetached(state.openDocument(*row), &state);
+    });
 }
 
 } // namespace tinctoria

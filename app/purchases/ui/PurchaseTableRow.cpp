@@ -1,14 +1,19 @@
 #include "purchases/ui/PurchaseTableRow.h"
 
+#include "base/StartDetached.h"
 #include "purchases/PurchaseInvoiceStore.h"
 #include "purchases/PurchaseRowText.h"
 #include "purchases/PurchasesState.h"
 #include "purchases/ui/ElidedLines.h"
 #include "purchases/ui/PurchaseDeadlineBadge.h"
 #include "purchases/ui/PurchasePaymentCell.h"
+#include "purchases/ui/PurchaseRowControls.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
 
 #include <array>
 
@@ -27,16 +32,21 @@ struct Column {
     bool numeric;
 };
 
-// "Numer faktury", "Dostawca", "Wystawiono", "Termin płatności", "Brutto", "Płatność", "Weryfikacja".
-const std::array<Column, 7>& columns()
+constexpr int selectWidth = 24;
+
+// The check box, "Numer faktury", "Dostawca", "Wystawiono", "Termin płatności", "Brutto", "Płatność",
+// "Weryfikacja", "Źródło / XML".
+const std::array<Column, 9>& columns()
 {
-    static const std::array<Column, 7> all{{{"Numer faktury", 150, false},
+    static const std::array<Column, 9> all{{{"", selectWidth, false},
+                                            {"Numer faktury", 150, false},
                                             {"Dostawca", 180, false},
                                             {"Wystawiono", 96, false},
                                             {"Termin płatności", 140, false},
                                             {"Brutto", 130, true},
                                             {"Płatność", PurchasePaymentCell::cellWidth, false},
-                                            {"Weryfikacja", 150, false}}};
+                                            {"Weryfikacja", 150, false},
+                                            {"Źródło / XML", 96, false}}};
     return all;
 }
 
@@ -85,8 +95,10 @@ QWidget* PurchaseTableRow::header(QWidget* parent)
     return header;
 }
 
-PurchaseTableRow::PurchaseTableRow(const PurchasesState& state, const PurchaseInvoiceMeta& row, QWidget* parent)
+PurchaseTableRow::PurchaseTableRow(PurchasesState& state, const PurchaseInvoiceMeta& row, QWidget* parent)
     : QFrame(parent)
+    , m_state(state)
+    , m_number(row.ksefNumber())
 {
     const QString number = row.ksefNumber();
     setObjectName(QStringLiteral("purchase-row-") + number);
@@ -95,16 +107,25 @@ PurchaseTableRow::PurchaseTableRow(const PurchasesState& state, const PurchaseIn
     setMinimumHeight(shortestRow);
     setMaximumHeight(tallestRow);
     QHBoxLayout* layout = rowLayout(this);
-    layout->addWidget(cell(row.invoiceNumber(), 0, this));
-    QLabel* seller = cell(QString(), 1, this);
+    QCheckBox* select = purchaseSelectBox(state, number, this);
+    select->setFixedWidth(selectWidth);
+    layout->addWidget(select);
+    QLabel* invoiceNumber = cell(row.invoiceNumber(), 1, this);
+    invoiceNumber->setObjectName(QStringLiteral("purchase-number-") + number);
+    invoiceNumber->setCursor(Qt::PointingHandCursor);
+    m_numberCell = invoiceNumber;
+    layout->addWidget(invoiceNumber);
+    QLabel* seller = cell(QString(), 2, this);
+    seller->setCursor(Qt::PointingHandCursor);
+    m_sellerCell = seller;
     seller->setObjectName(QStringLiteral("purchase-seller-") + number);
-    seller->setText(elideToLines(row.seller(), seller->font(), columns().at(1).width, 2));
+    seller->setText(elideToLines(row.seller(), seller->font(), columns().at(2).width, 2));
     seller->setToolTip(row.seller());
     layout->addWidget(seller);
-    layout->addWidget(cell(row.issueDate(), 2, this));
+    layout->addWidget(cell(row.issueDate(), 3, this));
     const std::shared_ptr<const PurchasePaymentBalance> balance = state.paymentBalanceOf(row);
     auto* dueBox = new QWidget(this);
-    dueBox->setFixedWidth(columns().at(3).width);
+    dueBox->setFixedWidth(columns().at(4).width);
     auto* dueLayout = new QHBoxLayout(dueBox);
     dueLayout->setContentsMargins(0, 0, 0, 0);
     auto* badge =
@@ -112,13 +133,33 @@ PurchaseTableRow::PurchaseTableRow(const PurchasesState& state, const PurchaseIn
     badge->setObjectName(QStringLiteral("purchase-due-") + number);
     dueLayout->addWidget(badge, 0, Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(dueBox);
-    QLabel* gross = cell(purchaseGrossText(row), 4, this);
+    QLabel* gross = cell(purchaseGrossText(row), 5, this);
     gross->setObjectName(QStringLiteral("purchase-gross-") + number);
     layout->addWidget(gross);
-    layout->addWidget(new PurchasePaymentCell(purchasePaymentText(state, row), number, this));
-    QLabel* status = cell(purchaseStatusLabel(state.invoiceStore().markOf(number).status), 6, this);
+    layout->addWidget(purchasePaymentCellOf(state, row, this));
+    QLabel* status = cell(purchaseStatusLabel(state.invoiceStore().markOf(number).status), 7, this);
     status->setObjectName(QStringLiteral("purchase-status-") + number);
     layout->addWidget(status);
+    auto* sourceBox = new QWidget(this);
+    sourceBox->setFixedWidth(columns().at(8).width);
+    auto* sourceLayout = new QHBoxLayout(sourceBox);
+    sourceLayout->setContentsMargins(0, 0, 0, 0);
+    sourceLayout->addWidget(purchaseSourceButton(state, row, true, sourceBox), 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(sourceBox);
+}
+
+void PurchaseTableRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    QWidget* hit = childAt(event->position().toPoint());
+    if (!hit || (hit != m_numberCell && hit != m_sellerCell))
+        return;
+    afterRowEvent(m_state, [number = m_number](PurchasesState& state) {
+        if (const PurchaseInvoiceMeta* row = state.invoiceStore().rows().find(number))
+            startDetached(state.openDocument(*row), &state);
+    });
 }
 
 } // namespace tinctoria

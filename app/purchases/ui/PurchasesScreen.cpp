@@ -5,26 +5,35 @@
 #include "base/StartDetached.h"
 #include "einvoicing/FaXmlLabels.h"
 #include "purchases/PurchaseInvoiceStore.h"
+#include "purchases/ui/PurchaseBulkMarkDialog.h"
+#include "purchases/ui/PurchaseMarksConflictDialog.h"
 #include "purchases/ui/PurchasePeriodDialog.h"
+#include "purchases/ui/PurchasePreviewPlaceholder.h"
 #include "purchases/ui/PurchaseRowTile.h"
 #include "purchases/ui/PurchaseTableRow.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/FillWhileHidden.h"
 #include "shell/ui/GrowOnScroll.h"
 #include "shell/ui/ModuleIcon.h"
+#include "shell/ui/OverlayPage.h"
 #include "shell/ui/WrapLayout.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tinctoria {
@@ -65,6 +74,15 @@ QPushButton* chip(const QString& text, const QString& name, QWidget* parent)
     button->setProperty("variant", QStringLiteral("chip"));
     button->setCheckable(true);
     return button;
+}
+
+QString scopeText(const QString& start)
+{
+    return QStringLiteral("Początek: ") + start
+           + QStringLiteral(
+               ". Pobieranie listy i XML, Podmiot 2. Nie działa po zamknięciu aplikacji. Ograniczony profil "
+               "niskiego wolumenu; brak obsługi eksportów zbiorczych MF. Punkt HWM dotyczy wyłącznie "
+               "zapisanego zakresu.");
 }
 
 void clearLayout(QLayout* layout)
@@ -144,6 +162,13 @@ PurchasesScreen::PurchasesScreen(PurchasesState::Inputs inputs, QWidget* parent)
     outer->addWidget(m_scroll);
 
     connect(m_state, &PurchasesState::changed, this, &PurchasesScreen::render);
+    setPrompts();
+    // In the foreground from the start, as the screen is opened by the user; the application tells every change.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        m_state->setForeground(state == Qt::ApplicationActive);
+        if (state == Qt::ApplicationActive)
+            cameIntoView();
+    });
     growOnScroll(
         *m_scroll, *this, [this] { return m_shown < m_listed.rows.size(); },
         [this] { showRows(int(std::min<qsizetype>(m_listed.rows.size(), m_shown + rowsPerStep))); });
@@ -173,6 +198,7 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     m_nipLine->setText(QStringLiteral("Faktury wystawione na NIP ") + m_state->invoiceStore().nip());
     environmentRow->addWidget(m_nipLine, 1);
     column->addWidget(environment);
+    buildAutoDownload(column);
 
     m_search = new QLineEdit(parent);
     m_search->setObjectName(QStringLiteral("purchases-search"));
@@ -235,6 +261,34 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     m_warning = textLine(QStringLiteral("purchases-warning"), parent, QStringLiteral("error"));
     column->addWidget(m_warning);
 
+    WrapLayout* selection = nullptr;
+    m_selectionRow = wrapRow(parent, selection);
+    m_selectionRow->setObjectName(QStringLiteral("purchases-selection"));
+    m_selectVisible = new QPushButton(QStringLiteral("Zaznacz widoczne"), m_selectionRow);
+    m_selectVisible->setObjectName(QStringLiteral("purchases-select-visible"));
+    m_selectVisible->setProperty("variant", QStringLiteral("text"));
+    connect(m_selectVisible, &QPushButton::clicked, m_state, &PurchasesState::selectVisible);
+    selection->addWidget(m_selectVisible);
+    m_clearSelection = new QPushButton(QStringLiteral("Wyczyść zaznaczenie"), m_selectionRow);
+    m_clearSelection->setObjectName(QStringLiteral("purchases-clear-selection"));
+    m_clearSelection->setProperty("variant", QStringLiteral("text"));
+    connect(m_clearSelection, &QPushButton::clicked, m_state, &PurchasesState::clearSelection);
+    selection->addWidget(m_clearSelection);
+    m_markSelected = new QPushButton(m_selectionRow);
+    m_markSelected->setObjectName(QStringLiteral("purchases-mark-selected"));
+    m_markSelected->setToolTip(QStringLiteral("Zmień oznaczenie zaznaczonych faktur"));
+    auto* marks = new QMenu(m_markSelected);
+    marks->setObjectName(QStringLiteral("purchases-mark-menu"));
+    for (const PurchaseStatus status : allValues<PurchaseStatus>()) {
+        QAction* action = marks->addAction(purchaseStatusLabel(status));
+        action->setObjectName(QStringLiteral("purchases-mark-") + name(status));
+        connect(action, &QAction::triggered, this,
+                [this, status] { startDetached(m_state->bulkMark(m_state->visibleSelected(), status), m_state); });
+    }
+    m_markSelected->setMenu(marks);
+    selection->addWidget(m_markSelected);
+    column->addWidget(m_selectionRow);
+
     m_paymentFilter = new QComboBox(parent);
     m_paymentFilter->setObjectName(QStringLiteral("purchases-payment-filter"));
     for (const PurchasePaymentFilterChoice& choice : purchasePaymentFilters())
@@ -276,10 +330,101 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     column->addWidget(m_error);
 }
 
+void PurchasesScreen::buildAutoDownload(QVBoxLayout* column)
+{
+    QWidget* parent = column->parentWidget();
+    m_autoBox = new QWidget(parent);
+    m_autoBox->setObjectName(QStringLiteral("purchases-auto"));
+    auto* autoColumn = new QVBoxLayout(m_autoBox);
+    autoColumn->setContentsMargins(0, 0, 0, 0);
+    autoColumn->setSpacing(4);
+    m_autoSwitch = new QCheckBox(QStringLiteral("Automatycznie pobieraj nowe zakupy"), m_autoBox);
+    m_autoSwitch->setObjectName(QStringLiteral("purchases-auto-switch"));
+    connect(m_autoSwitch, &QCheckBox::toggled, this,
+            [this](bool on) { startDetached(m_state->setAutoDownload(on), m_state); });
+    autoColumn->addWidget(m_autoSwitch);
+    QLabel* subtitle = textLine(QStringLiteral("purchases-auto-subtitle"), m_autoBox, QStringLiteral("secondary"));
+    subtitle->setText(QStringLiteral("Co 15 minut, gdy ekran zakupów jest otwarty."));
+    autoColumn->addWidget(subtitle);
+    auto* scopeToggle = new QPushButton(QStringLiteral("Zakres automatycznego pobierania"), m_autoBox);
+    scopeToggle->setObjectName(QStringLiteral("purchases-auto-scope-toggle"));
+    scopeToggle->setProperty("variant", QStringLiteral("text"));
+    scopeToggle->setCheckable(true);
+    autoColumn->addWidget(scopeToggle, 0, Qt::AlignLeft);
+    m_autoScope = textLine(QStringLiteral("purchases-auto-scope"), m_autoBox, QStringLiteral("secondary"));
+    m_autoScope->setVisible(false);
+    connect(scopeToggle, &QPushButton::toggled, m_autoScope, &QWidget::setVisible);
+    autoColumn->addWidget(m_autoScope);
+    m_autoMessage = textLine(QStringLiteral("purchases-auto-message"), m_autoBox);
+    autoColumn->addWidget(m_autoMessage);
+    m_autoSuccess = textLine(QStringLiteral("purchases-auto-success"), m_autoBox, QStringLiteral("secondary"));
+    autoColumn->addWidget(m_autoSuccess);
+    column->addWidget(m_autoBox);
+}
+
+void PurchasesScreen::renderAutoDownload()
+{
+    const std::shared_ptr<PurchaseAutoSync>& autoSync = m_state->autoSync();
+    // Shown, disabled, while the first load makes the state: the header keeps its height when the load ends, so the
+    // list does not see a short moment without its rows.
+    m_autoBox->setVisible(autoSync != nullptr || m_state->loading());
+    m_autoSwitch->setEnabled(autoSync && !m_state->busy() && !m_state->loading());
+    if (!autoSync) {
+        m_autoScope->setText(scopeText(PurchasesState::formatDate(m_state->periodFrom())));
+        m_autoMessage->setVisible(false);
+        m_autoSuccess->setVisible(false);
+        return;
+    }
+    {
+        const QSignalBlocker blocker(m_autoSwitch);
+        m_autoSwitch->setChecked(autoSync->enabled());
+    }
+    const QString start = autoSync->cursor() ? PurchaseAutoSync::localText(*autoSync->cursor())
+                                             : PurchasesState::formatDate(m_state->periodFrom());
+    m_autoScope->setText(scopeText(start));
+    m_autoMessage->setVisible(autoSync->message().has_value());
+    m_autoMessage->setText(autoSync->message().value_or(QString()));
+    m_autoSuccess->setVisible(autoSync->lastSuccess().has_value());
+    if (autoSync->lastSuccess())
+        m_autoSuccess->setText(QStringLiteral("Ostatni pełny zakres: ")
+                               + PurchaseAutoSync::localText(*autoSync->lastSuccess()));
+}
+
+bool PurchasesScreen::isOnTop() const
+{
+    if (QApplication::activeModalWidget())
+        return false;
+    for (const OverlayPage* page : window()->findChildren<OverlayPage*>()) {
+        if (page->isVisible())
+            return false;
+    }
+    return true;
+}
+
+void PurchasesScreen::cameIntoView()
+{
+    if (!m_state->isShown() || m_state->loading() || !m_state->hasAccess())
+        return;
+    QPointer<PurchasesState> state(m_state);
+    auto checking = [](QPointer<PurchasesState> state) -> QCoro::Task<void> {
+        QCoro::Task<void> ticking = state->autoDownloadTick();
+        co_await std::move(ticking);
+        if (!state)
+            co_return;
+        QCoro::Task<void> syncing = state->syncMarksWhenIdle();
+        co_await std::move(syncing);
+    };
+    startDetached(checking(state), m_state);
+}
+
 void PurchasesScreen::setActive(bool active)
 {
+    const bool cameIn = active && !m_state->isActive();
     m_state->setActive(active);
     render();
+    // After the frame that shows the workspace.
+    if (cameIn)
+        QTimer::singleShot(0, this, &PurchasesScreen::cameIntoView);
 }
 
 void PurchasesScreen::render()
@@ -296,6 +441,7 @@ void PurchasesScreen::render()
     const bool fromTop = key != m_listKey;
     m_listKey = key;
     m_listed = m_state->loading() ? PurchaseVisibleList() : m_state->visibleList();
+    renderAutoDownload();
     renderHeader(m_state->summaryOf(m_listed));
     renderList(fromTop);
 }
@@ -329,6 +475,16 @@ void PurchasesScreen::renderHeader(const PurchaseListSummary& summary)
         QStringLiteral("Widoczne zapisane faktury: %1 · Nowe: %2").arg(m_listed.rows.size()).arg(summary.newCount));
     m_warning->setVisible(m_state->warningText().has_value());
     m_warning->setText(m_state->warningText().value_or(QString()));
+    // Kept while loading, like the automatic download block: the header does not grow when the rows arrive.
+    m_selectionRow->setVisible(!m_listed.rows.isEmpty() || loading);
+    m_selectVisible->setEnabled(!busy && !loading);
+    m_clearSelection->setEnabled(!busy && !loading);
+    qsizetype selected = 0;
+    for (const PurchaseInvoiceMeta& row : std::as_const(m_listed.rows))
+        selected += m_state->selection().contains(row.ksefNumber()) ? 1 : 0;
+    m_markSelected->setVisible(selected > 0);
+    m_markSelected->setEnabled(!busy);
+    m_markSelected->setText(QStringLiteral("Oznacz zaznaczone (%1)").arg(selected));
 
     clearLayout(m_ownRegisterLines);
     for (const PurchaseListSummary::OwnRegister& line : summary.ownRegister) {
@@ -420,6 +576,36 @@ void PurchasesScreen::pickPeriod()
             self->m_state->selectRange(range->first, range->second);
     };
     startDetached(picking(self), this);
+}
+
+void PurchasesScreen::setPrompts()
+{
+    QPointer<PurchasesScreen> self(this);
+    PurchasesState::Prompts prompts;
+    prompts.confirmBulkMark = [self](int count, PurchaseStatus status) -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        QCoro::Task<bool> asking = askToConfirm(purchaseBulkMarkDialog(self, count, status));
+        co_return co_await std::move(asking);
+    };
+    prompts.compareMarks = [self](PurchaseInvoiceMeta document, PurchaseInvoiceMark device,
+                                  PurchaseInvoiceMarkRecord server) -> QCoro::Task<std::optional<bool>> {
+        if (!self)
+            co_return std::nullopt;
+        const QPointer<PurchasesState> state = self->m_state;
+        QCoro::Task<std::optional<bool>> asking = askPurchaseMarksConflict(
+            self, state->inputs().store, [state] { return state && state->hasAccess(); }, document.invoiceNumber(),
+            device, server);
+        co_return co_await std::move(asking);
+    };
+    prompts.onTop = [self] { return self && self->isOnTop(); };
+    prompts.openPage = [self](PurchaseDocumentPage page) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        QCoro::Task<void> showing = showPurchaseDocumentPage(self->window(), *self->m_state, std::move(page));
+        co_await std::move(showing);
+    };
+    m_state->setPrompts(std::move(prompts));
 }
 
 } // namespace tinctoria

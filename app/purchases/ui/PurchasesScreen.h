@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -49,6 +50,13 @@ private:
     void renderList(bool fromTop);
     void showRows(int count);
     void pickPeriod();
+    void setPrompts();
+    void buildAutoDownload(QVBoxLayout* column);
+    void renderAutoDownload();
+    // Nothing lies over the screen: no dialog, no page opened from it.
+    bool isOnTop() const;
+    // The screen came into view: a due automatic pass, then the marks step.
+    void cameIntoView();
 
     PurchasesState* m_state;
     PurchaseVisibleList m_listed;
@@ -59,6 +67,11 @@ private:
     QLabel* m_denied = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_nipLine = nullptr;
+    QWidget* m_autoBox = nullptr;
+    QCheckBox* m_autoSwitch = nullptr;
+    QLabel* m_autoScope = nullptr;
+    QLabel* m_autoMessage = nullptr;
+    QLabel* m_autoSuccess = nullptr;
     QLineEdit* m_search = nullptr;
     QList<QPushButton*> m_monthChips;
     QPushButton* m_periodButton = nullptr;
@@ -68,6 +81,10 @@ private:
     QComboBox* m_statusFilter = nullptr;
     QLabel* m_count = nullptr;
     QLabel* m_warning = nullptr;
+    QWidget* m_selectionRow = nullptr;
+    QPushButton* m_selectVisible = nullptr;
+    QPushButton* m_clearSelection = nullptr;
+    QPushButton* m_markSelected = nullptr;
     QComboBox* m_paymentFilter = nullptr;
     QWidget* m_ownRegister = nullptr;
     QVBoxLayout* m_ownRegisterLines = nullptr;

@@ -27,6 +27,8 @@ namespace {
 
 constexpr int defaultWidths[InvoiceRegisterListModel::columns] = {150, 145, 94, 118, 88, 88, 98, 132, 120};
 constexpr int amountMargin = 24;
+// The narrowest the buyer's column gets to keep the table inside its area: two lines still hold a short name.
+constexpr int buyerMinimum = 100;
 
 qint64 amountOf(const RegisterRowFacts& facts, InvoiceRegisterListModel::Column column)
 {
@@ -106,7 +108,7 @@ InvoiceRegisterTable::InvoiceRegisterTable(InvoiceRegisterState& state, InvoiceR
     applyColumnWidths();
 }
 
-QList<int> InvoiceRegisterTable::columnWidths(const InvoiceRegisterListModel& model, int availableWidth)
+QList<int> InvoiceRegisterTable::naturalColumnWidths(const InvoiceRegisterListModel& model)
 {
     QList<int> widths(std::begin(defaultWidths), std::end(defaultWidths));
     const QFontMetrics bold(registerPainting::font(14, QFont::Bold));
@@ -115,9 +117,17 @@ QList<int> InvoiceRegisterTable::columnWidths(const InvoiceRegisterListModel& mo
         const int needed = widestAmount(model, column, bold) + amountMargin;
         widths[column] = std::max(widths[column], needed);
     }
+    return widths;
+}
+
+QList<int> InvoiceRegisterTable::columnWidths(const InvoiceRegisterListModel& model, int availableWidth)
+{
+    QList<int> widths = naturalColumnWidths(model);
     const int sum = std::accumulate(widths.cbegin(), widths.cend(), 0);
-    if (availableWidth > sum)
-        widths[InvoiceRegisterListModel::buyerColumn] += availableWidth - sum;
+    // The buyer takes the width left over, and gives up what the wider amounts need beyond the area before the
+    // table has to scroll sideways.
+    int& buyer = widths[InvoiceRegisterListModel::buyerColumn];
+    buyer = std::max(buyerMinimum, buyer + availableWidth - sum);
     return widths;
 }
 

@@ -15,7 +15,8 @@ class InvoiceTableHeader;
 // End move the selection (scrolling the row into view) and Enter opens the selected document.
 //
 // Column widths: the defaults, the amount columns widened to their widest bold amount plus 24 px, and the width
-// left over given to "Klient".
+// left over given to "Klient"; when the amounts need more than the area has, "Klient" narrows (down to 100 px)
+// before the table scrolls sideways.
 class InvoiceRegisterTable : public QTableView {
     Q_OBJECT
 public:
@@ -26,7 +27,9 @@ public:
     InvoiceTableHeader* heading() const { return m_heading; }
     // Works the column widths out again for the rows shown (after the rows changed).
     void applyColumnWidths();
-    // The widths the columns would take for these rows in a table this wide.
+    // The widths the columns need for these rows: the defaults with the amount columns widened to fit.
+    static QList<int> naturalColumnWidths(const InvoiceRegisterListModel& model);
+    // The widths the columns take for these rows in a table this wide.
     static QList<int> columnWidths(const InvoiceRegisterListModel& model, int availableWidth);
 
 protected:

@@ -22,6 +22,8 @@ namespace paint = registerPainting;
 using Column = InvoiceRegisterListModel::Column;
 
 constexpr int cellPadding = 8;
+constexpr int ksefIcon = 18;
+constexpr int ksefIconGap = 4;
 
 // Up to two lines of text in the box, the second cut with an ellipsis.
 void drawTwoLines(QPainter* painter, const QRect& box, const QString& text, const QFont& font, const QColor& color)
@@ -87,6 +89,13 @@ QString InvoiceTableDelegate::documentIconKey(const QString& kind, const QString
     return state == u"draft" ? QStringLiteral("draft") : QStringLiteral("invoice");
 }
 
+QFont InvoiceTableDelegate::ksefFont() { return registerPainting::font(12); }
+
+QRect InvoiceTableDelegate::ksefTextBox(const QRect& cell)
+{
+    return cell.adjusted(cellPadding + ksefIcon + ksefIconGap, 0, -cellPadding, 0);
+}
+
 void InvoiceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const paint::RowToPaint row = paint::rowToPaint(painter, index, m_state.selectedId());
@@ -142,10 +151,9 @@ void InvoiceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                  document.method, paint::font(12), colors::secondaryText);
         break;
     case Column::ksefColumn: {
-        const int icon = 20;
-        painter->drawPixmap(QRect(box.left(), box.center().y() - icon / 2, icon, icon),
-                            paint::moduleIcon(ksefBadgeIcon(text), icon, row.ratio));
-        paint::drawLine(painter, box.adjusted(icon + 6, 0, 0, 0), text, paint::font(13), colors::primary);
+        painter->drawPixmap(QRect(box.left(), box.center().y() - ksefIcon / 2, ksefIcon, ksefIcon),
+                            paint::moduleIcon(ksefBadgeIcon(text), ksefIcon, row.ratio));
+        paint::drawLine(painter, ksefTextBox(option.rect), text, ksefFont(), colors::primary);
         break;
     }
     }

@@ -21,6 +21,11 @@ public:
     // "invoice".
     static QString documentIconKey(const QString& kind, const QString& state);
 
+    // The KSeF cell's text: its font, and where it goes in a cell (right of the icon); the column's 120 px hold
+    // the shorter states whole.
+    static QFont ksefFont();
+    static QRect ksefTextBox(const QRect& cell);
+
 private:
     const InvoiceRegisterState& m_state;
 };

@@ -1,5 +1,6 @@
 #include "shell/ui/GrowOnScroll.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,6 +39,10 @@ void growOnScroll(QScrollArea& area, QObject& context, std::function<bool()> has
     // Scrolling asks for more a page before the end; a resize only while nothing scrolls, so a list that just
     // opened keeps its first step and a new search shown from the end does not grow by itself.
     const auto check = [&area, bar, hasMore = std::move(hasMore), more = std::move(more)](bool scrolled) {
+        // Rows added since the resize are only measured by their layout: run the pending layouts first, or the
+        // list would still look too short to scroll and grow for nothing.
+        if (!scrolled)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const bool wanted = scrolled ? bar->value() >= bar->maximum() - bar->pageStep() : bar->maximum() == 0;
         if (area.isVisible() && wanted && hasMore())
             more();

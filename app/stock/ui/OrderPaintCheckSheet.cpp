@@ -4,6 +4,7 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/WrapLayout.h"
+#include "shell/ui/WrappingLabel.h"
 #include "stock/PaintLayers.h"
 
 #include <QCheckBox>
@@ -71,11 +72,11 @@ OrderPaintCheckSheet::OrderPaintCheckSheet(const PaintDemandLine& line, bool sel
                                            std::function<void(bool)> onSelectedChanged, QWidget* parent)
     : QFrame(parent)
     , m_check(new QCheckBox(this))
-    , m_title(new QLabel(this))
-    , m_subtitle(new QLabel(this))
+    , m_title(new WrappingLabel(this))
+    , m_subtitle(new WrappingLabel(this))
     , m_need(new QLabel(this))
     , m_stock(new QLabel(this))
-    , m_missing(new QLabel(this))
+    , m_missing(new WrappingLabel(this))
     , m_entries(new QWidget(this))
     , m_expand(new QToolButton(this))
     , m_status(new QLabel(this))
@@ -87,9 +88,7 @@ OrderPaintCheckSheet::OrderPaintCheckSheet(const PaintDemandLine& line, bool sel
     });
 
     m_title->setProperty("textRole", QStringLiteral("headline"));
-    m_title->setWordWrap(true);
     m_subtitle->setProperty("textRole", QStringLiteral("secondary"));
-    m_subtitle->setWordWrap(true);
 
     // Need, stock and status side by side, one under another on a narrow window.
     auto* figures = new QWidget(this);
@@ -104,7 +103,6 @@ OrderPaintCheckSheet::OrderPaintCheckSheet(const PaintDemandLine& line, bool sel
     texts->addWidget(m_subtitle);
     texts->addWidget(figures);
     m_missing->setProperty("textRole", QStringLiteral("secondary"));
-    m_missing->setWordWrap(true);
     texts->addWidget(m_missing);
 
     m_expand->setCheckable(true);
@@ -193,11 +191,9 @@ void OrderPaintCheckSheet::fillEntries()
                                    colors::secondaryText, 18, devicePixelRatioF()));
         auto* rowTexts = new QVBoxLayout;
         rowTexts->setSpacing(2);
-        auto* rowTitle = new QLabel(entry.orderNumber + QStringLiteral(" • ") + entry.itemName, m_entries);
-        rowTitle->setWordWrap(true);
-        auto* rowText = new QLabel(demandEntryText(entry), m_entries);
+        auto* rowTitle = new WrappingLabel(entry.orderNumber + QStringLiteral(" • ") + entry.itemName, m_entries);
+        auto* rowText = new WrappingLabel(demandEntryText(entry), m_entries);
         rowText->setProperty("textRole", QStringLiteral("secondary"));
-        rowText->setWordWrap(true);
         rowTexts->addWidget(rowTitle);
         rowTexts->addWidget(rowText);
         row->addWidget(icon, 0, Qt::AlignTop);

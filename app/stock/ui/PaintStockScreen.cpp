@@ -183,7 +183,7 @@ void PaintStockScreen::render()
     m_stocktake->setVisible(m_store.canAccessStocktake());
     m_import->setVisible(m_store.canAccessStocktake());
 
-    const QList<Powder> shown = m_state.filteredPowders(data.powders, prices);
+    const QList<Powder> shown = m_state.filteredPowders(data.powders, prices, m_searchTexts);
     m_filters->render(data.powders, data.paintSuppliers, prices, shown.size());
     m_grid->setPaints(shown, data.paintSuppliers, prices);
     m_grid->setVisible(!shown.isEmpty());

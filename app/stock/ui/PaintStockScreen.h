@@ -47,6 +47,7 @@ private:
     AppStore& m_store;
     PaintStockServices m_services;
     PaintStockScreenState m_state;
+    PaintSearchTexts m_searchTexts;
     PageLayout* m_page;
     QPushButton* m_demand;
     QPushButton* m_stocktake;

@@ -4,6 +4,7 @@
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/RaisedCard.h"
 #include "shell/ui/WrapLayout.h"
+#include "shell/ui/WrappingLabel.h"
 #include "stock/WorkshopSupplierDirectory.h"
 
 #include <QHBoxLayout>
@@ -52,9 +53,8 @@ WorkshopSupplierCard::WorkshopSupplierCard(QWidget* parent)
     titles->setSpacing(2);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    m_name = new QLabel(this);
+    m_name = new WrappingLabel(this);
     m_name->setObjectName(QStringLiteral("workshop-supplier-name"));
-    m_name->setWordWrap(true);
     m_name->setStyleSheet(QStringLiteral("font-family: \"TinctoriaSegoeBold\"; font-weight: 900; font-size: 17px;"));
     nameRow->addWidget(m_name, 1);
     m_star = new QLabel(QStringLiteral("★"), this);
@@ -77,9 +77,8 @@ WorkshopSupplierCard::WorkshopSupplierCard(QWidget* parent)
     top->addWidget(remove, 0, Qt::AlignTop);
     column->addLayout(top);
 
-    m_details = new QLabel(this);
+    m_details = new WrappingLabel(this);
     m_details->setObjectName(QStringLiteral("workshop-supplier-details"));
-    m_details->setWordWrap(true);
     m_details->setTextFormat(Qt::PlainText);
     column->addWidget(m_details);
 

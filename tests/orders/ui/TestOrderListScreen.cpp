@@ -373,6 +373,33 @@ protected:
     OrderCardActions m_actions;
 };
 
+TEST_F(TestOrderCard, ACardBuiltLaterInAShownListTakesItsFullHeightAtOnce)
+{
+    loadWithOrders({gateOrder()});
+    for (const int width : {1000, 600}) {
+        QWidget list;
+        list.resize(width, 900);
+        list.show();
+        OrderCardOptions options;
+        options.buildLater = true;
+        auto* card = new OrderCard(*m_store, gateOrder(), options, &m_actions, ContactServices{}, &list);
+        card->setGeometry(0, 0, width, card->minimumHeight());
+        card->show();
+        processPendingEvents();
+        const int placeholder = card->heightForWidth(width);
+
+        // The list places the card right after building it, before any other turn: the height it then reads must
+        // be the one the card keeps once its parts are shown and laid out.
+        card->buildNow();
+        const int atOnce = card->heightForWidth(width);
+        processPendingEvents();
+        EXPECT_EQ(atOnce, card->heightForWidth(width)) << width;
+        EXPECT_NE(atOnce, placeholder) << width;
+        ASSERT_NE(card->findChild<QToolButton*>(QStringLiteral("order-action-delete")), nullptr);
+        EXPECT_TRUE(card->findChild<QToolButton*>(QStringLiteral("order-action-delete"))->isVisible()) << width;
+    }
+}
+
 TEST_F(TestOrderCard, AtLessThan720PixelsTheFrequentActionsMoveIntoTheMenu)
 {
     Json data = baseData();

@@ -1,9 +1,11 @@
 #include "support/AppDataOverride.h"
+#include "support/FaXmlFixture.h"
 #include "support/LocalZone.h"
 #include "support/StoreFixture.h"
 #include "support/WidgetDriving.h"
 
 #include "base/Clock.h"
+#include "purchases/PurchaseAutoSync.h"
 #include "purchases/PurchaseInvoiceStore.h"
 #include "purchases/PurchasePaymentStore.h"
 #include "purchases/PurchaseStores.h"
@@ -15,11 +17,17 @@
 #include "sync/ApplicationSupportFolder.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
 
 using namespace tinctoria;
 using test::runTask;
@@ -88,6 +96,36 @@ protected:
         });
         test::processPendingEvents();
         return *m_tab;
+    }
+
+    QString numberAt(int i) const
+    {
+        return QStringLiteral("5261041727-20250310-0A1B2C3D%1-9A").arg(i, 4, 16, QLatin1Char('0')).toUpper();
+    }
+
+    // A mark conflict in the saved archive, as the tab will read it: the device's mark waiting on revision 3 and the
+    // server's version on revision 8.
+    void seedConflict(const QString& number, const PurchaseInvoiceMark& device, const PurchaseInvoiceMarkRecord& server)
+    {
+        runTask(m_stores.invoices->setMark(number, device));
+        Json index = json::parse(m_stores.invoices->encodeIndex());
+        index["revisions"][number.toStdString()] = 3;
+        index["conflicts"][number.toStdString()] = server.toJson();
+        const QString path = m_stores.invoices->indexFile();
+        // Nobody holds the pair any more: the tab reads the file afresh.
+        m_stores = {};
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(index.dump()));
+    }
+
+    static QLabel* labelWithText(QWidget* root, const QString& wanted)
+    {
+        for (QLabel* label : root->findChildren<QLabel*>()) {
+            if (label->text() == wanted)
+                return label;
+        }
+        return nullptr;
     }
 
     QString text(const char* name) const
@@ -223,6 +261,184 @@ TEST_F(TestPurchasesScreen, LosingOwnerAccessHidesEverything)
     EXPECT_TRUE(denied->isVisible());
     EXPECT_EQ(denied->text(), QStringLiteral("Dostęp tylko dla właściciela lakierni."));
     EXPECT_FALSE(test::control<QWidget>(&tab, "purchases-scroll")->isVisible());
+}
+
+TEST_F(TestPurchasesScreen, BulkMarkingAsksFirstAndMarksOnlyTheVisibleSelection)
+{
+    archive(3);
+    PurchasesTab& tab = openTab(settings, {420, 860});
+    PurchasesScreen& screen = *tab.screen();
+    const QString first = screen.listed().at(0).ksefNumber();
+    const QString second = screen.listed().at(1).ksefNumber();
+    const QString third = screen.listed().at(2).ksefNumber();
+    auto* markButton = test::control<QPushButton>(&tab, "purchases-mark-selected");
+    EXPECT_FALSE(markButton->isVisible());
+    for (const QString& number : {first, second}) {
+        test::control<QCheckBox>(&tab, (QStringLiteral("purchase-select-") + number).toLatin1().constData())->click();
+        test::processPendingEvents();
+    }
+    EXPECT_TRUE(markButton->isVisible());
+    EXPECT_EQ(markButton->text(), QStringLiteral("Oznacz zaznaczone (2)"));
+    EXPECT_TRUE(test::control<QCheckBox>(&tab, (QStringLiteral("purchase-select-") + first).toLatin1().constData())
+                    ->isChecked());
+
+    tab.findChild<QAction*>(QStringLiteral("purchases-mark-accountant"))->trigger();
+    QDialog* dialog = test::waitForDialog("purchase-bulk-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(labelWithText(dialog, QStringLiteral("Oznaczyć 2 faktur: Przekazana księgowości?")), nullptr);
+    test::press(dialog, "purchase-bulk-confirm");
+    ASSERT_TRUE(test::waitUntil([&] { return !screen.state().busy() && screen.state().infoText().has_value(); }));
+
+    EXPECT_EQ(m_stores.invoices->markOf(first).status, PurchaseStatus::accountant);
+    EXPECT_EQ(m_stores.invoices->markOf(second).status, PurchaseStatus::accountant);
+    EXPECT_FALSE(m_stores.invoices->hasMark(third));
+    EXPECT_EQ(text("purchases-info"), QStringLiteral("Zapisano oznaczenia: 2. Nie wysłano wiadomości ani dokumentów."));
+    EXPECT_FALSE(markButton->isVisible());
+    // A document without a mark reads as new and under review.
+    auto* details = test::control<QLabel>(&tab, (QStringLiteral("purchase-details-") + third).toLatin1().constData());
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->text().contains(QStringLiteral("\nNowa · Do weryfikacji\n")));
+}
+
+TEST_F(TestPurchasesScreen, ACancelledBulkQuestionChangesNothing)
+{
+    archive(2);
+    PurchasesTab& tab = openTab(settings, {420, 860});
+    PurchasesScreen& screen = *tab.screen();
+    test::press(&tab, "purchases-select-visible");
+    EXPECT_EQ(screen.state().selection().size(), 2);
+    tab.findChild<QAction*>(QStringLiteral("purchases-mark-disputed"))->trigger();
+    QDialog* dialog = test::waitForDialog("purchase-bulk-dialog");
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    ASSERT_TRUE(
+        test::waitUntil([] { return !test::waitForDialog("purchase-bulk-dialog", std::chrono::milliseconds(0)); }));
+    test::processPendingEvents();
+    EXPECT_TRUE(m_stores.invoices->marks().isEmpty());
+    EXPECT_EQ(screen.state().selection().size(), 2);
+    test::press(&tab, "purchases-clear-selection");
+    EXPECT_TRUE(screen.state().selection().isEmpty());
+}
+
+TEST_F(TestPurchasesScreen, TheConflictButtonComparesBothVersionsAndSettlesTheConflict)
+{
+    archive(1);
+    const QString number = numberAt(0);
+    const PurchaseInvoiceMark device{true, PurchaseStatus::accepted, QString()};
+    const PurchaseInvoiceMarkRecord server{{true, PurchaseStatus::disputed, QStringLiteral("cena")}, 8};
+    seedConflict(number, device, server);
+    PurchasesTab& tab = openTab();
+    PurchasesState& state = tab.screen()->state();
+    auto* compare =
+        test::control<QToolButton>(&tab, (QStringLiteral("purchase-conflict-") + number).toLatin1().constData());
+    ASSERT_NE(compare, nullptr);
+    EXPECT_EQ(compare->toolTip(), QStringLiteral("Porównaj konflikt oznaczeń"));
+    compare->click();
+    QDialog* dialog = test::waitForDialog("purchase-conflict-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(test::control<QLabel>(dialog, "purchase-conflict-text")->text(),
+              QStringLiteral("FV/1/2025\n\nNa tym urządzeniu:\nSprawdzona\nOtwarta\nBez notatki\n\nNa serwerze:\n"
+                             "Do wyjaśnienia\nOtwarta\ncena"));
+    test::press(dialog, "purchase-conflict-server");
+    ASSERT_TRUE(test::waitUntil([&] { return state.invoiceStore().conflicts().isEmpty() && !state.busy(); }));
+    EXPECT_EQ(state.invoiceStore().markOf(number), server.mark);
+    test::processPendingEvents();
+    EXPECT_EQ(test::control<QToolButton>(&tab, (QStringLiteral("purchase-conflict-") + number).toLatin1().constData()),
+              nullptr);
+    EXPECT_NE(test::control<QToolButton>(&tab, (QStringLiteral("purchase-open-") + number).toLatin1().constData()),
+              nullptr);
+}
+
+TEST_F(TestPurchasesScreen, TappingATileOpensThePreviewWhoseMarkDialogStoresTheMark)
+{
+    archive(1);
+    const QString number = numberAt(0);
+    runTask(m_stores.invoices->writeXml(number, test::FaXmlFixture().bytes()));
+    PurchasesTab& tab = openTab(settings, {420, 860});
+    PurchasesState& state = tab.screen()->state();
+    auto* tile = test::control<QWidget>(&tab, (QStringLiteral("purchase-row-") + number).toLatin1().constData());
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 2, 12));
+    ASSERT_TRUE(test::waitUntil([&] { return test::control<QWidget>(&tab, "purchase-preview") != nullptr; }));
+    EXPECT_TRUE(state.busy());
+    EXPECT_TRUE(m_stores.invoices->isRead(number));
+    QWidget* preview = test::control<QWidget>(&tab, "purchase-preview");
+    EXPECT_EQ(test::control<QLabel>(preview, "purchase-preview-status")->text(),
+              QStringLiteral("Status własny: Do weryfikacji"));
+
+    test::press(preview, "purchase-preview-mark");
+    QDialog* dialog = test::waitForDialog("purchase-mark-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(test::control<QCheckBox>(dialog, "purchase-mark-new")->isChecked());
+    auto* status = test::control<QComboBox>(dialog, "purchase-mark-status");
+    status->setCurrentIndex(status->findData(QStringLiteral("disputed")));
+    test::control<QPlainTextEdit>(dialog, "purchase-mark-note")->setPlainText(QStringLiteral("  rabat z dostawcą  "));
+    test::press(dialog, "purchase-mark-save");
+    ASSERT_TRUE(test::waitUntil([&] { return m_stores.invoices->markOf(number).status == PurchaseStatus::disputed; }));
+    EXPECT_EQ(m_stores.invoices->markOf(number),
+              (PurchaseInvoiceMark{true, PurchaseStatus::disputed, QStringLiteral("rabat z dostawcą")}));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return test::snackText(*preview) == QStringLiteral("Zapisano własne oznaczenie."); }));
+    EXPECT_EQ(test::control<QLabel>(preview, "purchase-preview-note")->text(),
+              QStringLiteral("Notatka: rabat z dostawcą"));
+
+    test::press(preview, "overlay-back");
+    ASSERT_TRUE(test::waitUntil([&] { return !state.busy(); }));
+    auto* details = test::control<QLabel>(&tab, (QStringLiteral("purchase-details-") + number).toLatin1().constData());
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->text().contains(QStringLiteral("Otwarta · Do wyjaśnienia")));
+}
+
+TEST_F(TestPurchasesScreen, TheSwitchTurnsTheAutomaticDownloadOnFromThePeriodStart)
+{
+    archive(1);
+    PurchasesTab& tab = openTab();
+    PurchasesState& state = tab.screen()->state();
+    auto* autoSwitch = test::control<QCheckBox>(&tab, "purchases-auto-switch");
+    ASSERT_NE(autoSwitch, nullptr);
+    EXPECT_TRUE(autoSwitch->isVisible());
+    EXPECT_FALSE(autoSwitch->isChecked());
+    test::press(&tab, "purchases-auto-scope-toggle");
+    EXPECT_TRUE(
+        text("purchases-auto-scope").startsWith(QStringLiteral("Początek: 01.03.2025. Pobieranie listy i XML")));
+
+    autoSwitch->click();
+    // The first pass starts at once; whatever the endpoint answers, it ends with a message and the screen free.
+    ASSERT_TRUE(test::waitUntil([&] { return state.autoSync()->message().has_value() && !state.busy(); }));
+    EXPECT_TRUE(state.autoSync()->enabled());
+    EXPECT_EQ(state.autoSync()->cursor(), Instant::fromLocalFields(2025, 3, 1)->toUtc());
+    EXPECT_TRUE(QFile::exists(state.autoSync()->file()));
+    EXPECT_TRUE(autoSwitch->isChecked());
+    EXPECT_EQ(text("purchases-auto-message"), *state.autoSync()->message());
+    EXPECT_TRUE(text("purchases-auto-scope").startsWith(QStringLiteral("Początek: 2025-03-01 00:00:00.000.")));
+}
+
+TEST_F(TestPurchasesScreen, MarkAsPaidInTheListOpensThePaymentsPageWithItsDialogAtOnce)
+{
+    archive(1);
+    const QString number = numberAt(0);
+    runTask(m_stores.invoices->writeXml(number, test::FaXmlFixture().bytes()));
+    PurchasesTab& tab = openTab();
+    PurchasesState& state = tab.screen()->state();
+    test::press(&tab, (QStringLiteral("purchase-mark-paid-") + number).toLatin1().constData());
+    QDialog* dialog = test::waitForDialog("purchase-payment-entry-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(labelWithText(dialog, QStringLiteral("Oznacz fakturę jako zapłaconą")), nullptr);
+    auto* amount = test::control<QLineEdit>(dialog, "purchase-payment-amount");
+    EXPECT_EQ(amount->text(), QStringLiteral("1230,00"));
+    EXPECT_TRUE(amount->isReadOnly());
+    test::press(dialog, "purchase-payment-save");
+    ASSERT_TRUE(test::waitUntil([&] { return m_stores.payments->committedEntries(number).size() == 1; }));
+
+    QWidget* page = test::control<QWidget>(&tab, "purchase-payments");
+    ASSERT_NE(page, nullptr);
+    test::press(page, "overlay-back");
+    ASSERT_TRUE(test::waitUntil([&] { return !state.busy(); }));
+    EXPECT_EQ(text((QStringLiteral("purchase-payment-status-") + number).toLatin1().constData()),
+              QStringLiteral("Zapłacona"));
+    // Nothing is due any more: the list no longer offers it.
+    EXPECT_EQ(test::control<QPushButton>(&tab, (QStringLiteral("purchase-mark-paid-") + number).toLatin1().constData()),
+              nullptr);
 }
 
 } // namespace test_purchases_screen

@@ -4,6 +4,7 @@
 
 #include "support/AppDataOverride.h"
 #include "support/InvoiceEditorFixture.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/TestSupport.h"
 #include "support/WidgetDriving.h"
 
@@ -17,6 +18,7 @@
 #include "register/ui/InvoiceCardList.h"
 #include "register/ui/InvoiceRegisterScreen.h"
 #include "register/ui/InvoiceRegisterTable.h"
+#include "register/ui/InvoiceTableDelegate.h"
 #include "register/ui/InvoiceTableHeader.h"
 #include "register/ui/MoreFiltersDialog.h"
 #include "register/ui/NewDocumentChooser.h"
@@ -34,6 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <QToolButton>
@@ -63,9 +66,9 @@ protected:
         return {[this] { return supportFolder(); }, QUrl(QStringLiteral("http://127.0.0.1:9"))};
     }
 
-    InvoiceRegisterScreen& showRegister(int width = 1000, int height = 800)
+    InvoiceRegisterScreen& showRegister(int width = 1000, int height = 800, AppStore* store = nullptr)
     {
-        m_screen = std::make_unique<InvoiceRegisterScreen>(*m_store, std::nullopt, false, services());
+        m_screen = std::make_unique<InvoiceRegisterScreen>(store ? *store : *m_store, std::nullopt, false, services());
         m_screen->resize(width, height);
         m_screen->show();
         EXPECT_TRUE(test::waitUntil([&] { return !m_screen->state().loading(); }));
@@ -283,7 +286,7 @@ TEST_F(TestInvoiceRegisterScreen, ALargeAmountWidensItsColumnAndSpareWidthGoesTo
     keepOnDevice({large, issued("small", "FV/2", "2026-03-21")});
     InvoiceRegisterScreen& screen = showRegister(1280);
     const QList<int> defaults{150, 145, 94, 118, 88, 88, 98, 132, 120};
-    const QList<int> narrow = InvoiceRegisterTable::columnWidths(screen.model(), 0);
+    const QList<int> narrow = InvoiceRegisterTable::naturalColumnWidths(screen.model());
     const QFontMetrics bold(registerPainting::font(14, QFont::Bold));
     EXPECT_EQ(narrow.at(4), bold.horizontalAdvance(QStringLiteral("987654321,00 zł")) + 24) << "net";
     EXPECT_EQ(narrow.at(5), bold.horizontalAdvance(QStringLiteral("1214814814,83 zł")) + 24) << "gross";
@@ -297,6 +300,87 @@ TEST_F(TestInvoiceRegisterScreen, ALargeAmountWidensItsColumnAndSpareWidthGoesTo
     EXPECT_EQ(std::accumulate(wide.cbegin(), wide.cend(), 0), sum + 300);
     auto* heading = control<InvoiceTableHeader>(&screen, "invoice-fixed-heading");
     EXPECT_EQ(heading->sectionSize(5), narrow.at(5)) << "the heading takes the same widths";
+    // Amounts this large need more than the buyer can give up: it keeps its narrowest and the table scrolls.
+    EXPECT_EQ(heading->sectionSize(1), 100);
+    EXPECT_GT(control<InvoiceRegisterTable>(&screen, "invoice-register-table")->horizontalScrollBar()->maximum(), 0);
+    const QList<int> squeezed = InvoiceRegisterTable::columnWidths(screen.model(), sum - 30);
+    EXPECT_EQ(squeezed.at(1), defaults.at(1) - 30) << "a shortfall comes off the buyer";
+    EXPECT_EQ(std::accumulate(squeezed.cbegin(), squeezed.cend(), 0), sum - 30);
+    EXPECT_EQ(InvoiceRegisterTable::columnWidths(screen.model(), 0).at(1), 100);
+}
+
+// A device whose backend answers the e-invoicing states: the first document is being processed, the others have
+// not been sent.
+class TestInvoiceRegisterTableFit : public TestInvoiceRegisterScreen {
+protected:
+    void SetUp() override
+    {
+        TestInvoiceRegisterScreen::SetUp();
+        m_backend.responder = [](const test::ReceivedRequest& request) {
+            if (!request.target.contains("/statuses"))
+                return test::ScriptedReply{503, R"({"message":"niedostępny"})"};
+            return test::ScriptedReply{
+                200, R"({"environment":"PROD","documents":[{"invoiceId":"fv-1","state":"processing"}]})"};
+        };
+        auto* client = new BackendClient(BackendSettings{m_backend.baseUrl(), QStringLiteral("test-key")});
+        m_online = makeAppStore(m_dir.filePath(QStringLiteral("online/data.json")), client);
+        signIn(*m_online);
+        loadInvoiceWorkshop(*m_online);
+    }
+    void TearDown() override
+    {
+        TestInvoiceRegisterScreen::TearDown();
+        m_online.reset();
+    }
+
+    test::ScriptedHttpServer m_backend;
+    std::unique_ptr<AppStore> m_online;
+};
+
+TEST_F(TestInvoiceRegisterTableFit, At1280PixelsFiveDigitAmountsLeaveTheTableInsideItsArea)
+{
+    QList<Invoice> documents;
+    for (int i = 1; i <= 8; ++i) {
+        Invoice document = issued(QStringLiteral("fv-%1").arg(i), QStringLiteral("FV/%1/2026").arg(i),
+                                  QStringLiteral("2026-03-%1").arg(10 + i));
+        // 10000,00 zł net, 12300,00 zł gross and to pay: wider in bold than the amount columns' defaults.
+        document.lines = {test::invoiceLine(QStringLiteral("Konstrukcja hali"), 1000, 1000000)};
+        documents.append(document);
+    }
+    keepOnDevice(documents);
+    InvoiceRegisterScreen& screen = showRegister(1280, 720, m_online.get());
+    auto* table = control<InvoiceRegisterTable>(&screen, "invoice-register-table");
+    const int last = InvoiceRegisterListModel::ksefColumn;
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return table->model()->index(0, last).data().toString() == QStringLiteral("Niewysłana"); }));
+    test::processPendingEvents();
+    ASSERT_TRUE(table->isVisible());
+
+    const QList<int> natural = InvoiceRegisterTable::naturalColumnWidths(screen.model());
+    ASSERT_GT(natural.at(InvoiceRegisterListModel::grossColumn), 88) << "the bold amounts widen their columns";
+    auto* heading = control<InvoiceTableHeader>(&screen, "invoice-fixed-heading");
+    int sum = 0;
+    for (int column = 0; column < InvoiceRegisterListModel::columns; ++column) {
+        sum += heading->sectionSize(column);
+        if (column != InvoiceRegisterListModel::buyerColumn) {
+            EXPECT_EQ(heading->sectionSize(column), natural.at(column)) << column;
+        }
+    }
+    EXPECT_LE(sum, table->viewport()->width());
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "nothing to scroll sideways";
+    EXPECT_LT(heading->sectionSize(InvoiceRegisterListModel::buyerColumn), 145) << "the buyer gave up the width";
+
+    // Every state is shown whole inside the part of its cell the viewport shows (scrolled to its row or not).
+    const QFontMetrics metrics(InvoiceTableDelegate::ksefFont());
+    QStringList states;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QModelIndex index = table->model()->index(row, last);
+        states.append(index.data().toString());
+        const QRect box = InvoiceTableDelegate::ksefTextBox(table->visualRect(index));
+        const QRect shown = box & QRect(0, box.top(), table->viewport()->width(), box.height());
+        EXPECT_GE(shown.width(), metrics.horizontalAdvance(index.data().toString())) << row;
+    }
+    EXPECT_TRUE(states.contains(QStringLiteral("Przetwarzanie"))) << states.join(u',').toStdString();
 }
 
 TEST_F(TestInvoiceRegisterScreen, ShortcutsFindAndStartANewDocumentOnlyWhenNothingCoversTheRegister)

@@ -215,6 +215,10 @@ void OrderCard::build()
             column->addWidget(badge, 0, Qt::AlignRight);
         column->addStretch(1);
     }
+    // Shown now, not at the next turn as a layout shows a widget added to a shown card: until then the parts take no
+    // room, so the card would be placed at too small a height and moved, with all below it, a frame later.
+    if (isVisible())
+        m_content->show();
 }
 
 QWidget* OrderCard::buildContactPanel(QWidget* parent)

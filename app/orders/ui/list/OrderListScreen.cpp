@@ -8,6 +8,7 @@
 #include "orders/ui/card/OrderColourTile.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/CardColumn.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
 #include "shell/ui/SnackBar.h"
@@ -365,11 +366,9 @@ QWidget* OrderListScreen::buildBody()
     list->addWidget(m_summary);
 
     // 8. cards, 9. more
-    m_cardBox = new QWidget(m_list);
+    m_cardBox = new CardColumn(10, m_list);
     m_cardBox->setObjectName(QStringLiteral("order-list-cards"));
-    m_cardColumn = new QVBoxLayout(m_cardBox);
-    m_cardColumn->setContentsMargins(0, 0, 0, 0);
-    m_cardColumn->setSpacing(10);
+    connect(m_cardBox, &CardColumn::cardsPlaced, this, &OrderListScreen::buildCardsNearView);
     list->addWidget(m_cardBox);
     m_noMatch = new EmptyStateView(QStringLiteral("calendar-check"),
                                    QStringLiteral("Brak zleceń spełniających wybrane filtry."), m_list);
@@ -557,7 +556,6 @@ void OrderListScreen::renderCards()
             OrderCardOptions options{true, false, {}};
             options.buildLater = true;
             card = new OrderCard(m_store, order, std::move(options), m_cardActions, m_services.contact, m_cardBox);
-            connect(card, &OrderCard::placed, this, &OrderListScreen::buildCardsNearView);
         }
         next.append(card);
     }
@@ -565,12 +563,16 @@ void OrderListScreen::renderCards()
         card->hide();
         card->deleteLater();
     }
-    while (QLayoutItem* item = m_cardColumn->takeAt(0))
-        delete item;
+    QList<QWidget*> column;
+    column.reserve(next.size());
     for (OrderCard* card : std::as_const(next)) {
-        m_cardColumn->addWidget(card);
+        if (card->parentWidget() != m_cardBox || !m_cardBox->cards().contains(card))
+            m_cardBox->addCard(card);
         card->show();
+        column.append(card);
     }
+    m_cardBox->setCardOrder(column);
+    m_cardBox->placeCards();
     m_cards = next;
     m_cardBox->setVisible(!rows.isEmpty());
     m_noMatch->setVisible(count == 0);
@@ -594,22 +596,32 @@ void OrderListScreen::buildCardsNearView()
 {
     // Not before the column has been laid out at its full height: a card and the column not laid out yet may share
     // Qt's default width, and a column that has not grown to its cards yet squeezes them all into the view.
-    if (!m_cardBox->isVisible() || m_cardColumn->geometry().isEmpty()
-        || m_cardBox->height() < m_cardColumn->minimumSize().height())
+    if (!m_cardBox->isVisible() || m_cardBox->width() <= 0
+        || m_cardBox->height() < m_cardBox->heightForWidth(m_cardBox->width()))
         return;
     // Every card from the top down to one screen below the view: the cards above the view are then always built,
     // so that scrolling up never moves what the user looks at.
     QAbstractScrollArea* area = scrollArea();
     QWidget* viewport = area ? area->viewport() : nullptr;
     const int limit = viewport ? 2 * viewport->height() : std::numeric_limits<int>::max();
+    bool built = false;
     for (OrderCard* card : std::as_const(m_cards)) {
         // A card the column has not placed yet has no width to choose its form by; it tells when it is placed.
         if (card->width() != m_cardBox->width())
             break;
         if (viewport && card->mapTo(viewport, QPoint(0, 0)).y() > limit)
             break;
+        if (card->isBuilt())
+            continue;
         card->buildNow();
+        // Styled now rather than when first shown, so that its height is known at once.
+        card->ensurePolished();
+        built = true;
     }
+    // The built cards take their own heights before the frame is painted, instead of a frame later with every card
+    // below them moved (and painted) again.
+    if (built)
+        m_cardBox->placeCards();
 }
 
 QCoro::Task<void> OrderListScreen::startNewOrder()

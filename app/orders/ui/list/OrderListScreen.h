@@ -22,6 +22,7 @@ class QVBoxLayout;
 namespace tinctoria {
 
 class AppStore;
+class CardColumn;
 class EmptyStateView;
 class WrapLayout;
 class OrderCard;
@@ -129,8 +130,7 @@ private:
     WrapLayout* m_savedFlow = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_summary = nullptr;
-    QWidget* m_cardBox = nullptr;
-    QVBoxLayout* m_cardColumn = nullptr;
+    CardColumn* m_cardBox = nullptr;
     EmptyStateView* m_noMatch = nullptr;
     QPushButton* m_more = nullptr;
     QList<OrderCard*> m_cards;
