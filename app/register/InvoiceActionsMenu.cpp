@@ -39,6 +39,8 @@ const QList<ActionRow>& actionRows()
          [](const InvoiceRegisterState&, const Invoice& document) {
              return document.state == u"issued" && document.kind == u"proforma" && !isConverted(document);
          }},
+        {"ksef", [](const Invoice&) { return QStringLiteral("Połączenie produkcyjne KSeF"); },
+         [](const InvoiceRegisterState&, const Invoice&) { return true; }},
     };
     return rows;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "einvoicing/KsefSendPanelState.h"
 #include "invoices/editor/InvoiceEditorInputs.h"
 #include "invoices/model/Invoice.h"
 #include "records/Order.h"
@@ -34,6 +35,10 @@ public:
     // range, none when cancelled.
     virtual QCoro::Task<std::optional<DateRange>> pickDateRange(QDate first, std::optional<DateRange> initial,
                                                                 QDate last) = 0;
+    // The send and status panel of a document as a page over the register, built with the company, the
+    // "ksef-production" address and the panel's services; completes when the page has been closed.
+    virtual QCoro::Task<void> showKsefSendPanel(QString companyId, Invoice document, QString functionAddress,
+                                                KsefSendPanelServices services) = 0;
     // A floating message for 4 seconds.
     virtual void showSnack(const QString& text) = 0;
     // Nothing (a dialog, another page) lies over the register.

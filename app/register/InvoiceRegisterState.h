@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoices/editor/CompanyLogo.h"
+#include "einvoicing/KsefSendPanelState.h"
 #include "invoices/editor/InvoiceEditorInputs.h"
 #include "invoices/model/Invoice.h"
 #include "invoices/store/InvoiceRegisterStateBase.h"
@@ -39,6 +40,8 @@ struct InvoiceRegisterServices {
     QUrl vatWhiteListHost = {};
     // The open dialog for the company's logo; none where the register has no file dialogs.
     LogoFilePicker pickFile = {};
+    // What the send and status panel of a document needs beyond the backend client (its save dialog).
+    KsefSendPanelServices sendPanel;
 };
 // The application-support folder and the lookup hosts of the build settings.
 InvoiceRegisterServices defaultInvoiceRegisterServices();
@@ -134,6 +137,9 @@ public:
     QList<RegisterActionItem> actionsMenu(const Invoice& document) const;
     // A document's action by its key, as its "Więcej" menu, its card and the desk hand it over.
     QCoro::Task<void> runCommand(QString key, Invoice document);
+    // The document's send and status panel over the register, for the current company; the register reloads once
+    // it has been closed. Without a company nothing opens.
+    QCoro::Task<void> openSendPanel(Invoice document);
     // "Wybierz okres": the date-range picker from 2020-01-01 to 2100-01-01 preset with the period; a chosen range
     // becomes the period.
     QCoro::Task<void> choosePeriod();

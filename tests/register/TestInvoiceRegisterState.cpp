@@ -266,6 +266,42 @@ TEST_F(TestInvoiceRegisterState, AnOrdersRegisterListsOnlyTheOrdersDocuments)
     EXPECT_EQ(all->visibleDocuments().size(), 3);
 }
 
+TEST_F(TestInvoiceRegisterState, TheKsefActionsOpenTheSendPanelOfTheCompanyAndReloadAfterIt)
+{
+    Invoice draft = companyDraft();
+    Invoice issued = companyDraft();
+    issued.id = QStringLiteral("b7c1d2e3-0000-4000-8000-000000000002");
+    issued.state = QStringLiteral("issued");
+    issued.number = QStringLiteral("FV/0001/2026");
+    keepOnDevice({draft, issued});
+    auto state = loadedRegister();
+    for (const Invoice& document : {draft, issued}) {
+        const QList<RegisterActionItem> menu = state->actionsMenu(document);
+        EXPECT_TRUE(
+            menu.contains(RegisterActionItem{QStringLiteral("ksef"), QStringLiteral("Połączenie produkcyjne KSeF")}))
+            << document.state.toStdString();
+    }
+    EXPECT_EQ(registerActionIcon(QStringLiteral("ksef")), QStringLiteral("xml"));
+
+    const quint64 revision = state->documentsRevision();
+    test::runTask(state->runCommand(QStringLiteral("ksef"), issued));
+    test::runTask(state->runCommand(QStringLiteral("ksef_send"), draft));
+    ASSERT_EQ(m_host.sendPanelsShown.size(), 2);
+    const auto& first = m_host.sendPanelsShown.first();
+    EXPECT_EQ(first.companyId, m_store->data().companyId.value_or(QString()));
+    EXPECT_EQ(first.document.id, issued.id);
+    EXPECT_EQ(first.functionAddress,
+              m_store->backend().settings().baseUrl + QStringLiteral("/functions/v1/ksef-production"));
+    EXPECT_EQ(m_host.sendPanelsShown[1].document.id, draft.id);
+    EXPECT_EQ(state->documentsRevision(), revision + 2) << "the register reloads after each panel";
+
+    // Without a company no panel opens.
+    useRole("owner", false);
+    auto noCompany = makeRegister();
+    test::runTask(noCompany->openSendPanel(issued));
+    EXPECT_EQ(m_host.sendPanelsShown.size(), 2);
+}
+
 TEST_F(TestInvoiceRegisterState, ActionsRunOneAtATimeAndShowTheirFailure)
 {
     auto state = loadedRegister();

@@ -51,6 +51,13 @@ public:
     };
     QList<RangeAsked> rangesAsked;
     QStringList snacks;
+    // Each send panel opened: the company, the document and the function's address.
+    struct SendPanelShown {
+        QString companyId;
+        Invoice document;
+        QString functionAddress;
+    };
+    QList<SendPanelShown> sendPanelsShown;
     bool topMost = true;
 
     QCoro::Task<std::optional<QString>> chooseNewDocument() override
@@ -96,6 +103,12 @@ public:
     {
         rangesAsked.append({first, initial, last});
         co_return pickedRange;
+    }
+    QCoro::Task<void> showKsefSendPanel(QString companyId, Invoice document, QString functionAddress,
+                                        KsefSendPanelServices) override
+    {
+        sendPanelsShown.append({companyId, document, functionAddress});
+        co_return;
     }
     void showSnack(const QString& text) override { snacks.append(text); }
     bool isTopMost() const override { return topMost; }

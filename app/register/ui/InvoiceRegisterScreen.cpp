@@ -1,6 +1,7 @@
 #include "register/ui/InvoiceRegisterScreen.h"
 
 #include "base/StartDetached.h"
+#include "einvoicing/ui/KsefSendPanel.h"
 #include "invoices/store/InvoiceStore.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "register/InvoiceRegisterListModel.h"
@@ -69,6 +70,7 @@ bool sameRows(const RegisterRows& a, const RegisterRows& b) { return a.index == 
 InvoiceRegisterScreen::InvoiceRegisterScreen(AppStore& store, std::optional<Order> order, bool openEditorAtStart,
                                              InvoiceRegisterServices services, QWidget* parent)
     : QWidget(parent)
+    , m_backend(&store.backend())
     , m_state(new InvoiceRegisterState(store, order, openEditorAtStart, std::move(services), this))
     , m_model(new InvoiceRegisterListModel(this))
     , m_title(order ? QStringLiteral("Faktury · ") + order->number : QString())
@@ -365,6 +367,14 @@ QCoro::Task<std::optional<QStringList>> InvoiceRegisterScreen::chooseBundleOrder
     QCoro::Task<std::optional<QStringList>> choosing =
         tinctoria::chooseBundleOrders(window(), choice, m_state->appStore().data().customers);
     co_return co_await std::move(choosing);
+}
+
+QCoro::Task<void> InvoiceRegisterScreen::showKsefSendPanel(QString companyId, Invoice document, QString functionAddress,
+                                                           KsefSendPanelServices services)
+{
+    QCoro::Task<void> showing = openKsefSendPanel(this, *m_backend, std::move(companyId), std::move(document),
+                                                  std::move(functionAddress), std::move(services));
+    co_await std::move(showing);
 }
 
 bool InvoiceRegisterScreen::isTopMost() const

@@ -16,6 +16,7 @@ class QToolButton;
 namespace tinctoria {
 
 class AppStore;
+class BackendClient;
 class InvoiceCardList;
 class InvoiceRegisterListModel;
 class InvoiceRegisterTable;
@@ -58,6 +59,8 @@ public:
     QCoro::Task<void> showAdvanceDialog(AdvanceDialogState& state) override;
     QCoro::Task<void> showPaymentDialog(PaymentDialogState& state) override;
     QCoro::Task<std::optional<QStringList>> chooseBundleOrders(BundleChoice& choice) override;
+    QCoro::Task<void> showKsefSendPanel(QString companyId, Invoice document, QString functionAddress,
+                                        KsefSendPanelServices services) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -73,6 +76,7 @@ private:
     void focusSearch();
     void startNewDocumentByKey();
 
+    BackendClient* m_backend;
     InvoiceRegisterState* m_state;
     InvoiceRegisterListModel* m_model;
     QString m_title;
