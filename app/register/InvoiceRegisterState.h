@@ -1,7 +1,7 @@
 #pragma once
 
-#include "invoices/editor/CompanyLogo.h"
 #include "einvoicing/KsefSendPanelState.h"
+#include "invoices/editor/CompanyLogo.h"
 #include "invoices/editor/InvoiceEditorInputs.h"
 #include "invoices/model/Invoice.h"
 #include "invoices/store/InvoiceRegisterStateBase.h"
