@@ -131,6 +131,8 @@ QCoro::Task<Json> BackendClient::rpc(const QString& name, const Json& params)
 
 QUrl BackendClient::urlFor(const BackendRequest& request) const
 {
+    if (request.address)
+        return *request.address;
     QByteArray encoded = m_base.toEncoded() + request.path.toUtf8();
     if (!request.query.isEmpty())
         encoded += '?' + encodeQuery(request.query).toLatin1();
@@ -188,7 +190,8 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request)
         net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (request.answerLimits)
         setAnswerLimits(net, request.answerLimits->first, request.answerLimits->second);
-    co_return co_await transfer(std::move(net), request.method, std::move(request.body), requestId, request.path,
+    const QString logPath = request.address ? request.address->path() : request.path;
+    co_return co_await transfer(std::move(net), request.method, std::move(request.body), requestId, logPath,
                                 request.largeAnswer, request.maxAnswerBytes);
 }
 

@@ -62,7 +62,7 @@ public:
     // A plain GET of an absolute address the backend handed out (a signed storage link), without key or bearer.
     QCoro::Task<QByteArray> fetch(const QUrl& url);
 
-    // The address a request goes to; every query key and value percent-encoded.
+    // The address a request goes to (its own address when it has one); every query key and value percent-encoded.
     QUrl urlFor(const BackendRequest& request) const;
     // The text with the key and every token of this session replaced, for error texts and log lines.
     QString redact(QString text) const;

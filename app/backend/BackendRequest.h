@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <chrono>
 #include <optional>
@@ -24,6 +25,8 @@ struct BackendRequest {
     bool useSession = true;
     // A bearer of the caller's choosing (sign-out ends the session it names).
     std::optional<QString> bearer;
+    // An absolute address in place of the base address and `path`, for callers given a function's address.
+    std::optional<QUrl> address;
     // Answer a redirect as it came instead of following it.
     bool followRedirects = true;
     // When set: the answer's status line and headers must arrive within the first limit and its whole body within

@@ -38,6 +38,8 @@ QString formatMoney(qint64 minorUnits, const QString& currency)
     return minorUnitsText(minorUnits, QLatin1Char(',')) + QLatin1Char(' ') + unit;
 }
 
+QString formatMinorUnits(qint64 minorUnits) { return minorUnitsText(minorUnits, QLatin1Char(',')); }
+
 QString formatMinorUnitsBig(BigMinorUnits minorUnits) { return minorUnitsText(minorUnits, QLatin1Char('.')); }
 
 QString formatMinorUnitsBig(const BigInteger& minorUnits)

@@ -18,6 +18,9 @@ using BigMinorUnits = __int128;
 // currency code unchanged.
 QString formatMoney(qint64 minorUnits, const QString& currency = QStringLiteral("PLN"));
 
+// "1234567,89": the amount of formatMoney without the currency.
+QString formatMinorUnits(qint64 minorUnits);
+
 // "1234567.89": decimal dot, at least one digit before it, no grouping; "-" in front of a negative amount.
 QString formatMinorUnitsBig(BigMinorUnits minorUnits);
 QString formatMinorUnitsBig(const BigInteger& minorUnits);

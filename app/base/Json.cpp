@@ -240,6 +240,12 @@ QString optString(const Json& map, std::string_view key, const QString& fallback
     return optNullableString(map, key).value_or(fallback);
 }
 
+QString textOrEmpty(const Json& map, std::string_view key)
+{
+    const Json value = valueOrNull(map, key);
+    return value.is_string() ? qstr(value.get<std::string>()) : QString();
+}
+
 double optNumber(const Json& map, std::string_view key, double fallback)
 {
     return optNullableNumber(map, key).value_or(fallback);

@@ -82,6 +82,8 @@ Instant requireInstant(const Json& map, std::string_view key);
 
 // Optional values: missing or null gives the default; a value of another JSON type throws FormatError.
 QString optString(const Json& map, std::string_view key, const QString& fallback = {});
+// The text under the key; empty when it is absent, null or anything but a text, and for a value that is no map.
+QString textOrEmpty(const Json& map, std::string_view key);
 double optNumber(const Json& map, std::string_view key, double fallback = 0.0);
 qint64 optInt(const Json& map, std::string_view key, qint64 fallback = 0);
 bool optBool(const Json& map, std::string_view key, bool fallback = false);

@@ -26,4 +26,10 @@ QStringList ArchiveEntries::names() const
     return out;
 }
 
+QByteArray ArchiveEntries::bytesOf(const QString& name) const
+{
+    const auto found = m_index.constFind(name);
+    return found == m_index.constEnd() ? QByteArray() : m_entries.at(*found).second;
+}
+
 } // namespace tinctoria

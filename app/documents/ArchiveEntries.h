@@ -24,6 +24,8 @@ public:
     qint64 totalBytes() const noexcept { return m_totalBytes; }
     const QList<Entry>& entries() const noexcept { return m_entries; }
     QStringList names() const;
+    // The bytes of the entry, empty when there is none of that name.
+    QByteArray bytesOf(const QString& name) const;
 
 private:
     QList<Entry> m_entries;

@@ -23,6 +23,8 @@ public:
     // `invoiceSettings` is the register's invoice settings object; only its "sellerNip" is read.
     PurchasesTabState(AppStore& store, Json invoiceSettings, QObject* parent = nullptr);
 
+    // The register loaded its settings again (a save in its settings dialog): the next preparation reads them.
+    void setInvoiceSettings(Json invoiceSettings) { m_invoiceSettings = std::move(invoiceSettings); }
     // Starts a preparation (the first one, or "Spróbuj ponownie"); changed() follows when it ends.
     void prepareAgain();
     Phase phase() const noexcept { return m_phase; }

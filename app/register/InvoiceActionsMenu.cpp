@@ -1,6 +1,8 @@
 // The "Więcej" menu of a document: which actions its kind and state offer, in the order the menu lists them.
 
 #include "register/InvoiceRegisterState.h"
+
+#include "register/InvoiceAmounts.h"
 #include "register/RegisterActionItem.h"
 
 #include <functional>
@@ -21,6 +23,24 @@ const QList<ActionRow>& actionRows()
     static const QList<ActionRow> rows{
         {"edit", [](const Invoice&) { return QStringLiteral("Dokończ szkic"); },
          [](const InvoiceRegisterState&, const Invoice& document) { return document.state == u"draft"; }},
+        {"refund_unallocated", [](const Invoice&) { return QStringLiteral("Zwróć nieprzypisaną wpłatę"); },
+         [](const InvoiceRegisterState& state, const Invoice& document) {
+             return document.state == u"issued" && state.proformaSettledAmount(document) > 0;
+         }},
+        {"pay",
+         [](const Invoice& document) {
+             return invoiceAmounts(document).toPay < 0 ? QStringLiteral("Zarejestruj zwrot")
+                                                       : QStringLiteral("Dodaj wpłatę");
+         },
+         [](const InvoiceRegisterState&, const Invoice& document) {
+             return document.state == u"issued" && invoiceAmounts(document).toPay != 0 && !isConverted(document);
+         }},
+        {"advance", [](const Invoice&) { return QStringLiteral("Wystaw zaliczkową"); },
+         [](const InvoiceRegisterState&, const Invoice& document) {
+             return document.state == u"issued" && document.kind == u"proforma" && !isConverted(document);
+         }},
+        {"ksef", [](const Invoice&) { return QStringLiteral("Połączenie produkcyjne KSeF"); },
+         [](const InvoiceRegisterState&, const Invoice&) { return true; }},
     };
     return rows;
 }

@@ -2,7 +2,10 @@
 
 #include "register/InvoiceRegisterState.h"
 
+#include "backend/BackendClient.h"
+#include "einvoicing/KsefAddress.h"
 #include "register/InvoiceRegisterHost.h"
+#include "store/AppStore.h"
 
 #include <QPointer>
 
@@ -15,6 +18,39 @@ QCoro::Task<void> InvoiceRegisterState::runCommand(QString key, Invoice document
     if (key == u"edit") {
         QCoro::Task<void> opening = openEditor(std::move(document));
         co_await std::move(opening);
+    } else if (key == u"advance") {
+        QCoro::Task<void> running = issueAdvanceFromProforma(std::move(document));
+        co_await std::move(running);
+    } else if (key == u"pay") {
+        QCoro::Task<void> running = showPaymentDialog(std::move(document));
+        co_await std::move(running);
+    } else if (key == u"refund_unallocated") {
+        QCoro::Task<void> running = showPaymentDialog(std::move(document), true);
+        co_await std::move(running);
+    } else if (key == u"ksef" || key == u"ksef_send") {
+        QCoro::Task<void> opening = openSendPanel(std::move(document));
+        co_await std::move(opening);
+    }
+}
+
+QCoro::Task<void> InvoiceRegisterState::openSendPanel(Invoice document)
+{
+    const std::optional<QString> companyId = m_store.data().companyId;
+    if (!m_host || !companyId || companyId->isEmpty())
+        co_return;
+    QPointer<InvoiceRegisterState> self = this;
+    QCoro::Task<void> showing =
+        m_host->showKsefSendPanel(*companyId, std::move(document),
+                                  ksefProductionAddress(m_store.backend().settings().baseUrl), m_services.sendPanel);
+    co_await std::move(showing);
+    if (!self || !isShown())
+        co_return;
+    // What was sent shows in the register's statuses.
+    try {
+        QCoro::Task<void> reloading = reload();
+        co_await std::move(reloading);
+    } catch (const std::exception&) {
+        // The register shows the failure itself.
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "einvoicing/KsefSendPanelState.h"
 #include "invoices/editor/InvoiceEditorInputs.h"
 #include "invoices/model/Invoice.h"
 #include "records/Order.h"
@@ -9,10 +10,15 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace tinctoria {
+
+class AdvanceDialogState;
+class BundleChoice;
+class PaymentDialogState;
 
 // What the invoice register's state asks of its screen: the dialogs and floating messages, which need widgets.
 class InvoiceRegisterHost {
@@ -29,10 +35,22 @@ public:
     // range, none when cancelled.
     virtual QCoro::Task<std::optional<DateRange>> pickDateRange(QDate first, std::optional<DateRange> initial,
                                                                 QDate last) = 0;
+    // The send and status panel of a document as a page over the register, built with the company, the
+    // "ksef-production" address and the panel's services; completes when the page has been closed.
+    virtual QCoro::Task<void> showKsefSendPanel(QString companyId, Invoice document, QString functionAddress,
+                                                KsefSendPanelServices services) = 0;
     // A floating message for 4 seconds.
     virtual void showSnack(const QString& text) = 0;
     // Nothing (a dialog, another page) lies over the register.
     virtual bool isTopMost() const = 0;
+
+    // The document dialogs, each completing when it has closed; a screen without them shows nothing.
+    // "Wystaw fakturę zaliczkową" over the dialog's state.
+    virtual QCoro::Task<void> showAdvanceDialog(AdvanceDialogState&) { co_return; }
+    // "Zarejestruj wpłatę" / "Zarejestruj zwrot" over the dialog's state.
+    virtual QCoro::Task<void> showPaymentDialog(PaymentDialogState&) { co_return; }
+    // "Jedna faktura do kilku zleceń": the ticked order ids, none when cancelled.
+    virtual QCoro::Task<std::optional<QStringList>> chooseBundleOrders(BundleChoice&) { co_return std::nullopt; }
 };
 
 } // namespace tinctoria

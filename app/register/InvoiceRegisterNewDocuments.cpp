@@ -84,6 +84,11 @@ QCoro::Task<void> InvoiceRegisterState::startNewInvoice()
         co_await std::move(opening);
         co_return;
     }
+    if (*choice == u"bundle") {
+        QCoro::Task<void> bundling = invoiceFromOrders();
+        co_await std::move(bundling);
+        co_return;
+    }
     if (*choice == u"invoice" || *choice == u"proforma") {
         QCoro::Task<void> opening = openEditor(newDraft(*choice));
         co_await std::move(opening);
@@ -109,8 +114,16 @@ QCoro::Task<void> InvoiceRegisterState::openEditor(std::optional<Invoice> docume
     if (!invoiceStore() || m_acting || m_loading || !m_host)
         co_return;
     if (document && document->kind == u"advance") {
-        // An advance is issued from its proforma's payments, never edited on its own; that flow is not here yet.
-        showSnack(QStringLiteral("Ta część programu jest w przygotowaniu."));
+        // An advance is issued from its proforma's payments, never edited on its own: its proforma's flow runs
+        // again and issues it under its own id.
+        const QString contractId = document->contractId();
+        for (const Invoice& candidate : m_documents) {
+            if (candidate.id == contractId) {
+                QCoro::Task<void> advancing = issueAdvanceFromProforma(candidate, document->id);
+                co_await std::move(advancing);
+                break;
+            }
+        }
         co_return;
     }
     QPointer<InvoiceRegisterState> self = this;

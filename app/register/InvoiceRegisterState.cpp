@@ -20,7 +20,9 @@ namespace tinctoria {
 
 InvoiceRegisterServices defaultInvoiceRegisterServices()
 {
-    return {&applicationSupportFolder, QUrl(QString::fromUtf8(build::nbpHost))};
+    InvoiceRegisterServices services{&applicationSupportFolder, QUrl(QString::fromUtf8(build::nbpHost))};
+    services.vatWhiteListHost = QUrl(QString::fromUtf8(build::vatWhiteListHost));
+    return services;
 }
 
 InvoiceRegisterState::InvoiceRegisterState(AppStore& store, std::optional<Order> order, bool openEditorAtStart,

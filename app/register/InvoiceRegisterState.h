@@ -1,5 +1,7 @@
 #pragma once
 
+#include "einvoicing/KsefSendPanelState.h"
+#include "invoices/editor/CompanyLogo.h"
 #include "invoices/editor/InvoiceEditorInputs.h"
 #include "invoices/model/Invoice.h"
 #include "invoices/store/InvoiceRegisterStateBase.h"
@@ -28,14 +30,20 @@ namespace tinctoria {
 class AppStore;
 class InvoiceRegisterHost;
 
-// Where the register keeps its files and reads its exchange rates.
+// Where the register keeps its files and reads its lookups, and how it lets the user pick a file.
 struct InvoiceRegisterServices {
     // The application-support folder that holds "invoices/<company id>.json".
     std::function<QString()> supportFolder;
     // The NBP exchange-rate service.
     QUrl nbpHost;
+    // The Ministry of Finance's register of VAT payers.
+    QUrl vatWhiteListHost = {};
+    // The open dialog for the company's logo; none where the register has no file dialogs.
+    LogoFilePicker pickFile = {};
+    // What the send and status panel of a document needs beyond the backend client (its save dialog).
+    KsefSendPanelServices sendPanel;
 };
-// The application-support folder and the NBP host of the build settings.
+// The application-support folder and the lookup hosts of the build settings.
 InvoiceRegisterServices defaultInvoiceRegisterServices();
 
 // The state of the owner's register of sales documents: the company's InvoiceStore (made by the first load), the
@@ -65,6 +73,7 @@ public:
     void close();
 
     AppStore& appStore() const { return m_store; }
+    const InvoiceRegisterServices& services() const noexcept { return m_services; }
     const std::optional<Order>& order() const noexcept { return m_order; }
     // Every document of the company as last loaded.
     const QList<Invoice>& documents() const noexcept { return m_documents; }
@@ -128,6 +137,9 @@ public:
     QList<RegisterActionItem> actionsMenu(const Invoice& document) const;
     // A document's action by its key, as its "Więcej" menu, its card and the desk hand it over.
     QCoro::Task<void> runCommand(QString key, Invoice document);
+    // The document's send and status panel over the register, for the current company; the register reloads once
+    // it has been closed. Without a company nothing opens.
+    QCoro::Task<void> openSendPanel(Invoice document);
     // "Wybierz okres": the date-range picker from 2020-01-01 to 2100-01-01 preset with the period; a chosen range
     // becomes the period.
     QCoro::Task<void> choosePeriod();
@@ -150,6 +162,14 @@ public:
     InvoiceEditorInputs editorInputs(const std::optional<Invoice>& document) const;
     // Today's local date, as the labels and filters take it.
     static QDate today();
+
+    // The advance dialog for the proforma, issuing under the draft id when one is given; or why it cannot open.
+    QCoro::Task<void> issueAdvanceFromProforma(Invoice proforma, std::optional<QString> draftId = std::nullopt);
+    // The payment dialog, a refund when the document is overpaid or `refundUnallocated` asks for one.
+    QCoro::Task<void> showPaymentDialog(Invoice document, bool refundUnallocated = false);
+    qint64 proformaSettledAmount(const Invoice& document) const;
+    // One invoice for several unpaid orders of one customer, opened in the editor.
+    QCoro::Task<void> invoiceFromOrders();
 
 signals:
     void changed();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "einvoicing/KsefStateLabel.h"
 #include "invoices/model/Invoice.h"
-#include "register/KsefStateLabel.h"
 #include "register/KsefStatusMap.h"
 
 #include <QString>

@@ -84,7 +84,10 @@ begin
     seller_name_text := btrim((xpath('/*[local-name()="Faktura"]/*[local-name()="Podmiot1"]/*[local-name()="DaneIdentyfikacyjne"]/*[local-name()="Nazwa"]/text()', doc))[1]::text);
     seller_nip_text := btrim((xpath('/*[local-name()="Faktura"]/*[local-name()="Podmiot1"]/*[local-name()="DaneIdentyfikacyjne"]/*[local-name()="NIP"]/text()', doc))[1]::text);
     buyer_nip_text := btrim((xpath('/*[local-name()="Faktura"]/*[local-name()="Podmiot2"]/*[local-name()="DaneIdentyfikacyjne"]/*[local-name()="NIP"]/text()', doc))[1]::text);
-    if coalesce(number_text, '') = '' or coalesce(seller_name_text, '') = '' or coalesce(buyer_nip_text, '') = ''
+    -- A company of this backend may invoice a buyer without a Polish NIP (a private person); such a document is
+    -- filed but reaches no buyer's list.
+    if coalesce(number_text, '') = '' or coalesce(seller_name_text, '') = ''
+       or (coalesce(buyer_nip_text, '') = '' and p_seller_company is null)
        or coalesce(issue_text, '') !~ '^\d{4}-\d{2}-\d{2}$' or coalesce(gross_text, '') !~ '^-?\d{1,14}(\.\d{1,2})?$' then
         raise exception 'not an FA document the archive takes' using errcode = '22023';
     end if;
@@ -104,7 +107,8 @@ begin
     insert into ksef.documents (ksef_number, seller_company_id, invoice_id, seller_nip, buyer_nip, invoice_number,
                                 issue_date, seller_name, net_amount, vat_amount, gross_amount, currency, xml,
                                 permanent_storage_at)
-    values (new_number, p_seller_company, p_invoice_id, coalesce(seller_nip_text, ''), buyer_nip_text, number_text,
+    values (new_number, p_seller_company, p_invoice_id, coalesce(seller_nip_text, ''), coalesce(buyer_nip_text, ''),
+            number_text,
             issue_text::date, seller_name_text, to_char(net_sum, 'FM999999999999990.00'),
             to_char(vat_sum, 'FM999999999999990.00'), to_char(gross_text::numeric, 'FM999999999999990.00'),
             coalesce(currency_text, ''), p_xml, p_stored_at)

@@ -164,6 +164,13 @@ HttpResponse ControlService::setKsef(const nlohmann::ordered_json& body)
             limit.body = *answer;
     }
     m_ksef.limitNext(limit);
+    KsefStandInControls::Rejection rejection;
+    if (const auto reject = body.find("reject"); reject != body.end() && reject->is_object()) {
+        rejection.count = reject->value("count", 1);
+        rejection.detail =
+            QString::fromStdString(reject->value("detail", std::string("Dokument odrzucony przez KSeF.")));
+    }
+    m_ksef.rejectNext(rejection);
     return HttpResponse::empty(204);
 }
 

@@ -14,7 +14,8 @@ namespace tinctoria::localbackend {
 //                           path_prefix}
 //   POST /__control/reset
 //   POST /__control/ksef {page_size, truncated, hwm (text, or null for none), statuses_environment (text),
-//                         rate_limit: {count, retry_after (text), body (any JSON)}}: how the KSeF stand-in answers;
+//                         rate_limit: {count, retry_after (text), body (any JSON)}, reject: {count, detail}}: how the
+//                         KSeF stand-in answers (reject: the next documents sent are rejected with that reason);
 //                         missing keys keep their defaults
 //   POST /__control/ksef/documents {xml, permanent_storage_at, seller_company_id, invoice_id} → the metadata row of
 //                         the filed document (an FA(3) invoice as another issuer sent it to the buyer's NIP)

@@ -1,5 +1,6 @@
 #include "FunctionRegistry.h"
 
+#include "KsefConnectFunction.h"
 #include "KsefProductionFunction.h"
 #include "LookupCompanyFunction.h"
 #include "StaffAccountFunction.h"
@@ -10,6 +11,7 @@ FunctionRegistry::FunctionRegistry()
 {
     add(std::make_unique<StaffAccountFunction>());
     add(std::make_unique<LookupCompanyFunction>());
+    add(std::make_unique<KsefConnectFunction>());
     add(std::make_unique<KsefProductionFunction>());
 }
 

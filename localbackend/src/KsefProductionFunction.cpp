@@ -1,8 +1,7 @@
 #include "KsefProductionFunction.h"
 
+#include "KsefCompanyOwner.h"
 #include "KsefRoutes.h"
-
-#include <QRegularExpression>
 
 namespace tinctoria::localbackend {
 
@@ -37,6 +36,15 @@ HttpResponse ksefRefusal(int status, const QString& detail)
     return HttpResponse::json(status, {{"detail", detail.toStdString()}});
 }
 
+HttpResponse ksefXmlDocument(QByteArray xml)
+{
+    HttpResponse response;
+    response.status = 200;
+    response.body = std::move(xml);
+    response.setHeader("content-type", "application/xml; charset=utf-8");
+    return response;
+}
+
 KsefProductionFunction::KsefProductionFunction()
     : m_routes(ksefProductionRoutes())
 {
@@ -65,13 +73,8 @@ HttpResponse KsefProductionFunction::route(FunctionContext& context)
         return ksefRefusal(404, QStringLiteral("Nie znaleziono usługi KSeF."));
     // Only the company's owner reaches KSeF; other members, other companies and unknown ids are told the same.
     const QString refused = QStringLiteral("Dostęp do KSeF ma tylko właściciel lakierni.");
-    if (!isKsefUuid(companyId))
-        return ksefRefusal(403, refused);
-    const std::optional<QString> role = context.database.scalar(
-        QStringLiteral("select role from public.company_members where company_id = ?::uuid and user_id = ?::uuid"),
-        {companyId, context.caller.userId});
-    if (!role || *role != u"owner")
-        return ksefRefusal(403, refused);
+    if (!ownsCompany(context.database, companyId, context.caller.userId))
+        return HttpResponse::json(403, {{"detail", refused.toStdString()}, {"code", "owner_required"}});
     if (const auto limit = context.ksef.takeRateLimit()) {
         HttpResponse limited = limit->body.is_null() ? HttpResponse::empty(429) : HttpResponse::json(429, limit->body);
         if (limit->retryAfter)

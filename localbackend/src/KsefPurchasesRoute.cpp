@@ -91,11 +91,7 @@ HttpResponse KsefPurchasesRoute::download(KsefRouteContext& context, const QStri
         QStringLiteral("select xml from ksef.documents where ksef_number = ? and buyer_nip = ?"), {number, nip});
     if (!xml)
         return ksefRefusal(404, QStringLiteral("Nie znaleziono faktury w KSeF."));
-    HttpResponse response;
-    response.status = 200;
-    response.body = xml->toUtf8();
-    response.setHeader("content-type", "application/xml; charset=utf-8");
-    return response;
+    return ksefXmlDocument(xml->toUtf8());
 }
 
 } // namespace tinctoria::localbackend

@@ -37,6 +37,9 @@ public:
 // {"detail": text}: the refusal every caller of the function shows as it is.
 HttpResponse ksefRefusal(int status, const QString& detail);
 
+// A 200 answer whose body is an XML document (a filed e-invoice, a receipt).
+HttpResponse ksefXmlDocument(QByteArray xml);
+
 // The text is a UUID in its usual form (companies and sales documents are named by one).
 bool isKsefUuid(const QString& text);
 

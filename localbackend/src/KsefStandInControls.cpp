@@ -29,11 +29,27 @@ std::optional<KsefStandInControls::RateLimit> KsefStandInControls::takeRateLimit
     return m_rateLimit;
 }
 
+void KsefStandInControls::rejectNext(const Rejection& rejection)
+{
+    QMutexLocker lock(&m_mutex);
+    m_rejection = rejection;
+}
+
+std::optional<QString> KsefStandInControls::takeRejection()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_rejection.count <= 0)
+        return std::nullopt;
+    --m_rejection.count;
+    return m_rejection.detail;
+}
+
 void KsefStandInControls::reset()
 {
     QMutexLocker lock(&m_mutex);
     m_settings = Settings();
     m_rateLimit = RateLimit();
+    m_rejection = Rejection();
 }
 
 } // namespace tinctoria::localbackend

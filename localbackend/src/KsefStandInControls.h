@@ -11,7 +11,8 @@ namespace tinctoria::localbackend {
 
 // How the stand-in of KSeF answers, as the test control endpoint sets it: the page size of received-invoice
 // queries, whether their results are cut short, the high-water mark it reports, the environment the statuses
-// report and rate limits (HTTP 429) for the next calls. Set from a request thread, read by the others.
+// report, rate limits (HTTP 429) for the next calls and the rejection of the next documents sent. Set from a request
+// thread, read by the others.
 class KsefStandInControls {
 public:
     static constexpr int defaultPageSize = 100;
@@ -22,6 +23,12 @@ public:
         std::optional<QString> retryAfter;
         // The JSON body; null: none.
         nlohmann::ordered_json body;
+    };
+
+    // The next `count` documents sent are rejected with this reason once processed.
+    struct Rejection {
+        int count = 0;
+        QString detail;
     };
 
     struct Settings {
@@ -38,12 +45,16 @@ public:
     void limitNext(const RateLimit& limit);
     // The rate limit the next call meets, consuming one of its count.
     std::optional<RateLimit> takeRateLimit();
+    void rejectNext(const Rejection& rejection);
+    // The reason the document being sent will be rejected with, consuming one of the count; none: it is accepted.
+    std::optional<QString> takeRejection();
     void reset();
 
 private:
     mutable QMutex m_mutex;
     Settings m_settings;
     RateLimit m_rateLimit;
+    Rejection m_rejection;
 };
 
 } // namespace tinctoria::localbackend

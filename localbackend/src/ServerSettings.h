@@ -19,6 +19,8 @@ struct ServerSettings {
     bool dropDatabaseOnExit = false;
     QString apiKey;
     QByteArray jwtSecret;
+    // The key KSeF tokens are encrypted with before they are stored; empty: no token can be saved.
+    QByteArray ksefTokenKey;
     int accessTokenSeconds = 3600;
     QString staffDomain;
     QString workerPasswordPrefix;

@@ -92,6 +92,10 @@ int main(int argc, char** argv)
     const QCommandLineOption secretFile(QStringLiteral("jwt-secret-file"),
                                         QStringLiteral("File holding the HS256 secret of access tokens."),
                                         QStringLiteral("file"));
+    const QCommandLineOption ksefKeyFile(
+        QStringLiteral("ksef-token-key-file"),
+        QStringLiteral("File holding the key saved KSeF tokens are encrypted with (none: tokens cannot be saved)."),
+        QStringLiteral("file"));
     const QCommandLineOption tokenSeconds(QStringLiteral("access-token-seconds"),
                                           QStringLiteral("Lifetime of access tokens."), QStringLiteral("seconds"),
                                           QStringLiteral("3600"));
@@ -117,9 +121,10 @@ int main(int argc, char** argv)
         QStringLiteral("waiting-per-caller"),
         QStringLiteral("Requests one caller may have waiting for a connection; more are refused."),
         QStringLiteral("count"), QStringLiteral("256"));
-    parser.addOptions({port, publicUrl, dbHost, dbPort, dbUser, database, templateName, dropOnExit, apiKey, secretFile,
-                       tokenSeconds, staffDomain, passwordPrefix, dataDir, confirmation, control, connections,
-                       statementTimeout, waitingPerCaller});
+    parser.addOptions({port,         publicUrl,    dbHost,      dbPort,           dbUser,
+                       database,     templateName, dropOnExit,  apiKey,           secretFile,
+                       ksefKeyFile,  tokenSeconds, staffDomain, passwordPrefix,   dataDir,
+                       confirmation, control,      connections, statementTimeout, waitingPerCaller});
     parser.process(app);
 
     ServerSettings settings;
@@ -151,6 +156,14 @@ int main(int argc, char** argv)
     settings.jwtSecret = secret.readAll().trimmed();
     if (settings.jwtSecret.size() < 32)
         return fail(QStringLiteral("the JWT secret must have at least 32 characters"));
+    if (parser.isSet(ksefKeyFile)) {
+        QFile ksefKey(parser.value(ksefKeyFile));
+        if (!ksefKey.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("--ksef-token-key-file must name a readable file"));
+        settings.ksefTokenKey = ksefKey.readAll().trimmed();
+        if (settings.ksefTokenKey.size() < 32)
+            return fail(QStringLiteral("the KSeF token key must have at least 32 characters"));
+    }
     const int poolSize = parser.value(connections).toInt();
     Database::SessionSettings session;
     session.statementTimeoutMs = parser.value(statementTimeout).toInt();

@@ -19,6 +19,9 @@ TEST(TestXmlDeclarations, TypeAndEntityDeclarationsAreFoundInAnyCase)
         {"<!doctype a><a/>", true},
         {"<a><!Entity x 'y'></a>", true},
         {"<a/><!DOCTYPE", true},
+        // A dotless i upper-cases to I.
+        {"<a><!ent\u0131ty x 'y'></a>", true},
+        {"<!-- uwagi --><!-- --><a/><!DocType a>", true},
     };
     for (const Row& row : rows)
         EXPECT_EQ(hasXmlDeclarations(QString::fromUtf8(row.text)), row.declares) << row.text;

@@ -2,14 +2,13 @@
 // zipinfo's listing, and the library the application unpacks archives with), and the names and counts it refuses.
 
 #include "support/TestSupport.h"
+#include "support/ZipTools.h"
 
 #include "base/Errors.h"
 #include "documents/StoredZip.h"
 #include "documents/ZipFiles.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -37,25 +36,6 @@ ArchiveEntries sample()
     entries.insert(QStringLiteral("check.txt"), QByteArray("123456789"));
     entries.insert(QStringLiteral("manifest.json"), QByteArray());
     return entries;
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    QString output;
-};
-
-ToolRun run(const QString& tool, const QStringList& arguments)
-{
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty()) {
-        ADD_FAILURE() << tool.toStdString() << " is not installed (scripts/install-deps)";
-        return {};
-    }
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
 }
 
 TEST(TestStoredZip, HeadersFollowTheStoredLayout)
@@ -120,12 +100,13 @@ TEST(TestStoredZip, CommonToolsOpenTheArchiveWithEveryEntryStoredOnTheFirstDay)
     file.write(writeStoredZip(sample()));
     file.close();
 
-    const ToolRun tested = run(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
+    const test::ToolRun tested = test::runZipTool(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
     EXPECT_EQ(tested.exitCode, 0) << tested.output.toStdString();
     EXPECT_TRUE(tested.output.contains(QLatin1String("No errors detected"))) << tested.output.toStdString();
 
     // One line per entry: "... stor 19800101.000000 <name>".
-    const ToolRun listed = run(QStringLiteral("zipinfo"), {QStringLiteral("-T"), QStringLiteral("-s"), path});
+    const test::ToolRun listed =
+        test::runZipTool(QStringLiteral("zipinfo"), {QStringLiteral("-T"), QStringLiteral("-s"), path});
     ASSERT_EQ(listed.exitCode, 0) << listed.output.toStdString();
     QStringList names;
     for (const QString& line : listed.output.split(QLatin1Char('\n'))) {

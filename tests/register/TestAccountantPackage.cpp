@@ -4,9 +4,11 @@
 // stand-ins here: the run's own work is what is tested.
 
 #include "support/AccountantFixtures.h"
+#include "support/FakePackageHost.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestSupport.h"
 #include "support/ThrownMessage.h"
+#include "support/ZipTools.h"
 
 #include "backend/BackendClient.h"
 #include "base/Clock.h"
@@ -18,9 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -28,36 +28,13 @@
 namespace tinctoria {
 namespace {
 
+using test::FakePackageHost;
 using test::issuedInvoice;
 
 const QByteArray receiptXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <upo:Potwierdzenie xmlns:upo="http://upo.schematy.mf.gov.pl/KSeF/v4-2"><upo:NumerKSeFDokumentu>1</upo:NumerKSeFDokumentu></upo:Potwierdzenie>)";
 const QByteArray filedXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Faktura xmlns="http://crd.gov.pl/wzor/2025/06/25/13775/"><Fa><P_2>FV/1</P_2></Fa></Faktura>)";
-
-class FakePackageHost : public AccountantPackageHost {
-public:
-    QCoro::Task<bool> showPackagePreview(AccountantPackageWork& work, QList<Invoice> documents) override
-    {
-        ++previews;
-        shownNote = work.purchasesNote;
-        purchasesOpened = work.purchases.has_value();
-        shownDocuments = documents.size();
-        if (choose)
-            choose(work);
-        const bool answer = confirm;
-        co_return answer;
-    }
-    void showSnack(const QString& text) override { snacks.append(text); }
-
-    bool confirm = true;
-    std::function<void(AccountantPackageWork&)> choose;
-    int previews = 0;
-    std::optional<QString> shownNote;
-    bool purchasesOpened = false;
-    qsizetype shownDocuments = 0;
-    QStringList snacks;
-};
 
 class TestAccountantPackage : public ::testing::Test {
 protected:
@@ -130,11 +107,8 @@ protected:
 
     static Json manifestOf(const ArchiveEntries& entries)
     {
-        for (const ArchiveEntries::Entry& entry : entries.entries()) {
-            if (entry.first == u"manifest.json")
-                return json::parse(entry.second);
-        }
-        return Json();
+        const QByteArray manifest = entries.bytesOf(QStringLiteral("manifest.json"));
+        return manifest.isEmpty() ? Json() : json::parse(manifest);
     }
 
     // Purchases saved on the device: their metadata rows, and a received-invoice package holding one XML per row
@@ -202,13 +176,7 @@ TEST_F(TestAccountantPackage, IssuedSalesDocumentsOfThePeriodComeWithTheirReceip
                      QStringLiteral("Sprzedaz/dokument_1-UPO-PROD.xml"),
                      QStringLiteral("Sprzedaz/dokument_1-FA3-PROD.xml"), QStringLiteral("Sprzedaz/dokument_2.pdf"),
                      QStringLiteral("manifest.json"), QStringLiteral("CZYTAJ.txt")}));
-    const auto bytesOf = [&](const QString& name) {
-        for (const ArchiveEntries::Entry& entry : entries.entries()) {
-            if (entry.first == name)
-                return entry.second;
-        }
-        return QByteArray();
-    };
+    const auto bytesOf = [&](const QString& name) { return entries.bytesOf(name); };
     EXPECT_EQ(bytesOf(QStringLiteral("Sprzedaz/zestawienie.csv")),
               QStringLiteral("\uFEFF\"Numer\"\r\n\"FV/0001/03/2026\"\r\n\"KOR/0001/03/2026\"\r\n").toUtf8());
     EXPECT_EQ(bytesOf(QStringLiteral("Sprzedaz/dokument_2.pdf")), QByteArray("%PDF-1.7 KOR/0001/03/2026"));
@@ -237,18 +205,13 @@ TEST_F(TestAccountantPackage, IssuedSalesDocumentsOfThePeriodComeWithTheirReceip
     EXPECT_EQ(m_host.snacks, QStringList{QStringLiteral("Zapisano paczkę: ") + m_archivePath});
 
     // Common ZIP tools open it.
-    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    ASSERT_FALSE(unzip.isEmpty()) << "unzip is not installed (scripts/install-deps)";
-    QProcess tool;
-    tool.start(unzip, {QStringLiteral("-t"), m_archivePath});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardOutput().toStdString();
-    tool.start(QStandardPaths::findExecutable(QStringLiteral("zipinfo")),
-               {QStringLiteral("-T"), QStringLiteral("-s"), m_archivePath});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    const QString listing = QString::fromUtf8(tool.readAllStandardOutput());
-    EXPECT_EQ(listing.count(QRegularExpression(QStringLiteral(" stor 19800101\\.000000 "))), entries.size())
-        << listing.toStdString();
+    const test::ToolRun tested = test::runZipTool(QStringLiteral("unzip"), {QStringLiteral("-t"), m_archivePath});
+    EXPECT_EQ(tested.exitCode, 0) << tested.output.toStdString();
+    const test::ToolRun listed =
+        test::runZipTool(QStringLiteral("zipinfo"), {QStringLiteral("-T"), QStringLiteral("-s"), m_archivePath});
+    ASSERT_EQ(listed.exitCode, 0) << listed.output.toStdString();
+    EXPECT_EQ(listed.output.count(QRegularExpression(QStringLiteral(" stor 19800101\\.000000 "))), entries.size())
+        << listed.output.toStdString();
 }
 
 TEST_F(TestAccountantPackage, WithoutASessionThePdfsAndSummaryStillGoWithTheStatusesSayingSo)

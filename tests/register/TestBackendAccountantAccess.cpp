@@ -10,6 +10,7 @@
 #include "support/ThrownMessage.h"
 #include "support/TwoSidedStoreTest.h"
 #include "support/WidgetDriving.h"
+#include "support/ZipTools.h"
 
 #include "base/Clock.h"
 #include "base/Formatting.h"
@@ -24,9 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -280,12 +279,8 @@ TEST_F(TestBackendAccountantAccess, ThePeriodPackageAsksTheServerForEachDocument
         EXPECT_EQ(document.at("xml"), "brak zarchiwizowanego XML produkcyjnego KSeF");
     }
 
-    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    ASSERT_FALSE(unzip.isEmpty()) << "unzip is not installed (scripts/install-deps)";
-    QProcess tool;
-    tool.start(unzip, {QStringLiteral("-t"), path});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardOutput().toStdString();
+    const test::ToolRun tested = test::runZipTool(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
+    EXPECT_EQ(tested.exitCode, 0) << tested.output.toStdString();
 }
 
 } // namespace

@@ -3,9 +3,7 @@
 // device while offline that reopens after a restart. Each test ends by comparing the register with the server's
 // sales_invoices rows.
 
-#include "support/ScriptedHttpServer.h"
-#include "support/TwoSidedStoreTest.h"
-#include "support/WidgetDriving.h"
+#include "support/RegisterBackendFixture.h"
 
 #include "base/Clock.h"
 #include "base/Formatting.h"
@@ -33,47 +31,8 @@ using test::control;
 using test::press;
 using test::typeInto;
 
-class TestBackendInvoiceRegister : public test::TwoSidedStoreTest {
+class TestBackendInvoiceRegister : public test::RegisterBackendFixture {
 protected:
-    void SetUp() override
-    {
-        TwoSidedStoreTest::SetUp();
-        server().sql(QStringLiteral("update companies set tax_id = '5260250995', address = 'ul. Fabryczna 1, 00-001 "
-                                    "Warszawa' where id = $1::uuid"),
-                     {utf8(m_companyId)});
-        m_device = &openDevice(m_owner, QStringLiteral("device.json"));
-    }
-
-    void TearDown() override
-    {
-        test::closeOpenDialogs();
-        settle();
-        m_screen.reset();
-        TwoSidedStoreTest::TearDown();
-    }
-
-    InvoiceRegisterServices services() const
-    {
-        return {[this] { return m_folder.filePath(QStringLiteral("support")); }, QUrl(m_nbp.baseUrl())};
-    }
-
-    // The register's loads use the device's backend client: they end before the device does.
-    void settle()
-    {
-        if (m_screen) {
-            EXPECT_TRUE(test::waitUntil([&] { return !m_screen->state().loading() && !m_screen->state().acting(); }));
-        }
-    }
-
-    InvoiceRegisterScreen& showRegister(AppStore& store)
-    {
-        m_screen = std::make_unique<InvoiceRegisterScreen>(store, std::nullopt, false, services());
-        m_screen->resize(1280, 860);
-        m_screen->show();
-        EXPECT_TRUE(test::waitUntil([&] { return !m_screen->state().loading(); }));
-        return *m_screen;
-    }
-
     InvoiceEditorScreen* newInvoice(InvoiceRegisterScreen& screen)
     {
         // The desk of the wide register has its own "Nowa faktura".
@@ -85,26 +44,6 @@ protected:
             return nullptr;
         press(chooser, "new-document-invoice");
         return test::waitForWindow<InvoiceEditorScreen>();
-    }
-
-    // "Sprawdź dokument", the tick, then the issue; true once the editor has closed with the issued document.
-    static bool issue(InvoiceEditorScreen* editor)
-    {
-        QPointer<InvoiceEditorScreen> alive = editor;
-        press(editor, "editor-primary");
-        if (!control(editor, "editor-preview-step")->isVisible()) {
-            ADD_FAILURE() << editor->state().errorText().value_or(QString()).toStdString() << " "
-                          << QStringList(editor->state().fieldErrors().values()).join(", ").toStdString();
-            return false;
-        }
-        control<QCheckBox>(editor, "editor-preview-confirmed")->click();
-        test::processPendingEvents();
-        press(editor, "editor-primary");
-        if (!test::waitUntil([&] { return !alive || !alive->isVisible(); }, std::chrono::seconds(30))) {
-            ADD_FAILURE() << control<QLabel>(editor, "editor-error")->text().toStdString();
-            return false;
-        }
-        return true;
     }
 
     // The company's rows of sales_invoices as the server holds them: id, state, number, order and gross payload.
@@ -151,10 +90,6 @@ protected:
         syncOnce(*m_device);
         return order;
     }
-
-    AppStore* m_device = nullptr;
-    test::ScriptedHttpServer m_nbp;
-    std::unique_ptr<InvoiceRegisterScreen> m_screen;
 };
 
 TEST_F(TestBackendInvoiceRegister, TheOwnerIssuesAnInvoiceFromAnOrder)
@@ -175,7 +110,7 @@ TEST_F(TestBackendInvoiceRegister, TheOwnerIssuesAnInvoiceFromAnOrder)
     EXPECT_EQ(control<QLineEdit>(editor, "editor-line-0-name")->text(),
               QStringLiteral("Malowanie proszkowe — Brama przesuwna"));
     EXPECT_EQ(control<QLabel>(editor, "editor-gross")->text(), QStringLiteral("Razem brutto: 691,88 zł"));
-    ASSERT_TRUE(issue(editor));
+    ASSERT_TRUE(issueInEditor(editor));
 
     InvoiceRegisterState& state = page->screen().state();
     ASSERT_TRUE(test::waitUntil([&] { return !state.loading() && state.documents().size() == 1; }));
@@ -206,7 +141,7 @@ TEST_F(TestBackendInvoiceRegister, TheOwnerIssuesAnInvoiceFromScratchWithTheBuye
               QStringLiteral("ul. Zakopiańska 102, 30-418 Kraków"));
     typeInto(control<QLineEdit>(editor, "editor-line-0-name"), "Malowanie balustrady");
     typeInto(control<QLineEdit>(editor, "editor-line-0-price"), "250");
-    ASSERT_TRUE(issue(editor));
+    ASSERT_TRUE(issueInEditor(editor));
     ASSERT_TRUE(test::waitUntil([&] { return !screen.state().loading() && screen.state().documents().size() == 1; }));
     const Invoice issued = screen.state().documents().first();
     EXPECT_EQ(issued.state, QStringLiteral("issued"));
@@ -245,8 +180,8 @@ TEST_F(TestBackendInvoiceRegister, TheOwnerIssuesAEuroInvoiceAtAFixtureNbpRate)
 {
     const QDate today = Clock::nowLocal().toDateTime().date();
     const QString quoted = formatDateIso(today.addDays(-1));
-    m_nbp.enqueue({200, R"({"table":"A","code":"EUR","rates":[{"no":"050/A/NBP/2026","effectiveDate":")"
-                            + quoted.toLatin1() + R"(","mid":4.2512}]})"});
+    m_lookups.enqueue({200, R"({"table":"A","code":"EUR","rates":[{"no":"050/A/NBP/2026","effectiveDate":")"
+                                + quoted.toLatin1() + R"(","mid":4.2512}]})"});
     InvoiceRegisterScreen& screen = showRegister(*m_device);
     InvoiceEditorScreen* editor = newInvoice(screen);
     ASSERT_NE(editor, nullptr);
@@ -263,12 +198,12 @@ TEST_F(TestBackendInvoiceRegister, TheOwnerIssuesAEuroInvoiceAtAFixtureNbpRate)
     ASSERT_TRUE(test::waitUntil([&] { return !editor->state().lookupRunning(); }));
     EXPECT_EQ(control<QLabel>(editor, "editor-rate")->text(),
               QStringLiteral("Kurs: 4.2512 PLN · 050/A/NBP/2026 · ") + quoted);
-    ASSERT_EQ(m_nbp.received().size(), 1);
-    EXPECT_TRUE(m_nbp.received().first().target.startsWith("/api/exchangerates/rates/a/EUR/"));
+    ASSERT_EQ(m_lookups.received().size(), 1);
+    EXPECT_TRUE(m_lookups.received().first().target.startsWith("/api/exchangerates/rates/a/EUR/"));
     control<QCheckBox>(editor, "editor-fx-confirmed")->click();
     test::processPendingEvents();
     EXPECT_EQ(control<QLabel>(editor, "editor-gross")->text(), QStringLiteral("Razem brutto: 246,00 EUR"));
-    ASSERT_TRUE(issue(editor));
+    ASSERT_TRUE(issueInEditor(editor));
 
     ASSERT_TRUE(test::waitUntil([&] { return !screen.state().loading() && screen.state().documents().size() == 1; }));
     const Invoice issued = screen.state().documents().first();

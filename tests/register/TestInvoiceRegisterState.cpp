@@ -52,7 +52,7 @@ protected:
         m_invoices = std::make_shared<InvoiceStore>(registerFile(), test::invoiceCompany, m_store->backend());
     }
 
-    ScriptedRegisterHost m_host;
+    test::ScriptedRegisterHost m_host;
 };
 
 TEST_F(TestInvoiceRegisterState, LoadsTheCompanysRegisterAndItsSettings)
@@ -200,14 +200,27 @@ TEST_F(TestInvoiceRegisterState, WhatTheEditorStoredComesIntoView)
     EXPECT_EQ(state->currency(), QStringLiteral("PLN"));
 }
 
-TEST_F(TestInvoiceRegisterState, AnAdvanceIsNeverOpenedInTheEditor)
+TEST_F(TestInvoiceRegisterState, AnAdvanceIsNeverOpenedInTheEditorButIssuedFromItsProforma)
 {
+    Invoice proforma = companyDraft(QStringLiteral("1e2f3a4b-5c6d-4e7f-8a9b-0c1d2e3f4a5b"));
+    proforma.kind = "proforma";
+    proforma.state = "issued";
+    proforma.number = "PF/0001/2026";
+    proforma.payments = Json::array({test::paymentEntry(QStringLiteral("p-1"), 5000)});
+    keepOnDevice({proforma});
     auto state = loadedRegister();
     Invoice advance = companyDraft();
     advance.kind = "advance";
+    advance.settlement = Json{{"contractId", "another-proforma"}};
     test::runTask(state->openEditor(advance));
     EXPECT_TRUE(m_host.editorsShown.isEmpty());
-    EXPECT_EQ(m_host.snacks, QStringList{"Ta część programu jest w przygotowaniu."});
+    EXPECT_TRUE(m_host.advancesShown.isEmpty()) << "without its proforma nothing opens";
+
+    advance.settlement = Json{{"contractId", json::utf8(proforma.id)}};
+    test::runTask(state->openEditor(advance));
+    EXPECT_TRUE(m_host.editorsShown.isEmpty());
+    ASSERT_EQ(m_host.advancesShown.size(), 1);
+    EXPECT_EQ(m_host.advancesShown.first().first, advance.id) << "the advance is issued under the draft's own id";
 }
 
 TEST_F(TestInvoiceRegisterState, TheEditorOpensAtStartOnlyAfterASuccessfulLoad)
@@ -251,6 +264,42 @@ TEST_F(TestInvoiceRegisterState, AnOrdersRegisterListsOnlyTheOrdersDocuments)
     EXPECT_EQ(orders->documents().size(), 3);
     auto all = loadedRegister();
     EXPECT_EQ(all->visibleDocuments().size(), 3);
+}
+
+TEST_F(TestInvoiceRegisterState, TheKsefActionsOpenTheSendPanelOfTheCompanyAndReloadAfterIt)
+{
+    Invoice draft = companyDraft();
+    Invoice issued = companyDraft();
+    issued.id = QStringLiteral("b7c1d2e3-0000-4000-8000-000000000002");
+    issued.state = QStringLiteral("issued");
+    issued.number = QStringLiteral("FV/0001/2026");
+    keepOnDevice({draft, issued});
+    auto state = loadedRegister();
+    for (const Invoice& document : {draft, issued}) {
+        const QList<RegisterActionItem> menu = state->actionsMenu(document);
+        EXPECT_TRUE(
+            menu.contains(RegisterActionItem{QStringLiteral("ksef"), QStringLiteral("Połączenie produkcyjne KSeF")}))
+            << document.state.toStdString();
+    }
+    EXPECT_EQ(registerActionIcon(QStringLiteral("ksef")), QStringLiteral("xml"));
+
+    const quint64 revision = state->documentsRevision();
+    test::runTask(state->runCommand(QStringLiteral("ksef"), issued));
+    test::runTask(state->runCommand(QStringLiteral("ksef_send"), draft));
+    ASSERT_EQ(m_host.sendPanelsShown.size(), 2);
+    const auto& first = m_host.sendPanelsShown.first();
+    EXPECT_EQ(first.companyId, m_store->data().companyId.value_or(QString()));
+    EXPECT_EQ(first.document.id, issued.id);
+    EXPECT_EQ(first.functionAddress,
+              m_store->backend().settings().baseUrl + QStringLiteral("/functions/v1/ksef-production"));
+    EXPECT_EQ(m_host.sendPanelsShown[1].document.id, draft.id);
+    EXPECT_EQ(state->documentsRevision(), revision + 2) << "the register reloads after each panel";
+
+    // Without a company no panel opens.
+    useRole("owner", false);
+    auto noCompany = makeRegister();
+    test::runTask(noCompany->openSendPanel(issued));
+    EXPECT_EQ(m_host.sendPanelsShown.size(), 2);
 }
 
 TEST_F(TestInvoiceRegisterState, ActionsRunOneAtATimeAndShowTheirFailure)

@@ -117,8 +117,9 @@ quint16 LocalBackend::startServer(QProcess& process, const QStringList& argument
     all << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--db-host") << socketFolder
         << QStringLiteral("--db-user") << QStringLiteral("postgres") << QStringLiteral("--api-key")
         << QString::fromUtf8(build::backendKey) << QStringLiteral("--jwt-secret-file") << folder + "/jwt_secret"
-        << QStringLiteral("--staff-domain") << QString::fromUtf8(build::staffDomain)
-        << QStringLiteral("--worker-password-prefix") << QString::fromUtf8(build::workerPasswordPrefix);
+        << QStringLiteral("--ksef-token-key-file") << folder + "/ksef_token_key" << QStringLiteral("--staff-domain")
+        << QString::fromUtf8(build::staffDomain) << QStringLiteral("--worker-password-prefix")
+        << QString::fromUtf8(build::workerPasswordPrefix);
     process.setProgram(serverProgramPath());
     process.setArguments(all);
     process.setProcessChannelMode(QProcess::SeparateChannels);

@@ -78,6 +78,17 @@ T* control(QWidget* root, const char* name)
     return root->findChild<T*>(QString::fromLatin1(name));
 }
 
+// The control of that name that is shown, where several layouts each have one.
+template<typename T = QWidget>
+T* shownControl(QWidget* root, const char* name)
+{
+    for (auto* widget : root->findChildren<T*>(QString::fromLatin1(name))) {
+        if (widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
 inline void press(QWidget* root, const char* name)
 {
     auto* button = control<QAbstractButton>(root, name);

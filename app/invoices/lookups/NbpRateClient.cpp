@@ -3,16 +3,11 @@
 #include "backend/NetworkTransfer.h"
 #include "base/Errors.h"
 #include "base/Json.h"
+#include "invoices/lookups/LimitedGet.h"
 #include "invoices/model/PlainDecimalText.h"
 
-#include <QCoroNetworkReply>
 #include <QDate>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrlQuery>
-
-#include <memory>
 
 namespace tinctoria {
 
@@ -36,11 +31,6 @@ QString rateText(const Json& mid)
         return plainDecimalText(mid.get<double>());
     throw FormatError(QStringLiteral("NBP: \"mid\" is no number"));
 }
-
-struct ReadState {
-    QByteArray body;
-    bool tooLarge = false;
-};
 
 } // namespace
 
@@ -83,41 +73,17 @@ QCoro::Task<NbpRate> NbpRateClient::fetchRate(QString currency, QString basisDay
 
 QCoro::Task<QByteArray> NbpRateClient::fetchBody(QUrl address)
 {
-    QNetworkRequest request(address);
-    request.setRawHeader("Accept", "application/json");
-    QNetworkReply* reply = m_http.get(request);
-    auto state = std::make_shared<ReadState>();
-    // The answer is taken in as it arrives and the reading stops once it passes the limit, so a runaway answer
-    // never fills the memory.
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state] {
-        if (state->tooLarge)
-            return;
-        state->body.append(reply->read(maxAnswerBytes + 1 - state->body.size()));
-        if (state->body.size() > maxAnswerBytes) {
-            state->tooLarge = true;
-            reply->abort();
-        }
-    });
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, [reply] { reply->abort(); });
-    deadline->start(m_timeLimit);
-
-    co_await reply;
-    reply->deleteLater();
+    QCoro::Task<LimitedAnswer> getting = limitedGet(m_http, std::move(address), maxAnswerBytes, m_timeLimit);
+    const LimitedAnswer answer = co_await std::move(getting);
     // A refusal is a refusal whatever its body, however long.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() > 0 && status.toInt() != 200)
+    if (answer.status > 0 && answer.status != 200)
         throw StateError(QStringLiteral("Nie udało się pobrać kursu NBP."));
-    if (state->tooLarge)
+    if (answer.tooLarge)
         throw FormatError(QStringLiteral("NBP: answer longer than %1 bytes").arg(maxAnswerBytes));
     // No answer, or one cut off on its way (its head may have arrived): the time limit or the connection.
-    if (const std::optional<NetworkErrorKind> kind = transportFailureKind(reply->error()))
-        throw NetworkError(*kind, QStringLiteral("NBP: ") + reply->errorString());
-    state->body.append(reply->read(maxAnswerBytes + 1 - state->body.size()));
-    if (state->body.size() > maxAnswerBytes)
-        throw FormatError(QStringLiteral("NBP: answer longer than %1 bytes").arg(maxAnswerBytes));
-    co_return state->body;
+    if (const std::optional<NetworkErrorKind> kind = transportFailureKind(answer.error))
+        throw NetworkError(*kind, QStringLiteral("NBP: ") + answer.errorString);
+    co_return answer.body;
 }
 
 NbpRate readNbpRateAnswer(const QByteArray& body, const QString& currency)

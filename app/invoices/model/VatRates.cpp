@@ -2,6 +2,12 @@
 
 namespace tinctoria {
 
+QStringList invoiceVatCodes()
+{
+    return {QStringLiteral("23"), QStringLiteral("8"),  QStringLiteral("5"),
+            QStringLiteral("0"),  QStringLiteral("zw"), QStringLiteral("np")};
+}
+
 bool isVatCode(const QString& code)
 {
     return code == u"23" || code == u"8" || code == u"5" || code == u"0" || code == u"zw" || code == u"np";

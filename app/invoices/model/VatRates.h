@@ -4,12 +4,14 @@
 #include "invoices/model/InvoiceLine.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace tinctoria {
 
-// "23", "8", "5", "0", "zw" (exempt) and "np" (not subject to VAT).
+// "23", "8", "5", "0", "zw" (exempt) and "np" (not subject to VAT), in the order the choices list them.
+QStringList invoiceVatCodes();
 bool isVatCode(const QString& code);
 // The integer a code spells ("23" is 23); 0 for a code that spells none ("zw", "np").
 qint64 vatRateOfCode(const QString& code);

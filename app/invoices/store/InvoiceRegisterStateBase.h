@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "invoices/store/InvoiceStore.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -8,7 +9,6 @@
 namespace tinctoria {
 
 class AppStore;
-class InvoiceStore;
 
 // What the invoice register screen's state holds for the settings dialogs of the register: the company's store, the
 // settings as last loaded and whether the screen is still shown. The dialogs of the service catalogue, recurring

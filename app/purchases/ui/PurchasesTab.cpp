@@ -73,6 +73,14 @@ void PurchasesTab::setActive(bool active)
         m_screen->setActive(active);
 }
 
+void PurchasesTab::setInvoiceSettings(Json invoiceSettings)
+{
+    m_state->setInvoiceSettings(std::move(invoiceSettings));
+    // A ready tab keeps its stores; one that could not find a tax number tries the new settings.
+    if (m_state->phase() == PurchasesTabState::Phase::failed)
+        m_state->prepareAgain();
+}
+
 void PurchasesTab::render()
 {
     switch (m_state->phase()) {
@@ -107,6 +115,12 @@ void setPurchasesTabActive(QWidget* tab, bool active)
 {
     if (auto* purchases = qobject_cast<PurchasesTab*>(tab))
         purchases->setActive(active);
+}
+
+void setPurchasesTabSettings(QWidget* tab, Json invoiceSettings)
+{
+    if (auto* purchases = qobject_cast<PurchasesTab*>(tab))
+        purchases->setInvoiceSettings(std::move(invoiceSettings));
 }
 
 } // namespace tinctoria

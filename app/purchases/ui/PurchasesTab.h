@@ -29,6 +29,8 @@ public:
 
     // "Zakupy" is (or stopped being) the register's current workspace.
     void setActive(bool active);
+    // The register's settings as it holds them now; a preparation that failed on them starts again.
+    void setInvoiceSettings(Json invoiceSettings);
     PurchasesTabState& state() const { return *m_state; }
     // The screen once a preparation succeeded, else none.
     PurchasesScreen* screen() const { return m_screen; }
@@ -52,5 +54,7 @@ QWidget* createPurchasesTab(AppStore& store, Json invoiceSettings, std::function
                             QWidget* parent);
 // Tells a tab made by createPurchasesTab whether "Zakupy" is the register's current workspace.
 void setPurchasesTabActive(QWidget* tab, bool active);
+// Hands a tab made by createPurchasesTab the register's settings after they were loaded again.
+void setPurchasesTabSettings(QWidget* tab, Json invoiceSettings);
 
 } // namespace tinctoria

@@ -4,7 +4,7 @@
 #include "base/Clock.h"
 #include "base/Errors.h"
 #include "base/Formatting.h"
-#include "register/KsefStateLabel.h"
+#include "einvoicing/KsefStateLabel.h"
 #include "register/accountant/AccountantPortalHost.h"
 #include "sync/BackupFolders.h"
 

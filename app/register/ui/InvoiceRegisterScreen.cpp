@@ -1,21 +1,24 @@
 #include "register/ui/InvoiceRegisterScreen.h"
 
 #include "base/StartDetached.h"
+#include "einvoicing/ui/KsefSendPanel.h"
 #include "invoices/store/InvoiceStore.h"
-#include "invoices/ui/NbpRateDialog.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "purchases/ui/PurchasesTab.h"
 #include "register/InvoiceRegisterListModel.h"
+#include "register/ui/AdvanceDialog.h"
+#include "register/ui/BundleDialog.h"
 #include "register/ui/DateRangePickerDialog.h"
 #include "register/ui/InvoiceCardList.h"
 #include "register/ui/InvoiceRegisterTable.h"
 #include "register/ui/InvoiceTableHeader.h"
 #include "register/ui/NewDocumentChooser.h"
 #include "register/ui/OrderPickerDialog.h"
+#include "register/ui/PaymentDialog.h"
 #include "register/ui/RegisterColumn.h"
 #include "register/ui/RegisterDeskPanel.h"
 #include "register/ui/RegisterFilterBar.h"
-#include "register/ui/RegisterToolsButton.h"
+#include "register/ui/RegisterToolMenus.h"
 #include "register/ui/WorkspaceBar.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
@@ -67,6 +70,7 @@ bool sameRows(const RegisterRows& a, const RegisterRows& b) { return a.index == 
 InvoiceRegisterScreen::InvoiceRegisterScreen(AppStore& store, std::optional<Order> order, bool openEditorAtStart,
                                              InvoiceRegisterServices services, QWidget* parent)
     : QWidget(parent)
+    , m_backend(&store.backend())
     , m_state(new InvoiceRegisterState(store, order, openEditorAtStart, std::move(services), this))
     , m_model(new InvoiceRegisterListModel(this))
     , m_title(order ? QStringLiteral("Faktury · ") + order->number : QString())
@@ -156,8 +160,10 @@ QWidget* InvoiceRegisterScreen::headerRow(bool wide)
     connect(parts.refresh, &QAbstractButton::clicked, this, [this] { startDetached(m_state->reload(), this); });
     row->addWidget(parts.refresh, 0, Qt::AlignVCenter);
     // The header's menus, each a piece of its own.
-    parts.tools = new RegisterToolsButton([this](const QString& key) { runToolKey(key); }, box);
-    row->addWidget(parts.tools, 0, Qt::AlignVCenter);
+    parts.menus = new RegisterToolMenus(*m_state, this, wide);
+    for (QWidget* menu : {static_cast<QWidget*>(parts.menus->toolsButton()),
+                          static_cast<QWidget*>(parts.menus->settingsButton()), parts.menus->officeWidget()})
+        row->addWidget(menu, 0, Qt::AlignVCenter);
     return box;
 }
 
@@ -289,8 +295,7 @@ void InvoiceRegisterScreen::render()
                                    : (invoices ? QStringLiteral("Dokumenty Twojej lakierni · wspólna numeracja")
                                                : QStringLiteral("Lokalny rejestr demonstracyjny")));
     shown.refresh->setEnabled(idle);
-    shown.tools->setVisible(invoices != nullptr);
-    shown.tools->setEnabled(!state.acting());
+    shown.menus->render();
     shown.workspaces->setCurrent(state.workspace());
     for (const QString& workspace : registerViewValues::workspaces())
         shown.workspaces->button(workspace)->setEnabled(m_wide ? idle : !state.acting());
@@ -320,9 +325,14 @@ void InvoiceRegisterScreen::placePurchasesTab(Layout& shown, bool current)
         m_purchasesTab = nullptr;
     }
     if (!m_purchasesTab) {
+        m_purchasesSettings = m_state->heldSettings();
         m_purchasesTab = createPurchasesTab(
             m_state->appStore(), m_state->heldSettings(), [this] { openInvoiceSettings(); }, nullptr);
         m_purchasesCurrent = !current;
+    }
+    if (m_state->heldSettings() != m_purchasesSettings) {
+        m_purchasesSettings = m_state->heldSettings();
+        setPurchasesTabSettings(m_purchasesTab, m_purchasesSettings);
     }
     if (shown.purchasesBox->layout()->indexOf(m_purchasesTab) < 0) {
         shown.purchasesBox->layout()->addWidget(m_purchasesTab);
@@ -336,8 +346,7 @@ void InvoiceRegisterScreen::placePurchasesTab(Layout& shown, bool current)
 
 void InvoiceRegisterScreen::openInvoiceSettings()
 {
-    // The invoice settings dialog is not built yet.
-    showSnack(QStringLiteral("Ta część programu jest w przygotowaniu."));
+    startDetached((m_wide ? m_desk : m_narrow).menus->runSettingsKey(QStringLiteral("settings")), this);
 }
 
 void InvoiceRegisterScreen::focusSearch()
@@ -352,12 +361,6 @@ void InvoiceRegisterScreen::startNewDocumentByKey()
     if (!m_state->canStartNewDocument() || !isTopMost())
         return;
     startDetached(m_state->startNewInvoice(), this);
-}
-
-void InvoiceRegisterScreen::runToolKey(const QString& key)
-{
-    if (key == u"nbp")
-        startDetached(openNbpRateDialog(window(), m_state->editorInputs(std::nullopt).nbpHost), this);
 }
 
 QCoro::Task<std::optional<QString>> InvoiceRegisterScreen::chooseNewDocument()
@@ -386,6 +389,33 @@ QCoro::Task<std::optional<DateRange>> InvoiceRegisterScreen::pickDateRange(QDate
 }
 
 void InvoiceRegisterScreen::showSnack(const QString& text) { showSnackBar(this, text); }
+
+QCoro::Task<void> InvoiceRegisterScreen::showAdvanceDialog(AdvanceDialogState& state)
+{
+    QCoro::Task<void> showing = tinctoria::showAdvanceDialog(window(), state);
+    co_await std::move(showing);
+}
+
+QCoro::Task<void> InvoiceRegisterScreen::showPaymentDialog(PaymentDialogState& state)
+{
+    QCoro::Task<void> showing = tinctoria::showPaymentDialog(window(), state);
+    co_await std::move(showing);
+}
+
+QCoro::Task<std::optional<QStringList>> InvoiceRegisterScreen::chooseBundleOrders(BundleChoice& choice)
+{
+    QCoro::Task<std::optional<QStringList>> choosing =
+        tinctoria::chooseBundleOrders(window(), choice, m_state->appStore().data().customers);
+    co_return co_await std::move(choosing);
+}
+
+QCoro::Task<void> InvoiceRegisterScreen::showKsefSendPanel(QString companyId, Invoice document, QString functionAddress,
+                                                           KsefSendPanelServices services)
+{
+    QCoro::Task<void> showing = openKsefSendPanel(this, *m_backend, std::move(companyId), std::move(document),
+                                                  std::move(functionAddress), std::move(services));
+    co_await std::move(showing);
+}
 
 bool InvoiceRegisterScreen::isTopMost() const
 {

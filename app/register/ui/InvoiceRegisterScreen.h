@@ -16,11 +16,13 @@ class QToolButton;
 namespace tinctoria {
 
 class AppStore;
+class BackendClient;
 class InvoiceCardList;
 class InvoiceRegisterListModel;
 class InvoiceRegisterTable;
 class RegisterColumn;
 class RegisterDeskPanel;
+class RegisterToolMenus;
 class WorkspaceBar;
 
 // The owner's register of sales documents. Below a window 1100 px wide it is a column of cards under a header,
@@ -54,6 +56,11 @@ public:
                                                         QDate last) override;
     void showSnack(const QString& text) override;
     bool isTopMost() const override;
+    QCoro::Task<void> showAdvanceDialog(AdvanceDialogState& state) override;
+    QCoro::Task<void> showPaymentDialog(PaymentDialogState& state) override;
+    QCoro::Task<std::optional<QStringList>> chooseBundleOrders(BundleChoice& choice) override;
+    QCoro::Task<void> showKsefSendPanel(QString companyId, Invoice document, QString functionAddress,
+                                        KsefSendPanelServices services) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -64,7 +71,7 @@ private:
         QWidget* page = nullptr;
         QLabel* subtitle = nullptr;
         QAbstractButton* refresh = nullptr;
-        QToolButton* tools = nullptr;
+        RegisterToolMenus* menus = nullptr;
         WorkspaceBar* workspaces = nullptr;
         QProgressBar* progress = nullptr;
         QStackedWidget* stack = nullptr;
@@ -83,10 +90,10 @@ private:
     void placePurchasesTab(Layout& shown, bool current);
     void openInvoiceSettings();
     void chooseLayout();
-    void runToolKey(const QString& key);
     void focusSearch();
     void startNewDocumentByKey();
 
+    BackendClient* m_backend;
     InvoiceRegisterState* m_state;
     InvoiceRegisterListModel* m_model;
     QString m_title;
@@ -104,6 +111,8 @@ private:
     // One for both layouts, so that its stores and downloads are not opened twice; it moves with the layout.
     QWidget* m_purchasesTab = nullptr;
     bool m_purchasesCurrent = false;
+    // The settings the tab was last given.
+    Json m_purchasesSettings;
     // What the model holds now, so it is reset only when the visible documents changed.
     RegisterRows m_shownRows;
 };

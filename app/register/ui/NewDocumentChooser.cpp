@@ -21,11 +21,11 @@ struct Entry {
     const char* line;
 };
 
-// One invoice for several orders of a customer joins these when its flow is built.
 constexpr Entry entries[] = {
     {"invoice", "invoice", "Faktura bez zlecenia", "Usługa lub towar — bez zlecenia"},
     {"order", "orders", "Ze zlecenia", "Wczytaj klienta i pozycje do sprawdzenia"},
     {"proforma", "proforma", "Proforma", "Oferta płatności i podstawa zaliczek"},
+    {"bundle", "orders", "Kilka zleceń jednego klienta", "Jedna faktura, wspólne rozliczenie wpłat"},
 };
 
 QPushButton* entryButton(const Entry& entry, QWidget* parent)

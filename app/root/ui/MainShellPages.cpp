@@ -73,6 +73,22 @@ QWidget* paintStockPage(AppStore& store, const MenuPageContext& context)
     return new PaintStockScreen(store, std::move(services));
 }
 
+// The "Faktury" page with this device's file dialogs: the open dialog for the company's logo and the save dialog
+// for the files the send panel keeps (receipts, filed XML).
+QWidget* invoiceRegisterPage(AppStore& store, const MenuPageContext& context)
+{
+    InvoiceRegisterServices services = defaultInvoiceRegisterServices();
+    if (engine::FileDialogs* dialogs = context.services.fileDialogs) {
+        services.pickFile = [dialogs](QStringList extensions) {
+            return pickFileToOpen(*dialogs, std::move(extensions));
+        };
+        services.sendPanel.saveBytesAs = [dialogs](QStringList extensions, QByteArray bytes, QString name) {
+            return saveBytesAs(*dialogs, std::move(extensions), std::move(bytes), std::move(name));
+        };
+    }
+    return new InvoiceRegisterScreen(store, std::nullopt, false, std::move(services));
+}
+
 // The production centre draws QR codes and reads batch labels with the order pages' own QR view and scan page.
 ProductionCentreServices productionCentreServices(const MenuPageContext& context)
 {
@@ -120,11 +136,11 @@ constexpr MenuPageEntry menuPageEntries[] = {
     {4,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return new ApplicatorsPage(store, ContactServices::from(context.services.urlLauncher, nullptr).openUrl);
-     }},                                    // Aplikatory
-    {12, &pageInPreparation},               // Błędy malowania
-    {5, &pageInPreparation},                // Statystyki
-    {9, &storePage<InvoiceRegisterScreen>}, // Faktury
-    {7, &pageInPreparation},                // Pomoc
+     }},                       // Aplikatory
+    {12, &pageInPreparation},  // Błędy malowania
+    {5, &pageInPreparation},   // Statystyki
+    {9, &invoiceRegisterPage}, // Faktury
+    {7, &pageInPreparation},   // Pomoc
     {6,
      [](AppStore& store, const MenuPageContext& context) -> QWidget* {
          return createAccountPage(store, nullptr,

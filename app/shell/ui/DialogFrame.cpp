@@ -62,6 +62,7 @@ DialogFrame::DialogFrame(QDialog* dialog, const QString& title, int bodyWidth, c
     m_title->setProperty("textRole", QStringLiteral("title"));
     m_title->setWordWrap(true);
     auto* heading = new QHBoxLayout;
+    m_heading = heading;
     heading->setSpacing(10);
     if (!iconName.isEmpty()) {
         auto* icon = new QLabel(dialog);
@@ -92,6 +93,12 @@ DialogFrame::DialogFrame(QDialog* dialog, const QString& title, int bodyWidth, c
     m_outer->addLayout(m_buttons);
 
     dialog->installEventFilter(this);
+}
+
+void DialogFrame::setTitleIcon(QWidget* icon)
+{
+    icon->setParent(m_dialog);
+    m_heading->insertWidget(0, icon, 0, Qt::AlignVCenter);
 }
 
 void DialogFrame::setTitle(const QString& title)

@@ -35,6 +35,8 @@ public:
     QLabel* title() const { return m_title; }
     QScrollArea* scrollArea() const { return m_scroll; }
     void setTitle(const QString& title);
+    // A drawn icon before the title (a module icon), where the dialog's icon is no plain symbol.
+    void setTitleIcon(QWidget* icon);
 
     // "Anuluj" (or `text`) as a text button at the right, before the main action; it rejects the dialog.
     QPushButton* addCancel(const QString& objectName, const QString& text = QStringLiteral("Anuluj"));
@@ -72,6 +74,7 @@ private:
     double m_heightShare = 0.9;
     QVBoxLayout* m_outer;
     QLabel* m_title;
+    QHBoxLayout* m_heading;
     QScrollArea* m_scroll;
     QWidget* m_body;
     QVBoxLayout* m_bodyLayout;

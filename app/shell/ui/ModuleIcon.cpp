@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 
 namespace tinctoria {
@@ -103,6 +104,11 @@ const QStringList& moduleIconKeys()
         QStringLiteral("draft"),     QStringLiteral("invoice"),
     };
     return keys;
+}
+
+QIcon moduleButtonIcon(const QString& key, int size, const QWidget* widget)
+{
+    return QIcon(QPixmap::fromImage(renderModuleIcon(key, size, true, widget->devicePixelRatioF())));
 }
 
 QImage renderModuleIcon(const QString& key, int size, bool enabled, qreal devicePixelRatio)

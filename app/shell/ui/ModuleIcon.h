@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -16,6 +17,8 @@ QString moduleIconDrawing(const QString& key);
 const QStringList& moduleIconKeys();
 // The icon as an image of size × size logical pixels.
 QImage renderModuleIcon(const QString& key, int size, bool enabled = true, qreal devicePixelRatio = 1.0);
+// The icon for a button or menu entry shown on the widget's screen.
+QIcon moduleButtonIcon(const QString& key, int size, const QWidget* widget);
 
 class ModuleIcon : public QWidget {
     Q_OBJECT

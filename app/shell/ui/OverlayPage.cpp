@@ -23,6 +23,7 @@ OverlayPage::OverlayPage(QWidget* window, const QString& title)
     setStyleSheet(QStringLiteral("[overlayPage=\"true\"] { background: #FFFFFF; }"));
 
     auto* back = new QToolButton(this);
+    m_back = back;
     back->setObjectName(QStringLiteral("overlay-back"));
     back->setIcon(appIcon(QStringLiteral("arrow-back"), colors::primary));
     back->setIconSize(QSize(24, 24));
@@ -69,6 +70,8 @@ OverlayPage::~OverlayPage()
 }
 
 void OverlayPage::addTitleAction(QWidget* action) { m_titleBar->addWidget(action); }
+
+void OverlayPage::setBackEnabled(bool enabled) { m_back->setEnabled(enabled); }
 
 void OverlayPage::finish()
 {

@@ -24,6 +24,8 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     // Beside the title, at the right.
     void addTitleAction(QWidget* action);
+    // Whether the back arrow may close the page (a page blocks it while its work runs).
+    void setBackEnabled(bool enabled);
     // Hides the page, reports `closed` once and deletes it.
     void finish();
 
@@ -34,6 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* m_back;
     QHBoxLayout* m_titleBar;
     QWidget* m_body;
     QVBoxLayout* m_bodyLayout;

@@ -1,21 +1,23 @@
 #include "shell/ui/PickFileToOpen.h"
 
-#include "engine/FileDialogs.h"
-
 namespace tinctoria {
+
+std::vector<engine::FileFilter> fileTypeGroups(const QStringList& extensions)
+{
+    if (extensions.isEmpty())
+        return {};
+    engine::FileFilter group;
+    group.name = QStringLiteral("Pliki");
+    for (const QString& extension : extensions)
+        group.patterns.append(QStringLiteral("*.") + extension);
+    return {group};
+}
 
 QCoro::Task<std::optional<PickedFile>> pickFileToOpen(engine::FileDialogs& dialogs, QStringList extensions)
 {
     engine::OpenFileRequest request;
     request.title = QStringLiteral("Wybierz plik");
-    engine::FileFilter group;
-    QStringList names;
-    for (const QString& extension : extensions) {
-        group.patterns.append(QStringLiteral("*.") + extension);
-        names.append(extension.toUpper());
-    }
-    group.name = QStringLiteral("Pliki ") + names.join(QStringLiteral(", "));
-    request.filters.push_back(group);
+    request.filters = fileTypeGroups(extensions);
     QCoro::Task<std::optional<QString>> choosing = dialogs.openFile(std::move(request));
     const std::optional<QString> path = co_await std::move(choosing);
     if (!path || path->trimmed().isEmpty())

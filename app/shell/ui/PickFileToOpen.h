@@ -1,20 +1,22 @@
 #pragma once
 
+#include "engine/FileDialogs.h"
 #include "records/PickedFile.h"
 
 #include <QCoroTask>
 #include <QStringList>
 
 #include <optional>
-
-namespace tinctoria::engine {
-class FileDialogs;
-}
+#include <vector>
 
 namespace tinctoria {
 
-// The platform's open-file dialog for one existing file, with one file-type group made of the extensions ("xlsx",
-// "csv" …) and the confirm label "Otwórz". None when the user cancelled; the file is not read here.
+// The dialog's type groups for the extensions ("xlsx", "csv" …): none for no extensions (every file shows), else
+// one group "Pliki" holding them all.
+std::vector<engine::FileFilter> fileTypeGroups(const QStringList& extensions);
+
+// The platform's open-file dialog for one existing file, with the type groups of fileTypeGroups and the confirm
+// label "Otwórz". None when the user cancelled; the file is not read here.
 QCoro::Task<std::optional<PickedFile>> pickFileToOpen(engine::FileDialogs& dialogs, QStringList extensions);
 
 } // namespace tinctoria

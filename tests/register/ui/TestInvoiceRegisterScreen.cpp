@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 #include "support/WidgetDriving.h"
 
+#include "einvoicing/ui/KsefSendPanel.h"
 #include "invoices/editor/InvoiceEditorState.h"
 #include "invoices/ui/NbpRateDialog.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
@@ -46,6 +47,7 @@ namespace {
 
 using test::control;
 using test::press;
+using test::shownControl;
 
 class TestInvoiceRegisterScreen : public test::InvoiceEditorFixture {
 protected:
@@ -105,16 +107,6 @@ protected:
         for (int row = 0; row < screen.model().rowCount(); ++row)
             ids.append(screen.model().document(row).id);
         return ids;
-    }
-    // The control of that name in the layout shown (both layouts have one).
-    template<typename T = QWidget>
-    static T* shownControl(QWidget* root, const char* name)
-    {
-        for (auto* widget : root->findChildren<T*>(QString::fromLatin1(name))) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
     }
     static QPushButton* workspaceButton(QWidget* root, const QString& workspace)
     {
@@ -513,7 +505,8 @@ TEST_F(TestInvoiceRegisterScreen, NewInvoiceGoesThroughTheChooserToTheEditor)
             && button->objectName() != u"new-document-cancel")
             entries.append(button->accessibleName());
     }
-    EXPECT_EQ(entries, (QStringList{"Faktura bez zlecenia", "Ze zlecenia", "Proforma"}));
+    EXPECT_EQ(entries,
+              (QStringList{"Faktura bez zlecenia", "Ze zlecenia", "Proforma", "Kilka zleceń jednego klienta"}));
     press(chooser, "new-document-proforma");
     auto* editor = test::waitForWindow<InvoiceEditorScreen>();
     ASSERT_NE(editor, nullptr);
@@ -567,8 +560,10 @@ TEST_F(TestInvoiceRegisterScreen, ADraftOpensInTheEditorFromItsCardAndFromTheDes
         }
         return menu != nullptr;
     }));
-    ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Dokończ szkic"));
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries.append(action->text());
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Dokończ szkic"), QStringLiteral("Połączenie produkcyjne KSeF")}));
     menu->close();
 
     screen.resize(1280, 800);
@@ -577,6 +572,18 @@ TEST_F(TestInvoiceRegisterScreen, ADraftOpensInTheEditorFromItsCardAndFromTheDes
     ASSERT_NE(more, nullptr);
     EXPECT_TRUE(more->isVisible());
     EXPECT_EQ(more->toolTip(), QStringLiteral("Działania dokumentu"));
+    // "Połączenie produkcyjne KSeF" lays the document's send panel over the register's window.
+    QAction* ksef = more->menu()->findChild<QAction*>(QStringLiteral("invoice-action-ksef"));
+    ASSERT_NE(ksef, nullptr);
+    ksef->trigger();
+    KsefSendPanel* panel = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        panel = screen.window()->findChild<KsefSendPanel*>();
+        return panel && !panel->state().busy();
+    }));
+    EXPECT_EQ(panel->state().document().id, draft.id);
+    panel->finish();
+    ASSERT_TRUE(test::waitUntil([&] { return !screen.state().loading() && !screen.state().acting(); }));
     QAction* finish = more->menu()->findChild<QAction*>(QStringLiteral("invoice-action-edit"));
     ASSERT_NE(finish, nullptr);
     finish->trigger();

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "support/WidgetDriving.h"
 
+#include "invoices/ui/InvoiceSettingsDialog.h"
 #include "purchases/PurchasesTabState.h"
 #include "purchases/ui/PurchasesScreen.h"
 #include "purchases/ui/PurchasesTab.h"
@@ -149,7 +150,9 @@ TEST_F(TestRegisterPurchasesWorkspace, TheOwnerOpensTheListFromTheChipAndTheTabA
     EXPECT_EQ(test::control<QLabel>(&screen, "invoice-desk-caption")->text(), QStringLiteral("FAKTURY ZAKUPOWE"));
     EXPECT_TRUE(control(&screen, "invoice-desk-purchases-note")->isVisible());
     test::press(&screen, "invoice-desk-settings");
-    EXPECT_EQ(test::snackText(screen), QStringLiteral("Ta część programu jest w przygotowaniu."));
+    EXPECT_NE(test::waitForWindow<InvoiceSettingsDialog>(), nullptr);
+    test::closeOpenDialogs();
+    ASSERT_TRUE(test::waitUntil([&] { return !screen.state().loading(); }));
 
     choose(QStringLiteral("Sprzedaż"));
     EXPECT_EQ(test::control<QLabel>(&screen, "invoice-desk-caption")->text(), QStringLiteral("WYBRANY DOKUMENT"));
@@ -182,6 +185,26 @@ TEST_F(TestRegisterPurchasesWorkspace, ARestoredPurchasesViewOpensTheListInEithe
         EXPECT_FALSE(columnShown());
         m_screen.reset();
     }
+}
+
+TEST_F(TestRegisterPurchasesWorkspace, SettingsWithATaxNumberLoadedLaterLetTheListPrepare)
+{
+    writeInvoiceSettingsNow(registerFile(), Json::object());
+    InvoiceRegisterScreen& screen = showRegister(1280);
+    choose(QStringLiteral("Zakupy"));
+    PurchasesTab* tab = purchasesTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(test::waitUntil([tab] { return tab->state().phase() == PurchasesTabState::Phase::failed; }));
+    EXPECT_EQ(test::control<QLabel>(tab, "purchases-failure")->text(),
+              QStringLiteral("Uzupełnij poprawny NIP lakierni w ustawieniach faktur."));
+
+    writeInvoiceSettingsNow(registerFile(), test::invoiceSettings());
+    test::runTask(screen.state().reload());
+    test::processPendingEvents();
+    EXPECT_EQ(purchasesTab(), tab);
+    ASSERT_TRUE(listShown(tab));
+    EXPECT_EQ(test::control<QLabel>(tab, "purchases-nip")->text(),
+              QStringLiteral("Faktury wystawione na NIP 5260250995"));
 }
 
 TEST_F(TestRegisterPurchasesWorkspace, AnotherCompanyGetsAFreshList)

@@ -2,6 +2,7 @@
 
 #include "base/Formatting.h"
 #include "invoices/editor/InvoiceEditorState.h"
+#include "invoices/model/VatRates.h"
 #include "invoices/ui/editor/CollapsibleGroup.h"
 #include "invoices/ui/editor/EditorWidgets.h"
 #include "shell/BrandColors.h"
@@ -20,9 +21,6 @@
 namespace tinctoria {
 
 namespace {
-
-const QStringList vatCodes = {QStringLiteral("23"), QStringLiteral("8"),  QStringLiteral("5"),
-                              QStringLiteral("0"),  QStringLiteral("zw"), QStringLiteral("np")};
 
 // A rate that is a whole number shows with a percent sign (23%), the others as they are.
 QString vatLabel(const QString& code)
@@ -80,9 +78,9 @@ InvoiceLineCard::InvoiceLineCard(InvoiceEditorState& state, int rowId, QWidget* 
         numbersLayout->addWidget(box);
     }
     QStringList vatLabels;
-    for (const QString& code : vatCodes)
+    for (const QString& code : invoiceVatCodes())
         vatLabels.append(vatLabel(code));
-    QWidget* vat = editorChoice({}, QStringLiteral("Stawka VAT"), vatLabels, numbers, m_vat, vatCodes);
+    QWidget* vat = editorChoice({}, QStringLiteral("Stawka VAT"), vatLabels, numbers, m_vat, invoiceVatCodes());
     vat->setFixedWidth(150);
     numbersLayout->addWidget(vat);
     connect(m_vat, &QComboBox::activated, this,

@@ -1,0 +1,220 @@
+#include "register/ui/RegisterToolMenus.h"
+
+#include "base/Clock.h"
+#include "base/Formatting.h"
+#include "base/StartDetached.h"
+#include "invoices/editor/CompanyLogo.h"
+#include "invoices/settings/RecurringInvoiceDue.h"
+#include "invoices/store/RecurringInvoicesState.h"
+#include "invoices/ui/InvoiceSettingsDialog.h"
+#include "invoices/ui/NbpRateDialog.h"
+#include "invoices/ui/ServiceCatalogDialog.h"
+#include "invoices/ui/VatWhiteListDialog.h"
+#include "register/InvoiceRegisterState.h"
+#include "register/RegisterMenuEntries.h"
+#include "register/ui/RecurringInvoicesDialog.h"
+#include "shell/ui/ModuleIcon.h"
+#include "store/AppStore.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tinctoria {
+
+namespace {
+
+QToolButton* menuButton(const QString& name, const QString& icon, const QString& tooltip, QWidget* screen)
+{
+    auto* button = new QToolButton(screen);
+    button->setObjectName(name);
+    button->setIcon(moduleButtonIcon(icon, 24, screen));
+    button->setIconSize(QSize(24, 24));
+    button->setMinimumSize(44, 44);
+    button->setAutoRaise(true);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    menu->setProperty("menuRole", QStringLiteral("register"));
+    button->setMenu(menu);
+    return button;
+}
+
+} // namespace
+
+RegisterToolMenus::RegisterToolMenus(InvoiceRegisterState& state, QWidget* screen, bool wide)
+    : QObject(screen)
+    , m_state(state)
+    , m_screen(screen)
+    , m_tools(menuButton(QStringLiteral("invoice-register-tools"), QStringLiteral("stock"),
+                         QStringLiteral("Narzędzia fakturowania"), screen))
+    , m_settings(menuButton(QStringLiteral("invoice-register-settings"), QStringLiteral("settings"),
+                            QStringLiteral("Ustawienia i narzędzia"), screen))
+{
+    connect(m_tools->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillToolsMenu);
+    connect(m_settings->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillSettingsMenu);
+    fillToolsMenu();
+    fillSettingsMenu();
+    if (wide) {
+        // The desk has room for the office entries as a row of buttons.
+        m_officeRow = new QWidget(screen);
+        m_officeRow->setObjectName(QStringLiteral("invoice-register-office-row"));
+        auto* row = new QHBoxLayout(m_officeRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        for (const RegisterActionItem& entry : officeMenuEntries(0)) {
+            auto* button = new QPushButton(moduleButtonIcon(entry.key, 24, screen), entry.label, m_officeRow);
+            button->setObjectName(QStringLiteral("office-") + entry.key);
+            button->setProperty("variant", QStringLiteral("text"));
+            connect(button, &QPushButton::clicked, this,
+                    [this, key = entry.key] { startDetached(runOfficeKey(key), this); });
+            row->addWidget(button);
+            m_officeButtons.append(button);
+        }
+        m_officeWidget = m_officeRow;
+    } else {
+        // The narrow header keeps its room for the title: the office menu shows its icon alone there.
+        m_office = menuButton(QStringLiteral("invoice-register-office"), QStringLiteral("wallet"),
+                              QStringLiteral("Biuro faktur"), screen);
+        m_office->setText(QStringLiteral("Rozrachunki i narzędzia"));
+        m_office->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        connect(m_office->menu(), &QMenu::aboutToShow, this, &RegisterToolMenus::fillOfficeMenu);
+        fillOfficeMenu();
+        m_officeWidget = m_office;
+    }
+}
+
+void RegisterToolMenus::render()
+{
+    const bool hasStore = m_state.invoiceStore() != nullptr;
+    const bool idle = !m_state.acting() && !m_state.loading();
+    for (QWidget* button : {static_cast<QWidget*>(m_tools), static_cast<QWidget*>(m_settings), m_officeWidget})
+        button->setVisible(hasStore);
+    m_tools->setEnabled(hasStore && !m_state.acting());
+    m_settings->setEnabled(hasStore && idle);
+    m_officeWidget->setEnabled(hasStore && idle);
+    if (m_officeRow) {
+        const QList<RegisterActionItem> entries = officeMenuEntries(dueRecurring());
+        for (qsizetype at = 0; at < m_officeButtons.size() && at < entries.size(); ++at)
+            m_officeButtons.at(at)->setText(entries.at(at).label);
+    }
+}
+
+qsizetype RegisterToolMenus::dueRecurring() const
+{
+    return dueRecurringInvoiceCount(m_state.heldSettings(), formatDateIso(Clock::nowLocal()));
+}
+
+void RegisterToolMenus::fillToolsMenu()
+{
+    QMenu* menu = m_tools->menu();
+    menu->clear();
+    for (const RegisterActionItem& entry : invoiceToolsMenuEntries(bool(m_state.services().pickFile))) {
+        QAction* action = menu->addAction(entry.label);
+        action->setObjectName(QStringLiteral("invoice-tool-") + entry.key);
+        connect(action, &QAction::triggered, this, [this, key = entry.key] { startDetached(runToolKey(key), this); });
+    }
+}
+
+void RegisterToolMenus::fillSettingsMenu()
+{
+    QMenu* menu = m_settings->menu();
+    menu->clear();
+    for (const RegisterActionItem& entry : settingsMenuItems()) {
+        QAction* action = menu->addAction(entry.label);
+        action->setObjectName(QStringLiteral("invoice-setting-") + entry.key);
+        connect(action, &QAction::triggered, this,
+                [this, key = entry.key] { startDetached(runSettingsKey(key), this); });
+    }
+}
+
+void RegisterToolMenus::fillOfficeMenu()
+{
+    QMenu* menu = m_office->menu();
+    menu->clear();
+    for (const RegisterActionItem& entry : officeMenuEntries(dueRecurring())) {
+        QAction* action = menu->addAction(moduleButtonIcon(entry.key, 24, m_screen), entry.label);
+        action->setObjectName(QStringLiteral("office-") + entry.key);
+        connect(action, &QAction::triggered, this, [this, key = entry.key] { startDetached(runOfficeKey(key), this); });
+    }
+}
+
+QCoro::Task<void> RegisterToolMenus::runToolKey(QString key)
+{
+    if (!m_state.invoiceStore() || m_state.acting())
+        co_return;
+    QWidget* parent = m_screen->window();
+    QPointer<InvoiceRegisterState> state = &m_state;
+    if (key == u"catalog") {
+        QCoro::Task<void> showing = openServiceCatalogDialog(parent, m_state, [state](const QString& text) {
+            if (state)
+                state->showSnack(text);
+        });
+        co_await std::move(showing);
+    } else if (key == u"logo") {
+        QCoro::Task<void> choosing = m_state.runAction([this] { return chooseLogo(); });
+        co_await std::move(choosing);
+    } else if (key == u"recurring") {
+        RecurringInvoicesContext context;
+        context.companyId = m_state.invoiceStore()->companyId();
+        context.documents = m_state.documents();
+        context.reloadRegister = [state]() -> QCoro::Task<void> {
+            if (!state)
+                co_return;
+            QCoro::Task<void> reloading = state->reload();
+            co_await std::move(reloading);
+        };
+        context.showSnack = [state](const QString& text) {
+            if (state)
+                state->showSnack(text);
+        };
+        QCoro::Task<void> showing = openRecurringInvoicesDialog(parent, m_state, std::move(context));
+        co_await std::move(showing);
+    } else if (key == u"vat") {
+        QCoro::Task<void> showing = openVatWhiteListDialog(parent, m_state, m_state.services().vatWhiteListHost);
+        co_await std::move(showing);
+    } else if (key == u"nbp") {
+        QCoro::Task<void> showing = openNbpRateDialog(parent, m_state.services().nbpHost);
+        co_await std::move(showing);
+    }
+}
+
+QCoro::Task<void> RegisterToolMenus::chooseLogo()
+{
+    QPointer<InvoiceRegisterState> state = &m_state;
+    QCoro::Task<bool> choosing = chooseCompanyLogo(m_state, m_state.services().pickFile);
+    const bool stored = co_await std::move(choosing);
+    if (state && stored)
+        state->showSnack(companyLogoSavedText());
+}
+
+QCoro::Task<void> RegisterToolMenus::runSettingsKey(QString key)
+{
+    if (!m_state.invoiceStore() || m_state.acting() || m_state.loading())
+        co_return;
+    QPointer<InvoiceRegisterState> state = &m_state;
+    if (key == u"settings") {
+        QCoro::Task<void> showing = openInvoiceSettingsDialog(m_screen->window(), m_state, m_state.appStore().data());
+        co_await std::move(showing);
+        if (!state)
+            co_return;
+        QCoro::Task<void> reloading = state->reload();
+        co_await std::move(reloading);
+    }
+}
+
+QCoro::Task<void> RegisterToolMenus::runOfficeKey(QString key)
+{
+    if (!m_state.invoiceStore() || m_state.acting() || m_state.loading())
+        co_return;
+    if (key == u"catalog" || key == u"recurring") {
+        QCoro::Task<void> running = runToolKey(key);
+        co_await std::move(running);
+    }
+}
+
+} // namespace tinctoria
