@@ -131,13 +131,15 @@ TEST_F(TestRegisterDocumentActions, TheActionsMenuOffersWhatTheDocumentAllows)
             names.append(entry.key + QLatin1Char('=') + entry.label);
         return names;
     };
-    EXPECT_EQ(keys(draft), QStringList{"edit=Dokończ szkic"});
-    EXPECT_TRUE(keys(paid).isEmpty());
-    EXPECT_EQ(keys(due), QStringList{"pay=Dodaj wpłatę"});
-    EXPECT_EQ(keys(overpaid), QStringList{"pay=Zarejestruj zwrot"});
+    // Every document also opens its KSeF send and status panel, last in the menu.
+    const QString ksef = QStringLiteral("ksef=Połączenie produkcyjne KSeF");
+    EXPECT_EQ(keys(draft), (QStringList{"edit=Dokończ szkic", ksef}));
+    EXPECT_EQ(keys(paid), QStringList{ksef});
+    EXPECT_EQ(keys(due), (QStringList{"pay=Dodaj wpłatę", ksef}));
+    EXPECT_EQ(keys(overpaid), (QStringList{"pay=Zarejestruj zwrot", ksef}));
     EXPECT_EQ(keys(open), (QStringList{"refund_unallocated=Zwróć nieprzypisaną wpłatę", "pay=Dodaj wpłatę",
-                                       "advance=Wystaw zaliczkową"}));
-    EXPECT_TRUE(keys(converted).isEmpty());
+                                       "advance=Wystaw zaliczkową", ksef}));
+    EXPECT_EQ(keys(converted), QStringList{ksef});
     EXPECT_EQ(registerActionIcon(QStringLiteral("refund_unallocated")), QStringLiteral("refund"));
     EXPECT_EQ(registerActionIcon(QStringLiteral("pay")), QStringLiteral("wallet"));
     EXPECT_EQ(registerActionIcon(QStringLiteral("advance")), QStringLiteral("advance"));
