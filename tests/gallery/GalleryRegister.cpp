@@ -8,11 +8,11 @@
 
 #include "base/Clock.h"
 #include "invoices/store/InvoiceRegisterFiles.h"
-#include "register/ui/DateRangePickerDialog.h"
 #include "register/ui/InvoiceRegisterScreen.h"
 #include "register/ui/MoreFiltersDialog.h"
 #include "register/ui/ReceivablesPanel.h"
 #include "register/ui/RegisterToolsDialog.h"
+#include "register/ui/period/DateRangePickerDialog.h"
 
 #include <QDir>
 
