@@ -1,10 +1,10 @@
 #include "invoices/ui/DatePickerDialog.h"
 
 #include "shell/ui/DialogFrame.h"
+#include "shell/ui/PolishCalendar.h"
 
 #include <QCalendarWidget>
 #include <QCoroSignal>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,14 +24,9 @@ DatePickerDialog::DatePickerDialog(QWidget* parent, QDate first, QDate initial, 
     frame->title()->setObjectName(QStringLiteral("datePickerHelp"));
     m_calendar->setParent(frame->body());
     m_calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-    // The calendar names months and days after its locale, which on a machine set to another language is not Polish.
-    m_calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
+    showPolishMonth(m_calendar);
     m_calendar->setDateRange(first, last);
     m_calendar->setSelectedDate(std::clamp(initial, first, last));
-    m_calendar->setFirstDayOfWeek(Qt::Monday);
-    // Without the week numbers the Polish day names fit the dialog's width.
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setGridVisible(true);
     frame->bodyLayout()->addWidget(m_calendar);
 
     frame->addCancel(QStringLiteral("datePickerCancel"), cancelText.isEmpty() ? QStringLiteral("Anuluj") : cancelText);

@@ -2,11 +2,11 @@
 
 #include "shell/ui/DialogFrame.h"
 #include "shell/ui/DialogResult.h"
+#include "shell/ui/PolishCalendar.h"
 #include "shell/ui/WrapLayout.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,10 +29,7 @@ QCalendarWidget* calendarIn(QWidget* box, const QString& caption, const QString&
     calendar->setObjectName(name);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(std::clamp(selected, first, last));
-    // Month and day names in Polish, whatever the system's own language.
-    calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
-    calendar->setFirstDayOfWeek(Qt::Monday);
-    calendar->setGridVisible(true);
+    showPolishMonth(calendar);
     calendar->setMinimumWidth(300);
     column->addWidget(calendar);
     return calendar;

@@ -5,10 +5,10 @@
 #include "shell/BrandColors.h"
 #include "shell/ui/DialogFrame.h"
 #include "shell/ui/DialogResult.h"
+#include "shell/ui/PolishCalendar.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextCharFormat>
@@ -35,11 +35,7 @@ DateRangePickerDialog::DateRangePickerDialog(QWidget* parent, QDate first, std::
     m_calendar->setParent(frame->body());
     m_calendar->setObjectName(QStringLiteral("dateRangePickerCalendar"));
     m_calendar->setDateRange(first, last);
-    // Month and day names in Polish, whatever the system's own locale.
-    m_calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
-    m_calendar->setFirstDayOfWeek(Qt::Monday);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setGridVisible(true);
+    showPolishMonth(m_calendar);
     frame->bodyLayout()->addWidget(m_calendar);
 
     QTextCharFormat today;
