@@ -30,8 +30,9 @@ TEST_F(TestPolishCalendar, DayNamesArePolishFromMondayWithoutWeekNumbers)
     QStringList names;
     for (int column = 0; column < model->columnCount(); ++column) {
         names.append(model->data(model->index(0, column)).toString());
-        EXPECT_EQ(names, (QStringList{"pon.", "wt.", "śr.", "czw.", "pt.", "sob.", "niedz."}));
     }
+    EXPECT_EQ(names, (QStringList{"pon.", "wt.", "śr.", "czw.", "pt.", "sob.", "niedz."}));
+}
 
 } // namespace
 } // namespace tinctoria
