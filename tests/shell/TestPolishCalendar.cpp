@@ -28,9 +28,8 @@ TEST_F(TestPolishCalendar, DayNamesArePolishFromMondayWithoutWeekNumbers)
     ASSERT_NE(view, nullptr);
     QAbstractItemModel* model = view->model();
     QStringList names;
-    for (int column = 0; column < model->columnCount(); ++column) {
+    for (int column = 0; column < model->columnCount(); ++column)
         names.append(model->data(model->index(0, column)).toString());
-    }
     EXPECT_EQ(names, (QStringList{"pon.", "wt.", "śr.", "czw.", "pt.", "sob.", "niedz."}));
 }
 
