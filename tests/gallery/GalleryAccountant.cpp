@@ -9,9 +9,9 @@
 #include "backend/BackendClient.h"
 #include "invoices/ui/DatePickerDialog.h"
 #include "register/ui/AccountantPortalScreen.h"
-#include "register/ui/DateRangePickerDialog.h"
 #include "register/ui/accountant/AccountantAccessScreen.h"
 #include "register/ui/accountant/AccountantPackagePreviewDialog.h"
+#include "register/ui/period/DateRangePickerDialog.h"
 #include "shell/ui/ConfirmDialog.h"
 
 #include <QComboBox>

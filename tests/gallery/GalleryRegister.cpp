@@ -1,5 +1,5 @@
 // The invoice register: the desk and the cards with e-invoicing states, the empty list, the non-owner text, the
-// statuses unavailable, and the register's filter dialogs and panels.
+// statuses unavailable, and the register's filter dialogs, panels and tools dialog.
 
 #include "GalleryFixture.h"
 
@@ -8,10 +8,11 @@
 
 #include "base/Clock.h"
 #include "invoices/store/InvoiceRegisterFiles.h"
-#include "register/ui/DateRangePickerDialog.h"
 #include "register/ui/InvoiceRegisterScreen.h"
 #include "register/ui/MoreFiltersDialog.h"
 #include "register/ui/ReceivablesPanel.h"
+#include "register/ui/RegisterToolsDialog.h"
+#include "register/ui/period/DateRangePickerDialog.h"
 
 #include <QDir>
 
@@ -177,6 +178,8 @@ TEST_F(GalleryRegister, FilterDialogsAndReceivables)
         panel->setExpanded(true);
         return panel;
     });
+    render(QStringLiteral("invoice-tools-dialog"),
+           [&rows] { return new RegisterToolsDialog(nullptr, rows, QStringLiteral("PLN")); });
 }
 
 } // namespace

@@ -12,8 +12,14 @@
 #include "invoices/ui/VatWhiteListDialog.h"
 #include "register/InvoiceRegisterState.h"
 #include "register/RegisterMenuEntries.h"
+#include "register/accountant/AccountantPackage.h"
 #include "register/ui/RecurringInvoicesDialog.h"
+#include "register/ui/RegisterToolsDialog.h"
+#include "register/ui/accountant/AccountantAccessScreen.h"
+#include "register/ui/accountant/AccountantPackagePreviewDialog.h"
+#include "register/ui/accountant/ApplicationPackageServices.h"
 #include "shell/ui/ModuleIcon.h"
+#include "shell/ui/OverlayPage.h"
 #include "store/AppStore.h"
 
 #include <QHBoxLayout>
@@ -22,6 +28,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <memory>
 
 namespace tinctoria {
 
@@ -42,6 +50,42 @@ QToolButton* menuButton(const QString& name, const QString& icon, const QString&
     menu->setProperty("menuRole", QStringLiteral("register"));
     button->setMenu(menu);
     return button;
+}
+
+// The register's screen as the package run sees it; the run may outlive the screen, which then shows nothing.
+class RegisterPackageHost : public AccountantPackageHost {
+public:
+    RegisterPackageHost(QWidget* screen, InvoiceRegisterState* state)
+        : m_screen(screen)
+        , m_state(state)
+    {
+    }
+
+    QCoro::Task<bool> showPackagePreview(AccountantPackageWork& work, QList<Invoice> documents) override
+    {
+        if (!m_screen)
+            co_return false;
+        QCoro::Task<bool> previewing = accountantPackagePreview(m_screen->window(), work, std::move(documents));
+        co_return co_await std::move(previewing);
+    }
+
+    void showSnack(const QString& text) override
+    {
+        if (m_state)
+            m_state->showSnack(text);
+    }
+
+private:
+    QPointer<QWidget> m_screen;
+    QPointer<InvoiceRegisterState> m_state;
+};
+
+// Owns the run's context and its host until the run ends.
+QCoro::Task<void> packageRun(AccountantPackageContext context, std::shared_ptr<RegisterPackageHost> host)
+{
+    context.host = host.get();
+    QCoro::Task<void> building = buildAccountantPackage(std::move(context));
+    co_await std::move(building);
 }
 
 } // namespace
@@ -158,6 +202,9 @@ QCoro::Task<void> RegisterToolMenus::runToolKey(QString key)
     } else if (key == u"logo") {
         QCoro::Task<void> choosing = m_state.runAction([this] { return chooseLogo(); });
         co_await std::move(choosing);
+    } else if (key == u"accountant") {
+        QCoro::Task<void> running = runAccountantPackage();
+        co_await std::move(running);
     } else if (key == u"recurring") {
         RecurringInvoicesContext context;
         context.companyId = m_state.invoiceStore()->companyId();
@@ -192,6 +239,43 @@ QCoro::Task<void> RegisterToolMenus::chooseLogo()
         state->showSnack(companyLogoSavedText());
 }
 
+QCoro::Task<void> RegisterToolMenus::runAccountantPackage()
+{
+    QPointer<QWidget> screen = m_screen;
+    AppStore* store = &m_state.appStore();
+    AccountantPackageContext context;
+    context.registerShown = [screen] { return screen && screen->isVisible(); };
+    context.memberRole = [store] { return store->data().memberRole; };
+    context.currentCompanyId = [store] { return store->data().companyId; };
+    context.invoiceStoreCompanyId = m_state.invoiceStore()->companyId();
+    context.documents = m_state.documents();
+    context.periodFilter = m_state.view().period;
+    context.services = applicationPackageServices(*store, m_state.heldSettings());
+    auto host = std::make_shared<RegisterPackageHost>(m_screen, &m_state);
+    QCoro::Task<void> running = m_state.runAction([context, host] { return packageRun(context, host); });
+    co_await std::move(running);
+}
+
+QCoro::Task<void> RegisterToolMenus::openToolsDialog()
+{
+    QPointer<RegisterToolMenus> self = this;
+    const RegisterRows visible = m_state.rows();
+    QCoro::Task<std::optional<QString>> choosing = chooseRegisterTool(m_screen->window(), visible, m_state.currency());
+    const std::optional<QString> chosen = co_await std::move(choosing);
+    if (!self || chosen != u"access")
+        co_return;
+    AppStore* store = &m_state.appStore();
+    const std::optional<QString> companyId = store->data().companyId;
+    if (!companyId)
+        co_return;
+    const auto ownerOfCompany = [store, id = *companyId] {
+        return store->data().memberRole == u"owner" && store->data().companyId == id;
+    };
+    QCoro::Task<void> showing =
+        showOverlayPage(new AccountantAccessScreen(store->backend(), *companyId, ownerOfCompany, m_screen->window()));
+    co_await std::move(showing);
+}
+
 QCoro::Task<void> RegisterToolMenus::runSettingsKey(QString key)
 {
     if (!m_state.invoiceStore() || m_state.acting() || m_state.loading())
@@ -204,6 +288,9 @@ QCoro::Task<void> RegisterToolMenus::runSettingsKey(QString key)
             co_return;
         QCoro::Task<void> reloading = state->reload();
         co_await std::move(reloading);
+    } else if (key == u"tools") {
+        QCoro::Task<void> showing = openToolsDialog();
+        co_await std::move(showing);
     }
 }
 
@@ -211,7 +298,7 @@ QCoro::Task<void> RegisterToolMenus::runOfficeKey(QString key)
 {
     if (!m_state.invoiceStore() || m_state.acting() || m_state.loading())
         co_return;
-    if (key == u"catalog" || key == u"recurring") {
+    if (key == u"catalog" || key == u"recurring" || key == u"accountant") {
         QCoro::Task<void> running = runToolKey(key);
         co_await std::move(running);
     }

@@ -42,6 +42,8 @@ private:
     void fillSettingsMenu();
     void fillOfficeMenu();
     QCoro::Task<void> chooseLogo();
+    QCoro::Task<void> runAccountantPackage();
+    QCoro::Task<void> openToolsDialog();
     qsizetype dueRecurring() const;
 
     InvoiceRegisterState& m_state;

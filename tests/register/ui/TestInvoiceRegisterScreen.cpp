@@ -13,7 +13,6 @@
 #include "invoices/ui/NbpRateDialog.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "register/InvoiceRegisterListModel.h"
-#include "register/ui/DateRangePickerDialog.h"
 #include "register/ui/InvoiceCardDelegate.h"
 #include "register/ui/InvoiceCardList.h"
 #include "register/ui/InvoiceRegisterScreen.h"
@@ -26,6 +25,7 @@
 #include "register/ui/OrderPickerDialog.h"
 #include "register/ui/RegisterColumn.h"
 #include "register/ui/RegisterPainting.h"
+#include "register/ui/period/DateRangePickerDialog.h"
 #include "root/ui/MainShellPages.h"
 
 #include <QCalendarWidget>

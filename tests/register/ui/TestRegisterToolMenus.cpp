@@ -1,12 +1,16 @@
-// The register header's menus of invoice tools offscreen: which entries each offers, when they can be used, and
-// that the main menu's page lets the logo be picked through the device's file dialog.
+// The register header's menus of invoice tools offscreen: which entries each offers, when they can be used, that
+// the main menu's page lets the logo be picked through the device's file dialog, and that the owner reaches the
+// accountant's access and period package from them.
 
 #include "support/AppDataOverride.h"
+#include "support/BackupFixture.h"
 #include "support/FakeFileDialogs.h"
 #include "support/RegisterScreenFixture.h"
 #include "support/TestSupport.h"
 #include "support/WidgetDriving.h"
 
+#include "documents/ArchiveEntries.h"
+#include "documents/ZipFiles.h"
 #include "invoices/ui/InvoiceSettingsDialog.h"
 #include "invoices/ui/ServiceCatalogDialog.h"
 #include "register/RegisterMenuEntries.h"
@@ -14,7 +18,10 @@
 #include "root/ui/MainShellPages.h"
 
 #include <QCoroSignal>
+#include <QDir>
+#include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -58,10 +65,13 @@ TEST_F(TestRegisterToolMenus, EachMenuOffersItsEntriesInOrder)
     EXPECT_EQ(office->text(), QStringLiteral("Rozrachunki i narzędzia"));
     EXPECT_EQ(entryNames(tools),
               (QStringList{"invoice-tool-catalog=Katalog usług i cen", "invoice-tool-logo=Logo lakierni na fakturach",
+                           "invoice-tool-accountant=Paczka dla księgowej",
                            "invoice-tool-recurring=Faktury cykliczne — szkice",
                            "invoice-tool-vat=Sprawdź kontrahenta i rachunek VAT", "invoice-tool-nbp=Kursy walut NBP"}));
-    EXPECT_EQ(entryNames(settings), (QStringList{"invoice-setting-settings=Ustawienia faktur i numeracja"}));
-    EXPECT_EQ(entryNames(office), (QStringList{"office-catalog=Usługi i ceny", "office-recurring=Cykliczne"}));
+    EXPECT_EQ(entryNames(settings), (QStringList{"invoice-setting-settings=Ustawienia faktur i numeracja",
+                                                 "invoice-setting-tools=Narzędzia i eksport"}));
+    EXPECT_EQ(entryNames(office), (QStringList{"office-catalog=Usługi i ceny", "office-recurring=Cykliczne",
+                                               "office-accountant=Paczka dla księgowej"}));
 }
 
 TEST_F(TestRegisterToolMenus, WithoutAFileDialogTheLogoIsNotOffered)
@@ -69,7 +79,7 @@ TEST_F(TestRegisterToolMenus, WithoutAFileDialogTheLogoIsNotOffered)
     InvoiceRegisterScreen& screen = showRegister(false);
     const QStringList names = entryNames(shownControl<QToolButton>(&screen, "invoice-register-tools"));
     EXPECT_FALSE(names.join(u';').contains(QStringLiteral("invoice-tool-logo")));
-    EXPECT_EQ(names.size(), 4);
+    EXPECT_EQ(names.size(), 5);
 }
 
 TEST_F(TestRegisterToolMenus, WhileAnActionRunsOnlyTheToolsStayClosed)
@@ -96,6 +106,8 @@ TEST_F(TestRegisterToolMenus, WhileAnActionRunsOnlyTheToolsStayClosed)
 
 TEST_F(TestRegisterToolMenus, TheEntriesOpenTheirDialogs)
 {
+    // The package opens the device's received invoices before its preview: they live in the test's folder.
+    const test::AppDataOverride appData(m_dir.filePath(QStringLiteral("appdata")).toUtf8());
     InvoiceRegisterScreen& screen = showRegister(true);
     const struct {
         const char* entry;
@@ -108,6 +120,9 @@ TEST_F(TestRegisterToolMenus, TheEntriesOpenTheirDialogs)
         {"invoice-tool-recurring", "recurring-invoices-dialog"},
         {"office-recurring", "recurring-invoices-dialog"},
         {"invoice-tool-nbp", "nbp-rate-dialog"},
+        {"invoice-setting-tools", "invoice-tools-dialog"},
+        {"invoice-tool-accountant", "accountant-package-preview"},
+        {"office-accountant", "accountant-package-preview"},
     };
     for (const auto& row : cases) {
         screen.findChild<QAction*>(QString::fromLatin1(row.entry))->trigger();
@@ -115,8 +130,88 @@ TEST_F(TestRegisterToolMenus, TheEntriesOpenTheirDialogs)
         ASSERT_NE(dialog, nullptr) << row.entry;
         dialog->reject();
         test::processPendingEvents();
-        ASSERT_TRUE(test::waitUntil([&] { return !screen.state().loading(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return !screen.state().loading() && !screen.state().acting(); }));
     }
+}
+
+TEST_F(TestRegisterToolMenus, TheToolsDialogOpensTheOwnersAccountantAccessForTheCompany)
+{
+    InvoiceRegisterScreen& screen = showRegister(true);
+    screen.findChild<QAction*>(QStringLiteral("invoice-setting-tools"))->trigger();
+    QPointer<QDialog> dialog = test::waitForDialog("invoice-tools-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(shownControl<QWidget>(dialog, "receivables-panel"), nullptr);
+    auto* access = shownControl<QPushButton>(dialog, "invoice-tools-access");
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->text(), QStringLiteral("Dostęp księgowości"));
+    access->click();
+
+    QWidget* page = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        page = shownControl<QWidget>(&screen, "accountant-access-screen");
+        return page != nullptr;
+    }));
+    EXPECT_TRUE(!dialog || !dialog->isVisible()) << "the dialog closes before the page opens";
+    EXPECT_FALSE(test::control(page, "accountant-access-denied")->isVisible());
+    EXPECT_NE(shownControl<QWidget>(page, "accountant-access-email"), nullptr);
+}
+
+TEST_F(TestRegisterToolMenus, ThePackageTakesTheRegistersIssuedDocumentsOfThePeriodIntoTheDocumentsFolder)
+{
+    const test::AppDataOverride appData(m_dir.filePath(QStringLiteral("appdata")).toUtf8());
+    const test::ScopedDocumentsFolder documents;
+    ASSERT_TRUE(documents.isValid());
+    // Today is 2026-03-15: with no period chosen the package takes March up to today.
+    Invoice march = companyDraft(QStringLiteral("issued-march"));
+    march.state = QStringLiteral("issued");
+    march.number = QStringLiteral("FV/0001/03/2026");
+    march.issueDate = QStringLiteral("2026-03-10");
+    march.saleDate = march.issueDate;
+    Invoice february = march;
+    february.id = QStringLiteral("issued-february");
+    february.number = QStringLiteral("FV/0009/02/2026");
+    february.issueDate = QStringLiteral("2026-02-27");
+    february.saleDate = february.issueDate;
+    keepOnDevice({february, march, companyDraft(QStringLiteral("draft-1"))});
+    InvoiceRegisterScreen& screen = showRegister(true);
+
+    screen.findChild<QAction*>(QStringLiteral("office-accountant"))->trigger();
+    QDialog* preview = test::waitForDialog("accountant-package-preview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(screen.state().acting()) << "the package runs as a register action";
+    const QList<QLabel*> lines = preview->findChildren<QLabel*>(QStringLiteral("accountant-package-line"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first()->text().contains(QStringLiteral("FV/0001/03/2026")))
+        << lines.first()->text().toStdString();
+    shownControl<QPushButton>(preview, "accountant-package-prepare")->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !screen.state().acting(); }));
+
+    const QStringList written = QDir(documents.documents()).entryList({QStringLiteral("*.zip")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written.first().startsWith(QStringLiteral("ksiegowosc_2026-03-01_2026-03-15_")))
+        << written.first().toStdString();
+    const ArchiveEntries entries = readZipFiles(readFile(QDir(documents.documents()).filePath(written.first())));
+    EXPECT_EQ(entries.names(),
+              (QStringList{QStringLiteral("Sprzedaz/zestawienie.csv"), QStringLiteral("Sprzedaz/dokument_1.pdf"),
+                           QStringLiteral("manifest.json"), QStringLiteral("CZYTAJ.txt")}));
+}
+
+TEST_F(TestRegisterToolMenus, AMemberWhoIsNotTheOwnerIsOfferedNoneOfTheTools)
+{
+    Json data = json::parse(readFile(m_store->dataFilePath()));
+    data["memberRole"] = "worker";
+    writeFile(m_store->dataFilePath(), json::dump(data));
+    test::runTask(m_store->loadLocalData());
+    ASSERT_EQ(m_store->data().memberRole, QStringLiteral("worker"));
+    InvoiceRegisterScreen& screen = showRegister(true);
+    for (const int width : {1000, 1280}) {
+        screen.resize(width, 800);
+        test::processPendingEvents();
+        for (const char* name : {"invoice-register-tools", "invoice-register-settings", "invoice-register-office",
+                                 "invoice-register-office-row", "office-accountant"})
+            EXPECT_EQ(shownControl<QWidget>(&screen, name), nullptr) << name << " at " << width;
+    }
+    EXPECT_EQ(shownControl<QWidget>(&screen, "accountant-access-screen"), nullptr);
 }
 
 TEST_F(TestRegisterToolMenus, TheDeskOffersTheOfficeEntriesAsButtons)

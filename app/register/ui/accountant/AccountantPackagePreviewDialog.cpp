@@ -2,7 +2,7 @@
 
 #include "base/Formatting.h"
 #include "base/StartDetached.h"
-#include "register/ui/DateRangePickerDialog.h"
+#include "register/ui/period/DateRangePickerDialog.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/DialogFrame.h"

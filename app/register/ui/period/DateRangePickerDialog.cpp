@@ -1,4 +1,4 @@
-#include "register/ui/DateRangePickerDialog.h"
+#include "register/ui/period/DateRangePickerDialog.h"
 
 #include "base/Clock.h"
 #include "base/Formatting.h"
