@@ -1,12 +1,12 @@
 #include "purchases/PurchaseInvoiceStore.h"
 
 #include "base/JsonStreamedLists.h"
+#include "base/Sha256Hex.h"
 #include "purchases/PurchaseSearchText.h"
 #include "sync/DurableFile.h"
 #include "sync/WorkerTask.h"
 
 #include <QCoroFuture>
-#include <QCryptographicHash>
 
 #include <algorithm>
 #include <numeric>
@@ -17,11 +17,6 @@ namespace tinctoria {
 namespace {
 
 constexpr qsizetype longestMarkNote = 1000;
-
-QString sha256Hex(const QString& text)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
 
 void appendJsonKey(std::string& out, const QString& key)
 {

@@ -29,6 +29,9 @@ namespace tinctoria {
 
 class AppStore;
 class InvoiceRegisterHost;
+namespace engine {
+class FileDialogs;
+}
 
 // Where the register keeps its files and reads its lookups, and how it lets the user pick a file.
 struct InvoiceRegisterServices {
@@ -42,6 +45,11 @@ struct InvoiceRegisterServices {
     LogoFilePicker pickFile = {};
     // What the send and status panel of a document needs beyond the backend client (its save dialog).
     KsefSendPanelServices sendPanel;
+    // The open dialog for a JSON copy of the register: the chosen file's text, none when cancelled; none where the
+    // register has no file dialogs.
+    std::function<QCoro::Task<std::optional<QString>>()> pickJsonCopy = {};
+    // The device's file dialogs, for the pages the register's tools open; none where it has none.
+    engine::FileDialogs* fileDialogs = nullptr;
 };
 // The application-support folder and the lookup hosts of the build settings.
 InvoiceRegisterServices defaultInvoiceRegisterServices();
@@ -73,6 +81,8 @@ public:
     void close();
 
     AppStore& appStore() const { return m_store; }
+    // The company's store for work that may outlive the screen (a bank payment under way); none before it opened.
+    std::shared_ptr<InvoiceStore> sharedInvoiceStore() const { return m_ownedStore; }
     const InvoiceRegisterServices& services() const noexcept { return m_services; }
     const std::optional<Order>& order() const noexcept { return m_order; }
     // Every document of the company as last loaded.
@@ -170,6 +180,15 @@ public:
     qint64 proformaSettledAmount(const Invoice& document) const;
     // One invoice for several unpaid orders of one customer, opened in the editor.
     QCoro::Task<void> invoiceFromOrders();
+
+    // The register-wide transfers of the tools dialog, each meant to run through runAction. The CSV register of
+    // the visible documents and the JSON copy of every loaded one go into the documents folder ("Zapisano: <path>");
+    // the restore lets the owner choose a copy and imports what the shared register lacks.
+    QCoro::Task<void> exportAccountantCsv();
+    QCoro::Task<void> saveJsonCopy();
+    QCoro::Task<void> restoreJsonCopy();
+    // The documents kept only in this device's register file go to the shared register, through runAction.
+    QCoro::Task<void> moveToSharedRegister();
 
 signals:
     void changed();

@@ -541,6 +541,17 @@ begin
     if exists (select 1 from public.sales_invoices s where s.id = document) then
         raise exception 'Dokument o tym identyfikatorze jest już w rejestrze.' using errcode = 'P0001';
     end if;
+    -- A copy comes from outside: the document's kind, day and lines are checked here as an issue checks them.
+    if coalesce(doc ->> 'kind', '') not in ('invoice', 'proforma', 'correction', 'advance', 'final') then
+        raise exception 'Nieznany rodzaj dokumentu.' using errcode = 'P0001';
+    end if;
+    if coalesce(doc ->> 'issueDate', '') !~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$'
+       or to_char(to_date(doc ->> 'issueDate', 'YYYY-MM-DD'), 'YYYY-MM-DD') <> doc ->> 'issueDate' then
+        raise exception 'Sprawdź daty dokumentu.' using errcode = 'P0001';
+    end if;
+    if json_typeof(doc -> 'lines') is distinct from 'array' or json_array_length(doc -> 'lines') = 0 then
+        raise exception 'Sprawdź nazwy, ilości, ceny i VAT pozycji.' using errcode = 'P0001';
+    end if;
     order_ref := public.invoice_order_of(company, doc ->> 'orderId');
     imported := public.invoice_json_with(doc, json_build_object('revision', 1, 'pendingSync', false));
     -- A number in use refuses the import through the unique number index (23505).

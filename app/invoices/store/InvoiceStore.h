@@ -64,6 +64,14 @@ public:
     // Sends the whole settings document and keeps the answer in ".settings".
     QCoro::Task<void> saveSettings(Json settings);
 
+    // The documents of the register file that the shared register lacks, sent one by one in the file's order
+    // (issued ones as "import", the others as "save"), then the register loaded again. Nothing on the server is
+    // overwritten; a failure stops the move where it happened.
+    QCoro::Task<void> moveLocalToSharedRegister();
+    // The same transfer from a JSON copy of this company ({"version": 1, "companyId", "invoices"}): the documents
+    // the shared register lacks, each issued one checked first. Throws StateError with the text to show.
+    QCoro::Task<void> importJsonCopy(Json copy);
+
 private:
     QString journalFile() const;
     // The body of runOperation, inside the exclusion: the journal first, then the request.
@@ -72,6 +80,9 @@ private:
     // failure keeps it for the next attempt.
     QCoro::Task<Json> sendJournal(InvoiceOperation operation);
     QCoro::Task<QList<Invoice>> readServerDocuments();
+    // The ids of the shared register's documents of this company.
+    QCoro::Task<QSet<QString>> readServerIds(QString columns);
+    QCoro::Task<void> sendTransfer(Invoice document);
     void setOffline(bool offline);
     void setNotice(std::optional<QString> notice);
 
