@@ -8,13 +8,18 @@
 
 #include "base/Clock.h"
 #include "invoices/store/InvoiceRegisterFiles.h"
+#include "register/RegisterMenuEntries.h"
+#include "register/ui/BankImportReviewDialog.h"
 #include "register/ui/InvoiceRegisterScreen.h"
 #include "register/ui/MoreFiltersDialog.h"
+#include "register/ui/ReadinessDialog.h"
 #include "register/ui/ReceivablesPanel.h"
 #include "register/ui/RegisterToolsDialog.h"
 #include "register/ui/period/DateRangePickerDialog.h"
+#include "shell/ui/ModuleIcon.h"
 
 #include <QDir>
+#include <QMenu>
 
 namespace tinctoria::test {
 namespace {
@@ -178,8 +183,42 @@ TEST_F(GalleryRegister, FilterDialogsAndReceivables)
         panel->setExpanded(true);
         return panel;
     });
-    render(QStringLiteral("invoice-tools-dialog"),
-           [&rows] { return new RegisterToolsDialog(nullptr, rows, QStringLiteral("PLN")); });
+    render(QStringLiteral("invoice-tools-dialog"), [&rows] {
+        return new RegisterToolsDialog(nullptr, rows, QStringLiteral("PLN"), RegisterToolsOffer{true, true});
+    });
+    render(QStringLiteral("invoice-readiness-dialog"), [] { return new ReadinessDialog(nullptr); });
+    const QList<SalesBankTransfer> transfers{
+        {QStringLiteral("op-1"), QStringLiteral("2026-03-10"), QStringLiteral("Zapłata za FV/0007/2026"), 184500},
+        {QStringLiteral("op-2"), QStringLiteral("2026-03-11"), QStringLiteral("FV/0006/2026 oraz FV/0005/2026"), 20000},
+        {QStringLiteral("op-3"), QStringLiteral("2026-03-12"), QStringLiteral("Przelew od Stolarni Dębowy Liść"), 5000},
+    };
+    render(QStringLiteral("invoice-bank-review"),
+           [&state, &transfers] { return new BankImportReviewDialog(state, transfers, nullptr); });
+}
+
+// A header menu as it opens: its entries with their module icons.
+QMenu* menuOf(const QList<RegisterActionItem>& entries, bool icons)
+{
+    auto* menu = new QMenu;
+    menu->setProperty("menuRole", QStringLiteral("register"));
+    for (const RegisterActionItem& entry : entries) {
+        if (icons)
+            menu->addAction(moduleButtonIcon(entry.key, 24, menu), entry.label);
+        else
+            menu->addAction(entry.label);
+    }
+    return menu;
+}
+
+TEST_F(GalleryRegister, HeaderMenus)
+{
+    const auto renderMenu = [](const QString& name, const QList<RegisterActionItem>& entries, bool icons) {
+        const QSize size = std::unique_ptr<QMenu>(menuOf(entries, icons))->sizeHint();
+        renderAt(name, [&entries, icons] { return menuOf(entries, icons); }, {{size, QString()}});
+    };
+    renderMenu(QStringLiteral("invoice-menu-tools"), invoiceToolsMenuEntries(true), false);
+    renderMenu(QStringLiteral("invoice-menu-settings"), settingsMenuItems(true), false);
+    renderMenu(QStringLiteral("invoice-menu-office"), officeMenuEntries(2), true);
 }
 
 } // namespace

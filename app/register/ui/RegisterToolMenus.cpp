@@ -1,8 +1,12 @@
 #include "register/ui/RegisterToolMenus.h"
 
+#include "backend/BackendClient.h"
 #include "base/Clock.h"
 #include "base/Formatting.h"
 #include "base/StartDetached.h"
+#include "documents/pdf/InvoicePdf.h"
+#include "einvoicing/KsefAddress.h"
+#include "einvoicing/ui/KsefConnectionScreen.h"
 #include "invoices/editor/CompanyLogo.h"
 #include "invoices/settings/RecurringInvoiceDue.h"
 #include "invoices/store/RecurringInvoicesState.h"
@@ -13,6 +17,9 @@
 #include "register/InvoiceRegisterState.h"
 #include "register/RegisterMenuEntries.h"
 #include "register/accountant/AccountantPackage.h"
+#include "register/ui/AccountantPortalScreen.h"
+#include "register/ui/BankImportReviewDialog.h"
+#include "register/ui/ReadinessDialog.h"
 #include "register/ui/RecurringInvoicesDialog.h"
 #include "register/ui/RegisterToolsDialog.h"
 #include "register/ui/accountant/AccountantAccessScreen.h"
@@ -168,7 +175,7 @@ void RegisterToolMenus::fillSettingsMenu()
 {
     QMenu* menu = m_settings->menu();
     menu->clear();
-    for (const RegisterActionItem& entry : settingsMenuItems()) {
+    for (const RegisterActionItem& entry : settingsMenuItems(m_state.appStore().isOwner())) {
         QAction* action = menu->addAction(entry.label);
         action->setObjectName(QStringLiteral("invoice-setting-") + entry.key);
         connect(action, &QAction::triggered, this,
@@ -202,6 +209,9 @@ QCoro::Task<void> RegisterToolMenus::runToolKey(QString key)
     } else if (key == u"logo") {
         QCoro::Task<void> choosing = m_state.runAction([this] { return chooseLogo(); });
         co_await std::move(choosing);
+    } else if (key == u"bank") {
+        QCoro::Task<void> importing = importBankPayments(parent, m_state);
+        co_await std::move(importing);
     } else if (key == u"accountant") {
         QCoro::Task<void> running = runAccountantPackage();
         co_await std::move(running);
@@ -227,7 +237,26 @@ QCoro::Task<void> RegisterToolMenus::runToolKey(QString key)
     } else if (key == u"nbp") {
         QCoro::Task<void> showing = openNbpRateDialog(parent, m_state.services().nbpHost);
         co_await std::move(showing);
+    } else if (key == u"purchases") {
+        QCoro::Task<void> opening = openKsefConnection();
+        co_await std::move(opening);
+    } else if (key == u"readiness") {
+        QCoro::Task<void> showing = showReadinessDialog(parent);
+        co_await std::move(showing);
     }
+}
+
+QCoro::Task<void> RegisterToolMenus::openKsefConnection()
+{
+    const WorkshopData& data = m_state.appStore().data();
+    if (!data.companyId || data.companyId->isEmpty() || !data.isOwner())
+        co_return;
+    const QString name =
+        data.companyName && !data.companyName->isEmpty() ? *data.companyName : QStringLiteral("Lakiernia");
+    BackendClient& backend = m_state.appStore().backend();
+    QCoro::Task<void> showing = openKsefConnectionScreen(m_screen, backend, *data.companyId, name,
+                                                         ksefConnectAddress(backend.settings().baseUrl));
+    co_await std::move(showing);
 }
 
 QCoro::Task<void> RegisterToolMenus::chooseLogo()
@@ -259,20 +288,55 @@ QCoro::Task<void> RegisterToolMenus::runAccountantPackage()
 QCoro::Task<void> RegisterToolMenus::openToolsDialog()
 {
     QPointer<RegisterToolMenus> self = this;
-    const RegisterRows visible = m_state.rows();
-    QCoro::Task<std::optional<QString>> choosing = chooseRegisterTool(m_screen->window(), visible, m_state.currency());
-    const std::optional<QString> chosen = co_await std::move(choosing);
-    if (!self || chosen != u"access")
-        co_return;
     AppStore* store = &m_state.appStore();
-    const std::optional<QString> companyId = store->data().companyId;
-    if (!companyId)
+    const RegisterRows visible = m_state.rows();
+    RegisterToolsOffer offer;
+    offer.accountantView = !store->data().accountantCompanies.isEmpty();
+    offer.moveToShared = m_state.invoiceStore() && isUnsyncedIssued(m_state.documents());
+    QCoro::Task<std::optional<QString>> choosing =
+        chooseRegisterTool(m_screen->window(), visible, m_state.currency(), offer);
+    const std::optional<QString> chosen = co_await std::move(choosing);
+    if (!self || !chosen)
         co_return;
-    const auto ownerOfCompany = [store, id = *companyId] {
-        return store->data().memberRole == u"owner" && store->data().companyId == id;
-    };
-    QCoro::Task<void> showing =
-        showOverlayPage(new AccountantAccessScreen(store->backend(), *companyId, ownerOfCompany, m_screen->window()));
+    if (*chosen == u"access") {
+        const std::optional<QString> companyId = store->data().companyId;
+        if (!companyId)
+            co_return;
+        const auto ownerOfCompany = [store, id = *companyId] {
+            return store->data().memberRole == u"owner" && store->data().companyId == id;
+        };
+        QCoro::Task<void> showing = showOverlayPage(
+            new AccountantAccessScreen(store->backend(), *companyId, ownerOfCompany, m_screen->window()));
+        co_await std::move(showing);
+    } else if (*chosen == u"portal") {
+        QCoro::Task<void> showing = showAccountantView();
+        co_await std::move(showing);
+    } else if (*chosen == u"csv") {
+        // runAction calls each action at once, while the register is there.
+        QCoro::Task<void> running =
+            m_state.runAction([register_ = &m_state] { return register_->exportAccountantCsv(); });
+        co_await std::move(running);
+    } else if (*chosen == u"json-save") {
+        QCoro::Task<void> running = m_state.runAction([register_ = &m_state] { return register_->saveJsonCopy(); });
+        co_await std::move(running);
+    } else if (*chosen == u"json-restore") {
+        QCoro::Task<void> running = m_state.runAction([register_ = &m_state] { return register_->restoreJsonCopy(); });
+        co_await std::move(running);
+    } else if (*chosen == u"move") {
+        QCoro::Task<void> moving = m_state.moveToSharedRegister();
+        co_await std::move(moving);
+    }
+}
+
+QCoro::Task<void> RegisterToolMenus::showAccountantView()
+{
+    AppStore& store = m_state.appStore();
+    auto* page = new OverlayPage(m_screen->window(), QStringLiteral("Widok księgowości"));
+    page->setObjectName(QStringLiteral("accountant-view-page"));
+    page->bodyLayout()->addWidget(new AccountantPortalScreen(
+        store.backend(), store.data().accountantCompanies, {},
+        AccountantPortalServices{m_state.services().fileDialogs, &buildInvoicePdf}, page->body()));
+    QCoro::Task<void> showing = showOverlayPage(page);
     co_await std::move(showing);
 }
 
@@ -288,6 +352,9 @@ QCoro::Task<void> RegisterToolMenus::runSettingsKey(QString key)
             co_return;
         QCoro::Task<void> reloading = state->reload();
         co_await std::move(reloading);
+    } else if (key == u"ksef-production") {
+        QCoro::Task<void> opening = openKsefConnection();
+        co_await std::move(opening);
     } else if (key == u"tools") {
         QCoro::Task<void> showing = openToolsDialog();
         co_await std::move(showing);

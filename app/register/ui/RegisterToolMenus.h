@@ -44,6 +44,10 @@ private:
     QCoro::Task<void> chooseLogo();
     QCoro::Task<void> runAccountantPackage();
     QCoro::Task<void> openToolsDialog();
+    // The owner's production connection of the current company, as a page over the register.
+    QCoro::Task<void> openKsefConnection();
+    // "Widok księgowości": the documents of the companies this member serves as accountant, without sign-out.
+    QCoro::Task<void> showAccountantView();
     qsizetype dueRecurring() const;
 
     InvoiceRegisterState& m_state;

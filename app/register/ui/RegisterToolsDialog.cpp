@@ -12,7 +12,8 @@
 
 namespace tinctoria {
 
-RegisterToolsDialog::RegisterToolsDialog(QWidget* parent, const RegisterRows& visible, const QString& currency)
+RegisterToolsDialog::RegisterToolsDialog(QWidget* parent, const RegisterRows& visible, const QString& currency,
+                                         RegisterToolsOffer offer)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("invoice-tools-dialog"));
@@ -31,14 +32,21 @@ RegisterToolsDialog::RegisterToolsDialog(QWidget* parent, const RegisterRows& vi
         frame->bodyLayout()->addWidget(button);
     };
     addTool(QStringLiteral("access"), QStringLiteral("Dostęp księgowości"), QStringLiteral("accountant"));
+    if (offer.accountantView)
+        addTool(QStringLiteral("portal"), QStringLiteral("Widok księgowości"), QStringLiteral("accountant"));
+    addTool(QStringLiteral("csv"), QStringLiteral("Eksport dla księgowości CSV"), QStringLiteral("download"));
+    addTool(QStringLiteral("json-save"), QStringLiteral("Zapisz kopię JSON"), QStringLiteral("copy"));
+    addTool(QStringLiteral("json-restore"), QStringLiteral("Odtwórz z kopii JSON"), QStringLiteral("copy"));
+    if (offer.moveToShared)
+        addTool(QStringLiteral("move"), QStringLiteral("Przenieś do wspólnego rejestru"), QStringLiteral("cloud"));
     frame->addClose(QStringLiteral("invoice-tools-close"));
 }
 
 QCoro::Task<std::optional<QString>> chooseRegisterTool(QWidget* parent, const RegisterRows& visible,
-                                                       const QString& currency)
+                                                       const QString& currency, RegisterToolsOffer offer)
 {
     QCoro::Task<std::optional<QString>> choosing = dialogResult<std::optional<QString>>(
-        QPointer<RegisterToolsDialog>(new RegisterToolsDialog(parent, visible, currency)),
+        QPointer<RegisterToolsDialog>(new RegisterToolsDialog(parent, visible, currency, offer)),
         [](RegisterToolsDialog& dialog) { return dialog.chosenKey(); });
     co_return co_await std::move(choosing);
 }

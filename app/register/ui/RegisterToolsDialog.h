@@ -10,14 +10,24 @@
 
 namespace tinctoria {
 
+// The tools that depend on the register as it is when the dialog opens.
+struct RegisterToolsOffer {
+    // The member serves other companies as their accountant: "Widok księgowości".
+    bool accountantView = false;
+    // Some issued document has not reached the shared register: "Przenieś do wspólnego rejestru".
+    bool moveToShared = false;
+};
+
 // "Narzędzia fakturowania": the receivables of the visible documents and the register-wide tools. Choosing a tool
 // closes the dialog first, so its work runs with the register as its context.
 class RegisterToolsDialog : public QDialog {
     Q_OBJECT
 public:
-    RegisterToolsDialog(QWidget* parent, const RegisterRows& visible, const QString& currency);
+    RegisterToolsDialog(QWidget* parent, const RegisterRows& visible, const QString& currency,
+                        RegisterToolsOffer offer);
 
-    // "access" once that tool was chosen; none when the dialog was closed.
+    // The chosen tool's key ("access", "portal", "csv", "json-save", "json-restore", "move"); none when the dialog
+    // was closed.
     const std::optional<QString>& chosenKey() const noexcept { return m_chosen; }
 
 private:
@@ -26,6 +36,6 @@ private:
 
 // Opens the dialog over the parent's window and gives the chosen tool's key once it has closed.
 QCoro::Task<std::optional<QString>> chooseRegisterTool(QWidget* parent, const RegisterRows& visible,
-                                                       const QString& currency);
+                                                       const QString& currency, RegisterToolsOffer offer);
 
 } // namespace tinctoria

@@ -1,6 +1,7 @@
 #include "root/ui/MainShellPages.h"
 
 #include "account/ui/AccountPage.h"
+#include "backup/ui/BackupRestoreFlow.h"
 #include "customers/ui/CustomersScreen.h"
 #include "orders/ui/ContactServices.h"
 #include "orders/ui/ImageFilePicker.h"
@@ -85,6 +86,8 @@ QWidget* invoiceRegisterPage(AppStore& store, const MenuPageContext& context)
         services.sendPanel.saveBytesAs = [dialogs](QStringList extensions, QByteArray bytes, QString name) {
             return saveBytesAs(*dialogs, std::move(extensions), std::move(bytes), std::move(name));
         };
+        services.pickJsonCopy = [dialogs] { return pickBackupFile(*dialogs); };
+        services.fileDialogs = dialogs;
     }
     return new InvoiceRegisterScreen(store, std::nullopt, false, std::move(services));
 }

@@ -5,17 +5,21 @@
 #include "support/AppDataOverride.h"
 #include "support/BackupFixture.h"
 #include "support/FakeFileDialogs.h"
+#include "support/InvoiceFixtures.h"
 #include "support/RegisterScreenFixture.h"
 #include "support/TestSupport.h"
 #include "support/WidgetDriving.h"
 
+#include "base/Clock.h"
 #include "documents/ArchiveEntries.h"
 #include "documents/ZipFiles.h"
 #include "invoices/ui/InvoiceSettingsDialog.h"
 #include "invoices/ui/ServiceCatalogDialog.h"
 #include "register/RegisterMenuEntries.h"
 #include "register/ui/InvoiceRegisterScreen.h"
+#include "register/ui/RegisterToolsDialog.h"
 #include "root/ui/MainShellPages.h"
+#include "shell/ui/OverlayPage.h"
 
 #include <QCoroSignal>
 #include <QDir>
@@ -65,10 +69,13 @@ TEST_F(TestRegisterToolMenus, EachMenuOffersItsEntriesInOrder)
     EXPECT_EQ(office->text(), QStringLiteral("Rozrachunki i narzędzia"));
     EXPECT_EQ(entryNames(tools),
               (QStringList{"invoice-tool-catalog=Katalog usług i cen", "invoice-tool-logo=Logo lakierni na fakturach",
-                           "invoice-tool-accountant=Paczka dla księgowej",
+                           "invoice-tool-bank=Import wpłat z CSV", "invoice-tool-accountant=Paczka dla księgowej",
                            "invoice-tool-recurring=Faktury cykliczne — szkice",
-                           "invoice-tool-vat=Sprawdź kontrahenta i rachunek VAT", "invoice-tool-nbp=Kursy walut NBP"}));
+                           "invoice-tool-vat=Sprawdź kontrahenta i rachunek VAT", "invoice-tool-nbp=Kursy walut NBP",
+                           "invoice-tool-purchases=Połączenie produkcyjne KSeF",
+                           "invoice-tool-readiness=Gotowość KSeF i zakres obsługi"}));
     EXPECT_EQ(entryNames(settings), (QStringList{"invoice-setting-settings=Ustawienia faktur i numeracja",
+                                                 "invoice-setting-ksef-production=Połączenie produkcyjne KSeF",
                                                  "invoice-setting-tools=Narzędzia i eksport"}));
     EXPECT_EQ(entryNames(office), (QStringList{"office-catalog=Usługi i ceny", "office-recurring=Cykliczne",
                                                "office-accountant=Paczka dla księgowej"}));
@@ -79,7 +86,8 @@ TEST_F(TestRegisterToolMenus, WithoutAFileDialogTheLogoIsNotOffered)
     InvoiceRegisterScreen& screen = showRegister(false);
     const QStringList names = entryNames(shownControl<QToolButton>(&screen, "invoice-register-tools"));
     EXPECT_FALSE(names.join(u';').contains(QStringLiteral("invoice-tool-logo")));
-    EXPECT_EQ(names.size(), 5);
+    EXPECT_FALSE(names.join(u';').contains(QStringLiteral("invoice-tool-bank")));
+    EXPECT_EQ(names.size(), 7);
 }
 
 TEST_F(TestRegisterToolMenus, WhileAnActionRunsOnlyTheToolsStayClosed)
@@ -123,6 +131,7 @@ TEST_F(TestRegisterToolMenus, TheEntriesOpenTheirDialogs)
         {"invoice-setting-tools", "invoice-tools-dialog"},
         {"invoice-tool-accountant", "accountant-package-preview"},
         {"office-accountant", "accountant-package-preview"},
+        {"invoice-tool-readiness", "invoice-readiness-dialog"},
     };
     for (const auto& row : cases) {
         screen.findChild<QAction*>(QString::fromLatin1(row.entry))->trigger();
@@ -131,6 +140,24 @@ TEST_F(TestRegisterToolMenus, TheEntriesOpenTheirDialogs)
         dialog->reject();
         test::processPendingEvents();
         ASSERT_TRUE(test::waitUntil([&] { return !screen.state().loading() && !screen.state().acting(); }));
+    }
+}
+
+TEST_F(TestRegisterToolMenus, BothMenusOpenTheProductionConnectionOfTheCompany)
+{
+    InvoiceRegisterScreen& screen = showRegister(true);
+    for (const char* entry : {"invoice-setting-ksef-production", "invoice-tool-purchases"}) {
+        screen.findChild<QAction*>(QString::fromLatin1(entry))->trigger();
+        QWidget* page = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] {
+            page = shownControl<QWidget>(&screen, "ksef-connection");
+            return page != nullptr;
+        })) << entry;
+        EXPECT_EQ(shownControl<QLabel>(page, "ksef-connection-company")->text(),
+                  QStringLiteral("Lakiernia Proszkowa Orzeł"))
+            << entry;
+        qobject_cast<OverlayPage*>(page)->finish();
+        ASSERT_TRUE(test::waitUntil([&] { return shownControl<QWidget>(&screen, "ksef-connection") == nullptr; }));
     }
 }
 
@@ -154,6 +181,113 @@ TEST_F(TestRegisterToolMenus, TheToolsDialogOpensTheOwnersAccountantAccessForThe
     EXPECT_TRUE(!dialog || !dialog->isVisible()) << "the dialog closes before the page opens";
     EXPECT_FALSE(test::control(page, "accountant-access-denied")->isVisible());
     EXPECT_NE(shownControl<QWidget>(page, "accountant-access-email"), nullptr);
+}
+
+QStringList toolKeys(QDialog* dialog)
+{
+    QStringList keys;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->objectName().startsWith(QStringLiteral("invoice-tools-")) && button->isVisibleTo(dialog))
+            keys.append(button->objectName().mid(14) + u'=' + button->text());
+    }
+    return keys;
+}
+
+TEST_F(TestRegisterToolMenus, TheToolsDialogOffersTheAccountantViewAndTheMoveOnlyWhenTheyApply)
+{
+    Invoice shared = companyDraft(QStringLiteral("issued-shared"));
+    shared.state = QStringLiteral("issued");
+    shared.number = QStringLiteral("FV/0001/03/2026");
+    shared.revision = 2;
+    keepOnDevice({shared, companyDraft(QStringLiteral("draft-1"))});
+    {
+        InvoiceRegisterScreen& screen = showRegister(true);
+        screen.findChild<QAction*>(QStringLiteral("invoice-setting-tools"))->trigger();
+        QDialog* dialog = test::waitForDialog("invoice-tools-dialog");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(toolKeys(dialog),
+                  (QStringList{"access=Dostęp księgowości", "csv=Eksport dla księgowości CSV",
+                               "json-save=Zapisz kopię JSON", "json-restore=Odtwórz z kopii JSON", "close=Zamknij"}));
+        dialog->reject();
+        test::processPendingEvents();
+        m_screen.reset();
+    }
+
+    Invoice local = shared;
+    local.id = QStringLiteral("issued-local");
+    local.number = QStringLiteral("FV/0002/03/2026");
+    local.revision = 0;
+    keepOnDevice({shared, local});
+    InvoiceRegisterScreen& screen = showRegister(true);
+    screen.findChild<QAction*>(QStringLiteral("invoice-setting-tools"))->trigger();
+    QDialog* dialog = test::waitForDialog("invoice-tools-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(toolKeys(dialog).contains(QStringLiteral("move=Przenieś do wspólnego rejestru")))
+        << "an issued document has not reached the shared register";
+    EXPECT_FALSE(toolKeys(dialog).join(u';').contains(QStringLiteral("portal=")))
+        << "this member serves no other company";
+    dialog->reject();
+
+    // The member who serves other companies as their accountant reaches their documents too.
+    RegisterToolsDialog offered(&screen, screen.state().rows(), QStringLiteral("PLN"), RegisterToolsOffer{true, false});
+    EXPECT_EQ(toolKeys(&offered),
+              (QStringList{"access=Dostęp księgowości", "portal=Widok księgowości", "csv=Eksport dla księgowości CSV",
+                           "json-save=Zapisz kopię JSON", "json-restore=Odtwórz z kopii JSON", "close=Zamknij"}));
+}
+
+TEST_F(TestRegisterToolMenus, TheExportsWriteTheVisibleRegisterAndTheWholeCopyIntoTheDocumentsFolder)
+{
+    const test::ScopedDocumentsFolder documents;
+    ASSERT_TRUE(documents.isValid());
+    Invoice march = companyDraft(QStringLiteral("issued-march"));
+    march.state = QStringLiteral("issued");
+    march.number = QStringLiteral("FV/0001/03/2026");
+    march.revision = 1;
+    Invoice other = march;
+    other.id = QStringLiteral("issued-other");
+    other.number = QStringLiteral("FV/0002/03/2026");
+    other.buyer = test::partyMap("Inny Odbiorca", "ul. Krótka 1, 00-002 Warszawa", "");
+    keepOnDevice({march, other, companyDraft(QStringLiteral("draft-1"))});
+    InvoiceRegisterScreen& screen = showRegister(true);
+    screen.state().updateViewState([](RegisterView& view) { view.search = QStringLiteral("0002/03"); });
+    test::processPendingEvents();
+    ASSERT_EQ(screen.state().visibleDocuments().size(), 1);
+
+    // The time is fixed, so the export's name is known and an older file of that name is replaced.
+    const QString stamp = QString::number(floorDiv(Clock::nowUtc().microsSinceEpoch(), 1000));
+    const QString csvPath = QDir(documents.documents()).filePath(QStringLiteral("faktury_") + stamp + ".csv");
+    QDir().mkpath(documents.documents());
+    writeFile(csvPath, QByteArray("stara zawartość pliku, dłuższa niż nowa a może i nie"));
+    // Each export ends with the written file's path on the register.
+    const auto choose = [&](const char* tool, const QString& path) {
+        screen.findChild<QAction*>(QStringLiteral("invoice-setting-tools"))->trigger();
+        QDialog* dialog = test::waitForDialog("invoice-tools-dialog");
+        ASSERT_NE(dialog, nullptr);
+        shownControl<QPushButton>(dialog, tool)->click();
+        ASSERT_TRUE(test::waitUntil([&] {
+            auto* snack = screen.findChild<QLabel*>(QStringLiteral("snack-bar"));
+            return snack && snack->text() == QStringLiteral("Zapisano: ") + path;
+        })) << tool;
+        ASSERT_TRUE(test::waitUntil([&] { return !screen.state().acting() && !screen.state().loading(); }));
+    };
+    choose("invoice-tools-csv", csvPath);
+    const QString csv = QString::fromUtf8(readFile(csvPath));
+    EXPECT_FALSE(csv.contains(QStringLiteral("stara")));
+    EXPECT_TRUE(csv.contains(QStringLiteral("FV/0002/03/2026")));
+    EXPECT_FALSE(csv.contains(QStringLiteral("FV/0001/03/2026"))) << "only the visible documents";
+
+    const QString jsonPath = QDir(documents.documents()).filePath(QStringLiteral("faktury_") + stamp + ".json");
+    choose("invoice-tools-json-save", jsonPath);
+    const Json copy = json::parse(readFile(jsonPath));
+    EXPECT_EQ(copy.begin().key(), "version");
+    EXPECT_EQ(copy.at("version"), 1);
+    EXPECT_EQ(copy.at("companyId"), json::utf8(test::invoiceCompany));
+    ASSERT_EQ(copy.at("invoices").size(), 3u) << "every document, not only the visible ones";
+    QStringList ids;
+    for (const Json& document : copy.at("invoices"))
+        ids.append(Invoice::fromJson(document).id);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"draft-1", "issued-march", "issued-other"}));
 }
 
 TEST_F(TestRegisterToolMenus, ThePackageTakesTheRegistersIssuedDocumentsOfThePeriodIntoTheDocumentsFolder)
@@ -267,8 +401,11 @@ TEST_F(TestRegisterToolMenus, TheMainMenusPagePicksTheLogoThroughTheDevicesDialo
 
 TEST(TestRegisterMenuEntries, TheLogoNeedsAFileDialog)
 {
-    EXPECT_EQ(invoiceToolsMenuEntries(true).size(), invoiceToolsMenuEntries(false).size() + 1);
-    EXPECT_EQ(settingsMenuItems().first().key, QStringLiteral("settings"));
+    EXPECT_EQ(invoiceToolsMenuEntries(true).size(), invoiceToolsMenuEntries(false).size() + 2);
+    EXPECT_EQ(settingsMenuItems(true).first().key, QStringLiteral("settings"));
+    EXPECT_EQ(settingsMenuItems(true).size(), 3);
+    for (const RegisterActionItem& entry : settingsMenuItems(false))
+        EXPECT_NE(entry.key, QStringLiteral("ksef-production")) << "only the owner connects the company";
     EXPECT_EQ(officeMenuEntries(0).first(),
               (RegisterActionItem{QStringLiteral("catalog"), QStringLiteral("Usługi i ceny")}));
 }
