@@ -6,6 +6,7 @@
 #include "invoices/model/Invoice.h"
 #include "invoices/store/InvoiceRegisterStateBase.h"
 #include "invoices/store/InvoiceStore.h"
+#include "purchases/PurchaseFileServices.h"
 #include "records/Order.h"
 #include "register/KsefStatusMap.h"
 #include "register/RegisterActionItem.h"
@@ -42,6 +43,8 @@ struct InvoiceRegisterServices {
     LogoFilePicker pickFile = {};
     // What the send and status panel of a document needs beyond the backend client (its save dialog).
     KsefSendPanelServices sendPanel;
+    // The save and print dialogs and the document builders of the received invoices' pages ("Zakupy").
+    PurchaseFileServices purchaseFiles = {};
 };
 // The application-support folder and the lookup hosts of the build settings.
 InvoiceRegisterServices defaultInvoiceRegisterServices();

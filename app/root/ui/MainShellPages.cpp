@@ -12,6 +12,7 @@
 #include "production/ui/ApplicatorsPage.h"
 #include "production/ui/InstallationsScreen.h"
 #include "production/ui/centre/ProductionCenterScreen.h"
+#include "purchases/ui/PurchaseFileDialogs.h"
 #include "register/ui/InvoiceRegisterScreen.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
@@ -73,8 +74,9 @@ QWidget* paintStockPage(AppStore& store, const MenuPageContext& context)
     return new PaintStockScreen(store, std::move(services));
 }
 
-// The "Faktury" page with this device's file dialogs: the open dialog for the company's logo and the save dialog
-// for the files the send panel keeps (receipts, filed XML).
+// The "Faktury" page with this device's file dialogs: the open dialog for the company's logo, the save dialog
+// for the files the send panel keeps (receipts, filed XML), and the save and print dialogs of the received
+// invoices' previews and exports.
 QWidget* invoiceRegisterPage(AppStore& store, const MenuPageContext& context)
 {
     InvoiceRegisterServices services = defaultInvoiceRegisterServices();
@@ -86,6 +88,7 @@ QWidget* invoiceRegisterPage(AppStore& store, const MenuPageContext& context)
             return saveBytesAs(*dialogs, std::move(extensions), std::move(bytes), std::move(name));
         };
     }
+    services.purchaseFiles = purchaseFileServices(context.services.fileDialogs, context.services.printing);
     return new InvoiceRegisterScreen(store, std::nullopt, false, std::move(services));
 }
 
