@@ -4,6 +4,7 @@
 #include "invoices/editor/InvoiceEditorInputs.h"
 #include "invoices/model/Invoice.h"
 #include "records/Order.h"
+#include "register/PaymentReminder.h"
 #include "register/RegisterView.h"
 
 #include <QCoroTask>
@@ -51,6 +52,12 @@ public:
     virtual QCoro::Task<void> showPaymentDialog(PaymentDialogState&) { co_return; }
     // "Jedna faktura do kilku zleceń": the ticked order ids, none when cancelled.
     virtual QCoro::Task<std::optional<QStringList>> chooseBundleOrders(BundleChoice&) { co_return std::nullopt; }
+    // The details of a document with its history rows.
+    virtual QCoro::Task<void> showDocumentDetails(Invoice, QList<Json>) { co_return; }
+    // "Przygotuj przypomnienie" for the message.
+    virtual QCoro::Task<void> showReminder(PaymentReminderRequest) { co_return; }
+    // "Usunąć szkic?": true only for "Usuń szkic".
+    virtual QCoro::Task<bool> confirmDraftDeletion() { co_return false; }
 };
 
 } // namespace tinctoria
