@@ -6,10 +6,13 @@
 #include "base/Ids.h"
 #include "base/StartDetached.h"
 #include "einvoicing/MoneyAmount.h"
+#include "einvoicing/PurchaseInvoiceMeta.h"
 #include "purchases/PurchasePaymentStore.h"
 #include "store/AppStore.h"
 
 #include <QPointer>
+
+#include <stdexcept>
 
 namespace tinctoria {
 
@@ -292,6 +295,42 @@ QCoro::Task<void> PurchasePaymentsState::reverseEntry(PurchasePaymentEntry entry
     fields.reverses = entry.id();
     QCoro::Task<void> saving = self->saveEntry(PurchasePaymentEntry::create(std::move(fields)));
     co_await std::move(saving);
+}
+
+QCoro::Task<void> PurchasePaymentsState::exportHistoryCsv()
+{
+    if (m_busy || !hasAccess())
+        co_return;
+    QPointer<PurchasePaymentsState> self(this);
+    const auto save = m_inputs.saveBytesAs;
+    const QString name = QStringLiteral("KSeF-TEST-platnosci-") + m_inputs.ksefNumber + QStringLiteral(".csv");
+    m_busy = true;
+    rebuild();
+    bool failed = false;
+    try {
+        Json row = {{"ksefNumber", m_inputs.ksefNumber.toStdString()},
+                    {"invoiceNumber", m_inputs.invoice.faText(u"P_2").toStdString()}};
+        if (const std::optional<PurchasePaymentBasis> from = basis()) {
+            row["grossAmount"] = from->grossAmount().toStdString();
+            row["currency"] = from->currency().toStdString();
+        }
+        QByteArray bytes = m_inputs.payments->exportCsv({PurchaseInvoiceMeta::fromJson(row)});
+        if (!save)
+            throw std::runtime_error("no save dialog on this device");
+        QCoro::Task<std::optional<QString>> saving = save({QStringLiteral("csv")}, std::move(bytes), name);
+        const std::optional<QString> path = co_await std::move(saving);
+        if (self && self->mayWrite())
+            self->m_statusMessage =
+                path ? QStringLiteral("Zapisano historię własnych rozliczeń.") : QStringLiteral("Anulowano zapis CSV.");
+    } catch (...) {
+        failed = true;
+    }
+    if (!self || !self->m_shown)
+        co_return;
+    if (failed)
+        self->m_statusMessage = QStringLiteral("Nie zapisano CSV.");
+    self->m_busy = false;
+    self->rebuild();
 }
 
 } // namespace tinctoria

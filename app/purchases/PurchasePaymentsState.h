@@ -7,10 +7,12 @@
 #include "purchases/PurchasePaymentBalance.h"
 #include "purchases/PurchasePaymentEntry.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -54,6 +56,10 @@ public:
         AppStore* store = nullptr;
         // Offer the mark-as-paid dialog once, after the first load, when an amount is due and nothing is pending.
         bool openMarkPaid = false;
+        // The save dialog of "Eksport historii CSV": the path written, or none when cancelled; missing: the export
+        // fails with its message.
+        std::function<QCoro::Task<std::optional<QString>>(QStringList extensions, QByteArray bytes, QString name)>
+            saveBytesAs = {};
     };
     // What the state asks the user; an unset question is answered no.
     struct Prompts {
@@ -99,6 +105,9 @@ public:
     QCoro::Task<void> addEntry(bool refund, bool markPaid = false);
     QCoro::Task<void> saveEntry(PurchasePaymentEntry entry);
     QCoro::Task<void> reverseEntry(PurchasePaymentEntry entry);
+    // "Eksport historii CSV": the document's register as CSV, saved where the user chooses.
+    QCoro::Task<void> exportHistoryCsv();
+    bool canExport() const { return !m_busy && balance().has_value(); }
 
     // The method the invoice's payment forms suggest: "gotówka" cash, "karta" card, anything with "pobran" cash on
     // delivery, else bank.

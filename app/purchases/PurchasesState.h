@@ -10,6 +10,7 @@
 #include "purchases/DecimalSum.h"
 #include "purchases/PurchaseAutoSync.h"
 #include "purchases/PurchaseDeadline.h"
+#include "purchases/PurchaseFileServices.h"
 #include "purchases/PurchaseInvoiceMark.h"
 #include "purchases/PurchasePaymentBalance.h"
 #include "purchases/PurchasePeriod.h"
@@ -104,6 +105,10 @@ public:
         std::function<QCoro::Task<void>(PurchaseDocumentPage page)> openPage;
         // No dialog or page lies over the screen; unset: nothing does.
         std::function<bool()> onTop;
+        // "Paczka <n> faktur": true to prepare the ZIP.
+        std::function<QCoro::Task<bool>(int count)> confirmZip;
+        // A floating message for 4 seconds.
+        std::function<void(QString text)> notify;
     };
 
     // What the purchases tab prepared; the same objects on every build of the tab.
@@ -115,6 +120,8 @@ public:
         std::function<bool()> hasAccess;
         AppStore* store = nullptr;
         std::function<void()> openConnection;
+        // The save and print dialogs and the document builders of the preview and the exports.
+        PurchaseFileServices files;
         // The waits of the automatic download between its requests; empty: a timer.
         PurchaseAutoSync::Pause pause;
     };
@@ -153,6 +160,10 @@ public:
     const std::optional<QString>& infoText() const noexcept { return m_infoText; }
     const std::optional<QString>& warningText() const noexcept { return m_warningText; }
     const QHash<QString, FaXmlInvoice>& parsedDocuments() const noexcept { return m_parsedDocuments; }
+    // The ZIP package is being prepared; its progress line; the user asked to stop it.
+    bool zipPreparing() const noexcept { return m_zipPreparing; }
+    const std::optional<QString>& packageProgress() const noexcept { return m_packageProgress; }
+    bool zipCancelRequested() const noexcept { return m_zipCancelRequested; }
     // The selected KSeF numbers, visible or not.
     const QSet<QString>& selection() const noexcept { return m_selection; }
     // "Zakupy" is the register's current workspace.
@@ -211,6 +222,14 @@ public:
     // know the terms without opening anything. A document that cannot be read sets the warning line; the walk goes
     // on.
     QCoro::Task<void> derivePaymentTerms();
+    // "Eksport widocznej listy CSV": the documents with their own marks saved where the user chooses, under the name
+    // of the period's first month.
+    QCoro::Task<void> exportPurchasesCsv(QList<PurchaseInvoiceMeta> documents);
+    // "Paczka dla księgowości ZIP" and "ZIP zaznaczonych": 1 to 50 documents, confirmed, packed with their XML
+    // (downloaded and archived when missing), previews and lists, and saved where the user chooses.
+    QCoro::Task<void> savePurchasesZip(QList<PurchaseInvoiceMeta> documents);
+    // "Anuluj przygotowanie paczki": the package stops at its next step and nothing is saved.
+    void cancelZip();
 
     static PurchasePeriod monthsPeriod(int months, const Instant& now) { return purchaseMonthsPeriod(months, now); }
     static QList<PurchasePeriod> rangeWindows(const PurchasePeriod& period) { return purchaseRangeWindows(period); }
@@ -309,6 +328,9 @@ private:
     std::optional<QString> m_infoText;
     std::optional<QString> m_warningText;
     QHash<QString, FaXmlInvoice> m_parsedDocuments;
+    bool m_zipPreparing = false;
+    bool m_zipCancelRequested = false;
+    std::optional<QString> m_packageProgress;
     QTimer m_timer;
     quint64 m_parsedRevision = 0;
     mutable QList<RowFigures> m_figures;

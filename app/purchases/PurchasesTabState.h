@@ -34,6 +34,8 @@ public:
     const PurchasesState::Inputs& prepared() const { return *m_prepared; }
     // The member is the owner of the company the tab was prepared for.
     bool hasOwnerAccess() const;
+    // The company the last preparation took; none before one.
+    const std::optional<QString>& preparedCompanyId() const noexcept { return m_preparedCompanyId; }
 
     // Prepares without showing anything: refuses without a company or owner ("Wybierz lakiernię jako właściciel.")
     // and without a valid tax number ("Uzupełnij poprawny NIP lakierni w ustawieniach faktur."); nothing is loaded.

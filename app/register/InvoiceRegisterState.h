@@ -6,6 +6,7 @@
 #include "invoices/model/Invoice.h"
 #include "invoices/store/InvoiceRegisterStateBase.h"
 #include "invoices/store/InvoiceStore.h"
+#include "purchases/PurchaseFileServices.h"
 #include "records/Order.h"
 #include "register/KsefStatusMap.h"
 #include "register/RegisterActionItem.h"
@@ -70,6 +71,8 @@ struct InvoiceRegisterServices {
     std::function<QCoro::Task<std::optional<QString>>()> pickJsonCopy = {};
     // The device's file dialogs, for the pages the register's tools open; none where it has none.
     engine::FileDialogs* fileDialogs = nullptr;
+    // The save and print dialogs and the document builders of the received invoices' pages ("Zakupy").
+    PurchaseFileServices purchaseFiles = {};
 };
 // The application-support folder and the lookup hosts of the build settings.
 InvoiceRegisterServices defaultInvoiceRegisterServices();

@@ -11,12 +11,12 @@
 #include "purchases/PurchaseStores.h"
 #include "purchases/PurchasesTabState.h"
 #include "purchases/ui/PurchaseBulkMarkDialog.h"
+#include "purchases/ui/PurchaseInvoicePreviewScreen.h"
 #include "purchases/ui/PurchaseMarkDialog.h"
 #include "purchases/ui/PurchaseMarksConflictDialog.h"
 #include "purchases/ui/PurchasePaymentDialogs.h"
 #include "purchases/ui/PurchasePaymentsScreen.h"
 #include "purchases/ui/PurchasePeriodDialog.h"
-#include "purchases/ui/PurchasePreviewPlaceholder.h"
 #include "purchases/ui/PurchasesScreen.h"
 #include "purchases/ui/PurchasesTab.h"
 #include "register/ui/InvoiceRegisterScreen.h"
@@ -227,24 +227,63 @@ TEST_F(GalleryPurchases, MarkDialog)
     });
 }
 
+// A received invoice with every part the preview reads: a date of sale, two lines (one priced gross), a VAT field in
+// złoty under a euro invoice and the seller's account.
+QByteArray fullPreviewXml()
+{
+    FaXmlFixture fixture;
+    fixture.currency = QStringLiteral("EUR");
+    QString xml = fixture.text();
+    xml.replace(QStringLiteral("<P_2>"), QStringLiteral("<P_6>2025-03-08</P_6><P_2>"));
+    xml.replace(QStringLiteral("<P_15>"), QStringLiteral("<P_14_1W>987.54</P_14_1W><P_15>"));
+    xml.replace(QStringLiteral("</FaWiersz>"),
+                QStringLiteral("</FaWiersz><FaWiersz><NrWierszaFa>2</NrWierszaFa><P_7>Transport palety do "
+                               "lakierni</P_7><P_8A>usł.</P_8A><P_8B>1</P_8B><P_9B>123.00</P_9B><P_11A>123.00"
+                               "</P_11A><P_12>23</P_12></FaWiersz>"));
+    xml.replace(QStringLiteral("<FormaPlatnosci>"),
+                QStringLiteral("<RachunekBankowy><NrRB>61109010140000071219812874</NrRB></RachunekBankowy>"
+                               "<FormaPlatnosci>"));
+    return xml.toUtf8();
+}
+
 TEST_F(GalleryPurchases, PreviewPage)
 {
     fillArchive();
-    PurchasesState::Inputs inputs;
-    inputs.invoices = m_stores.invoices;
-    inputs.payments = m_stores.payments;
-    inputs.hasAccess = [] { return true; };
-    inputs.store = m_store.get();
-    PurchasesState state(inputs);
     const QString number = m_numbers[0];
-    const std::optional<std::pair<QByteArray, FaXmlInvoice>> document =
-        runTask(m_stores.invoices->readXmlDocument(number));
-    ASSERT_TRUE(document);
+    const QByteArray xml = fullPreviewXml();
     runTask(
         m_stores.invoices->setMark(number, {true, PurchaseStatus::accepted, QStringLiteral("Zgodne z zamówieniem.")}));
-    render(QStringLiteral("purchases-preview"), [&] {
-        return new PurchasePreviewPlaceholder(nullptr, state, {false, number, document->first, document->second});
-    });
+    renderAt(QStringLiteral("purchases-preview"),
+             [&] {
+                 return new PurchaseInvoicePreviewScreen(nullptr, {.invoice = FaXmlInvoice::parseBytes(xml),
+                                                                   .xml = xml,
+                                                                   .ksefNumber = number,
+                                                                   .hasAccess = [] { return true; },
+                                                                   .store = m_store.get(),
+                                                                   .invoices = m_stores.invoices,
+                                                                   .payments = m_stores.payments});
+             },
+             {{QSize(1280, 1500), QString()}, {QSize(420, 2600), QStringLiteral("-narrow")}});
+}
+
+TEST_F(GalleryPurchases, PreviewPageFromAFile)
+{
+    const QByteArray xml = fullPreviewXml();
+    renderAt(
+        QStringLiteral("purchases-preview-file"),
+        [&] {
+            return new PurchaseInvoicePreviewScreen(nullptr, {.invoice = FaXmlInvoice::parseBytes(xml),
+                                                              .xml = xml,
+                                                              .ksefNumber = std::nullopt,
+                                                              .hasAccess = [] { return true; },
+                                                              .store = m_store.get()});
+        },
+        {{QSize(1280, 1400), QString()}, {QSize(420, 2500), QStringLiteral("-narrow")}},
+        [](QWidget& page) {
+            if (auto* amounts = page.findChild<QPushButton*>(QStringLiteral("purchase-preview-amounts")))
+                amounts->click();
+            processPendingEvents();
+        });
 }
 
 TEST_F(GalleryPurchases, PaymentsPage)

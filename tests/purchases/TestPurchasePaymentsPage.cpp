@@ -6,6 +6,9 @@
 
 #include "purchases/PurchasePaymentsState.h"
 
+#include <stdexcept>
+#include <tuple>
+
 using namespace tinctoria;
 using test::FaXmlFixture;
 using test::runTask;
@@ -24,6 +27,13 @@ protected:
                                              .invoice = FaXmlInvoice::parseBytes(fixture.bytes()),
                                              .hasAccess = [this] { return m_access; },
                                              .openMarkPaid = openMarkPaid};
+        inputs.saveBytesAs = [this](QStringList extensions, QByteArray bytes,
+                                    QString name) -> QCoro::Task<std::optional<QString>> {
+            m_csvSaves.append({extensions.join(u','), name, QString::fromUtf8(bytes)});
+            if (m_csvFails)
+                throw std::runtime_error("disk full");
+            co_return m_cancelCsv ? std::nullopt : std::optional<QString>(name);
+        };
         m_page = std::make_unique<PurchasePaymentsState>(inputs);
         PurchasePaymentsState::Prompts prompts;
         prompts.askEntry = [this](PurchasePaymentDraft draft,
@@ -58,6 +68,10 @@ protected:
     std::optional<PurchasePaymentForm> m_typed;
     bool m_confirmExtra = false;
     std::optional<QString> m_reason;
+    // Extensions, suggested name and text of each CSV offered to the save dialog.
+    QList<std::tuple<QString, QString, QString>> m_csvSaves;
+    bool m_cancelCsv = false;
+    bool m_csvFails = false;
 };
 
 TEST_F(TestPurchasePaymentsPage, APaymentStartsWithTheAmountDueAndSettlesTheInvoice)
@@ -203,6 +217,39 @@ TEST_F(TestPurchasePaymentsPage, TheMarkPaidOfferOpensOnceAfterTheFirstLoad)
     EXPECT_TRUE(m_drafts.isEmpty());
     EXPECT_FALSE(refundPage.canMarkPaid());
     EXPECT_TRUE(refundPage.canAdd());
+}
+
+TEST_F(TestPurchasePaymentsPage, TheHistoryCsvIsOfferedUnderTheKsefNumberWhateverTheEnvironment)
+{
+    PurchasePaymentsState& page = open();
+    type(QStringLiteral("500"));
+    runTask(page.addEntry(false));
+    ASSERT_TRUE(page.canExport());
+
+    runTask(page.exportHistoryCsv());
+    ASSERT_EQ(m_csvSaves.size(), 1);
+    const auto& [extensions, name, text] = m_csvSaves[0];
+    EXPECT_EQ(extensions, QStringLiteral("csv"));
+    EXPECT_EQ(name, QStringLiteral("KSeF-TEST-platnosci-") + number + QStringLiteral(".csv"));
+    // The document's cells with the XML's number and amount, then its one entry.
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"PROD\";\"") + number
+                                    + QStringLiteral("\";\"FV/2025/03/17\";\"PLN\";"
+                                                     "\"1230.00\";\"500.00\";")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("\"payment\";\"500.00\"")));
+    EXPECT_EQ(page.statusMessage(), QStringLiteral("Zapisano historię własnych rozliczeń."));
+    EXPECT_FALSE(page.busy());
+
+    m_cancelCsv = true;
+    runTask(page.exportHistoryCsv());
+    EXPECT_EQ(page.statusMessage(), QStringLiteral("Anulowano zapis CSV."));
+    m_csvFails = true;
+    runTask(page.exportHistoryCsv());
+    EXPECT_EQ(page.statusMessage(), QStringLiteral("Nie zapisano CSV."));
+    EXPECT_FALSE(page.busy());
+    EXPECT_EQ(m_csvSaves.size(), 3);
 }
 
 } // namespace test_purchase_payments_page

@@ -94,13 +94,16 @@ PurchasePaymentsScreen::PurchasePaymentsScreen(QWidget* window, PurchasePayments
         pageButton(QStringLiteral("Dodaj zwrot od dostawcy"), QStringLiteral("purchase-payments-refund"), {}, actions);
     m_reload = pageButton(QStringLiteral("Ponów / odśwież"), QStringLiteral("purchase-payments-reload"), {}, actions);
     m_reload->setIcon(appIcon(QStringLiteral("refresh"), colors::primary));
-    for (QPushButton* made : {m_markPaid, m_addPayment, m_addRefund, m_reload})
+    m_exportCsv = pageButton(QStringLiteral("Eksport historii CSV"), QStringLiteral("purchase-payments-export"),
+                             QStringLiteral("text"), actions);
+    for (QPushButton* made : {m_markPaid, m_addPayment, m_addRefund, m_reload, m_exportCsv})
         wrap->addWidget(made);
     column->addWidget(actions);
     connect(m_markPaid, &QPushButton::clicked, this, [this] { startDetached(m_state->addEntry(false, true), this); });
     connect(m_addPayment, &QPushButton::clicked, this, [this] { startDetached(m_state->addEntry(false), this); });
     connect(m_addRefund, &QPushButton::clicked, this, [this] { startDetached(m_state->addEntry(true), this); });
     connect(m_reload, &QPushButton::clicked, this, [this] { startDetached(m_state->load(), this); });
+    connect(m_exportCsv, &QPushButton::clicked, this, [this] { startDetached(m_state->exportHistoryCsv(), this); });
 
     m_balanceCard = new QFrame(m_content);
     m_balanceCard->setObjectName(QStringLiteral("purchase-payments-balance"));
@@ -280,6 +283,7 @@ void PurchasePaymentsScreen::render()
     m_addPayment->setEnabled(m_state->canAdd());
     m_addRefund->setEnabled(m_state->canAdd());
     m_reload->setEnabled(!busy);
+    m_exportCsv->setEnabled(m_state->canExport());
 
     m_balanceCard->setVisible(balance.has_value());
     if (balance) {

@@ -43,6 +43,7 @@ private:
     QPushButton* m_addPayment;
     QPushButton* m_addRefund;
     QPushButton* m_reload;
+    QPushButton* m_exportCsv;
     QWidget* m_balanceCard;
     QLabel* m_balanceStatus;
     QGridLayout* m_figures;

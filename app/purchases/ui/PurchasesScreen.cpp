@@ -6,11 +6,12 @@
 #include "einvoicing/FaXmlLabels.h"
 #include "purchases/PurchaseInvoiceStore.h"
 #include "purchases/ui/PurchaseBulkMarkDialog.h"
+#include "purchases/ui/PurchaseDocumentPages.h"
 #include "purchases/ui/PurchaseMarksConflictDialog.h"
 #include "purchases/ui/PurchasePeriodDialog.h"
-#include "purchases/ui/PurchasePreviewPlaceholder.h"
 #include "purchases/ui/PurchaseRowTile.h"
 #include "purchases/ui/PurchaseTableRow.h"
+#include "purchases/ui/PurchaseZipDialog.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/ConfirmDialog.h"
@@ -18,11 +19,13 @@
 #include "shell/ui/GrowOnScroll.h"
 #include "shell/ui/ModuleIcon.h"
 #include "shell/ui/OverlayPage.h"
+#include "shell/ui/SnackBar.h"
 #include "shell/ui/WrapLayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,12 +154,20 @@ PurchasesScreen::PurchasesScreen(PurchasesState::Inputs inputs, QWidget* parent)
     emptyColumn->addWidget(emptyHint);
     column->addWidget(m_empty);
 
-    m_rowsBox = new QWidget(content);
+    // The table scrolls sideways on its own where it is wider than the screen: the header above stays in view.
+    m_tableScroll = new QScrollArea(content);
+    m_tableScroll->setObjectName(QStringLiteral("purchases-table-scroll"));
+    m_tableScroll->setFrameShape(QFrame::NoFrame);
+    m_tableScroll->setWidgetResizable(true);
+    m_tableScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowsBox = new QWidget(m_tableScroll);
     m_rowsBox->setObjectName(QStringLiteral("purchases-rows"));
     m_rows = new QVBoxLayout(m_rowsBox);
     m_rows->setContentsMargins(headerInset, 0, headerInset, 0);
     m_rows->setSpacing(8);
-    column->addWidget(m_rowsBox);
+    m_tableScroll->setWidget(m_rowsBox);
+    m_rowsBox->installEventFilter(this);
+    column->addWidget(m_tableScroll);
     column->addStretch(1);
     m_scroll->setWidget(canvas);
     outer->addWidget(m_scroll);
@@ -234,6 +245,26 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     connect(m_downloadMore, &QPushButton::clicked, this,
             [this] { startDetached(m_state->downloadPeriod(true), this); });
     controls->addWidget(m_downloadMore);
+    m_connection = new QPushButton(QStringLiteral("Połączenie KSeF"), controlsRow);
+    m_connection->setObjectName(QStringLiteral("purchases-connection"));
+    m_connection->setProperty("variant", QStringLiteral("text"));
+    connect(m_connection, &QPushButton::clicked, this, [this] {
+        if (!m_state->busy() && m_state->inputs().openConnection)
+            m_state->inputs().openConnection();
+    });
+    controls->addWidget(m_connection);
+    m_exportCsv = new QPushButton(QStringLiteral("Eksport widocznej listy CSV"), controlsRow);
+    m_exportCsv->setObjectName(QStringLiteral("purchases-export-csv"));
+    m_exportCsv->setIcon(appIcon(QStringLiteral("save-as"), colors::primary));
+    connect(m_exportCsv, &QPushButton::clicked, this,
+            [this] { startDetached(m_state->exportPurchasesCsv(m_listed.rows), m_state); });
+    controls->addWidget(m_exportCsv);
+    m_exportZip = new QPushButton(QStringLiteral("Paczka dla księgowości ZIP"), controlsRow);
+    m_exportZip->setObjectName(QStringLiteral("purchases-export-zip"));
+    m_exportZip->setIcon(appIcon(QStringLiteral("parcel"), colors::primary));
+    connect(m_exportZip, &QPushButton::clicked, this,
+            [this] { startDetached(m_state->savePurchasesZip(m_listed.rows), m_state); });
+    controls->addWidget(m_exportZip);
     column->addWidget(controlsRow);
 
     WrapLayout* filters = nullptr;
@@ -287,6 +318,12 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     }
     m_markSelected->setMenu(marks);
     selection->addWidget(m_markSelected);
+    m_zipSelected = new QPushButton(QStringLiteral("ZIP zaznaczonych"), m_selectionRow);
+    m_zipSelected->setObjectName(QStringLiteral("purchases-zip-selected"));
+    m_zipSelected->setIcon(appIcon(QStringLiteral("parcel"), colors::primary));
+    connect(m_zipSelected, &QPushButton::clicked, this,
+            [this] { startDetached(m_state->savePurchasesZip(m_state->visibleSelected()), m_state); });
+    selection->addWidget(m_zipSelected);
     column->addWidget(m_selectionRow);
 
     m_paymentFilter = new QComboBox(parent);
@@ -313,6 +350,13 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     balanceNote->setText(QStringLiteral("Saldo własnego rejestru, nie banku. Tylko widoczne faktury; oczekujące wpisy "
                                         "nie zmieniają salda. Terminy ustalane z zapisanego XML."));
     column->addWidget(balanceNote);
+    m_packageProgress = textLine(QStringLiteral("purchases-package-progress"), parent);
+    column->addWidget(m_packageProgress);
+    m_cancelZip = new QPushButton(QStringLiteral("Anuluj przygotowanie paczki"), parent);
+    m_cancelZip->setObjectName(QStringLiteral("purchases-cancel-zip"));
+    m_cancelZip->setProperty("variant", QStringLiteral("text"));
+    connect(m_cancelZip, &QPushButton::clicked, m_state, &PurchasesState::cancelZip);
+    column->addWidget(m_cancelZip, 0, Qt::AlignLeft);
 
     WrapLayout* sums = nullptr;
     m_grossSums = wrapRow(parent, sums);
@@ -485,6 +529,15 @@ void PurchasesScreen::renderHeader(const PurchaseListSummary& summary)
     m_markSelected->setVisible(selected > 0);
     m_markSelected->setEnabled(!busy);
     m_markSelected->setText(QStringLiteral("Oznacz zaznaczone (%1)").arg(selected));
+    m_zipSelected->setVisible(selected > 0);
+    m_zipSelected->setEnabled(!busy);
+    m_connection->setEnabled(!busy);
+    const bool canExport = !busy && !loading && !m_listed.rows.isEmpty();
+    m_exportCsv->setEnabled(canExport);
+    m_exportZip->setEnabled(canExport);
+    m_packageProgress->setVisible(m_state->packageProgress().has_value());
+    m_packageProgress->setText(m_state->packageProgress().value_or(QString()));
+    m_cancelZip->setVisible(m_state->zipPreparing());
 
     clearLayout(m_ownRegisterLines);
     for (const PurchaseListSummary::OwnRegister& line : summary.ownRegister) {
@@ -532,12 +585,34 @@ void PurchasesScreen::renderList(bool fromTop)
             m_rowWidgets.append(header);
         }
     });
-    // The table is wider than a narrow column: the page then scrolls sideways.
+    // The table is wider than a narrow screen: it then scrolls sideways in its own area.
     m_rowsBox->setMinimumWidth(m_table ? PurchaseTableRow::rowWidth() + 2 * headerInset : 0);
     if (fromTop)
         m_scroll->verticalScrollBar()->setValue(0);
     showRows(int(std::min<qsizetype>(m_listed.rows.size(), shown)));
-    m_rowsBox->setVisible(!loading && !m_listed.rows.isEmpty());
+    m_tableScroll->setVisible(!loading && !m_listed.rows.isEmpty());
+    fitRowsHeight();
+}
+
+void PurchasesScreen::fitRowsHeight()
+{
+    // The rows' own area never scrolls up and down: it is as tall as its rows at the width they get, and the page
+    // scrolls over it.
+    const int viewport = m_tableScroll->viewport()->width();
+    const int width = std::max(viewport, m_rowsBox->minimumWidth());
+    QLayout* layout = m_rowsBox->layout();
+    int height = layout->hasHeightForWidth() ? layout->heightForWidth(width) : layout->sizeHint().height();
+    if (m_rowsBox->minimumWidth() > m_tableScroll->width())
+        height += m_tableScroll->horizontalScrollBar()->sizeHint().height();
+    if (m_tableScroll->height() != height)
+        m_tableScroll->setFixedHeight(height);
+}
+
+bool PurchasesScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_rowsBox && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+        fitRowsHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PurchasesScreen::showRows(int count)
@@ -552,6 +627,7 @@ void PurchasesScreen::showRows(int count)
         }
     });
     m_shown = std::max(m_shown, count);
+    fitRowsHeight();
 }
 
 bool PurchasesScreen::wantsTable() const { return window()->width() >= tableFrom; }
@@ -561,6 +637,7 @@ void PurchasesScreen::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (wantsTable() != m_table && m_state->hasAccess())
         renderList(false);
+    fitRowsHeight();
 }
 
 void PurchasesScreen::pickPeriod()
@@ -601,6 +678,16 @@ void PurchasesScreen::setPrompts()
         co_return co_await std::move(asking);
     };
     prompts.onTop = [self] { return self && self->isOnTop(); };
+    prompts.confirmZip = [self](int count) -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        QCoro::Task<bool> asking = askToConfirm(purchaseZipDialog(self, count));
+        co_return co_await std::move(asking);
+    };
+    prompts.notify = [self](QString text) {
+        if (self)
+            showSnackBar(self, text);
+    };
     prompts.openPage = [self](PurchaseDocumentPage page) -> QCoro::Task<void> {
         if (!self)
             co_return;

@@ -43,6 +43,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildHeader(QVBoxLayout* column);
@@ -50,6 +51,8 @@ private:
     bool wantsTable() const;
     void renderHeader(const PurchaseListSummary& summary);
     void renderList(bool fromTop);
+    // The rows' area as tall as its rows.
+    void fitRowsHeight();
     void showRows(int count);
     void pickPeriod();
     void setPrompts();
@@ -79,6 +82,9 @@ private:
     QPushButton* m_periodButton = nullptr;
     QPushButton* m_download = nullptr;
     QPushButton* m_downloadMore = nullptr;
+    QPushButton* m_connection = nullptr;
+    QPushButton* m_exportCsv = nullptr;
+    QPushButton* m_exportZip = nullptr;
     QPushButton* m_onlyNew = nullptr;
     QComboBox* m_statusFilter = nullptr;
     QLabel* m_count = nullptr;
@@ -87,6 +93,9 @@ private:
     QPushButton* m_selectVisible = nullptr;
     QPushButton* m_clearSelection = nullptr;
     QPushButton* m_markSelected = nullptr;
+    QPushButton* m_zipSelected = nullptr;
+    QLabel* m_packageProgress = nullptr;
+    QPushButton* m_cancelZip = nullptr;
     QComboBox* m_paymentFilter = nullptr;
     QWidget* m_ownRegister = nullptr;
     QVBoxLayout* m_ownRegisterLines = nullptr;
@@ -95,6 +104,7 @@ private:
     QLabel* m_error = nullptr;
     QProgressBar* m_progress = nullptr;
     QWidget* m_empty = nullptr;
+    QScrollArea* m_tableScroll = nullptr;
     QWidget* m_rowsBox = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QList<QWidget*> m_rowWidgets;

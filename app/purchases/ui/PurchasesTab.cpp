@@ -1,10 +1,15 @@
 #include "purchases/ui/PurchasesTab.h"
 
+#include "backend/BackendClient.h"
+#include "base/StartDetached.h"
+#include "einvoicing/KsefAddress.h"
+#include "einvoicing/ui/KsefConnectionScreen.h"
 #include "purchases/PurchasesTabState.h"
 #include "purchases/ui/PurchasesScreen.h"
 #include "store/AppStore.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -13,9 +18,11 @@
 namespace tinctoria {
 
 PurchasesTab::PurchasesTab(AppStore& store, Json invoiceSettings, std::function<void()> openInvoiceSettings,
-                           QWidget* parent)
+                           PurchaseFileServices files, QWidget* parent)
     : QWidget(parent)
+    , m_store(store)
     , m_state(new PurchasesTabState(store, std::move(invoiceSettings), this))
+    , m_files(std::move(files))
     , m_openInvoiceSettings(std::move(openInvoiceSettings))
 {
     setObjectName(QStringLiteral("purchases-") + store.data().companyId.value_or(QString()));
@@ -97,7 +104,14 @@ void PurchasesTab::render()
             m_pages->removeWidget(m_screen);
             delete m_screen;
         }
-        m_screen = new PurchasesScreen(m_state->prepared(), this);
+        PurchasesState::Inputs inputs = m_state->prepared();
+        inputs.files = m_files;
+        QPointer<PurchasesTab> self(this);
+        inputs.openConnection = [self] {
+            if (self)
+                self->openConnection();
+        };
+        m_screen = new PurchasesScreen(std::move(inputs), this);
         m_screen->setActive(m_active);
         m_pages->addWidget(m_screen);
         m_pages->setCurrentWidget(m_screen);
@@ -105,10 +119,23 @@ void PurchasesTab::render()
     }
 }
 
-QWidget* createPurchasesTab(AppStore& store, Json invoiceSettings, std::function<void()> openInvoiceSettings,
-                            QWidget* parent)
+void PurchasesTab::openConnection()
 {
-    return new PurchasesTab(store, std::move(invoiceSettings), std::move(openInvoiceSettings), parent);
+    const std::optional<QString> companyId = m_state->preparedCompanyId();
+    if (!companyId)
+        return;
+    const QString name = m_store.data().companyName.value_or(QString());
+    startDetached(openKsefConnectionScreen(window(), m_store.backend(), *companyId,
+                                           name.isEmpty() ? QStringLiteral("Lakiernia") : name,
+                                           ksefConnectAddress(m_store.backend().settings().baseUrl)),
+                  this);
+}
+
+QWidget* createPurchasesTab(AppStore& store, Json invoiceSettings, std::function<void()> openInvoiceSettings,
+                            PurchaseFileServices files, QWidget* parent)
+{
+    return new PurchasesTab(store, std::move(invoiceSettings), std::move(openInvoiceSettings), std::move(files),
+                            parent);
 }
 
 void setPurchasesTabActive(QWidget* tab, bool active)

@@ -3,6 +3,7 @@
 // shows the purchases screen over them, or why it cannot.
 
 #include "base/Json.h"
+#include "purchases/PurchaseFileServices.h"
 
 #include <QWidget>
 
@@ -23,9 +24,9 @@ class PurchasesTab : public QWidget {
     Q_OBJECT
 public:
     // `invoiceSettings` is the register's invoice settings object ("sellerNip" is read); `openInvoiceSettings`
-    // opens the register's invoice settings dialog.
+    // opens the register's invoice settings dialog; `files` serve the previews and exports of the screen.
     PurchasesTab(AppStore& store, Json invoiceSettings, std::function<void()> openInvoiceSettings,
-                 QWidget* parent = nullptr);
+                 PurchaseFileServices files = {}, QWidget* parent = nullptr);
 
     // "Zakupy" is (or stopped being) the register's current workspace.
     void setActive(bool active);
@@ -37,8 +38,12 @@ public:
 
 private:
     void render();
+    // "Połączenie KSeF": the e-invoicing connection screen of the company the tab was prepared for.
+    void openConnection();
 
+    AppStore& m_store;
     PurchasesTabState* m_state;
+    PurchaseFileServices m_files;
     std::function<void()> m_openInvoiceSettings;
     bool m_active = true;
     QStackedLayout* m_pages;
@@ -51,7 +56,7 @@ private:
 // What the register calls to host its "Zakupy" workspace: the tab for the current company, keyed by it (a change
 // of company needs a new tab). The register owns the widget it gets.
 QWidget* createPurchasesTab(AppStore& store, Json invoiceSettings, std::function<void()> openInvoiceSettings,
-                            QWidget* parent);
+                            PurchaseFileServices files, QWidget* parent);
 // Tells a tab made by createPurchasesTab whether "Zakupy" is the register's current workspace.
 void setPurchasesTabActive(QWidget* tab, bool active);
 // Hands a tab made by createPurchasesTab the register's settings after they were loaded again.

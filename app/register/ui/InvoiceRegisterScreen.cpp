@@ -340,7 +340,8 @@ void InvoiceRegisterScreen::placePurchasesTab(Layout& shown, bool current)
     if (!m_purchasesTab) {
         m_purchasesSettings = m_state->heldSettings();
         m_purchasesTab = createPurchasesTab(
-            m_state->appStore(), m_state->heldSettings(), [this] { openInvoiceSettings(); }, nullptr);
+            m_state->appStore(), m_state->heldSettings(), [this] { openInvoiceSettings(); },
+            m_state->services().purchaseFiles, nullptr);
         m_purchasesCurrent = !current;
     }
     if (m_state->heldSettings() != m_purchasesSettings) {

@@ -17,6 +17,7 @@
 #include "production/ui/ApplicatorsPage.h"
 #include "production/ui/InstallationsScreen.h"
 #include "production/ui/centre/ProductionCenterScreen.h"
+#include "purchases/ui/PurchaseFileDialogs.h"
 #include "register/ui/InvoiceRegisterScreen.h"
 #include "shell/ui/EmptyStateView.h"
 #include "shell/ui/PageLayout.h"
@@ -110,8 +111,9 @@ RegisterDocumentOutputs registerDocumentOutputs(const ShellServices& shell)
     return outputs;
 }
 
-// The "Faktury" page with this device's file dialogs: the open dialog for the company's logo and the save dialog
-// for the files the send panel keeps (receipts, filed XML).
+// The "Faktury" page with this device's file dialogs: the open dialog for the company's logo, the save dialog
+// for the files the send panel keeps (receipts, filed XML), and the save and print dialogs of the received
+// invoices' previews and exports.
 QWidget* invoiceRegisterPage(AppStore& store, const MenuPageContext& context)
 {
     InvoiceRegisterServices services = defaultInvoiceRegisterServices();
@@ -126,6 +128,7 @@ QWidget* invoiceRegisterPage(AppStore& store, const MenuPageContext& context)
         services.fileDialogs = dialogs;
     }
     services.outputs = registerDocumentOutputs(context.services);
+    services.purchaseFiles = purchaseFileServices(context.services.fileDialogs, context.services.printing);
     return new InvoiceRegisterScreen(store, std::nullopt, false, std::move(services));
 }
 

@@ -11,6 +11,7 @@
 #include "purchases/PurchaseStores.h"
 #include "purchases/PurchasesTabState.h"
 #include "purchases/ui/PurchaseDeadlineBadge.h"
+#include "purchases/ui/PurchaseFileDialogs.h"
 #include "purchases/ui/PurchasePeriodDialog.h"
 #include "purchases/ui/PurchasesScreen.h"
 #include "purchases/ui/PurchasesTab.h"
@@ -87,7 +88,8 @@ protected:
 
     PurchasesTab& openTab(const Json& invoiceSettings = settings, QSize size = {1280, 900})
     {
-        m_tab = std::make_unique<PurchasesTab>(*m_store, invoiceSettings, [this] { ++m_settingsOpened; });
+        m_tab = std::make_unique<PurchasesTab>(
+            *m_store, invoiceSettings, [this] { ++m_settingsOpened; }, m_files);
         m_tab->resize(size);
         m_tab->show();
         test::waitUntil([this] {
@@ -139,6 +141,7 @@ protected:
     PurchaseStores m_stores;
     std::unique_ptr<PurchasesTab> m_tab;
     int m_settingsOpened = 0;
+    PurchaseFileServices m_files;
 };
 
 TEST_F(TestPurchasesScreen, WithoutATaxNumberTheTabOffersTheSettingsAndAnotherTry)
@@ -178,6 +181,13 @@ TEST_F(TestPurchasesScreen, AWideWindowShowsTheTableAndANarrowOneTheTiles)
     auto* badge = tab.findChild<PurchaseDeadlineBadge*>(QStringLiteral("purchase-due-") + first);
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->lines(), (QStringList{QStringLiteral("21.03.2025"), QStringLiteral("1 dzień do terminu")}));
+    // Wider than the screen, the table scrolls sideways in its own area; the page above it does not.
+    auto* page = test::control<QScrollArea>(&tab, "purchases-scroll");
+    auto* table = test::control<QScrollArea>(&tab, "purchases-table-scroll");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(table->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(table->height(), test::control<QWidget>(&tab, "purchases-rows")->sizeHint().height());
 
     tab.resize(420, 860);
     test::processPendingEvents();
@@ -439,6 +449,60 @@ TEST_F(TestPurchasesScreen, MarkAsPaidInTheListOpensThePaymentsPageWithItsDialog
     // Nothing is due any more: the list no longer offers it.
     EXPECT_EQ(test::control<QPushButton>(&tab, (QStringLiteral("purchase-mark-paid-") + number).toLatin1().constData()),
               nullptr);
+}
+
+TEST_F(TestPurchasesScreen, TheListAndTheVisibleSelectionAreSavedAsCsvAndZip)
+{
+    archive(2);
+    // The first is from "Proszki Kraków", the second from "Łódź Farby".
+    runTask(m_stores.invoices->writeXml(numberAt(0), test::FaXmlFixture().bytes()));
+    QList<std::pair<QString, QByteArray>> saved;
+    m_files = purchaseFileServices(nullptr, nullptr);
+    m_files.saveBytesAs = [&saved](QStringList, QByteArray bytes, QString name) -> QCoro::Task<std::optional<QString>> {
+        saved.append({name, bytes});
+        co_return name;
+    };
+    PurchasesTab& tab = openTab();
+    PurchasesState& state = tab.screen()->state();
+    ASSERT_NE(test::control<QPushButton>(&tab, "purchases-connection"), nullptr);
+
+    test::press(&tab, "purchases-export-csv");
+    ASSERT_TRUE(test::waitUntil([&] { return saved.size() == 1 && !state.busy(); }));
+    EXPECT_EQ(saved[0].first, QStringLiteral("KSeF-TEST-zakupy-2025-03.csv"));
+    EXPECT_TRUE(saved[0].second.contains(numberAt(1).toLatin1()));
+    EXPECT_EQ(test::snackText(tab),
+              QStringLiteral("Zapisano 2 pozycji widocznej listy. To zestawienie pomocnicze, bez oryginałów XML."));
+
+    state.selectVisible();
+    test::control<QLineEdit>(&tab, "purchases-search")->setText(QStringLiteral("Proszki"));
+    test::processPendingEvents();
+    EXPECT_EQ(test::control<QPushButton>(&tab, "purchases-zip-selected")->text(), QStringLiteral("ZIP zaznaczonych"));
+    test::press(&tab, "purchases-zip-selected");
+    QDialog* dialog = test::waitForDialog("purchase-zip-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(test::control<QLabel>(dialog, "dialog-title")->text(), QStringLiteral("Paczka 1 faktur"));
+    test::press(dialog, "purchase-zip-confirm");
+    ASSERT_TRUE(test::waitUntil([&] { return saved.size() == 2 && !state.busy(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(saved[1].first, QStringLiteral("Tinctoria-KSeF-TEST-zakupy.zip"));
+    EXPECT_TRUE(saved[1].second.startsWith("PK"));
+    // The hidden selected document stays out of the package.
+    EXPECT_TRUE(saved[1].second.contains(numberAt(0).toLatin1()));
+    EXPECT_FALSE(saved[1].second.contains(numberAt(1).toLatin1()));
+    test::processPendingEvents();
+    EXPECT_EQ(text("purchases-info"), QStringLiteral("Zapisano paczkę 1 faktur z widocznej listy."));
+    EXPECT_EQ(test::shownControl<QWidget>(&tab, "purchases-package-progress"), nullptr);
+    EXPECT_EQ(test::shownControl<QWidget>(&tab, "purchases-cancel-zip"), nullptr);
+}
+
+TEST_F(TestPurchasesScreen, TheConnectionButtonOpensTheKsefConnectionScreen)
+{
+    archive(1);
+    PurchasesTab& tab = openTab();
+    test::press(&tab, "purchases-connection");
+    ASSERT_TRUE(test::waitUntil([&] { return test::control<QWidget>(&tab, "ksef-connection") != nullptr; }));
+    QWidget* page = test::control<QWidget>(&tab, "ksef-connection");
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(test::control<QLabel>(page, "ksef-connection-company")->text().isEmpty());
 }
 
 } // namespace test_purchases_screen
