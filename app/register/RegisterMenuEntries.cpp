@@ -25,6 +25,8 @@ QList<RegisterActionItem> invoiceToolsMenuEntries(bool canPickFiles)
     entries.append({QStringLiteral("vat"), QStringLiteral("Sprawdź kontrahenta i rachunek VAT")});
     entries.append({QStringLiteral("nbp"), QStringLiteral("Kursy walut NBP")});
     entries.append({QStringLiteral("purchases"), QStringLiteral("Połączenie produkcyjne KSeF")});
+    if (canPickFiles)
+        entries.append({QStringLiteral("purchase"), QStringLiteral("Podgląd faktury zakupowej XML")});
     entries.append({QStringLiteral("readiness"), QStringLiteral("Gotowość KSeF i zakres obsługi")});
     return entries;
 }

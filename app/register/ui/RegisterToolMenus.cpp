@@ -2,18 +2,23 @@
 
 #include "backend/BackendClient.h"
 #include "base/Clock.h"
+#include "base/Errors.h"
 #include "base/Formatting.h"
 #include "base/StartDetached.h"
 #include "documents/pdf/InvoicePdf.h"
+#include "einvoicing/EinvoicingTexts.h"
+#include "einvoicing/FaXmlInvoice.h"
 #include "einvoicing/KsefAddress.h"
 #include "einvoicing/ui/KsefConnectionScreen.h"
 #include "invoices/editor/CompanyLogo.h"
 #include "invoices/settings/RecurringInvoiceDue.h"
+#include "invoices/store/InvoiceErrors.h"
 #include "invoices/store/RecurringInvoicesState.h"
 #include "invoices/ui/InvoiceSettingsDialog.h"
 #include "invoices/ui/NbpRateDialog.h"
 #include "invoices/ui/ServiceCatalogDialog.h"
 #include "invoices/ui/VatWhiteListDialog.h"
+#include "purchases/ui/PurchaseInvoicePreviewScreen.h"
 #include "register/InvoiceRegisterState.h"
 #include "register/RegisterMenuEntries.h"
 #include "register/accountant/AccountantPackage.h"
@@ -28,6 +33,7 @@
 #include "shell/ui/ModuleIcon.h"
 #include "shell/ui/OverlayPage.h"
 #include "store/AppStore.h"
+#include "sync/FileError.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -240,10 +246,56 @@ QCoro::Task<void> RegisterToolMenus::runToolKey(QString key)
     } else if (key == u"purchases") {
         QCoro::Task<void> opening = openKsefConnection();
         co_await std::move(opening);
+    } else if (key == u"purchase") {
+        QCoro::Task<void> previewing = previewPurchaseXml();
+        co_await std::move(previewing);
     } else if (key == u"readiness") {
         QCoro::Task<void> showing = showReadinessDialog(parent);
         co_await std::move(showing);
     }
+}
+
+QCoro::Task<void> RegisterToolMenus::previewPurchaseXml()
+{
+    AppStore* store = &m_state.appStore();
+    const LogoFilePicker pick = m_state.services().pickFile;
+    if (!store->isOwner() || !pick)
+        co_return;
+    QPointer<QWidget> screen = m_screen;
+    QPointer<InvoiceRegisterState> state = &m_state;
+    PurchaseFileServices files = m_state.services().purchaseFiles;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<std::optional<PickedFile>> picking = pick({QStringLiteral("xml")});
+        const std::optional<PickedFile> file = co_await std::move(picking);
+        if (!file || !screen || !state)
+            co_return;
+        // The size is known before anything is read: an oversized file is never loaded.
+        const std::optional<qint64> length = file->length();
+        if (length && *length > maxFaXmlBytes)
+            throw StateError(einvoicingText::unsupportedXml());
+        const std::optional<QByteArray> bytes = file->readBytes();
+        if (!bytes)
+            throw FileError(QStringLiteral("Nie można odczytać pliku"), file->path(),
+                            std::make_error_code(std::errc::io_error));
+        FaXmlInvoice invoice = FaXmlInvoice::parseBytes(*bytes);
+        if (!screen->isVisible())
+            co_return;
+        PurchaseInvoicePreviewState::Inputs inputs{.invoice = std::move(invoice),
+                                                   .xml = *bytes,
+                                                   .ksefNumber = std::nullopt,
+                                                   .hasAccess = [store] { return store->isOwner(); },
+                                                   .store = store,
+                                                   .invoices = nullptr,
+                                                   .payments = nullptr,
+                                                   .files = std::move(files)};
+        QCoro::Task<void> showing = showPurchaseInvoicePreview(screen->window(), std::move(inputs));
+        co_await std::move(showing);
+    } catch (const std::exception& error) {
+        failure = invoiceErrorMessage(error);
+    }
+    if (failure && state)
+        state->showSnack(*failure);
 }
 
 QCoro::Task<void> RegisterToolMenus::openKsefConnection()

@@ -46,6 +46,8 @@ private:
     QCoro::Task<void> openToolsDialog();
     // The owner's production connection of the current company, as a page over the register.
     QCoro::Task<void> openKsefConnection();
+    // "Podgląd faktury zakupowej XML": the owner reads a received invoice chosen as a file, without KSeF.
+    QCoro::Task<void> previewPurchaseXml();
     // "Widok księgowości": the documents of the companies this member serves as accountant, without sign-out.
     QCoro::Task<void> showAccountantView();
     qsizetype dueRecurring() const;

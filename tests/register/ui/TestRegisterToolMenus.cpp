@@ -4,6 +4,7 @@
 
 #include "support/AppDataOverride.h"
 #include "support/BackupFixture.h"
+#include "support/FaXmlFixture.h"
 #include "support/FakeFileDialogs.h"
 #include "support/InvoiceFixtures.h"
 #include "support/RegisterScreenFixture.h"
@@ -15,6 +16,7 @@
 #include "documents/ZipFiles.h"
 #include "invoices/ui/InvoiceSettingsDialog.h"
 #include "invoices/ui/ServiceCatalogDialog.h"
+#include "purchases/ui/PurchaseInvoicePreviewScreen.h"
 #include "register/RegisterMenuEntries.h"
 #include "register/ui/InvoiceRegisterScreen.h"
 #include "register/ui/RegisterToolsDialog.h"
@@ -73,6 +75,7 @@ TEST_F(TestRegisterToolMenus, EachMenuOffersItsEntriesInOrder)
                            "invoice-tool-recurring=Faktury cykliczne — szkice",
                            "invoice-tool-vat=Sprawdź kontrahenta i rachunek VAT", "invoice-tool-nbp=Kursy walut NBP",
                            "invoice-tool-purchases=Połączenie produkcyjne KSeF",
+                           "invoice-tool-purchase=Podgląd faktury zakupowej XML",
                            "invoice-tool-readiness=Gotowość KSeF i zakres obsługi"}));
     EXPECT_EQ(entryNames(settings), (QStringList{"invoice-setting-settings=Ustawienia faktur i numeracja",
                                                  "invoice-setting-ksef-production=Połączenie produkcyjne KSeF",
@@ -87,6 +90,7 @@ TEST_F(TestRegisterToolMenus, WithoutAFileDialogTheLogoIsNotOffered)
     const QStringList names = entryNames(shownControl<QToolButton>(&screen, "invoice-register-tools"));
     EXPECT_FALSE(names.join(u';').contains(QStringLiteral("invoice-tool-logo")));
     EXPECT_FALSE(names.join(u';').contains(QStringLiteral("invoice-tool-bank")));
+    EXPECT_FALSE(names.join(u';').contains(QStringLiteral("invoice-tool-purchase=")));
     EXPECT_EQ(names.size(), 7);
 }
 
@@ -158,6 +162,58 @@ TEST_F(TestRegisterToolMenus, BothMenusOpenTheProductionConnectionOfTheCompany)
             << entry;
         qobject_cast<OverlayPage*>(page)->finish();
         ASSERT_TRUE(test::waitUntil([&] { return shownControl<QWidget>(&screen, "ksef-connection") == nullptr; }));
+    }
+}
+
+TEST_F(TestRegisterToolMenus, APurchaseXmlChosenAsAFileOpensItsPreviewWithoutMarksOrPayments)
+{
+    const QString good = m_dir.filePath(QStringLiteral("faktura.xml"));
+    const QString broken = m_dir.filePath(QStringLiteral("uszkodzona.xml"));
+    const QString oversized = m_dir.filePath(QStringLiteral("duza.xml"));
+    writeFile(good, test::FaXmlFixture().bytes());
+    writeFile(broken, QByteArray("<Faktura><Fa>"));
+    writeFile(oversized, QByteArray(2'000'001, ' '));
+    QString chosen;
+    QStringList asked;
+    InvoiceRegisterServices withFiles = services(true);
+    withFiles.pickFile = [&](QStringList extensions) -> QCoro::Task<std::optional<PickedFile>> {
+        asked = extensions;
+        co_return PickedFile(chosen);
+    };
+    InvoiceRegisterScreen& screen = RegisterScreenFixture::showRegister(std::move(withFiles));
+
+    chosen = good;
+    screen.findChild<QAction*>(QStringLiteral("invoice-tool-purchase"))->trigger();
+    QWidget* page = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        page = shownControl<QWidget>(&screen, "purchase-preview");
+        return page != nullptr;
+    }));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("xml")});
+    EXPECT_EQ(shownControl<QLabel>(page, "purchase-preview-number")->text(), QStringLiteral("FV/2025/03/17"));
+    auto* preview = qobject_cast<PurchaseInvoicePreviewScreen*>(page);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->state().inputs().ksefNumber.has_value());
+    EXPECT_FALSE(preview->state().showsMark());
+    EXPECT_FALSE(preview->state().showsPayments());
+    EXPECT_EQ(preview->state().inputs().xml, test::FaXmlFixture().bytes());
+    preview->finish();
+    ASSERT_TRUE(test::waitUntil([&] { return shownControl<QWidget>(&screen, "purchase-preview") == nullptr; }));
+
+    // A file that is not an invoice, or one past the reader's limit, says so and opens nothing.
+    for (const QString& path : {broken, oversized}) {
+        chosen = path;
+        screen.findChild<QAction*>(QStringLiteral("invoice-tool-purchase"))->trigger();
+        ASSERT_TRUE(test::waitUntil([&] {
+            auto* snack = screen.findChild<QLabel*>(QStringLiteral("snack-bar"));
+            return snack && snack->isVisible() && !snack->text().isEmpty();
+        })) << path.toStdString();
+        if (path == oversized) {
+            EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("snack-bar"))->text(),
+                      QStringLiteral("Nieobsługiwany lub zbyt duży XML faktury."));
+        }
+        EXPECT_EQ(shownControl<QWidget>(&screen, "purchase-preview"), nullptr) << path.toStdString();
+        screen.findChild<QLabel*>(QStringLiteral("snack-bar"))->hide();
     }
 }
 
