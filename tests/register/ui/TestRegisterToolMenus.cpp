@@ -457,7 +457,8 @@ TEST_F(TestRegisterToolMenus, TheMainMenusPagePicksTheLogoThroughTheDevicesDialo
 
 TEST(TestRegisterMenuEntries, TheLogoNeedsAFileDialog)
 {
-    EXPECT_EQ(invoiceToolsMenuEntries(true).size(), invoiceToolsMenuEntries(false).size() + 2);
+    // The logo, the bank file and the purchase XML are each chosen in a file dialog.
+    EXPECT_EQ(invoiceToolsMenuEntries(true).size(), invoiceToolsMenuEntries(false).size() + 3);
     EXPECT_EQ(settingsMenuItems(true).first().key, QStringLiteral("settings"));
     EXPECT_EQ(settingsMenuItems(true).size(), 3);
     for (const RegisterActionItem& entry : settingsMenuItems(false))
