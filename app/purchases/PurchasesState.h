@@ -15,6 +15,7 @@
 #include "purchases/PurchasePeriod.h"
 #include "purchases/PurchaseRangeFetch.h"
 #include "purchases/PurchaseStatus.h"
+#include "records/PickedFile.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -36,7 +37,12 @@ namespace tinctoria {
 class AppStore;
 class PurchaseInvoiceStore;
 class PurchasePaymentStore;
+class PurchaseBankDialogState;
 class PurchaseQueryClient;
+struct PurchaseBankOperation;
+
+// The open dialog for one file of the given types: none when cancelled.
+using PurchaseFilePicker = std::function<QCoro::Task<std::optional<PickedFile>>(QStringList extensions)>;
 
 // "Płatności: wszystkie", "Do zapłaty", … in the order of the drop-down, by key.
 struct PurchasePaymentFilterChoice {
@@ -104,6 +110,12 @@ public:
         std::function<QCoro::Task<void>(PurchaseDocumentPage page)> openPage;
         // No dialog or page lies over the screen; unset: nothing does.
         std::function<bool()> onTop;
+        // The open dialog for one file of these types: none when cancelled or where there is no dialog.
+        PurchaseFilePicker pickFile;
+        // "Dopasuj płatności zakupów" over its state; completes once it has been closed.
+        std::function<QCoro::Task<void>(PurchaseBankDialogState& dialog)> showBankDialog;
+        // A floating message for 4 seconds.
+        std::function<void(QString text)> notify;
     };
 
     // What the purchases tab prepared; the same objects on every build of the tab.
@@ -207,6 +219,16 @@ public:
     QCoro::Task<void> autoDownloadTick();
     // The switch "Automatycznie pobieraj nowe zakupy", from the start of the chosen period.
     QCoro::Task<void> setAutoDownload(bool enabled);
+    // "Import płatności zakupów CSV": a bank file of supplier operations, matched in its dialog, where each
+    // confirmed operation becomes one own entry. Busy for as long as the dialog is open.
+    QCoro::Task<void> importBankCsv();
+    bool canImportBankCsv() const { return !m_busy && !m_loading && hasAccess(); }
+    // "Potwierdź zapis" of one operation with its single candidate: one pending entry, committed at once.
+    QCoro::Task<void> confirmBankEntries(PurchaseBankDialogState& dialog, PurchaseBankOperation operation,
+                                         QList<PurchaseInvoiceMeta> candidates);
+    // The text of a bank file as picked: at most 2,000,000 bytes of strict UTF-8.
+    static QString readPurchaseBankFile(const PickedFile& file);
+
     // Reads every archived XML of the store's rows and keeps its settlement basis, so deadlines and payment filters
     // know the terms without opening anything. A document that cannot be read sets the warning line; the walk goes
     // on.

@@ -39,6 +39,8 @@ const QList<ActionRow>& actionRows()
          [](const InvoiceRegisterState&, const Invoice& document) {
              return document.state == u"issued" && document.kind == u"proforma" && !isConverted(document);
          }},
+        {"ledger", [](const Invoice&) { return QStringLiteral("Rozrachunki klienta"); },
+         [](const InvoiceRegisterState&, const Invoice&) { return true; }},
         {"ksef", [](const Invoice&) { return QStringLiteral("Połączenie produkcyjne KSeF"); },
          [](const InvoiceRegisterState&, const Invoice&) { return true; }},
     };
@@ -53,6 +55,7 @@ QString registerActionIcon(const QString& key)
         {QStringLiteral("view"), QStringLiteral("search")},
         {QStringLiteral("edit"), QStringLiteral("edit")},
         {QStringLiteral("pay"), QStringLiteral("wallet")},
+        {QStringLiteral("ledger"), QStringLiteral("ledger")},
         {QStringLiteral("refund_unallocated"), QStringLiteral("refund")},
         {QStringLiteral("pdf"), QStringLiteral("pdf")},
         {QStringLiteral("print"), QStringLiteral("printer")},

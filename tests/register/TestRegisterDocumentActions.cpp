@@ -132,14 +132,16 @@ TEST_F(TestRegisterDocumentActions, TheActionsMenuOffersWhatTheDocumentAllows)
         return names;
     };
     // Every document also opens its KSeF send and status panel, last in the menu.
+    // Before it, every document leads to its buyer's settlements.
     const QString ksef = QStringLiteral("ksef=Połączenie produkcyjne KSeF");
-    EXPECT_EQ(keys(draft), (QStringList{"edit=Dokończ szkic", ksef}));
-    EXPECT_EQ(keys(paid), QStringList{ksef});
-    EXPECT_EQ(keys(due), (QStringList{"pay=Dodaj wpłatę", ksef}));
-    EXPECT_EQ(keys(overpaid), (QStringList{"pay=Zarejestruj zwrot", ksef}));
+    const QString ledger = QStringLiteral("ledger=Rozrachunki klienta");
+    EXPECT_EQ(keys(draft), (QStringList{"edit=Dokończ szkic", ledger, ksef}));
+    EXPECT_EQ(keys(paid), (QStringList{ledger, ksef}));
+    EXPECT_EQ(keys(due), (QStringList{"pay=Dodaj wpłatę", ledger, ksef}));
+    EXPECT_EQ(keys(overpaid), (QStringList{"pay=Zarejestruj zwrot", ledger, ksef}));
     EXPECT_EQ(keys(open), (QStringList{"refund_unallocated=Zwróć nieprzypisaną wpłatę", "pay=Dodaj wpłatę",
-                                       "advance=Wystaw zaliczkową", ksef}));
-    EXPECT_EQ(keys(converted), QStringList{ksef});
+                                       "advance=Wystaw zaliczkową", ledger, ksef}));
+    EXPECT_EQ(keys(converted), (QStringList{ledger, ksef}));
     EXPECT_EQ(registerActionIcon(QStringLiteral("refund_unallocated")), QStringLiteral("refund"));
     EXPECT_EQ(registerActionIcon(QStringLiteral("pay")), QStringLiteral("wallet"));
     EXPECT_EQ(registerActionIcon(QStringLiteral("advance")), QStringLiteral("advance"));
@@ -158,9 +160,9 @@ TEST_F(TestRegisterDocumentActions, WithoutTheServersWordNoBundleOpens)
 
 TEST(TestRegisterOfficeMenu, TheRecurringEntryCountsTheCyclesDue)
 {
-    EXPECT_EQ(officeMenuEntries(0).at(1),
+    EXPECT_EQ(officeMenuEntries(0).at(3),
               (RegisterActionItem{QStringLiteral("recurring"), QStringLiteral("Cykliczne")}));
-    EXPECT_EQ(officeMenuEntries(2).at(1).label, QStringLiteral("Cykliczne (2)"));
+    EXPECT_EQ(officeMenuEntries(2).at(3).label, QStringLiteral("Cykliczne (2)"));
 }
 
 } // namespace

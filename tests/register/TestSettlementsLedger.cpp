@@ -206,11 +206,11 @@ protected:
         return made;
     }
 
-    static QStringList ids(const QList<LedgerRow>& rows)
+    static QStringList ids(const LedgerRows& rows)
     {
         QStringList out;
-        for (const LedgerRow& row : rows)
-            out.append(row.entry.documentId);
+        for (const LedgerRow* row : rows)
+            out.append(row->entry.documentId);
         return out;
     }
 
@@ -277,9 +277,9 @@ TEST_F(TestLedgerState, PassingMidnightMovesRowsBetweenBucketsWithoutReloading)
 {
     m_documents = {document(QStringLiteral("a"), QStringLiteral("2025-03-20"), "111")};
     SettlementsLedgerState& state = open();
-    EXPECT_EQ(state.visibleRows().at(0).due.bucket, QStringLiteral("Dzisiaj"));
+    EXPECT_EQ(state.visibleRows().at(0)->due.bucket, QStringLiteral("Dzisiaj"));
     m_today = m_today.addDays(1);
-    EXPECT_EQ(state.visibleRows().at(0).due.bucket, QStringLiteral("Po terminie"));
+    EXPECT_EQ(state.visibleRows().at(0)->due.bucket, QStringLiteral("Po terminie"));
     EXPECT_EQ(m_loads, 1);
 }
 
@@ -287,19 +287,34 @@ TEST_F(TestLedgerState, TotalsCountEachOpenRowOnceByDirectionAndCurrency)
 {
     QList<LedgerRow> rows;
     const QDate day(2025, 3, 20);
-    auto add = [&rows, &day](SettlementEntry row) { rows.append({row, settlementDueState(row, day)}); };
+    auto add = [&rows, &day](SettlementEntry row, bool repeated = false) {
+        rows.append({row, settlementDueState(row, day), repeated});
+    };
     add(entry(QStringLiteral("over"), 10000, 12000, QStringLiteral("2025-03-25")));
     add(entry(QStringLiteral("due"), 10000, 2500, QStringLiteral("2025-03-25")));
-    add(entry(QStringLiteral("due"), 10000, 2500, QStringLiteral("2025-03-25")));
+    add(entry(QStringLiteral("due"), 10000, 2500, QStringLiteral("2025-03-25")), true);
     add(entry(QStringLiteral("due"), 5000, 0, QStringLiteral("2025-03-25"), true));
     add(entry(QStringLiteral("review"), 5000, 0, QStringLiteral("2025-03-25"), true, true));
     add(entry(QStringLiteral("settled"), 5000, 5000, QStringLiteral("2025-03-25"), true));
-    const QList<LedgerTotal> totals = SettlementsLedgerState::totalsOf(rows);
+    LedgerRows pointers;
+    for (const LedgerRow& row : rows)
+        pointers.append(&row);
+    const QList<LedgerTotal> totals = SettlementsLedgerState::totalsOf(pointers);
     ASSERT_EQ(totals.size(), 2);
     EXPECT_EQ(totals.at(0).key, QStringLiteral("Do zapłaty · PLN"));
     EXPECT_EQ(totals.at(0).sum, BigInteger(2000 + 5000));
     EXPECT_EQ(totals.at(1).key, QStringLiteral("Do otrzymania · PLN"));
     EXPECT_EQ(totals.at(1).sum, BigInteger(7500));
+
+    // A document loaded twice shows twice and counts once.
+    m_documents = {document(QStringLiteral("a"), QStringLiteral("2025-03-25"), "111"),
+                   document(QStringLiteral("a"), QStringLiteral("2025-03-25"), "111")};
+    SettlementsLedgerState& state = open();
+    const LedgerRows shown = state.visibleRows();
+    ASSERT_EQ(shown.size(), 2);
+    const QList<LedgerTotal> once = SettlementsLedgerState::totalsOf(shown);
+    ASSERT_EQ(once.size(), 1);
+    EXPECT_EQ(once.at(0).sum, BigInteger(12300));
 }
 
 TEST_F(TestLedgerState, ChoicesKeepFirstPlaceAndLatestLabel)
@@ -322,7 +337,7 @@ TEST_F(TestLedgerState, FailuresBecomeTheLedgersOwnTexts)
 {
     m_documents = {document(QStringLiteral("a"), QStringLiteral("2025-03-19"), "111")};
     SettlementsLedgerState& state = open();
-    const SettlementEntry row = state.visibleRows().at(0).entry;
+    const SettlementEntry row = state.visibleRows().at(0)->entry;
 
     runTask(state.openRow(row, true));
     EXPECT_EQ(m_shown, QStringList{QStringLiteral("pay:a")});
@@ -467,11 +482,11 @@ TEST(TestSettlementsLedgerClock, ADueDateTomorrowAcrossTheClockChangeIsNotToday)
     SettlementsLedgerState state(inputs);
     state.start();
     test::waitUntil([&state] { return state.data().has_value(); });
-    const QList<LedgerRow> rows = state.visibleRows();
+    const LedgerRows rows = state.visibleRows();
     Clock::setFixed(std::nullopt);
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.at(0).due.daysToDue, std::optional<qint64>(1));
-    EXPECT_EQ(rows.at(0).due.bucket, QStringLiteral("Najbliższe 7 dni"));
+    EXPECT_EQ(rows.at(0)->due.daysToDue, std::optional<qint64>(1));
+    EXPECT_EQ(rows.at(0)->due.bucket, QStringLiteral("Najbliższe 7 dni"));
 }
 
 } // namespace

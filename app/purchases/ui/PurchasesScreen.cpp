@@ -5,6 +5,7 @@
 #include "base/StartDetached.h"
 #include "einvoicing/FaXmlLabels.h"
 #include "purchases/PurchaseInvoiceStore.h"
+#include "purchases/ui/PurchaseBankDialog.h"
 #include "purchases/ui/PurchaseBulkMarkDialog.h"
 #include "purchases/ui/PurchaseMarksConflictDialog.h"
 #include "purchases/ui/PurchasePeriodDialog.h"
@@ -18,6 +19,7 @@
 #include "shell/ui/GrowOnScroll.h"
 #include "shell/ui/ModuleIcon.h"
 #include "shell/ui/OverlayPage.h"
+#include "shell/ui/SnackBar.h"
 #include "shell/ui/WrapLayout.h"
 
 #include <QApplication>
@@ -234,6 +236,11 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     connect(m_downloadMore, &QPushButton::clicked, this,
             [this] { startDetached(m_state->downloadPeriod(true), this); });
     controls->addWidget(m_downloadMore);
+    m_bankImport = new QPushButton(QStringLiteral("Import płatności zakupów CSV"), controlsRow);
+    m_bankImport->setObjectName(QStringLiteral("purchases-bank-import"));
+    m_bankImport->setIcon(moduleIcon(QStringLiteral("wallet"), devicePixelRatioF()));
+    connect(m_bankImport, &QPushButton::clicked, this, [this] { startDetached(m_state->importBankCsv(), this); });
+    controls->addWidget(m_bankImport);
     column->addWidget(controlsRow);
 
     WrapLayout* filters = nullptr;
@@ -461,6 +468,7 @@ void PurchasesScreen::renderHeader(const PurchaseListSummary& summary)
     m_download->setEnabled(!busy && !loading);
     m_downloadMore->setVisible(m_state->hasMore());
     m_downloadMore->setEnabled(!busy);
+    m_bankImport->setEnabled(m_state->canImportBankCsv());
     {
         const QSignalBlocker blocker(m_onlyNew);
         m_onlyNew->setChecked(m_state->onlyNew());
@@ -606,6 +614,23 @@ void PurchasesScreen::setPrompts()
             co_return;
         QCoro::Task<void> showing = showPurchaseDocumentPage(self->window(), *self->m_state, std::move(page));
         co_await std::move(showing);
+    };
+    prompts.pickFile = [self](QStringList extensions) -> QCoro::Task<std::optional<PickedFile>> {
+        if (!self || !self->m_pickFile)
+            co_return std::nullopt;
+        PurchaseFilePicker pick = self->m_pickFile;
+        QCoro::Task<std::optional<PickedFile>> picking = pick(std::move(extensions));
+        co_return co_await std::move(picking);
+    };
+    prompts.showBankDialog = [self](PurchaseBankDialogState& dialog) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        QCoro::Task<void> showing = showPurchaseBankDialog(self, dialog);
+        co_await std::move(showing);
+    };
+    prompts.notify = [self](QString text) {
+        if (self)
+            showSnackBar(self, text, true);
     };
     m_state->setPrompts(std::move(prompts));
 }

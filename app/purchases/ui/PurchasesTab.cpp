@@ -98,6 +98,7 @@ void PurchasesTab::render()
             delete m_screen;
         }
         m_screen = new PurchasesScreen(m_state->prepared(), this);
+        m_screen->setFilePicker(m_pickFile);
         m_screen->setActive(m_active);
         m_pages->addWidget(m_screen);
         m_pages->setCurrentWidget(m_screen);
@@ -115,6 +116,19 @@ void setPurchasesTabActive(QWidget* tab, bool active)
 {
     if (auto* purchases = qobject_cast<PurchasesTab*>(tab))
         purchases->setActive(active);
+}
+
+void PurchasesTab::setFilePicker(PurchaseFilePicker pick)
+{
+    m_pickFile = std::move(pick);
+    if (m_screen)
+        m_screen->setFilePicker(m_pickFile);
+}
+
+void setPurchasesTabFilePicker(QWidget* tab, PurchaseFilePicker pick)
+{
+    if (auto* purchases = qobject_cast<PurchasesTab*>(tab))
+        purchases->setFilePicker(std::move(pick));
 }
 
 void setPurchasesTabSettings(QWidget* tab, Json invoiceSettings)

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringMatcher>
 
 #include <algorithm>
 
@@ -166,44 +167,55 @@ const QList<SettlementsLedgerState::Prepared>& SettlementsLedgerState::prepared(
     if (m_preparedRevision == m_dataRevision && m_preparedDay == day)
         return m_prepared;
     m_prepared.clear();
+    m_bucketCounts.clear();
     if (m_data) {
         m_prepared.reserve(m_data->entries.size());
-        for (const SettlementEntry& entry : m_data->entries)
-            m_prepared.append({{entry, settlementDueState(entry, day)}, ledgerSearchText(entry)});
+        QSet<QString> seenSales;
+        QSet<QString> seenPurchases;
+        for (const SettlementEntry& entry : m_data->entries) {
+            QSet<QString>& seen = entry.isPurchase ? seenPurchases : seenSales;
+            const bool repeated = seen.contains(entry.documentId);
+            seen.insert(entry.documentId);
+            m_prepared.append({{entry, settlementDueState(entry, day), repeated}, ledgerSearchText(entry)});
+            ++m_bucketCounts[m_prepared.last().row.due.bucket];
+        }
+        // The list's order once: every filter keeps it.
+        static const QString noDate = QStringLiteral("9999");
+        std::stable_sort(m_prepared.begin(), m_prepared.end(), [](const Prepared& a, const Prepared& b) {
+            const QString& dueA = a.row.entry.dueDate ? *a.row.entry.dueDate : noDate;
+            const QString& dueB = b.row.entry.dueDate ? *b.row.entry.dueDate : noDate;
+            if (const int order = QString::compare(dueA, dueB, Qt::CaseSensitive); order != 0)
+                return order < 0;
+            return QString::compare(a.row.entry.number, b.row.entry.number, Qt::CaseSensitive) < 0;
+        });
     }
     m_preparedRevision = m_dataRevision;
     m_preparedDay = day;
     return m_prepared;
 }
 
-QList<LedgerRow> SettlementsLedgerState::visibleRows() const
+LedgerRows SettlementsLedgerState::visibleRows() const
 {
     const QString query = m_search.trimmed().toLower();
-    QList<const Prepared*> passing;
-    for (const Prepared& item : prepared()) {
+    const QList<Prepared>& items = prepared();
+    // One matcher for every row: its skip table is made once per search.
+    const QStringMatcher matcher(query, Qt::CaseSensitive);
+    const bool anyDirection = m_directionFilter == allLedgerRows;
+    const bool anyState = m_stateFilter == allLedgerRows;
+    LedgerRows rows;
+    rows.reserve(items.size());
+    for (const Prepared& item : items) {
         const LedgerRow& row = item.row;
         if (m_counterpartyFilter && *m_counterpartyFilter != row.entry.counterpartyKey)
             continue;
-        if (!query.isEmpty() && !item.searchText.contains(query))
+        if (!query.isEmpty() && matcher.indexIn(item.searchText) < 0)
             continue;
-        if (m_directionFilter != allLedgerRows && m_directionFilter != row.due.directionLabel)
+        if (!anyDirection && m_directionFilter != row.due.directionLabel)
             continue;
-        if (m_stateFilter != allLedgerRows && m_stateFilter != row.due.bucket)
+        if (!anyState && m_stateFilter != row.due.bucket)
             continue;
-        passing.append(&item);
+        rows.append(&row);
     }
-    static const QString noDate = QStringLiteral("9999");
-    std::stable_sort(passing.begin(), passing.end(), [](const Prepared* a, const Prepared* b) {
-        const QString& dueA = a->row.entry.dueDate ? *a->row.entry.dueDate : noDate;
-        const QString& dueB = b->row.entry.dueDate ? *b->row.entry.dueDate : noDate;
-        if (const int order = QString::compare(dueA, dueB, Qt::CaseSensitive); order != 0)
-            return order < 0;
-        return QString::compare(a->row.entry.number, b->row.entry.number, Qt::CaseSensitive) < 0;
-    });
-    QList<LedgerRow> rows;
-    rows.reserve(passing.size());
-    for (const Prepared* item : passing)
-        rows.append(item->row);
     return rows;
 }
 
@@ -230,32 +242,27 @@ QList<LedgerCounterparty> SettlementsLedgerState::counterpartyChoices() const
 
 qsizetype SettlementsLedgerState::bucketCount(const QString& bucket) const
 {
-    const QList<Prepared>& items = prepared();
-    return std::count_if(items.cbegin(), items.cend(),
-                         [&bucket](const Prepared& item) { return item.row.due.bucket == bucket; });
+    prepared();
+    return m_bucketCounts.value(bucket);
 }
 
-QList<LedgerTotal> SettlementsLedgerState::totalsOf(const QList<LedgerRow>& rows)
+QList<LedgerTotal> SettlementsLedgerState::totalsOf(const LedgerRows& rows)
 {
     QList<LedgerTotal> totals;
-    QHash<QString, qsizetype> positions;
-    QSet<QString> counted;
-    for (const LedgerRow& row : rows) {
-        const QString identity =
-            (row.entry.isPurchase ? QStringLiteral("p:") : QStringLiteral("s:")) + row.entry.documentId;
-        if (counted.contains(identity))
+    for (const LedgerRow* row : rows) {
+        if (row->repeated || row->entry.needsReview || row->entry.remaining.isZero())
             continue;
-        counted.insert(identity);
-        if (row.entry.needsReview || row.entry.remaining.isZero())
-            continue;
-        const QString key = row.due.directionLabel + QStringLiteral(" · ") + row.entry.currency;
-        const auto known = positions.constFind(key);
-        if (known == positions.constEnd()) {
-            positions.insert(key, totals.size());
-            totals.append({key, row.entry.currency, row.entry.remaining.abs()});
-        } else {
-            totals[*known].sum += row.entry.remaining.abs();
-        }
+        const QString& direction = row->due.directionLabel;
+        const QString& currency = row->entry.currency;
+        // A handful of keys: a look along the list beats a hash of a made-up key per row.
+        auto known = std::find_if(totals.begin(), totals.end(), [&](const LedgerTotal& total) {
+            return total.currency == currency && total.direction == direction;
+        });
+        if (known == totals.end())
+            totals.append(
+                {direction + QStringLiteral(" · ") + currency, direction, currency, row->entry.remaining.abs()});
+        else
+            known->sum += row->entry.remaining.abs();
     }
     return totals;
 }

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -26,7 +27,11 @@ class AppStore;
 struct LedgerRow {
     SettlementEntry entry;
     SettlementDueState due;
+    // An earlier loaded row has the same direction and document: the totals count the document once.
+    bool repeated = false;
 };
+// Rows of the state's last list, valid until its rows or the day change (the next changed()).
+using LedgerRows = QList<const LedgerRow*>;
 
 struct LedgerCounterparty {
     QString key;
@@ -36,6 +41,7 @@ struct LedgerCounterparty {
 // The open amount of one direction and currency.
 struct LedgerTotal {
     QString key; // "Do zapłaty · PLN"
+    QString direction;
     QString currency;
     BigInteger sum;
 };
@@ -92,13 +98,13 @@ public:
     void select(const SettlementEntry& row);
 
     // The rows the filters let through, by due date (none last) and number.
-    QList<LedgerRow> visibleRows() const;
+    LedgerRows visibleRows() const;
     // Every counterparty of the loaded rows, in the order first met, labelled by its latest row.
     QList<LedgerCounterparty> counterpartyChoices() const;
     // The loaded rows (filtered or not) in the bucket.
     qsizetype bucketCount(const QString& bucket) const;
     // The open amounts of the rows, once per row, without those that need review or are settled to zero.
-    static QList<LedgerTotal> totalsOf(const QList<LedgerRow>& rows);
+    static QList<LedgerTotal> totalsOf(const LedgerRows& rows);
 
     // Loads the rows again (not while busy or without access); a failure empties them and sets the error line.
     QCoro::Task<void> reload();
@@ -110,7 +116,8 @@ Q_SIGNALS:
 
 private:
     void notify();
-    // The loaded rows with their standing and search text, made again when the rows or the day change.
+    // The loaded rows with their standing and search text in the list's order, and the rows of each bucket, made
+    // again when the rows or the day change.
     struct Prepared {
         LedgerRow row;
         QString searchText;
@@ -134,6 +141,7 @@ private:
     mutable QList<Prepared> m_prepared;
     mutable quint64 m_preparedRevision = 0;
     mutable QDate m_preparedDay;
+    mutable QHash<QString, qsizetype> m_bucketCounts;
 };
 
 } // namespace tinctoria

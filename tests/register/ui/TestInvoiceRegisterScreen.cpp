@@ -563,7 +563,8 @@ TEST_F(TestInvoiceRegisterScreen, ADraftOpensInTheEditorFromItsCardAndFromTheDes
     QStringList entries;
     for (const QAction* action : menu->actions())
         entries.append(action->text());
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("Dokończ szkic"), QStringLiteral("Połączenie produkcyjne KSeF")}));
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Dokończ szkic"), QStringLiteral("Rozrachunki klienta"),
+                                    QStringLiteral("Połączenie produkcyjne KSeF")}));
     menu->close();
 
     screen.resize(1280, 800);

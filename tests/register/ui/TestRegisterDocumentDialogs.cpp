@@ -213,9 +213,9 @@ TEST_F(TestRegisterDocumentDialogs, TheDesksActionsMenuOffersTheMoneyOfTheSelect
             names.append(action->objectName());
         return names;
     };
-    EXPECT_EQ(offered(draft), (QStringList{"invoice-action-edit", "invoice-action-ksef"}));
+    EXPECT_EQ(offered(draft), (QStringList{"invoice-action-edit", "invoice-action-ledger", "invoice-action-ksef"}));
     EXPECT_EQ(offered(open), (QStringList{"invoice-action-refund_unallocated", "invoice-action-pay",
-                                          "invoice-action-advance", "invoice-action-ksef"}));
+                                          "invoice-action-advance", "invoice-action-ledger", "invoice-action-ksef"}));
 
     auto* more = screen.findChild<QToolButton*>(QStringLiteral("invoice-actions-") + open.id);
     ASSERT_NE(more, nullptr);

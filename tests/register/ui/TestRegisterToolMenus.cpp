@@ -70,8 +70,9 @@ TEST_F(TestRegisterToolMenus, EachMenuOffersItsEntriesInOrder)
                            "invoice-tool-vat=Sprawdź kontrahenta i rachunek VAT", "invoice-tool-nbp=Kursy walut NBP"}));
     EXPECT_EQ(entryNames(settings), (QStringList{"invoice-setting-settings=Ustawienia faktur i numeracja",
                                                  "invoice-setting-tools=Narzędzia i eksport"}));
-    EXPECT_EQ(entryNames(office), (QStringList{"office-catalog=Usługi i ceny", "office-recurring=Cykliczne",
-                                               "office-accountant=Paczka dla księgowej"}));
+    EXPECT_EQ(entryNames(office),
+              (QStringList{"office-ledger=Rozrachunki", "office-calendar=Terminarz", "office-catalog=Usługi i ceny",
+                           "office-recurring=Cykliczne", "office-accountant=Paczka dla księgowej"}));
 }
 
 TEST_F(TestRegisterToolMenus, WithoutAFileDialogTheLogoIsNotOffered)
@@ -270,6 +271,8 @@ TEST(TestRegisterMenuEntries, TheLogoNeedsAFileDialog)
     EXPECT_EQ(invoiceToolsMenuEntries(true).size(), invoiceToolsMenuEntries(false).size() + 1);
     EXPECT_EQ(settingsMenuItems().first().key, QStringLiteral("settings"));
     EXPECT_EQ(officeMenuEntries(0).first(),
+              (RegisterActionItem{QStringLiteral("ledger"), QStringLiteral("Rozrachunki")}));
+    EXPECT_EQ(officeMenuEntries(0).at(2),
               (RegisterActionItem{QStringLiteral("catalog"), QStringLiteral("Usługi i ceny")}));
 }
 
