@@ -9,7 +9,7 @@ namespace tinctoria::engine {
 
 class TINCTORIA_ENGINE_EXPORT UrlLauncher : public Plugin {
 public:
-    // True for http, https, mailto and tel links; any other scheme is never launched.
+    // True for http, https, mailto, tel and sms links; any other scheme is never launched.
     virtual bool canLaunch(const QUrl& url) const = 0;
     // False when the link is refused or the system has no handler for it.
     virtual bool launch(const QUrl& url) = 0;

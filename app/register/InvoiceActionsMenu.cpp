@@ -17,32 +17,62 @@ struct ActionRow {
     std::function<bool(const InvoiceRegisterState&, const Invoice&)> offered;
 };
 
-// In menu order. Each action comes with the flow that carries it out (the runner in InvoiceRegisterCommands.cpp).
+// In menu order; the runner in InvoiceRegisterCommands.cpp carries each of them out.
 const QList<ActionRow>& actionRows()
 {
+    const auto always = [](const InvoiceRegisterState&, const Invoice&) { return true; };
+    const auto issued = [](const Invoice& document) { return document.state == u"issued"; };
+    const auto draft = [](const InvoiceRegisterState&, const Invoice& document) { return document.state == u"draft"; };
+    const auto label = [](const char* text) { return [text](const Invoice&) { return QString::fromUtf8(text); }; };
+    // An issued, unconverted proforma may take advances and their final invoice; the two come together.
+    const auto openProforma = [issued](const InvoiceRegisterState&, const Invoice& document) {
+        return issued(document) && document.kind == u"proforma" && !isConverted(document);
+    };
     static const QList<ActionRow> rows{
-        {"edit", [](const Invoice&) { return QStringLiteral("Dokończ szkic"); },
-         [](const InvoiceRegisterState&, const Invoice& document) { return document.state == u"draft"; }},
-        {"refund_unallocated", [](const Invoice&) { return QStringLiteral("Zwróć nieprzypisaną wpłatę"); },
-         [](const InvoiceRegisterState& state, const Invoice& document) {
-             return document.state == u"issued" && state.proformaSettledAmount(document) > 0;
+        {"view", label("Podgląd"), always},
+        {"edit", label("Dokończ szkic"), draft},
+        {"remind", label("Przypomnij o płatności"),
+         [issued](const InvoiceRegisterState&, const Invoice& document) {
+             return issued(document) && document.kind != u"proforma" && invoiceAmounts(document).toPay > 0
+                    && !isConverted(document);
+         }},
+        {"pdf", label("Zapisz PDF"), always},
+        {"print", label("Drukuj"), always},
+        {"share", label("Udostępnij PDF"), always},
+        {"ksef", label("Połączenie produkcyjne KSeF"), always},
+        {"refund_unallocated", label("Zwróć nieprzypisaną wpłatę"),
+         [issued](const InvoiceRegisterState& state, const Invoice& document) {
+             return issued(document) && state.proformaSettledAmount(document) > 0;
          }},
         {"pay",
          [](const Invoice& document) {
              return invoiceAmounts(document).toPay < 0 ? QStringLiteral("Zarejestruj zwrot")
                                                        : QStringLiteral("Dodaj wpłatę");
          },
-         [](const InvoiceRegisterState&, const Invoice& document) {
-             return document.state == u"issued" && invoiceAmounts(document).toPay != 0 && !isConverted(document);
+         [issued](const InvoiceRegisterState&, const Invoice& document) {
+             return issued(document) && invoiceAmounts(document).toPay != 0 && !isConverted(document);
          }},
-        {"advance", [](const Invoice&) { return QStringLiteral("Wystaw zaliczkową"); },
-         [](const InvoiceRegisterState&, const Invoice& document) {
-             return document.state == u"issued" && document.kind == u"proforma" && !isConverted(document);
+        {"copy",
+         [](const Invoice& document) {
+             return document.kind == u"proforma" ? QStringLiteral("Faktura z proformy")
+                                                 : QStringLiteral("Wystaw podobną");
+         },
+         [issued](const InvoiceRegisterState&, const Invoice& document) {
+             return issued(document) && document.kind != u"correction" && !isConverted(document);
          }},
-        {"ledger", [](const Invoice&) { return QStringLiteral("Rozrachunki klienta"); },
-         [](const InvoiceRegisterState&, const Invoice&) { return true; }},
-        {"ksef", [](const Invoice&) { return QStringLiteral("Połączenie produkcyjne KSeF"); },
-         [](const InvoiceRegisterState&, const Invoice&) { return true; }},
+        {"correct",
+         [](const Invoice& document) {
+             return document.kind == u"correction" ? QStringLiteral("Wystaw kolejną korektę")
+                                                   : QStringLiteral("Wystaw korektę");
+         },
+         [issued](const InvoiceRegisterState&, const Invoice& document) {
+             static const QStringList correctable{QStringLiteral("invoice"), QStringLiteral("advance"),
+                                                  QStringLiteral("final"), QStringLiteral("correction")};
+             return issued(document) && correctable.contains(document.kind);
+         }},
+        {"advance", label("Wystaw zaliczkową"), openProforma},
+        {"final", label("Rozlicz zaliczki — faktura końcowa"), openProforma},
+        {"delete", label("Usuń szkic"), draft},
     };
     return rows;
 }

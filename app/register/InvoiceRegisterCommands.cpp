@@ -8,14 +8,30 @@
 #include "register/ledger/SettlementEntry.h"
 #include "store/AppStore.h"
 
+#include <QHash>
 #include <QPointer>
 
 namespace tinctoria {
 
 QCoro::Task<void> InvoiceRegisterState::runCommand(QString key, Invoice document)
 {
+    // While a command or a load runs, nothing else starts; the menus and buttons say so by being disabled.
     if (m_acting || m_loading)
         co_return;
+    using Command = QCoro::Task<void> (InvoiceRegisterState::*)(Invoice);
+    static const QHash<QString, Command> commands{
+        {QStringLiteral("remind"), &InvoiceRegisterState::openReminder},
+        {QStringLiteral("final"), &InvoiceRegisterState::newFinalInvoice},
+        {QStringLiteral("ksef_send"), &InvoiceRegisterState::openSendPanel},
+        {QStringLiteral("ksef"), &InvoiceRegisterState::openSendPanel},
+        {QStringLiteral("view"), &InvoiceRegisterState::showHistory},
+        {QStringLiteral("pdf"), &InvoiceRegisterState::savePdf},
+        {QStringLiteral("print"), &InvoiceRegisterState::printDocument},
+        {QStringLiteral("share"), &InvoiceRegisterState::shareCommand},
+        {QStringLiteral("copy"), &InvoiceRegisterState::newSimilarDocument},
+        {QStringLiteral("correct"), &InvoiceRegisterState::issueCorrection},
+        {QStringLiteral("delete"), &InvoiceRegisterState::deleteDraft},
+    };
     if (key == u"edit") {
         QCoro::Task<void> opening = openEditor(std::move(document));
         co_await std::move(opening);
@@ -39,9 +55,9 @@ QCoro::Task<void> InvoiceRegisterState::runCommand(QString key, Invoice document
         QCoro::Task<void> opening =
             openSettlementsSheet(false, counterpartyKey(party("nip"), party("name"), party("address"), document.id));
         co_await std::move(opening);
-    } else if (key == u"ksef" || key == u"ksef_send") {
-        QCoro::Task<void> opening = openSendPanel(std::move(document));
-        co_await std::move(opening);
+    } else if (const Command command = commands.value(key)) {
+        QCoro::Task<void> running = (this->*command)(std::move(document));
+        co_await std::move(running);
     }
 }
 

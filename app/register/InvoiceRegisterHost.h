@@ -4,6 +4,7 @@
 #include "invoices/editor/InvoiceEditorInputs.h"
 #include "invoices/model/Invoice.h"
 #include "records/Order.h"
+#include "register/PaymentReminder.h"
 #include "register/RegisterView.h"
 #include "register/ledger/SettlementsLedgerState.h"
 
@@ -57,6 +58,12 @@ public:
     // A received document opened from the ledger (its payments page or its preview), completing when closed;
     // `canRead` is the ledger's access check, asked again by the page.
     virtual QCoro::Task<void> showLedgerPurchasePage(LedgerPurchasePage, std::function<bool()>) { co_return; }
+    // The details of a document with its history rows.
+    virtual QCoro::Task<void> showDocumentDetails(Invoice, QList<Json>) { co_return; }
+    // "Przygotuj przypomnienie" for the message.
+    virtual QCoro::Task<void> showReminder(PaymentReminderRequest) { co_return; }
+    // "Usunąć szkic?": true only for "Usuń szkic".
+    virtual QCoro::Task<bool> confirmDraftDeletion() { co_return false; }
 };
 
 } // namespace tinctoria

@@ -30,6 +30,25 @@ namespace tinctoria {
 class AppStore;
 class InvoiceRegisterHost;
 
+// Where a document's PDF and reminder go: the documents folder, the printer, the system's sharing, the user's mail
+// and SMS programs and the clipboard. A missing printer or sharing refuses the command with a message.
+struct RegisterDocumentOutputs {
+    std::function<QCoro::Task<QByteArray>(Invoice)> buildPdf;
+    // Writes the file into the application's documents folder, replacing one of that name; gives its full path.
+    std::function<QString(QString, QByteArray)> saveDocumentsFile;
+    std::function<QString()> temporaryFolder;
+    // The print dialog for an A4 PDF under a job name; false when the user cancelled.
+    std::function<QCoro::Task<bool>(QByteArray pdf, QString jobName)> print;
+    // Hands the written file (its path and bytes) to the system's sharing with a subject.
+    std::function<QCoro::Task<void>(QString path, QByteArray bytes, QString subject)> share;
+    // Opens a mailto: or sms: link in the system's program; false when none took it.
+    std::function<bool(const QUrl&)> openLink;
+    std::function<void(const QString&)> copyText;
+};
+// The documents folder, the system's temporary folder and the clipboard; the screen adds the PDF builder, the
+// platform the printer, sharing and links.
+RegisterDocumentOutputs defaultRegisterDocumentOutputs();
+
 // Where the register keeps its files and reads its lookups, and how it lets the user pick a file.
 struct InvoiceRegisterServices {
     // The application-support folder that holds "invoices/<company id>.json".
@@ -42,6 +61,7 @@ struct InvoiceRegisterServices {
     LogoFilePicker pickFile = {};
     // What the send and status panel of a document needs beyond the backend client (its save dialog).
     KsefSendPanelServices sendPanel;
+    RegisterDocumentOutputs outputs = defaultRegisterDocumentOutputs();
 };
 // The application-support folder and the lookup hosts of the build settings.
 InvoiceRegisterServices defaultInvoiceRegisterServices();
@@ -137,6 +157,25 @@ public:
     QList<RegisterActionItem> actionsMenu(const Invoice& document) const;
     // A document's action by its key, as its "Więcej" menu, its card and the desk hand it over.
     QCoro::Task<void> runCommand(QString key, Invoice document);
+    // "Zapisz PDF": the PDF under the document's number (or "szkic_<id>") in the documents folder.
+    QCoro::Task<void> savePdf(Invoice document);
+    // "Drukuj": the print dialog with the PDF, under the number or "Szkic".
+    QCoro::Task<void> printDocument(Invoice document);
+    // "Udostępnij PDF": the PDF as "<temporary folder>/tinctoria-<id>.pdf" handed to the system's sharing.
+    QCoro::Task<void> shareCommand(Invoice document);
+    // "Podgląd": the details dialog with the document's history (none when it cannot be read).
+    QCoro::Task<void> showHistory(Invoice document);
+    // "Przypomnij o płatności": the reminder dialog, or nothing when the document has nothing to remind of.
+    QCoro::Task<void> openReminder(Invoice document);
+    // "Wystaw korektę": the correction draft of the document (of its chain's first document for a correction),
+    // one already started opened again.
+    QCoro::Task<void> issueCorrection(Invoice document);
+    // "Wystaw podobną" / "Faktura z proformy": a new invoice like the source in the editor.
+    QCoro::Task<void> newSimilarDocument(Invoice source);
+    // "Rozlicz zaliczki — faktura końcowa": the final invoice of the proforma, settled, in the editor.
+    QCoro::Task<void> newFinalInvoice(Invoice proforma);
+    // "Usuń szkic": asks, then deletes the draft.
+    QCoro::Task<void> deleteDraft(Invoice document);
     // The document's send and status panel over the register, for the current company; the register reloads once
     // it has been closed. Without a company nothing opens.
     QCoro::Task<void> openSendPanel(Invoice document);

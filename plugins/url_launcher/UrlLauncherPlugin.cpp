@@ -19,7 +19,7 @@ bool UrlLauncherPlugin::canLaunch(const QUrl& url) const
     // Only these reach the system's handlers: a file:, script or custom-scheme link from data is never opened.
     if (scheme == u"http" || scheme == u"https")
         return !url.host().isEmpty();
-    if (scheme == u"mailto" || scheme == u"tel")
+    if (scheme == u"mailto" || scheme == u"tel" || scheme == u"sms")
         return !url.path().isEmpty();
     return false;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Web, e-mail and telephone links opened by the system's handler (browser, mail program, phone link).
+// Web, e-mail, telephone and SMS links opened by the system's handler (browser, mail program, phone link).
 
 #include "plugins/PluginExport.h"
 

@@ -8,13 +8,21 @@
 
 #include "base/Clock.h"
 #include "invoices/store/InvoiceRegisterFiles.h"
+#include "register/PaymentReminder.h"
+#include "register/ui/DocumentActionsMenu.h"
+#include "register/ui/DocumentDetailsDialog.h"
+#include "register/ui/DraftDeletionDialog.h"
 #include "register/ui/InvoiceRegisterScreen.h"
 #include "register/ui/MoreFiltersDialog.h"
+#include "register/ui/PaymentReminderDialog.h"
 #include "register/ui/ReceivablesPanel.h"
 #include "register/ui/RegisterToolsDialog.h"
 #include "register/ui/period/DateRangePickerDialog.h"
+#include "shell/ui/ConfirmDialog.h"
 
 #include <QDir>
+#include <QMenu>
+#include <QVBoxLayout>
 
 namespace tinctoria::test {
 namespace {
@@ -180,6 +188,47 @@ TEST_F(GalleryRegister, FilterDialogsAndReceivables)
     });
     render(QStringLiteral("invoice-tools-dialog"),
            [&rows] { return new RegisterToolsDialog(nullptr, rows, QStringLiteral("PLN")); });
+}
+
+TEST_F(GalleryRegister, DocumentMenusDetailsReminderAndDeletion)
+{
+    keep(registerDocuments());
+    InvoiceRegisterState state(*m_online, std::nullopt, false,
+                               InvoiceRegisterServices{[this] { return m_support; }, QUrl()});
+    runTask(state.reload());
+    const auto documentOf = [&state](const char* id) {
+        for (const Invoice& candidate : state.documents()) {
+            if (candidate.id == QString::fromLatin1(id))
+                return candidate;
+        }
+        return Invoice{};
+    };
+    // The "Więcej" menus as they open, laid into a page of their own.
+    const auto menuOf = [&state](Invoice document) {
+        return [&state, document]() -> QWidget* {
+            auto* page = new QWidget;
+            auto* column = new QVBoxLayout(page);
+            auto* menu = new QMenu(page);
+            menu->setWindowFlags(Qt::Widget);
+            fillDocumentActionsMenu(menu, state, document);
+            column->addWidget(menu, 0, Qt::AlignLeft | Qt::AlignTop);
+            column->addStretch(1);
+            return page;
+        };
+    };
+    render(QStringLiteral("invoice-actions-draft"), menuOf(documentOf("draft-1")));
+    render(QStringLiteral("invoice-actions-issued"), menuOf(documentOf("fv-6")));
+
+    const Invoice partlyPaid = documentOf("fv-6");
+    const QList<Json> history{Json{{"event", "payment"}, {"created_at", "2026-03-12T09:41:07+00:00"}},
+                              Json{{"event", "issue"}, {"created_at", "2026-03-02T08:15:00+00:00"}}};
+    render(QStringLiteral("invoice-details"),
+           [&state, partlyPaid, history] { return new DocumentDetailsDialog(state, partlyPaid, history); });
+    PaymentReminderRequest request;
+    request.message = paymentReminderText(partlyPaid);
+    request.number = partlyPaid.number;
+    render(QStringLiteral("invoice-reminder"), [request] { return new PaymentReminderDialog(request, {}); });
+    render(QStringLiteral("invoice-delete-draft"), [] { return newDraftDeletionDialog(nullptr); });
 }
 
 } // namespace

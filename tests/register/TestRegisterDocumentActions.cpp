@@ -124,27 +124,37 @@ TEST_F(TestRegisterDocumentActions, TheActionsMenuOffersWhatTheDocumentAllows)
     Invoice converted = proforma(100000, Json::array({paymentEntry(QStringLiteral("p-1"), 40000)}));
     converted.id = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000005");
     converted.convertedTo = QStringLiteral("invoice-1");
-    auto state = loadedRegister({draft, paid, due, overpaid, open, converted});
+    Invoice correction = issuedInvoice("0a1b2c3d-0000-4000-8000-000000000006", Json::array());
+    correction.kind = QStringLiteral("correction");
+    correction.originalId = due.id;
+    correction.lines = {};
+    auto state = loadedRegister({draft, paid, due, overpaid, open, converted, correction});
     const auto keys = [&state](const Invoice& document) {
         QStringList names;
         for (const RegisterActionItem& entry : state->actionsMenu(document))
             names.append(entry.key + QLatin1Char('=') + entry.label);
         return names;
     };
-    // Every document also opens its KSeF send and status panel, last in the menu.
-    // Before it, every document leads to its buyer's settlements.
-    const QString ksef = QStringLiteral("ksef=Połączenie produkcyjne KSeF");
-    const QString ledger = QStringLiteral("ledger=Rozrachunki klienta");
-    EXPECT_EQ(keys(draft), (QStringList{"edit=Dokończ szkic", ledger, ksef}));
-    EXPECT_EQ(keys(paid), (QStringList{ledger, ksef}));
-    EXPECT_EQ(keys(due), (QStringList{"pay=Dodaj wpłatę", ledger, ksef}));
-    EXPECT_EQ(keys(overpaid), (QStringList{"pay=Zarejestruj zwrot", ledger, ksef}));
-    EXPECT_EQ(keys(open), (QStringList{"refund_unallocated=Zwróć nieprzypisaną wpłatę", "pay=Dodaj wpłatę",
-                                       "advance=Wystaw zaliczkową", ledger, ksef}));
-    EXPECT_EQ(keys(converted), (QStringList{ledger, ksef}));
+    // What every document offers, in the menu's order around the rest.
+    const QStringList files{"pdf=Zapisz PDF", "print=Drukuj", "share=Udostępnij PDF",
+                            "ksef=Połączenie produkcyjne KSeF"};
+    const auto menu = [&files](QStringList before, QStringList after) {
+        return QStringList{"view=Podgląd"} + before + files + after;
+    };
+    EXPECT_EQ(keys(draft), menu({"edit=Dokończ szkic"}, {"delete=Usuń szkic"}));
+    EXPECT_EQ(keys(paid), menu({}, {"copy=Wystaw podobną", "correct=Wystaw korektę"}));
+    EXPECT_EQ(keys(due), menu({"remind=Przypomnij o płatności"},
+                              {"pay=Dodaj wpłatę", "copy=Wystaw podobną", "correct=Wystaw korektę"}));
+    EXPECT_EQ(keys(overpaid), menu({}, {"pay=Zarejestruj zwrot", "copy=Wystaw podobną", "correct=Wystaw korektę"}));
+    EXPECT_EQ(keys(open),
+              menu({}, {"refund_unallocated=Zwróć nieprzypisaną wpłatę", "pay=Dodaj wpłatę", "copy=Faktura z proformy",
+                        "advance=Wystaw zaliczkową", "final=Rozlicz zaliczki — faktura końcowa"}));
+    EXPECT_EQ(keys(converted), menu({}, {}));
+    EXPECT_EQ(keys(correction), menu({}, {"correct=Wystaw kolejną korektę"}));
     EXPECT_EQ(registerActionIcon(QStringLiteral("refund_unallocated")), QStringLiteral("refund"));
     EXPECT_EQ(registerActionIcon(QStringLiteral("pay")), QStringLiteral("wallet"));
-    EXPECT_EQ(registerActionIcon(QStringLiteral("advance")), QStringLiteral("advance"));
+    EXPECT_EQ(registerActionIcon(QStringLiteral("share")), QStringLiteral("mail"));
+    EXPECT_EQ(registerActionIcon(QStringLiteral("unknown")), QStringLiteral("invoice"));
 }
 
 TEST_F(TestRegisterDocumentActions, WithoutTheServersWordNoBundleOpens)
@@ -160,9 +170,9 @@ TEST_F(TestRegisterDocumentActions, WithoutTheServersWordNoBundleOpens)
 
 TEST(TestRegisterOfficeMenu, TheRecurringEntryCountsTheCyclesDue)
 {
-    EXPECT_EQ(officeMenuEntries(0).at(3),
+    EXPECT_EQ(officeMenuEntries(0).at(1),
               (RegisterActionItem{QStringLiteral("recurring"), QStringLiteral("Cykliczne")}));
-    EXPECT_EQ(officeMenuEntries(2).at(3).label, QStringLiteral("Cykliczne (2)"));
+    EXPECT_EQ(officeMenuEntries(2).at(1).label, QStringLiteral("Cykliczne (2)"));
 }
 
 } // namespace

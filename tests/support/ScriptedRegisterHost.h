@@ -59,6 +59,12 @@ public:
     };
     QList<SendPanelShown> sendPanelsShown;
     bool topMost = true;
+    // Each details dialog: the document and its history rows.
+    QList<std::pair<Invoice, QList<Json>>> detailsShown;
+    QList<PaymentReminderRequest> remindersShown;
+    // The answer to "Usunąć szkic?" and how often it was asked.
+    bool deleteDraftAnswer = false;
+    int deletionsAsked = 0;
 
     QCoro::Task<std::optional<QString>> chooseNewDocument() override
     {
@@ -109,6 +115,21 @@ public:
     {
         sendPanelsShown.append({companyId, document, functionAddress});
         co_return;
+    }
+    QCoro::Task<void> showDocumentDetails(Invoice document, QList<Json> history) override
+    {
+        detailsShown.append({document, history});
+        co_return;
+    }
+    QCoro::Task<void> showReminder(PaymentReminderRequest request) override
+    {
+        remindersShown.append(request);
+        co_return;
+    }
+    QCoro::Task<bool> confirmDraftDeletion() override
+    {
+        ++deletionsAsked;
+        co_return deleteDraftAnswer;
     }
     void showSnack(const QString& text) override { snacks.append(text); }
     bool isTopMost() const override { return topMost; }

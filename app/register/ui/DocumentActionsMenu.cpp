@@ -26,7 +26,8 @@ void fillDocumentActionsMenu(QMenu* menu, InvoiceRegisterState& state, const Inv
         });
     }
     // Entries as tall as the menu's touch targets elsewhere.
-    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0px 16px 0px 10px; }"
+    menu->setStyleSheet(QStringLiteral("QMenu { icon-size: 24px; }"
+                                       "QMenu::item { min-height: 48px; padding: 0px 16px 0px 10px; }"
                                        "QMenu::icon { padding-left: 10px; }"));
 }
 

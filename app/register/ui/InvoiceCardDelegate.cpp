@@ -26,6 +26,7 @@ constexpr int lineHeight = 20;
 constexpr int titleHeight = 32;
 constexpr int chipHeight = 28;
 constexpr int buttonHeight = 36;
+constexpr int buttonRowGap = 6;
 constexpr int actionsWidth = 104;
 
 QRect cardRect(const QRect& itemRect) { return itemRect.adjusted(0, gap, 0, -gap); }
@@ -66,10 +67,16 @@ QRect InvoiceCardDelegate::actionsRect(const QRect& itemRect)
 QList<QRect> InvoiceCardDelegate::buttonRects(const QRect& itemRect, const QList<InvoiceCardButton>& buttons)
 {
     QList<QRect> rects;
-    int x = inner(itemRect).left();
-    const int top = buttonsTop(itemRect);
+    const QRect box = inner(itemRect);
+    int x = box.left();
+    int top = buttonsTop(itemRect);
     for (const InvoiceCardButton& button : buttons) {
         const int width = paint::buttonWidth(button.caption, !button.iconKey.isEmpty());
+        // A button that would leave the card starts the second row.
+        if (x > box.left() && x + width - 1 > box.right()) {
+            x = box.left();
+            top += buttonHeight + buttonRowGap;
+        }
         rects.append(QRect(x, top, width, buttonHeight));
         x += width + 8;
     }

@@ -17,7 +17,8 @@ class InvoiceRegisterState;
 class InvoiceCardDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static constexpr int cardHeight = 256;
+    // Room for two rows of buttons, which a narrow card needs for an open proforma.
+    static constexpr int cardHeight = 298;
 
     InvoiceCardDelegate(const InvoiceRegisterState& state, QObject* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "register/ui/InvoiceRegisterScreen.h"
 
 #include "base/StartDetached.h"
+#include "documents/pdf/InvoicePdf.h"
 #include "einvoicing/ui/KsefSendPanel.h"
 #include "invoices/store/InvoiceStore.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
@@ -9,12 +10,15 @@
 #include "register/InvoiceRegisterListModel.h"
 #include "register/ui/AdvanceDialog.h"
 #include "register/ui/BundleDialog.h"
+#include "register/ui/DocumentDetailsDialog.h"
+#include "register/ui/DraftDeletionDialog.h"
 #include "register/ui/InvoiceCardList.h"
 #include "register/ui/InvoiceRegisterTable.h"
 #include "register/ui/InvoiceTableHeader.h"
 #include "register/ui/NewDocumentChooser.h"
 #include "register/ui/OrderPickerDialog.h"
 #include "register/ui/PaymentDialog.h"
+#include "register/ui/PaymentReminderDialog.h"
 #include "register/ui/RegisterColumn.h"
 #include "register/ui/RegisterDeskPanel.h"
 #include "register/ui/RegisterFilterBar.h"
@@ -24,6 +28,7 @@
 #include "register/ui/period/DateRangePickerDialog.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/ModuleIcon.h"
 #include "shell/ui/OverlayPage.h"
 #include "shell/ui/ShownPageStack.h"
@@ -33,6 +38,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -66,6 +72,13 @@ QProgressBar* progressLine(QWidget* parent)
     return bar;
 }
 
+InvoiceRegisterServices withInvoicePdf(InvoiceRegisterServices services)
+{
+    if (!services.outputs.buildPdf)
+        services.outputs.buildPdf = &buildInvoicePdf;
+    return services;
+}
+
 bool sameRows(const RegisterRows& a, const RegisterRows& b) { return a.index == b.index && a.visible == b.visible; }
 
 } // namespace
@@ -74,7 +87,7 @@ InvoiceRegisterScreen::InvoiceRegisterScreen(AppStore& store, std::optional<Orde
                                              InvoiceRegisterServices services, QWidget* parent)
     : QWidget(parent)
     , m_backend(&store.backend())
-    , m_state(new InvoiceRegisterState(store, order, openEditorAtStart, std::move(services), this))
+    , m_state(new InvoiceRegisterState(store, order, openEditorAtStart, withInvoicePdf(std::move(services)), this))
     , m_model(new InvoiceRegisterListModel(this))
     , m_title(order ? QStringLiteral("Faktury · ") + order->number : QString())
 {
@@ -437,6 +450,29 @@ QCoro::Task<void> InvoiceRegisterScreen::showKsefSendPanel(QString companyId, In
     QCoro::Task<void> showing = openKsefSendPanel(this, *m_backend, std::move(companyId), std::move(document),
                                                   std::move(functionAddress), std::move(services));
     co_await std::move(showing);
+}
+
+QCoro::Task<void> InvoiceRegisterScreen::showDocumentDetails(Invoice document, QList<Json> history)
+{
+    QCoro::Task<void> showing =
+        tinctoria::showDocumentDetails(window(), *m_state, std::move(document), std::move(history));
+    co_await std::move(showing);
+}
+
+QCoro::Task<void> InvoiceRegisterScreen::showReminder(PaymentReminderRequest request)
+{
+    QPointer<InvoiceRegisterScreen> self = this;
+    QCoro::Task<void> showing = showPaymentReminder(window(), std::move(request), [self](const QString& text) {
+        if (self)
+            self->m_state->showSnack(text);
+    });
+    co_await std::move(showing);
+}
+
+QCoro::Task<bool> InvoiceRegisterScreen::confirmDraftDeletion()
+{
+    QCoro::Task<bool> asking = askToConfirm(newDraftDeletionDialog(window()));
+    co_return co_await std::move(asking);
 }
 
 bool InvoiceRegisterScreen::isTopMost() const

@@ -63,6 +63,9 @@ public:
     QCoro::Task<std::optional<QStringList>> chooseBundleOrders(BundleChoice& choice) override;
     QCoro::Task<void> showKsefSendPanel(QString companyId, Invoice document, QString functionAddress,
                                         KsefSendPanelServices services) override;
+    QCoro::Task<void> showDocumentDetails(Invoice document, QList<Json> history) override;
+    QCoro::Task<void> showReminder(PaymentReminderRequest request) override;
+    QCoro::Task<bool> confirmDraftDeletion() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -25,8 +25,8 @@ constexpr int cellPadding = 8;
 constexpr int ksefIcon = 18;
 constexpr int ksefIconGap = 4;
 
-// Up to two lines of text in the box, the second cut with an ellipsis.
-void drawTwoLines(QPainter* painter, const QRect& box, const QString& text, const QFont& font, const QColor& color)
+// Up to two lines of the text at the box's width, the second cut with an ellipsis.
+QStringList twoLines(const QString& text, const QFont& font, int width)
 {
     const QFontMetrics metrics(font);
     QTextLayout layout(text, font);
@@ -37,15 +37,22 @@ void drawTwoLines(QPainter* painter, const QRect& box, const QString& text, cons
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(box.width());
+        line.setLineWidth(width);
         if (i == 1) {
-            lines.append(metrics.elidedText(text.mid(start), Qt::ElideRight, box.width()));
+            lines.append(metrics.elidedText(text.mid(start), Qt::ElideRight, width));
             break;
         }
         lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
         start = line.textStart() + line.textLength();
     }
     layout.endLayout();
+    return lines;
+}
+
+void drawTwoLines(QPainter* painter, const QRect& box, const QString& text, const QFont& font, const QColor& color)
+{
+    const QFontMetrics metrics(font);
+    const QStringList lines = twoLines(text, font, box.width());
     const int height = metrics.height() * int(lines.size());
     int y = box.top() + (box.height() - height) / 2;
     painter->setFont(font);
@@ -94,6 +101,11 @@ QFont InvoiceTableDelegate::ksefFont() { return registerPainting::font(12); }
 QRect InvoiceTableDelegate::ksefTextBox(const QRect& cell)
 {
     return cell.adjusted(cellPadding + ksefIcon + ksefIconGap, 0, -cellPadding, 0);
+}
+
+QStringList InvoiceTableDelegate::ksefLines(const QString& text, int width)
+{
+    return twoLines(text, ksefFont(), width);
 }
 
 void InvoiceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -153,7 +165,7 @@ void InvoiceTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     case Column::ksefColumn: {
         painter->drawPixmap(QRect(box.left(), box.center().y() - ksefIcon / 2, ksefIcon, ksefIcon),
                             paint::moduleIcon(ksefBadgeIcon(text), ksefIcon, row.ratio));
-        paint::drawLine(painter, ksefTextBox(option.rect), text, ksefFont(), colors::primary);
+        drawTwoLines(painter, ksefTextBox(option.rect), text, ksefFont(), colors::primary);
         break;
     }
     }

@@ -21,10 +21,11 @@ public:
     // "invoice".
     static QString documentIconKey(const QString& kind, const QString& state);
 
-    // The KSeF cell's text: its font, and where it goes in a cell (right of the icon); the column's 120 px hold
-    // the shorter states whole.
+    // The KSeF cell's text: its font, where it goes in a cell (right of the icon), and its lines there: a state
+    // too long for one line ("Status niedostępny", "Oczekiwanie na wynik") wraps onto a second.
     static QFont ksefFont();
     static QRect ksefTextBox(const QRect& cell);
+    static QStringList ksefLines(const QString& text, int width);
 
 private:
     const InvoiceRegisterState& m_state;

@@ -2,6 +2,7 @@
 
 #include "base/StartDetached.h"
 #include "invoices/ui/editor/EditorWidgets.h"
+#include "register/DeskCommands.h"
 #include "register/InvoiceRegisterState.h"
 #include "register/ui/DocumentActionsMenu.h"
 #include "shell/ui/ModuleIcon.h"
@@ -55,6 +56,25 @@ RegisterDeskPanel::RegisterDeskPanel(InvoiceRegisterState& state, QWidget* paren
     m_commands = new QVBoxLayout;
     m_commands->setSpacing(2);
     column->addLayout(m_commands);
+    // Every command the column can list, in its order; render() shows those of the selected document.
+    for (const char* name : {"view", "history", "edit", "pay", "ledger", "pdf", "print", "copy", "correct", "advance",
+                             "final", "ksef_send", "ksef"}) {
+        const QString key = QString::fromLatin1(name);
+        if (key == u"pdf" || key == u"ksef_send") {
+            QFrame* divider = editorDivider(content);
+            m_dividers.insert(key, divider);
+            m_commands->addWidget(divider);
+        }
+        auto* button = new QPushButton(content);
+        button->setObjectName(QStringLiteral("desk-command-") + key);
+        button->setProperty("variant", QStringLiteral("text"));
+        button->setIconSize(QSize(26, 26));
+        // The longest labels ("Historia dokumentu", "Sprawdź / eksportuj XML") fit the panel beside their icon.
+        button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 4px 2px; font-size: 12px; }"));
+        connect(button, &QPushButton::clicked, this, [this, key] { runCommand(key); });
+        m_commandButtons.insert(key, button);
+        m_commands->addWidget(button);
+    }
     m_actions = new DocumentActionsButton(state, content);
     column->addWidget(m_actions, 0, Qt::AlignLeft);
     column->addWidget(editorDivider(content));
@@ -63,6 +83,20 @@ RegisterDeskPanel::RegisterDeskPanel(InvoiceRegisterState& state, QWidget* paren
     column->addWidget(environment);
     column->addStretch(1);
     setWidget(content);
+}
+
+void RegisterDeskPanel::runCommand(const QString& key)
+{
+    const std::optional<Invoice> selected = m_state.selectedDocument();
+    if (!selected)
+        return;
+    // The command runs only while the column offers it, as the document's menu would.
+    for (const DeskCommand& command : deskCommands(m_state, selected)) {
+        if (command.key == key && command.available) {
+            startDetached(m_state.runCommand(key == u"history" ? QStringLiteral("view") : key, *selected), this);
+            return;
+        }
+    }
 }
 
 void RegisterDeskPanel::render(const std::optional<Invoice>& selected)
@@ -74,6 +108,28 @@ void RegisterDeskPanel::render(const std::optional<Invoice>& selected)
     m_purchasesSettings->setVisible(purchases);
     m_purchasesSettings->setEnabled(!m_state.acting());
     m_actions->setDocument(purchases ? std::nullopt : selected);
+    for (QWidget* widget : std::as_const(m_commandButtons))
+        widget->setVisible(false);
+    for (QWidget* widget : std::as_const(m_dividers))
+        widget->setVisible(!purchases);
+    if (purchases)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    for (const DeskCommand& command : deskCommands(m_state, selected)) {
+        QPushButton* button = m_commandButtons.value(command.key);
+        if (!button)
+            continue;
+        button->setText(command.label);
+        // A greyed icon for a command that cannot run; drawn again only when it changes.
+        const QString face = command.iconKey + (command.available ? QStringLiteral(":on") : QStringLiteral(":off"));
+        if (button->property("iconFace").toString() != face) {
+            button->setProperty("iconFace", face);
+            button->setIcon(QIcon(QPixmap::fromImage(renderModuleIcon(command.iconKey, 26, command.available, ratio))));
+        }
+        button->setEnabled(command.available);
+        button->setToolTip(command.tooltip);
+        button->setVisible(true);
+    }
 }
 
 } // namespace tinctoria

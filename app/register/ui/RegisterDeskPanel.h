@@ -2,6 +2,7 @@
 
 #include "invoices/model/Invoice.h"
 
+#include <QHash>
 #include <QScrollArea>
 
 #include <optional>
@@ -27,6 +28,7 @@ public:
     RegisterDeskPanel(InvoiceRegisterState& state, QWidget* parent = nullptr);
 
     void render(const std::optional<Invoice>& selected);
+    QPushButton* commandButton(const QString& key) const { return m_commandButtons.value(key); }
     // Where the document's commands go, between the caption and its "Więcej".
     QVBoxLayout* commandsLayout() const { return m_commands; }
 
@@ -35,12 +37,17 @@ signals:
     void invoiceSettingsRequested();
 
 private:
+    void runCommand(const QString& key);
+
     InvoiceRegisterState& m_state;
     QPushButton* m_newDocument;
     QLabel* m_caption;
     QLabel* m_purchasesNote;
     QPushButton* m_purchasesSettings;
     QVBoxLayout* m_commands;
+    // The command buttons ("desk-command-<key>") and the dividers above the groups, by key.
+    QHash<QString, QPushButton*> m_commandButtons;
+    QHash<QString, QWidget*> m_dividers;
     DocumentActionsButton* m_actions;
 };
 

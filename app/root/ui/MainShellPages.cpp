@@ -1,5 +1,9 @@
 #include "root/ui/MainShellPages.h"
 
+#include "engine/Printing.h"
+#include "engine/Sharing.h"
+#include "engine/UrlLauncher.h"
+
 #include "account/ui/AccountPage.h"
 #include "customers/ui/CustomersScreen.h"
 #include "orders/ui/ContactServices.h"
@@ -20,6 +24,8 @@
 #include "stock/ui/PaintStockScreen.h"
 #include "stock/ui/SuppliersScreen.h"
 #include "sync/ApplicationSupportFolder.h"
+
+#include <QFileInfo>
 
 namespace tinctoria {
 
@@ -73,6 +79,36 @@ QWidget* paintStockPage(AppStore& store, const MenuPageContext& context)
     return new PaintStockScreen(store, std::move(services));
 }
 
+// A document's PDF goes to this device's print dialog and sharing, a reminder to its mail and SMS programs.
+RegisterDocumentOutputs registerDocumentOutputs(const ShellServices& shell)
+{
+    RegisterDocumentOutputs outputs = defaultRegisterDocumentOutputs();
+    if (engine::Printing* printing = shell.printing) {
+        outputs.print = [printing](QByteArray pdf, QString jobName) -> QCoro::Task<bool> {
+            engine::PrintJob job;
+            job.pdf = std::move(pdf);
+            job.jobName = std::move(jobName);
+            job.pageSizeMm = QSizeF(210, 297);
+            QCoro::Task<bool> printed = printing->printWithDialog(std::move(job));
+            co_return co_await std::move(printed);
+        };
+    }
+    if (engine::Sharing* sharing = shell.sharing) {
+        outputs.share = [sharing](QString path, QByteArray bytes, QString subject) -> QCoro::Task<void> {
+            engine::SharedFile file;
+            file.bytes = std::move(bytes);
+            file.fileName = QFileInfo(path).fileName();
+            file.mimeType = QStringLiteral("application/pdf");
+            file.subject = std::move(subject);
+            QCoro::Task<std::optional<QString>> shared = sharing->shareFile(std::move(file));
+            co_await std::move(shared);
+        };
+    }
+    if (engine::UrlLauncher* links = shell.urlLauncher)
+        outputs.openLink = [links](const QUrl& url) { return links->launch(url); };
+    return outputs;
+}
+
 // The "Faktury" page with this device's file dialogs: the open dialog for the company's logo and the save dialog
 // for the files the send panel keeps (receipts, filed XML).
 QWidget* invoiceRegisterPage(AppStore& store, const MenuPageContext& context)
@@ -86,6 +122,7 @@ QWidget* invoiceRegisterPage(AppStore& store, const MenuPageContext& context)
             return saveBytesAs(*dialogs, std::move(extensions), std::move(bytes), std::move(name));
         };
     }
+    services.outputs = registerDocumentOutputs(context.services);
     return new InvoiceRegisterScreen(store, std::nullopt, false, std::move(services));
 }
 

@@ -13,6 +13,7 @@
 #include "invoices/ui/NbpRateDialog.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
 #include "register/InvoiceRegisterListModel.h"
+#include "register/ui/DocumentDetailsDialog.h"
 #include "register/ui/InvoiceCardDelegate.h"
 #include "register/ui/InvoiceCardList.h"
 #include "register/ui/InvoiceRegisterScreen.h"
@@ -369,9 +370,25 @@ TEST_F(TestInvoiceRegisterTableFit, At1280PixelsFiveDigitAmountsLeaveTheTableIns
         states.append(index.data().toString());
         const QRect box = InvoiceTableDelegate::ksefTextBox(table->visualRect(index));
         const QRect shown = box & QRect(0, box.top(), table->viewport()->width(), box.height());
-        EXPECT_GE(shown.width(), metrics.horizontalAdvance(index.data().toString())) << row;
+        const QString text = index.data().toString();
+        // A long state wraps: every word is there, each line fits whole.
+        const QStringList lines = InvoiceTableDelegate::ksefLines(text, box.width());
+        EXPECT_EQ(lines.join(u' '), text) << row;
+        for (const QString& line : lines)
+            EXPECT_GE(shown.width(), metrics.horizontalAdvance(line)) << row << ' ' << line.toStdString();
     }
     EXPECT_TRUE(states.contains(QStringLiteral("Przetwarzanie"))) << states.join(u',').toStdString();
+
+    // The longest states take two lines of the column as it stands at this width.
+    const QRect cell(0, 0, heading->sectionSize(last), 54);
+    const int width = InvoiceTableDelegate::ksefTextBox(cell).width();
+    for (const char* state : {"Status niedostępny", "Oczekiwanie na wynik", "Wymaga sprawdzenia"}) {
+        const QString text = QString::fromUtf8(state);
+        const QStringList lines = InvoiceTableDelegate::ksefLines(text, width);
+        EXPECT_EQ(lines.join(u' '), text);
+        for (const QString& line : lines)
+            EXPECT_GE(width, metrics.horizontalAdvance(line)) << line.toStdString();
+    }
 }
 
 TEST_F(TestInvoiceRegisterScreen, ShortcutsFindAndStartANewDocumentOnlyWhenNothingCoversTheRegister)
@@ -536,9 +553,11 @@ TEST_F(TestInvoiceRegisterScreen, ADraftOpensInTheEditorFromItsCardAndFromTheDes
     auto* cards = control<InvoiceCardList>(&screen, "invoice-cards");
     const QRect card = cards->visualRect(cards->model()->index(0, 0));
     const QList<InvoiceCardButton> buttons = invoiceCardButtons(screen.state(), draft);
-    ASSERT_EQ(buttons.size(), 1);
-    EXPECT_EQ(buttons.first().caption, QStringLiteral("Dokończ szkic"));
-    clickCard(cards, 0, InvoiceCardDelegate::buttonRects(card, buttons).first().center());
+    QStringList captions;
+    for (const InvoiceCardButton& button : buttons)
+        captions.append(button.caption);
+    ASSERT_EQ(captions, (QStringList{"Podgląd", "PDF", "Dokończ szkic"}));
+    clickCard(cards, 0, InvoiceCardDelegate::buttonRects(card, buttons).at(2).center());
     auto* editor = test::waitForWindow<InvoiceEditorScreen>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(control<QLineEdit>(editor, "editor-buyerName")->text(),
@@ -548,9 +567,15 @@ TEST_F(TestInvoiceRegisterScreen, ADraftOpensInTheEditorFromItsCardAndFromTheDes
     test::closeOpenDialogs();
     ASSERT_TRUE(test::waitUntil([&] { return !screen.state().loading() && !screen.state().acting(); }));
 
-    // A tap elsewhere on the card selects it; its "Więcej" offers what the draft allows.
+    // A tap elsewhere on the card selects it and opens its details; its "Więcej" offers what the draft allows.
     clickCard(cards, 0, card.topLeft() + QPoint(30, 90));
     EXPECT_EQ(screen.state().selectedId(), draft.id);
+    auto* details = test::waitForWindow<DocumentDetailsDialog>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(control<QLabel>(details, "details-ksef-state")->text(), QStringLiteral("KSeF produkcyjny · Szkic"));
+    QPointer<DocumentDetailsDialog> shownDetails = details;
+    press(details, "details-close");
+    ASSERT_TRUE(test::waitUntil([&] { return !shownDetails || !shownDetails->isVisible(); }));
     clickCard(cards, 0, InvoiceCardDelegate::actionsRect(card).center());
     QMenu* menu = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
@@ -563,8 +588,8 @@ TEST_F(TestInvoiceRegisterScreen, ADraftOpensInTheEditorFromItsCardAndFromTheDes
     QStringList entries;
     for (const QAction* action : menu->actions())
         entries.append(action->text());
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("Dokończ szkic"), QStringLiteral("Rozrachunki klienta"),
-                                    QStringLiteral("Połączenie produkcyjne KSeF")}));
+    EXPECT_EQ(entries, (QStringList{"Podgląd", "Dokończ szkic", "Zapisz PDF", "Drukuj", "Udostępnij PDF",
+                                    "Połączenie produkcyjne KSeF", "Usuń szkic"}));
     menu->close();
 
     screen.resize(1280, 800);

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 #include "support/WidgetDriving.h"
 
+#include "base/StartDetached.h"
 #include "invoices/store/AdvanceDialogState.h"
 #include "invoices/store/InvoiceBundle.h"
 #include "invoices/store/InvoiceRegisterStateBase.h"
@@ -15,11 +16,14 @@
 #include "register/ui/BundleDialog.h"
 #include "register/ui/InvoiceRegisterScreen.h"
 #include "register/ui/PaymentDialog.h"
+#include "register/ui/PaymentReminderDialog.h"
 #include "register/ui/RecurringInvoicesDialog.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -213,9 +217,13 @@ TEST_F(TestRegisterDocumentDialogs, TheDesksActionsMenuOffersTheMoneyOfTheSelect
             names.append(action->objectName());
         return names;
     };
-    EXPECT_EQ(offered(draft), (QStringList{"invoice-action-edit", "invoice-action-ledger", "invoice-action-ksef"}));
-    EXPECT_EQ(offered(open), (QStringList{"invoice-action-refund_unallocated", "invoice-action-pay",
-                                          "invoice-action-advance", "invoice-action-ledger", "invoice-action-ksef"}));
+    EXPECT_EQ(offered(draft),
+              (QStringList{"invoice-action-view", "invoice-action-edit", "invoice-action-pdf", "invoice-action-print",
+                           "invoice-action-share", "invoice-action-ksef", "invoice-action-delete"}));
+    EXPECT_EQ(offered(open),
+              (QStringList{"invoice-action-view", "invoice-action-pdf", "invoice-action-print", "invoice-action-share",
+                           "invoice-action-ksef", "invoice-action-refund_unallocated", "invoice-action-pay",
+                           "invoice-action-copy", "invoice-action-advance", "invoice-action-final"}));
 
     auto* more = screen.findChild<QToolButton*>(QStringLiteral("invoice-actions-") + open.id);
     ASSERT_NE(more, nullptr);
@@ -223,6 +231,78 @@ TEST_F(TestRegisterDocumentDialogs, TheDesksActionsMenuOffersTheMoneyOfTheSelect
     auto* payment = test::waitForWindow<PaymentDialog>();
     ASSERT_NE(payment, nullptr);
     EXPECT_EQ(control<QLineEdit>(payment, "payment-amount")->text(), QStringLiteral("400.00"));
+}
+
+TEST_F(TestRegisterDocumentDialogs, TheDeskRunsOnlyWhatTheMenuOffersAndSavesTheRealPdf)
+{
+    Invoice invoice = companyDraft(QStringLiteral("3d4e5f6a-0000-4000-8000-000000000001"));
+    invoice.state = QStringLiteral("issued");
+    invoice.number = QStringLiteral("FV/7/2026");
+    InvoiceRegisterServices withOutputs = services();
+    QList<std::pair<QString, QByteArray>> saved;
+    withOutputs.outputs.saveDocumentsFile = [&saved](QString name, QByteArray bytes) {
+        saved.append({name, bytes});
+        return name;
+    };
+    keepOnDevice({invoice});
+    InvoiceRegisterScreen& screen = showRegister(withOutputs);
+    screen.resize(1280, 800);
+    screen.state().select(invoice.id);
+    test::processPendingEvents();
+    auto* edit = control<QPushButton>(&screen, "desk-command-edit");
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_EQ(edit->toolTip(), QStringLiteral("Edytować można szkic. Wystawiony dokument popraw korektą."));
+    EXPECT_EQ(control<QPushButton>(&screen, "desk-command-pay")->text(), QStringLiteral("Dodaj płatność"));
+    EXPECT_FALSE(screen.findChild<QPushButton*>(QStringLiteral("desk-command-advance"))->isVisible());
+    press(&screen, "desk-command-pdf");
+    ASSERT_TRUE(test::waitUntil([&] { return !saved.isEmpty() && !screen.state().acting(); }));
+    EXPECT_EQ(saved.first().first, QStringLiteral("FV_7_2026.pdf"));
+    EXPECT_TRUE(saved.first().second.startsWith("%PDF-")) << "the document's own PDF";
+    EXPECT_EQ(test::snackText(screen), QStringLiteral("PDF zapisany: FV_7_2026.pdf"));
+
+    // Nothing selected: every command waits for a row.
+    screen.state().select(std::nullopt);
+    test::processPendingEvents();
+    auto* view = control<QPushButton>(&screen, "desk-command-view");
+    EXPECT_FALSE(view->isEnabled());
+    EXPECT_EQ(view->toolTip(), QStringLiteral("Najpierw zaznacz dokument w tabeli."));
+}
+
+TEST_F(TestRegisterDocumentDialogs, TheReminderChecksTheRecipientAndCopiesTheMessage)
+{
+    Invoice due = companyDraft(QStringLiteral("3d4e5f6a-0000-4000-8000-000000000002"));
+    due.state = QStringLiteral("issued");
+    due.number = QStringLiteral("FV/8/2026");
+    QList<QUrl> opened;
+    InvoiceRegisterServices withLinks = services();
+    withLinks.outputs.openLink = [&opened](const QUrl& url) {
+        opened.append(url);
+        return false;
+    };
+    keepOnDevice({due});
+    InvoiceRegisterScreen& screen = showRegister(withLinks);
+    startDetached(screen.state().runCommand(QStringLiteral("remind"), screen.state().documents().first()), &screen);
+    auto* dialog = test::waitForWindow<PaymentReminderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const QString message = control<QLabel>(dialog, "reminder-message")->text();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Dzień dobry, przypominamy o płatności za dokument FV/8/2026.")));
+    typeInto(control<QLineEdit>(dialog, "reminder-email"), QStringLiteral("jan@ferrum"));
+    press(dialog, "reminder-email-send");
+    EXPECT_EQ(test::snackText(screen), QStringLiteral("Podaj poprawny adres e-mail."));
+    typeInto(control<QLineEdit>(dialog, "reminder-email"), QStringLiteral("jan@ferrum.pl"));
+    press(dialog, "reminder-email-send");
+    EXPECT_EQ(test::snackText(screen), QStringLiteral("Brak programu pocztowego. Skopiuj treść."));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().toEncoded().startsWith(
+        "mailto:jan%40ferrum.pl?subject=Przypomnienie%20%E2%80%94%20FV%2F8%2F2026"));
+    typeInto(control<QLineEdit>(dialog, "reminder-phone"), QStringLiteral("12 345"));
+    press(dialog, "reminder-sms");
+    EXPECT_EQ(test::snackText(screen), QStringLiteral("Podaj poprawny numer telefonu."));
+    press(dialog, "reminder-copy");
+    EXPECT_EQ(test::snackText(screen), QStringLiteral("Skopiowano treść."));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), message);
+    EXPECT_TRUE(dialog->isVisible()) << "none of them closes the dialog";
+    press(dialog, "reminder-close");
 }
 
 } // namespace

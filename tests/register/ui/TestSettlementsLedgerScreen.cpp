@@ -1,4 +1,4 @@
-// The settlements ledger page offscreen: opened from the register's office menu and a document's menu, the schedule's
+// The settlements ledger page offscreen: opened from the register's office menu and the desk's command, the schedule's
 // bucket buttons, the due chips, the empty list, the narrow filters and a sales row's settlement through the
 // register's payment dialog.
 
@@ -156,7 +156,7 @@ TEST_F(TestSettlementsLedgerScreen, TheOfficeMenuOpensTheScheduleWhereARowIsSett
     test::processPendingEvents();
 }
 
-TEST_F(TestSettlementsLedgerScreen, ADocumentsMenuOpensTheLedgerOfItsBuyer)
+TEST_F(TestSettlementsLedgerScreen, TheDesksCommandOpensTheLedgerOfTheSelectedBuyer)
 {
     const Invoice mine = issuedDocument(QStringLiteral("1a2b3c4d-0000-4000-8000-000000000001"),
                                         QStringLiteral("2026-03-29"), "PL 526-025-09-95");
@@ -164,10 +164,16 @@ TEST_F(TestSettlementsLedgerScreen, ADocumentsMenuOpensTheLedgerOfItsBuyer)
                                          QStringLiteral("2026-03-29"), "1111111111");
     keepOnDevice({mine, other});
     InvoiceRegisterScreen& screen = showRegister(services());
-    const auto found = std::find_if(screen.state().documents().cbegin(), screen.state().documents().cend(),
-                                    [&mine](const Invoice& document) { return document.id == mine.id; });
-    ASSERT_NE(found, screen.state().documents().cend());
-    startDetached(screen.state().runCommand(QStringLiteral("ledger"), *found));
+    // The desk stands beside the wide table.
+    screen.resize(1280, 860);
+    test::processPendingEvents();
+    screen.state().select(mine.id);
+    test::processPendingEvents();
+    auto* command = shownControl<QPushButton>(&screen, "desk-command-ledger");
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    EXPECT_EQ(command->text(), QStringLiteral("Rozrachunki klienta"));
+    command->click();
     SettlementsLedgerScreen* ledger = openedLedger();
     ASSERT_NE(ledger, nullptr);
     EXPECT_FALSE(ledger->state().scheduleMode());
