@@ -74,6 +74,8 @@ public:
     QCoro::Task<void> setBasis(QString documentKey, PurchasePaymentBasis basis);
 
     QList<PurchasePaymentEntry> committedEntries(const QString& documentKey) const;
+    // The documents with a committed history, in the order first met.
+    const QList<QString>& committedDocumentKeys() const noexcept { return m_content.events.keys(); }
     bool hasPending(const QString& documentKey) const { return m_content.pending.contains(documentKey); }
     const PurchasePaymentEntry* pendingEntry(const QString& documentKey) const
     {

@@ -16,6 +16,7 @@
 #include "purchases/PurchasePeriod.h"
 #include "purchases/PurchaseRangeFetch.h"
 #include "purchases/PurchaseStatus.h"
+#include "records/PickedFile.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -37,7 +38,12 @@ namespace tinctoria {
 class AppStore;
 class PurchaseInvoiceStore;
 class PurchasePaymentStore;
+class PurchaseBankDialogState;
 class PurchaseQueryClient;
+struct PurchaseBankOperation;
+
+// The open dialog for one file of the given types: none when cancelled.
+using PurchaseFilePicker = std::function<QCoro::Task<std::optional<PickedFile>>(QStringList extensions)>;
 
 // "Płatności: wszystkie", "Do zapłaty", … in the order of the drop-down, by key.
 struct PurchasePaymentFilterChoice {
@@ -107,6 +113,10 @@ public:
         std::function<bool()> onTop;
         // "Paczka <n> faktur": true to prepare the ZIP.
         std::function<QCoro::Task<bool>(int count)> confirmZip;
+        // The open dialog for one file of these types: none when cancelled or where there is no dialog.
+        PurchaseFilePicker pickFile;
+        // "Dopasuj płatności zakupów" over its state; completes once it has been closed.
+        std::function<QCoro::Task<void>(PurchaseBankDialogState& dialog)> showBankDialog;
         // A floating message for 4 seconds.
         std::function<void(QString text)> notify;
     };
@@ -218,6 +228,16 @@ public:
     QCoro::Task<void> autoDownloadTick();
     // The switch "Automatycznie pobieraj nowe zakupy", from the start of the chosen period.
     QCoro::Task<void> setAutoDownload(bool enabled);
+    // "Import płatności zakupów CSV": a bank file of supplier operations, matched in its dialog, where each
+    // confirmed operation becomes one own entry. Busy for as long as the dialog is open.
+    QCoro::Task<void> importBankCsv();
+    bool canImportBankCsv() const { return !m_busy && !m_loading && hasAccess(); }
+    // "Potwierdź zapis" of one operation with its single candidate: one pending entry, committed at once.
+    QCoro::Task<void> confirmBankEntries(PurchaseBankDialogState& dialog, PurchaseBankOperation operation,
+                                         QList<PurchaseInvoiceMeta> candidates);
+    // The text of a bank file as picked: at most 2,000,000 bytes of strict UTF-8.
+    static QString readPurchaseBankFile(const PickedFile& file);
+
     // Reads every archived XML of the store's rows and keeps its settlement basis, so deadlines and payment filters
     // know the terms without opening anything. A document that cannot be read sets the warning line; the walk goes
     // on.

@@ -56,6 +56,14 @@ QList<DeskCommand> deskCommands(const InvoiceRegisterState& state, const std::op
     DeskCommand* pay = add("pay", refund ? QStringLiteral("Zarejestruj zwrot") : QStringLiteral("Dodaj płatność"));
     if (refund)
         pay->iconKey = QStringLiteral("refund");
+    // The buyer's settlements: not a menu entry, there for any selected document.
+    DeskCommand ledger;
+    ledger.key = QStringLiteral("ledger");
+    ledger.label = QStringLiteral("Rozrachunki klienta");
+    ledger.iconKey = QStringLiteral("ledger");
+    ledger.available = idle && selected.has_value();
+    ledger.tooltip = selected ? ledger.label : deskNoSelection;
+    commands.append(ledger);
     add("pdf", QStringLiteral("Zapisz PDF"), {}, true);
     add("print", QStringLiteral("Drukuj fakturę"));
     add("copy", proforma ? QStringLiteral("Wystaw fakturę z proformy") : QStringLiteral("Wystaw podobną"));

@@ -85,6 +85,7 @@ QString registerActionIcon(const QString& key)
         {QStringLiteral("view"), QStringLiteral("search")},
         {QStringLiteral("edit"), QStringLiteral("edit")},
         {QStringLiteral("pay"), QStringLiteral("wallet")},
+        {QStringLiteral("ledger"), QStringLiteral("ledger")},
         {QStringLiteral("refund_unallocated"), QStringLiteral("refund")},
         {QStringLiteral("pdf"), QStringLiteral("pdf")},
         {QStringLiteral("print"), QStringLiteral("printer")},

@@ -5,6 +5,7 @@
 #include "backend/BackendClient.h"
 #include "einvoicing/KsefAddress.h"
 #include "register/InvoiceRegisterHost.h"
+#include "register/ledger/SettlementEntry.h"
 #include "store/AppStore.h"
 
 #include <QHash>
@@ -43,6 +44,17 @@ QCoro::Task<void> InvoiceRegisterState::runCommand(QString key, Invoice document
     } else if (key == u"refund_unallocated") {
         QCoro::Task<void> running = showPaymentDialog(std::move(document), true);
         co_await std::move(running);
+    } else if (key == u"ledger") {
+        // The buyer's settlements: his key as the ledger groups rows.
+        const auto party = [&document](const char* field) {
+            const auto value = document.buyer.is_object() ? document.buyer.find(field) : document.buyer.end();
+            return value != document.buyer.end() && value->is_string()
+                       ? QString::fromStdString(value->get<std::string>())
+                       : QString();
+        };
+        QCoro::Task<void> opening =
+            openSettlementsSheet(false, counterpartyKey(party("nip"), party("name"), party("address"), document.id));
+        co_await std::move(opening);
     } else if (const Command command = commands.value(key)) {
         QCoro::Task<void> running = (this->*command)(std::move(document));
         co_await std::move(running);

@@ -6,6 +6,7 @@
 #include "records/Order.h"
 #include "register/PaymentReminder.h"
 #include "register/RegisterView.h"
+#include "register/ledger/SettlementsLedgerState.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -52,6 +53,11 @@ public:
     virtual QCoro::Task<void> showPaymentDialog(PaymentDialogState&) { co_return; }
     // "Jedna faktura do kilku zleceń": the ticked order ids, none when cancelled.
     virtual QCoro::Task<std::optional<QStringList>> chooseBundleOrders(BundleChoice&) { co_return std::nullopt; }
+    // The settlements ledger as a page over the register, completing when it has been closed.
+    virtual QCoro::Task<void> showSettlementsLedger(SettlementsLedgerState::Inputs) { co_return; }
+    // A received document opened from the ledger (its payments page or its preview), completing when closed;
+    // `canRead` is the ledger's access check, asked again by the page.
+    virtual QCoro::Task<void> showLedgerPurchasePage(LedgerPurchasePage, std::function<bool()>) { co_return; }
     // The details of a document with its history rows.
     virtual QCoro::Task<void> showDocumentDetails(Invoice, QList<Json>) { co_return; }
     // "Przygotuj przypomnienie" for the message.

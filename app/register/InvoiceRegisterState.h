@@ -217,6 +217,10 @@ public:
 
     // The advance dialog for the proforma, issuing under the draft id when one is given; or why it cannot open.
     QCoro::Task<void> issueAdvanceFromProforma(Invoice proforma, std::optional<QString> draftId = std::nullopt);
+    // The settlements ledger over the register (in schedule mode "Terminarz płatności"), for every counterparty or
+    // the one of the key; the register reloads once it has been closed, while the owner still reads it.
+    QCoro::Task<void> openSettlementsSheet(bool scheduleMode = false,
+                                           std::optional<QString> counterpartyFilter = std::nullopt);
     // The payment dialog, a refund when the document is overpaid or `refundUnallocated` asks for one.
     QCoro::Task<void> showPaymentDialog(Invoice document, bool refundUnallocated = false);
     qint64 proformaSettledAmount(const Invoice& document) const;

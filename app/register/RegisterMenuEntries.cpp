@@ -33,7 +33,9 @@ QList<RegisterActionItem> invoiceToolsMenuEntries(bool canPickFiles)
 
 QList<RegisterActionItem> officeMenuEntries(qsizetype dueRecurring)
 {
-    return {{QStringLiteral("catalog"), QStringLiteral("Usługi i ceny")},
+    return {{QStringLiteral("ledger"), QStringLiteral("Rozrachunki")},
+            {QStringLiteral("calendar"), QStringLiteral("Terminarz")},
+            {QStringLiteral("catalog"), QStringLiteral("Usługi i ceny")},
             {QStringLiteral("recurring"),
              dueRecurring > 0 ? QStringLiteral("Cykliczne (%1)").arg(dueRecurring) : QStringLiteral("Cykliczne")},
             {QStringLiteral("accountant"), QStringLiteral("Paczka dla księgowej")}};

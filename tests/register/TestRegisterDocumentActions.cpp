@@ -170,9 +170,9 @@ TEST_F(TestRegisterDocumentActions, WithoutTheServersWordNoBundleOpens)
 
 TEST(TestRegisterOfficeMenu, TheRecurringEntryCountsTheCyclesDue)
 {
-    EXPECT_EQ(officeMenuEntries(0).at(1),
+    EXPECT_EQ(officeMenuEntries(0).at(3),
               (RegisterActionItem{QStringLiteral("recurring"), QStringLiteral("Cykliczne")}));
-    EXPECT_EQ(officeMenuEntries(2).at(1).label, QStringLiteral("Cykliczne (2)"));
+    EXPECT_EQ(officeMenuEntries(2).at(3).label, QStringLiteral("Cykliczne (2)"));
 }
 
 } // namespace

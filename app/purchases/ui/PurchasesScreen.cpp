@@ -5,6 +5,7 @@
 #include "base/StartDetached.h"
 #include "einvoicing/FaXmlLabels.h"
 #include "purchases/PurchaseInvoiceStore.h"
+#include "purchases/ui/PurchaseBankDialog.h"
 #include "purchases/ui/PurchaseBulkMarkDialog.h"
 #include "purchases/ui/PurchaseDocumentPages.h"
 #include "purchases/ui/PurchaseMarksConflictDialog.h"
@@ -265,6 +266,11 @@ void PurchasesScreen::buildHeader(QVBoxLayout* column)
     connect(m_exportZip, &QPushButton::clicked, this,
             [this] { startDetached(m_state->savePurchasesZip(m_listed.rows), m_state); });
     controls->addWidget(m_exportZip);
+    m_bankImport = new QPushButton(QStringLiteral("Import płatności zakupów CSV"), controlsRow);
+    m_bankImport->setObjectName(QStringLiteral("purchases-bank-import"));
+    m_bankImport->setIcon(moduleIcon(QStringLiteral("wallet"), devicePixelRatioF()));
+    connect(m_bankImport, &QPushButton::clicked, this, [this] { startDetached(m_state->importBankCsv(), this); });
+    controls->addWidget(m_bankImport);
     column->addWidget(controlsRow);
 
     WrapLayout* filters = nullptr;
@@ -505,6 +511,7 @@ void PurchasesScreen::renderHeader(const PurchaseListSummary& summary)
     m_download->setEnabled(!busy && !loading);
     m_downloadMore->setVisible(m_state->hasMore());
     m_downloadMore->setEnabled(!busy);
+    m_bankImport->setEnabled(m_state->canImportBankCsv());
     {
         const QSignalBlocker blocker(m_onlyNew);
         m_onlyNew->setChecked(m_state->onlyNew());
@@ -693,6 +700,23 @@ void PurchasesScreen::setPrompts()
             co_return;
         QCoro::Task<void> showing = showPurchaseDocumentPage(self->window(), *self->m_state, std::move(page));
         co_await std::move(showing);
+    };
+    prompts.pickFile = [self](QStringList extensions) -> QCoro::Task<std::optional<PickedFile>> {
+        if (!self || !self->m_pickFile)
+            co_return std::nullopt;
+        PurchaseFilePicker pick = self->m_pickFile;
+        QCoro::Task<std::optional<PickedFile>> picking = pick(std::move(extensions));
+        co_return co_await std::move(picking);
+    };
+    prompts.showBankDialog = [self](PurchaseBankDialogState& dialog) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        QCoro::Task<void> showing = showPurchaseBankDialog(self, dialog);
+        co_await std::move(showing);
+    };
+    prompts.notify = [self](QString text) {
+        if (self)
+            showSnackBar(self, text, true);
     };
     m_state->setPrompts(std::move(prompts));
 }

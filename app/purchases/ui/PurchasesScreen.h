@@ -34,6 +34,8 @@ public:
     ~PurchasesScreen() override;
 
     PurchasesState& state() const { return *m_state; }
+    // Where "Import płatności zakupów CSV" lets the user pick the file; without one the import picks nothing.
+    void setFilePicker(PurchaseFilePicker pick) { m_pickFile = std::move(pick); }
     // "Zakupy" became (or stopped being) the register's current workspace.
     void setActive(bool active);
     // The rows on screen now, in list order.
@@ -85,6 +87,8 @@ private:
     QPushButton* m_connection = nullptr;
     QPushButton* m_exportCsv = nullptr;
     QPushButton* m_exportZip = nullptr;
+    QPushButton* m_bankImport = nullptr;
+    PurchaseFilePicker m_pickFile;
     QPushButton* m_onlyNew = nullptr;
     QComboBox* m_statusFilter = nullptr;
     QLabel* m_count = nullptr;

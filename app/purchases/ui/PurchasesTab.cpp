@@ -112,6 +112,7 @@ void PurchasesTab::render()
                 self->openConnection();
         };
         m_screen = new PurchasesScreen(std::move(inputs), this);
+        m_screen->setFilePicker(m_pickFile);
         m_screen->setActive(m_active);
         m_pages->addWidget(m_screen);
         m_pages->setCurrentWidget(m_screen);
@@ -142,6 +143,19 @@ void setPurchasesTabActive(QWidget* tab, bool active)
 {
     if (auto* purchases = qobject_cast<PurchasesTab*>(tab))
         purchases->setActive(active);
+}
+
+void PurchasesTab::setFilePicker(PurchaseFilePicker pick)
+{
+    m_pickFile = std::move(pick);
+    if (m_screen)
+        m_screen->setFilePicker(m_pickFile);
+}
+
+void setPurchasesTabFilePicker(QWidget* tab, PurchaseFilePicker pick)
+{
+    if (auto* purchases = qobject_cast<PurchasesTab*>(tab))
+        purchases->setFilePicker(std::move(pick));
 }
 
 void setPurchasesTabSettings(QWidget* tab, Json invoiceSettings)

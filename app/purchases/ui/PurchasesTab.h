@@ -4,6 +4,7 @@
 
 #include "base/Json.h"
 #include "purchases/PurchaseFileServices.h"
+#include "purchases/PurchasesState.h"
 
 #include <QWidget>
 
@@ -33,6 +34,8 @@ public:
     // The register's settings as it holds them now; a preparation that failed on them starts again.
     void setInvoiceSettings(Json invoiceSettings);
     PurchasesTabState& state() const { return *m_state; }
+    // The open dialog the screen's bank import uses, for this screen and those made later.
+    void setFilePicker(PurchaseFilePicker pick);
     // The screen once a preparation succeeded, else none.
     PurchasesScreen* screen() const { return m_screen; }
 
@@ -51,6 +54,7 @@ private:
     QWidget* m_failed;
     QLabel* m_failure;
     PurchasesScreen* m_screen = nullptr;
+    PurchaseFilePicker m_pickFile;
 };
 
 // What the register calls to host its "Zakupy" workspace: the tab for the current company, keyed by it (a change
@@ -61,5 +65,7 @@ QWidget* createPurchasesTab(AppStore& store, Json invoiceSettings, std::function
 void setPurchasesTabActive(QWidget* tab, bool active);
 // Hands a tab made by createPurchasesTab the register's settings after they were loaded again.
 void setPurchasesTabSettings(QWidget* tab, Json invoiceSettings);
+// Hands a tab made by createPurchasesTab the open dialog of the register.
+void setPurchasesTabFilePicker(QWidget* tab, PurchaseFilePicker pick);
 
 } // namespace tinctoria

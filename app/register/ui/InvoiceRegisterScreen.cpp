@@ -5,6 +5,7 @@
 #include "einvoicing/ui/KsefSendPanel.h"
 #include "invoices/store/InvoiceStore.h"
 #include "invoices/ui/editor/InvoiceEditorScreen.h"
+#include "purchases/ui/PurchasePaymentsScreen.h"
 #include "purchases/ui/PurchasesTab.h"
 #include "register/InvoiceRegisterListModel.h"
 #include "register/ui/AdvanceDialog.h"
@@ -23,11 +24,13 @@
 #include "register/ui/RegisterFilterBar.h"
 #include "register/ui/RegisterToolMenus.h"
 #include "register/ui/WorkspaceBar.h"
+#include "register/ui/ledger/SettlementsLedgerScreen.h"
 #include "register/ui/period/DateRangePickerDialog.h"
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/ConfirmDialog.h"
 #include "shell/ui/ModuleIcon.h"
+#include "shell/ui/OverlayPage.h"
 #include "shell/ui/ShownPageStack.h"
 #include "shell/ui/SnackBar.h"
 #include "store/AppStore.h"
@@ -342,6 +345,7 @@ void InvoiceRegisterScreen::placePurchasesTab(Layout& shown, bool current)
         m_purchasesTab = createPurchasesTab(
             m_state->appStore(), m_state->heldSettings(), [this] { openInvoiceSettings(); },
             m_state->services().purchaseFiles, nullptr);
+        setPurchasesTabFilePicker(m_purchasesTab, m_state->services().pickFile);
         m_purchasesCurrent = !current;
     }
     if (m_state->heldSettings() != m_purchasesSettings) {
@@ -421,6 +425,24 @@ QCoro::Task<std::optional<QStringList>> InvoiceRegisterScreen::chooseBundleOrder
     QCoro::Task<std::optional<QStringList>> choosing =
         tinctoria::chooseBundleOrders(window(), choice, m_state->appStore().data().customers);
     co_return co_await std::move(choosing);
+}
+
+QCoro::Task<void> InvoiceRegisterScreen::showSettlementsLedger(SettlementsLedgerState::Inputs inputs)
+{
+    QCoro::Task<void> showing = showOverlayPage(new SettlementsLedgerScreen(window(), std::move(inputs)));
+    co_await std::move(showing);
+}
+
+QCoro::Task<void> InvoiceRegisterScreen::showLedgerPurchasePage(LedgerPurchasePage page, std::function<bool()> canRead)
+{
+    // The document's own payments; its readable preview opens from the purchases tab.
+    PurchasePaymentsState::Inputs inputs{.payments = page.stores.payments,
+                                         .ksefNumber = page.ksefNumber,
+                                         .invoice = page.invoice,
+                                         .hasAccess = std::move(canRead),
+                                         .store = &m_state->appStore()};
+    QCoro::Task<void> showing = showOverlayPage(new PurchasePaymentsScreen(window(), std::move(inputs)));
+    co_await std::move(showing);
 }
 
 QCoro::Task<void> InvoiceRegisterScreen::showKsefSendPanel(QString companyId, Invoice document, QString functionAddress,

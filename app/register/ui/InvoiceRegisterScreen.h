@@ -58,6 +58,8 @@ public:
     bool isTopMost() const override;
     QCoro::Task<void> showAdvanceDialog(AdvanceDialogState& state) override;
     QCoro::Task<void> showPaymentDialog(PaymentDialogState& state) override;
+    QCoro::Task<void> showSettlementsLedger(SettlementsLedgerState::Inputs inputs) override;
+    QCoro::Task<void> showLedgerPurchasePage(LedgerPurchasePage page, std::function<bool()> canRead) override;
     QCoro::Task<std::optional<QStringList>> chooseBundleOrders(BundleChoice& choice) override;
     QCoro::Task<void> showKsefSendPanel(QString companyId, Invoice document, QString functionAddress,
                                         KsefSendPanelServices services) override;

@@ -57,8 +57,8 @@ RegisterDeskPanel::RegisterDeskPanel(InvoiceRegisterState& state, QWidget* paren
     m_commands->setSpacing(2);
     column->addLayout(m_commands);
     // Every command the column can list, in its order; render() shows those of the selected document.
-    for (const char* name : {"view", "history", "edit", "pay", "pdf", "print", "copy", "correct", "advance", "final",
-                             "ksef_send", "ksef"}) {
+    for (const char* name : {"view", "history", "edit", "pay", "ledger", "pdf", "print", "copy", "correct", "advance",
+                             "final", "ksef_send", "ksef"}) {
         const QString key = QString::fromLatin1(name);
         if (key == u"pdf" || key == u"ksef_send") {
             QFrame* divider = editorDivider(content);

@@ -417,7 +417,10 @@ QCoro::Task<void> RegisterToolMenus::runOfficeKey(QString key)
 {
     if (!m_state.invoiceStore() || m_state.acting() || m_state.loading())
         co_return;
-    if (key == u"catalog" || key == u"recurring" || key == u"accountant") {
+    if (key == u"ledger" || key == u"calendar") {
+        QCoro::Task<void> opening = m_state.openSettlementsSheet(key == u"calendar");
+        co_await std::move(opening);
+    } else if (key == u"catalog" || key == u"recurring" || key == u"accountant") {
         QCoro::Task<void> running = runToolKey(key);
         co_await std::move(running);
     }

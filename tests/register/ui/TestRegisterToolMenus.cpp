@@ -80,8 +80,9 @@ TEST_F(TestRegisterToolMenus, EachMenuOffersItsEntriesInOrder)
     EXPECT_EQ(entryNames(settings), (QStringList{"invoice-setting-settings=Ustawienia faktur i numeracja",
                                                  "invoice-setting-ksef-production=Połączenie produkcyjne KSeF",
                                                  "invoice-setting-tools=Narzędzia i eksport"}));
-    EXPECT_EQ(entryNames(office), (QStringList{"office-catalog=Usługi i ceny", "office-recurring=Cykliczne",
-                                               "office-accountant=Paczka dla księgowej"}));
+    EXPECT_EQ(entryNames(office),
+              (QStringList{"office-ledger=Rozrachunki", "office-calendar=Terminarz", "office-catalog=Usługi i ceny",
+                           "office-recurring=Cykliczne", "office-accountant=Paczka dla księgowej"}));
 }
 
 TEST_F(TestRegisterToolMenus, WithoutAFileDialogTheLogoIsNotOffered)
@@ -464,6 +465,8 @@ TEST(TestRegisterMenuEntries, TheLogoNeedsAFileDialog)
     for (const RegisterActionItem& entry : settingsMenuItems(false))
         EXPECT_NE(entry.key, QStringLiteral("ksef-production")) << "only the owner connects the company";
     EXPECT_EQ(officeMenuEntries(0).first(),
+              (RegisterActionItem{QStringLiteral("ledger"), QStringLiteral("Rozrachunki")}));
+    EXPECT_EQ(officeMenuEntries(0).at(2),
               (RegisterActionItem{QStringLiteral("catalog"), QStringLiteral("Usługi i ceny")}));
 }
 
