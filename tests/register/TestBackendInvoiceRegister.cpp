@@ -71,25 +71,6 @@ protected:
             EXPECT_EQ(local->revision, server.revision);
         }
     }
-
-    QString insertOrder()
-    {
-        const QString customer = newId();
-        server().sql(QStringLiteral("insert into customers (id, company_id, name, tax_id, address) values ($1::uuid, "
-                                    "$2::uuid, 'Ferrum Konstrukcje Stalowe Sp. z o.o.', '5261041727', "
-                                    "'ul. Przemysłowa 14, 02-232 Warszawa')"),
-                     {utf8(customer), utf8(m_companyId)});
-        const QString order = newId();
-        server().sql(QStringLiteral("insert into orders (id, company_id, order_number, customer_id, revenue_gross, "
-                                    "painting_price_per_m2, add_vat) values ($1::uuid, $2::uuid, 'ZL/2026/0042', "
-                                    "$3::uuid, 691.88, 45, true)"),
-                     {utf8(order), utf8(m_companyId), utf8(customer)});
-        server().sql(QStringLiteral("insert into order_items (company_id, order_id, name, quantity, area_m2) values "
-                                    "($1::uuid, $2::uuid, 'Brama przesuwna', 1, 12.5)"),
-                     {utf8(m_companyId), utf8(order)});
-        syncOnce(*m_device);
-        return order;
-    }
 };
 
 TEST_F(TestBackendInvoiceRegister, TheOwnerIssuesAnInvoiceFromAnOrder)
