@@ -44,12 +44,14 @@ inline QList<PurchaseInvoiceMeta> purchaseRows(int count)
     return rows;
 }
 
-// payments.json with a stored basis for every third document and a payment for every ninth.
-inline void writePurchasePayments(const PurchasePaymentStore& store, const QList<PurchaseInvoiceMeta>& rows)
+// payments.json with a stored basis for every `basisStep`-th document (every third by default) and a payment for
+// every ninth.
+inline void writePurchasePayments(const PurchasePaymentStore& store, const QList<PurchaseInvoiceMeta>& rows,
+                                  int basisStep = 3)
 {
     Json events = Json::object();
     Json documents = Json::object();
-    for (int i = 0; i < rows.size(); i += 3) {
+    for (int i = 0; i < rows.size(); i += basisStep) {
         const PurchaseInvoiceMeta& row = rows[i];
         const PurchasePaymentBasis basis = PurchasePaymentBasis::init(
             row.grossAmount(), row.currency(), QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));

@@ -59,36 +59,6 @@ QList<Invoice> salesDocuments()
     return documents;
 }
 
-// A stored basis for every document, a payment for every ninth.
-void storeEveryBasis(const PurchasePaymentStore& store, const QList<PurchaseInvoiceMeta>& rows)
-{
-    Json events = Json::object();
-    Json documents = Json::object();
-    for (int i = 0; i < rows.size(); ++i) {
-        const PurchaseInvoiceMeta& row = rows[i];
-        const PurchasePaymentBasis basis = PurchasePaymentBasis::init(
-            row.grossAmount(), row.currency(), QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
-        documents[row.ksefNumber().toStdString()] = basis.toJson();
-        if (i % 9 == 0) {
-            PurchasePaymentEntry::Fields f;
-            f.id = QStringLiteral("6f1c2b3a-4d5e-4f60-8a7b-%1").arg(i, 12, 10, QLatin1Char('0'));
-            f.kind = QStringLiteral("payment");
-            f.amount = QStringLiteral("50.00");
-            f.paidOn = QStringLiteral("2025-03-12");
-            f.basis = basis;
-            events[row.ksefNumber().toStdString()] = Json::array({PurchasePaymentEntry::create(f).toEventRow()});
-        }
-    }
-    const Json file = {{"scope", store.scopeKey().toStdString()},
-                       {"events", events},
-                       {"pending", Json::object()},
-                       {"documents", documents}};
-    QDir().mkpath(store.folder());
-    QFile out(store.file());
-    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    out.write(json::dump(file));
-}
-
 struct Workshop {
     QTemporaryDir dir;
     PurchaseStores stores;
@@ -102,7 +72,7 @@ struct Workshop {
         stores.payments = std::make_shared<PurchasePaymentStore>(dir.path(), company, nip);
         test::runTask(stores.invoices->load());
         test::runTask(stores.invoices->putRows(rows));
-        storeEveryBasis(*stores.payments, rows);
+        bench::writePurchasePayments(*stores.payments, rows, 1);
         test::runTask(stores.payments->load());
     }
     ~Workshop() { Clock::setFixed(std::nullopt); }
