@@ -83,8 +83,10 @@ protected:
         EXPECT_EQ(m_saved[1].name, QStringLiteral("FA3-") + document.id + QStringLiteral(".xml"));
         accepted.receipt = parseUpo(m_saved[0].bytes, accepted.ksefNumber);
         accepted.xml = m_saved[1].bytes;
-        const QStringList problems = schema->problems(accepted.xml);
-        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        if (schema->available()) {
+            const QStringList problems = schema->problems(accepted.xml);
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        }
         EXPECT_EQ(accepted.receipt.invoiceNumber, document.number);
         return accepted;
     }

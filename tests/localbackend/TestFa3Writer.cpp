@@ -68,6 +68,8 @@ protected:
 
     static void expectValid(const QByteArray& xml)
     {
+        if (!schema->available())
+            return;
         const QStringList problems = schema->problems(xml);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString() << "\n" << xml.toStdString();
     }

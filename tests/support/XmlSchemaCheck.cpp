@@ -56,6 +56,8 @@ XmlSchemaCheck::~XmlSchemaCheck()
         xmlSchemaFree(m_parsed->schema);
 }
 
+bool XmlSchemaCheck::available() const { return m_parsed->schema != nullptr; }
+
 QStringList XmlSchemaCheck::problems(const QByteArray& document) const
 {
     if (!m_parsed->schema)

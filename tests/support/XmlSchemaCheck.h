@@ -24,6 +24,10 @@ public:
     XmlSchemaCheck(const XmlSchemaCheck&) = delete;
     XmlSchemaCheck& operator=(const XmlSchemaCheck&) = delete;
 
+    // Whether the schema was found and read. A checkout without the shared folder (a clean clone elsewhere) has no
+    // schemas: the tests then check everything but the validation.
+    bool available() const;
+
     // What the schema finds wrong with the document, one line per problem; empty when it is valid.
     QStringList problems(const QByteArray& document) const;
 
