@@ -573,6 +573,8 @@ private:
     bool m_refreshing = false;
     // A refresh is past its drain and reading: a change announced now may not be in what it reads.
     bool m_refreshReading = false;
+    // The running refresh has asked for the workshop's tables: a change made before a request now may be missing.
+    bool m_workshopReadsSent = false;
     bool m_realtimeFollowUp = false;
     std::optional<Instant> m_lastSync;
     std::optional<QString> m_syncStatus;

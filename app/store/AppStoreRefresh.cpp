@@ -64,9 +64,16 @@ QString AppStore::syncRefusedStatus(const QString& serverMessage)
 
 QCoro::Task<void> AppStore::refreshAll()
 {
-    // A request during a running refresh is dropped; the running one sees what the request would have.
-    if (isDisposed() || !hasSession() || m_refreshing)
+    if (isDisposed() || !hasSession())
         co_return;
+    if (m_refreshing) {
+        // A refresh that has not asked for the workshop's tables yet sees what this request would. One that has may
+        // have read a table before the caller's change (a payment booked on the server, say): it runs once more
+        // when it ends, however many requests arrive meanwhile.
+        if (m_workshopReadsSent)
+            m_refreshAgain = true;
+        co_return;
+    }
     m_refreshing = true;
     notify();
 
@@ -102,6 +109,7 @@ QCoro::Task<void> AppStore::refreshAll()
     }
 
     m_refreshReading = false;
+    m_workshopReadsSent = false;
     m_refreshing = false;
     notify();
     if (isDisposed())
@@ -181,6 +189,7 @@ QCoro::Task<bool> AppStore::pullWorkshop()
     refreshed.userId = userId;
     refreshed.membership = Membership::fromRow(*membershipRow);
     refreshed.accountantCompanies = std::move(accountantCompanies);
+    m_workshopReadsSent = true;
     QCoro::Task<void> reads = readWorkshop(refreshed);
     co_await std::move(reads);
     if (!self || isDisposed())

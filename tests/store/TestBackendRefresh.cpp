@@ -366,6 +366,29 @@ TEST_F(TestBackendRefresh, SecondRequestDuringARefreshIsDropped)
     EXPECT_EQ(store.data().companyId, m_companyId);
 }
 
+TEST_F(TestBackendRefresh, ARequestAfterTheWorkshopWasReadRunsOnceMore)
+{
+    AppStore& store = signedInStore();
+    RefreshCounter refreshes(store);
+    // The production rights are asked for after the tables were read and applied; the change lands meanwhile, the
+    // way a payment booked on the server lands while a refresh started by something else is still running.
+    server().stallNext(1, 600, QStringLiteral("/rest/v1/rpc/business_production_access"));
+    auto first = store.refreshAll();
+    ASSERT_TRUE(waitUntil([&] { return store.refreshing() && store.data().companyId == m_companyId; }));
+    EXPECT_TRUE(store.data().customers.isEmpty());
+    server().sql(QStringLiteral("insert into customers (company_id, name) values ($1::uuid, 'Anna Wrona')"),
+                 {utf8(m_companyId)});
+    runTask(store.refreshAll());
+    runTask(store.refreshAll());
+    runTask(std::move(first));
+
+    ASSERT_TRUE(waitUntil([&] { return refreshes.ended() >= 2 && !store.refreshing(); }));
+    waitUntil([&] { return refreshes.ended() > 2; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(refreshes.ended(), 2) << "two requests during one refresh ask for one more run";
+    EXPECT_EQ(keysOf(store.data().customers, [](const Customer& x) { return x.name; }),
+              QStringList{QStringLiteral("Anna Wrona")});
+}
+
 TEST_F(TestBackendRefresh, WithoutSessionNothingIsCalled)
 {
     AppStore& store = keep(makeStore(server().baseUrl()));
