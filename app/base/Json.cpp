@@ -197,8 +197,16 @@ bool has(const Json& map, std::string_view key) { return find(map, key) != nullp
 
 Json valueOrNull(const Json& map, std::string_view key)
 {
+    const Json* value = valueAt(map, key);
+    return value ? *value : Json();
+}
+
+const Json* valueAt(const Json& map, std::string_view key)
+{
+    if (!map.is_object())
+        return nullptr;
     const auto it = map.find(key);
-    return it == map.end() ? Json() : *it;
+    return it == map.end() ? nullptr : &*it;
 }
 
 bool isTrue(const Json& map, std::string_view key)
@@ -242,8 +250,8 @@ QString optString(const Json& map, std::string_view key, const QString& fallback
 
 QString textOrEmpty(const Json& map, std::string_view key)
 {
-    const Json value = valueOrNull(map, key);
-    return value.is_string() ? qstr(value.get<std::string>()) : QString();
+    const Json* value = valueAt(map, key);
+    return value && value->is_string() ? qstr(value->get_ref<const std::string&>()) : QString();
 }
 
 double optNumber(const Json& map, std::string_view key, double fallback)
@@ -334,7 +342,7 @@ QString textForm(const Json& value)
     if (value.is_null())
         return {};
     if (value.is_string())
-        return qstr(value.get<std::string>());
+        return qstr(value.get_ref<const std::string&>());
     return qstr(value.dump());
 }
 

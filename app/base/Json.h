@@ -71,6 +71,10 @@ bool isTrue(const Json& map, std::string_view key);
 // The value under the key of a map; a missing key reads like a null value.
 Json valueOrNull(const Json& map, std::string_view key);
 
+// The value under the key of a map where it lies, without a copy; nullptr for a missing key or a value that is no
+// map.
+const Json* valueAt(const Json& map, std::string_view key);
+
 // Required values: missing, null or of another JSON type throws FormatError naming the key.
 QString requireString(const Json& map, std::string_view key);
 double requireNumber(const Json& map, std::string_view key);

@@ -10,7 +10,6 @@
 #include "tracking/LowerCase.h"
 
 #include <algorithm>
-#include <functional>
 #include <numeric>
 
 namespace tinctoria {
@@ -19,8 +18,8 @@ namespace {
 
 QString lowerSearchText(const Invoice& document, const QString& buyerName)
 {
-    return lowerCased(QString(document.number + u' ' + buyerName + u' ' + invoiceMapText(document.buyer, "nip") + u' '
-                              + document.orderNumber));
+    return lowerCased(document.number + u' ' + buyerName + u' ' + invoiceMapText(document.buyer, "nip") + u' '
+                      + document.orderNumber);
 }
 
 RegisterRowFacts::Kind kindOf(const QString& kind)
@@ -39,38 +38,74 @@ RegisterRowFacts::Kind kindOf(const QString& kind)
     return Kind::other;
 }
 
-// The first eight UTF-16 units of a text packed so that comparing the numbers compares those units.
-std::pair<quint64, quint64> prefixKey(const QString& text)
+// Eight UTF-16 units of a text from `from` on, packed so that comparing the numbers compares those units (a unit
+// past the end counts as zero).
+std::pair<quint64, quint64> prefixKey(QStringView text, qsizetype from)
 {
     quint64 words[2] = {0, 0};
-    const qsizetype units = std::min<qsizetype>(text.size(), 8);
+    const qsizetype units = std::clamp<qsizetype>(text.size() - from, 0, 8);
     for (qsizetype i = 0; i < units; ++i)
-        words[i / 4] |= quint64(text.at(i).unicode()) << (16 * (3 - i % 4));
+        words[i / 4] |= quint64(text[from + i].unicode()) << (16 * (3 - i % 4));
     return {words[0], words[1]};
 }
 
-// For each document, the place of its text among the distinct texts of all documents, in character-code order.
-// The texts are sorted once, mostly by their packed first units, so ten thousand of them take a fraction of a
-// millisecond.
-std::vector<qint64> textOrdinals(const std::vector<QString>& texts)
+// How many units at their start all the texts share.
+qsizetype sharedStart(const std::vector<QStringView>& texts)
 {
+    if (texts.empty())
+        return 0;
+    const QStringView first = texts.front();
+    qsizetype shared = first.size();
+    for (const QStringView text : texts) {
+        const qsizetype limit = std::min(shared, text.size());
+        qsizetype i = 0;
+        while (i < limit && text[i] == first[i])
+            ++i;
+        shared = i;
+        if (shared == 0)
+            break;
+    }
+    return shared;
+}
+
+// For each document, the place of its text among the distinct texts of all documents, in character-code order.
+// The texts are sorted by the eight units that follow the start they all share (a common "FV/" or "doc-" says
+// nothing), packed into numbers; only texts that agree in those units are compared whole, and a run of equal texts
+// (a buyer's name on many documents) is recognised without sorting it. Views rather than copies: copying ten
+// thousand strings touches every one's shared header.
+std::vector<qint64> textOrdinals(const std::vector<QStringView>& texts)
+{
+    const qsizetype shared = sharedStart(texts);
     std::vector<std::pair<quint64, quint64>> prefixes;
     prefixes.reserve(texts.size());
-    for (const QString& text : texts)
-        prefixes.push_back(prefixKey(text));
+    for (const QStringView text : texts)
+        prefixes.push_back(prefixKey(text, shared));
     std::vector<int> order(texts.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto& left = prefixes[std::size_t(a)];
-        const auto& right = prefixes[std::size_t(b)];
-        if (left != right)
-            return left < right;
-        return texts[std::size_t(a)] < texts[std::size_t(b)];
-    });
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return prefixes[std::size_t(a)] < prefixes[std::size_t(b)]; });
+
+    const auto textAt = [&](std::size_t place) { return texts[std::size_t(order[place])]; };
+    const auto prefixAt = [&](std::size_t place) { return prefixes[std::size_t(order[place])]; };
+    // Within a run of equal packed units, the whole texts decide.
+    for (std::size_t begin = 0; begin < order.size();) {
+        std::size_t end = begin + 1;
+        bool allEqual = true;
+        while (end < order.size() && prefixAt(end) == prefixAt(begin)) {
+            allEqual = allEqual && textAt(end) == textAt(begin);
+            ++end;
+        }
+        if (!allEqual) {
+            std::sort(order.begin() + std::ptrdiff_t(begin), order.begin() + std::ptrdiff_t(end),
+                      [&](int a, int b) { return texts[std::size_t(a)] < texts[std::size_t(b)]; });
+        }
+        begin = end;
+    }
+
     std::vector<qint64> ordinals(texts.size());
     qint64 ordinal = 0;
     for (std::size_t place = 0; place < order.size(); ++place) {
-        if (place > 0 && texts[std::size_t(order[place])] != texts[std::size_t(order[place - 1])])
+        if (place > 0 && (prefixAt(place) != prefixAt(place - 1) || textAt(place) != textAt(place - 1)))
             ++ordinal;
         ordinals[std::size_t(order[place])] = ordinal;
     }
@@ -79,11 +114,11 @@ std::vector<qint64> textOrdinals(const std::vector<QString>& texts)
 
 // The days of document dates as numbers, which order as their texts do while every one of them is a real date;
 // otherwise the texts themselves.
-std::vector<qint64> dateKeys(const std::vector<QString>& texts)
+std::vector<qint64> dateKeys(const std::vector<QStringView>& texts)
 {
     std::vector<qint64> keys;
     keys.reserve(texts.size());
-    for (const QString& text : texts) {
+    for (const QStringView text : texts) {
         const QDate day = documentDay(text);
         if (!day.isValid())
             return textOrdinals(texts);
@@ -142,14 +177,14 @@ RegisterIndex::RegisterIndex(QList<Invoice> documents, const KsefStatusMap& stat
 
 std::vector<qint64> RegisterIndex::sortKeys(int column) const
 {
-    const auto texts = [this](const std::function<const QString&(int)>& text) {
-        std::vector<QString> out;
+    const auto texts = [this](auto text) {
+        std::vector<QStringView> out;
         out.reserve(std::size_t(size()));
         for (int position = 0; position < size(); ++position)
             out.push_back(text(position));
         return out;
     };
-    const auto numbers = [this](const std::function<qint64(const RegisterRowFacts&)>& number) {
+    const auto numbers = [this](auto number) {
         std::vector<qint64> out;
         out.reserve(std::size_t(size()));
         for (const RegisterRowFacts& facts : m_facts)
@@ -158,13 +193,19 @@ std::vector<qint64> RegisterIndex::sortKeys(int column) const
     };
     switch (column) {
     case 0:
-        return textOrdinals(texts([this](int at) -> const QString& { return document(at).number; }));
+        return textOrdinals(texts([this](int at) { return QStringView(document(at).number); }));
     case 1:
-        return textOrdinals(texts([this](int at) -> const QString& { return facts(at).buyerName; }));
-    case 2:
-        return dateKeys(texts([this](int at) -> const QString& { return document(at).issueDate; }));
+        return textOrdinals(texts([this](int at) { return QStringView(facts(at).buyerName); }));
+    case 2: {
+        // The issue days were read with the facts.
+        const bool allDays = std::all_of(m_facts.cbegin(), m_facts.cend(),
+                                         [](const RegisterRowFacts& facts) { return facts.issueDate.isValid(); });
+        if (allDays)
+            return numbers([](const RegisterRowFacts& facts) { return facts.issueDate.toJulianDay(); });
+        return textOrdinals(texts([this](int at) { return QStringView(document(at).issueDate); }));
+    }
     case 3:
-        return dateKeys(texts([this](int at) -> const QString& { return document(at).dueDate; }));
+        return dateKeys(texts([this](int at) { return QStringView(document(at).dueDate); }));
     case 4:
         return numbers([](const RegisterRowFacts& facts) { return facts.amounts.net; });
     case 5:
@@ -172,9 +213,9 @@ std::vector<qint64> RegisterIndex::sortKeys(int column) const
     case 6:
         return numbers([](const RegisterRowFacts& facts) { return facts.amounts.toPay; });
     case 7:
-        return textOrdinals(texts([this](int at) -> const QString& { return facts(at).paymentLabel; }));
+        return textOrdinals(texts([this](int at) { return QStringView(facts(at).paymentLabel); }));
     default:
-        return textOrdinals(texts([this](int at) -> const QString& { return facts(at).ksefText; }));
+        return textOrdinals(texts([this](int at) { return QStringView(facts(at).ksefText); }));
     }
 }
 
@@ -186,7 +227,7 @@ const std::vector<int>& RegisterIndex::sortedPositions(int column) const
         return order;
     if (m_idOrdinals.empty())
         m_idOrdinals = textOrdinals([this] {
-            std::vector<QString> ids;
+            std::vector<QStringView> ids;
             ids.reserve(std::size_t(size()));
             for (const Invoice& document : m_documents)
                 ids.push_back(document.id);

@@ -25,11 +25,15 @@ void makeLowerCase(std::u16string& text)
         c = lowerCaseUnit(c);
 }
 
-QString lowerCased(QStringView text)
+QString lowerCased(QString text)
 {
-    std::u16string units(text.utf16(), std::size_t(text.size()));
-    makeLowerCase(units);
-    return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
+    const QStringView units(text);
+    if (!std::all_of(units.cbegin(), units.cend(), [](QChar c) { return lowersUnitByUnit(c.unicode()); }))
+        return std::move(text).toLower();
+    // A text no one else holds is lowered where it lies: one pass, no copy.
+    for (QChar& c : text)
+        c = QChar(lowerCaseUnit(c.unicode()));
+    return text;
 }
 
 } // namespace tinctoria

@@ -20,7 +20,7 @@ char16_t lowerCaseUnit(char16_t c);
 // Replaces the text by its lower case.
 void makeLowerCase(std::u16string& text);
 
-// The text in lower case, as QString::toLower() gives it.
-QString lowerCased(QStringView text);
+// The text in lower case, as QString::toLower() gives it; a text handed over is lowered in place.
+QString lowerCased(QString text);
 
 } // namespace tinctoria

@@ -6,6 +6,9 @@
 
 #include "register/VisibleInvoices.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace tinctoria {
 namespace {
 
@@ -256,6 +259,75 @@ TEST(TestVisibleInvoices, SortsByTheColumnWithIdsBreakingTiesBothWays)
                            })),
                   ids)
             << column << (ascending ? " ascending" : " descending");
+    }
+}
+
+// Texts that share long starts, run past the packed units, repeat or hold one another, and ids that share their
+// start too: the order is the one of comparing the whole texts, ties by the whole ids.
+TEST(TestVisibleInvoices, TextColumnsOrderAsTheirWholeTexts)
+{
+    const QStringList numbers{
+        QStringLiteral("FV/2026/03/0001"),           QStringLiteral("FV/2026/03/00010"),
+        QStringLiteral("FV/2026/03/0001/korekta-B"), QStringLiteral("FV/2026/03/0001/korekta-A"),
+        QStringLiteral("FV/2026/03/0001"),           QStringLiteral("FV/2026/03/"),
+        QStringLiteral("FV/2026/03/0002"),           QStringLiteral("FV/2026/03/0001/korekta-A"),
+    };
+    const QStringList buyers{QStringLiteral("Zakład Ślusarski Józef Wąs — oddział w Łodzi"),
+                             QStringLiteral("Zakład Ślusarski Józef Wąs — oddział w Krakowie"),
+                             QStringLiteral("Zakład Ślusarski Józef Wąs"), QStringLiteral("")};
+    const QStringList issueDays{QStringLiteral("2026-03-02"), QStringLiteral("2026-03-01"),
+                                QStringLiteral("2026-03-02")};
+    QList<Invoice> documents;
+    for (int i = 0; i < 40; ++i) {
+        Invoice made = document(QStringLiteral("doc-%1").arg((i * 7) % 40, 6, 10, QLatin1Char('0')));
+        made.number = numbers.at(i % numbers.size());
+        made.buyer = test::partyMap(buyers.at(i % buyers.size()).toUtf8().constData(), "", "");
+        made.issueDate = issueDays.at(i % issueDays.size());
+        documents.append(made);
+    }
+    // One issue day that is no date orders that column by the texts.
+    QList<Invoice> withText = documents;
+    withText[5].issueDate = QStringLiteral("2026-3-1");
+
+    const auto expected = [](const QList<Invoice>& list, const std::function<QString(const Invoice&)>& key) {
+        QList<Invoice> sorted = list;
+        std::sort(sorted.begin(), sorted.end(), [&](const Invoice& a, const Invoice& b) {
+            const QString left = key(a);
+            const QString right = key(b);
+            return left != right ? left < right : a.id < b.id;
+        });
+        QStringList ids;
+        for (const Invoice& made : sorted)
+            ids.append(made.id);
+        return ids;
+    };
+    const auto number = [](const Invoice& made) { return made.number; };
+    const auto buyer = [](const Invoice& made) {
+        return QString::fromStdString(made.buyer.at("name").get<std::string>());
+    };
+    const auto issueDay = [](const Invoice& made) { return made.issueDate; };
+    const struct {
+        const QList<Invoice>* list;
+        int column;
+        std::function<QString(const Invoice&)> key;
+    } cases[] = {
+        {&documents, 0, number},
+        {&documents, 1, buyer},
+        {&documents, 2, issueDay},
+        {&withText, 2, issueDay},
+    };
+    for (const auto& [list, column, key] : cases) {
+        const RegisterIndex index = indexOf(*list);
+        const QStringList ascending = expected(*list, key);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(shownIds(index, viewWith([&](RegisterView& v) { v.sortColumn = column; })), ascending) << column;
+        EXPECT_EQ(shownIds(index, viewWith([&](RegisterView& v) {
+                               v.sortColumn = column;
+                               v.ascending = false;
+                           })),
+                  descending)
+            << column;
     }
 }
 

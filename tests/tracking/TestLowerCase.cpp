@@ -40,8 +40,10 @@ TEST(TestLowerCase, TextsWithCharactersThatCannotLowerInPlace)
         QString::fromUtf16(u"Deseret \U00010400 KLIENT"), // a letter beyond the first plane
         QString(),
     };
-    for (const QString& text : texts)
+    for (const QString& text : texts) {
         EXPECT_EQ(lowered(units(text)), text.toLower()) << text.toStdString();
+        EXPECT_EQ(lowerCased(text), text.toLower()) << text.toStdString();
+    }
 }
 
 TEST(TestLowerCase, SearchFindsWhatLowerCasingFirstFinds)

@@ -12,7 +12,8 @@ namespace tinctoria {
 // it is, any other value in its JSON spelling.
 inline QString invoiceMapText(const Json& map, std::string_view key)
 {
-    return json::textForm(json::valueOrNull(map, key));
+    const Json* value = json::valueAt(map, key);
+    return value ? json::textForm(*value) : QString();
 }
 
 } // namespace tinctoria
