@@ -87,7 +87,9 @@ std::vector<qint64> textOrdinals(const std::vector<QStringView>& texts)
 
     const auto textAt = [&](std::size_t place) { return texts[std::size_t(order[place])]; };
     const auto prefixAt = [&](std::size_t place) { return prefixes[std::size_t(order[place])]; };
-    // Within a run of equal packed units, the whole texts decide.
+    std::vector<qint64> ordinals(texts.size());
+    qint64 ordinal = -1;
+    // Runs of equal packed units: within one, the whole texts decide.
     for (std::size_t begin = 0; begin < order.size();) {
         std::size_t end = begin + 1;
         bool allEqual = true;
@@ -95,36 +97,22 @@ std::vector<qint64> textOrdinals(const std::vector<QStringView>& texts)
             allEqual = allEqual && textAt(end) == textAt(begin);
             ++end;
         }
-        if (!allEqual) {
+        if (allEqual) {
+            ++ordinal;
+            for (std::size_t place = begin; place < end; ++place)
+                ordinals[std::size_t(order[place])] = ordinal;
+        } else {
             std::sort(order.begin() + std::ptrdiff_t(begin), order.begin() + std::ptrdiff_t(end),
                       [&](int a, int b) { return texts[std::size_t(a)] < texts[std::size_t(b)]; });
+            for (std::size_t place = begin; place < end; ++place) {
+                if (place == begin || textAt(place) != textAt(place - 1))
+                    ++ordinal;
+                ordinals[std::size_t(order[place])] = ordinal;
+            }
         }
         begin = end;
     }
-
-    std::vector<qint64> ordinals(texts.size());
-    qint64 ordinal = 0;
-    for (std::size_t place = 0; place < order.size(); ++place) {
-        if (place > 0 && (prefixAt(place) != prefixAt(place - 1) || textAt(place) != textAt(place - 1)))
-            ++ordinal;
-        ordinals[std::size_t(order[place])] = ordinal;
-    }
     return ordinals;
-}
-
-// The days of document dates as numbers, which order as their texts do while every one of them is a real date;
-// otherwise the texts themselves.
-std::vector<qint64> dateKeys(const std::vector<QStringView>& texts)
-{
-    std::vector<qint64> keys;
-    keys.reserve(texts.size());
-    for (const QStringView text : texts) {
-        const QDate day = documentDay(text);
-        if (!day.isValid())
-            return textOrdinals(texts);
-        keys.push_back(day.toJulianDay());
-    }
-    return keys;
 }
 
 } // namespace
@@ -164,6 +152,7 @@ RegisterIndex::RegisterIndex(QList<Invoice> documents, const KsefStatusMap& stat
         facts.buyerName = invoiceMapText(document.buyer, "name");
         facts.searchText = lowerSearchText(document, facts.buyerName);
         facts.issueDate = documentDay(document.issueDate);
+        facts.dueDate = documentDay(document.dueDate);
         facts.deadline = invoiceDeadline(document, facts.amounts, today);
         facts.paymentLabel = paymentStateLabel(document, facts.amounts, today);
         facts.paymentKind = paymentBadgeKind(document, facts.amounts, today);
@@ -173,6 +162,11 @@ RegisterIndex::RegisterIndex(QList<Invoice> documents, const KsefStatusMap& stat
         facts.ofOrder = !orderId || namesOrder(document, *orderId);
         m_facts.append(std::move(facts));
     }
+    std::vector<QStringView> ids;
+    ids.reserve(std::size_t(size()));
+    for (const Invoice& document : std::as_const(m_documents))
+        ids.push_back(document.id);
+    m_idOrdinals = textOrdinals(ids);
 }
 
 std::vector<qint64> RegisterIndex::sortKeys(int column) const
@@ -191,21 +185,24 @@ std::vector<qint64> RegisterIndex::sortKeys(int column) const
             out.push_back(number(facts));
         return out;
     };
+    // The days were read with the facts; they order as their texts do while every one of them is a real date,
+    // otherwise the texts themselves decide.
+    const auto dayKeys = [&](QDate RegisterRowFacts::*day, QString Invoice::*text) {
+        const bool allDays = std::all_of(m_facts.cbegin(), m_facts.cend(),
+                                         [day](const RegisterRowFacts& facts) { return (facts.*day).isValid(); });
+        if (allDays)
+            return numbers([day](const RegisterRowFacts& facts) { return (facts.*day).toJulianDay(); });
+        return textOrdinals(texts([this, text](int at) { return QStringView(document(at).*text); }));
+    };
     switch (column) {
     case 0:
         return textOrdinals(texts([this](int at) { return QStringView(document(at).number); }));
     case 1:
         return textOrdinals(texts([this](int at) { return QStringView(facts(at).buyerName); }));
-    case 2: {
-        // The issue days were read with the facts.
-        const bool allDays = std::all_of(m_facts.cbegin(), m_facts.cend(),
-                                         [](const RegisterRowFacts& facts) { return facts.issueDate.isValid(); });
-        if (allDays)
-            return numbers([](const RegisterRowFacts& facts) { return facts.issueDate.toJulianDay(); });
-        return textOrdinals(texts([this](int at) { return QStringView(document(at).issueDate); }));
-    }
+    case 2:
+        return dayKeys(&RegisterRowFacts::issueDate, &Invoice::issueDate);
     case 3:
-        return dateKeys(texts([this](int at) { return QStringView(document(at).dueDate); }));
+        return dayKeys(&RegisterRowFacts::dueDate, &Invoice::dueDate);
     case 4:
         return numbers([](const RegisterRowFacts& facts) { return facts.amounts.net; });
     case 5:
@@ -225,14 +222,6 @@ const std::vector<int>& RegisterIndex::sortedPositions(int column) const
     std::vector<int>& order = m_orders[std::size_t(kept)];
     if (!order.empty() || m_documents.isEmpty())
         return order;
-    if (m_idOrdinals.empty())
-        m_idOrdinals = textOrdinals([this] {
-            std::vector<QStringView> ids;
-            ids.reserve(std::size_t(size()));
-            for (const Invoice& document : m_documents)
-                ids.push_back(document.id);
-            return ids;
-        }());
     const std::vector<qint64> keys = sortKeys(kept);
     order.resize(std::size_t(m_documents.size()));
     std::iota(order.begin(), order.end(), 0);

@@ -30,6 +30,7 @@ struct RegisterRowFacts {
     // Number, buyer name, buyer NIP and order number joined by single spaces, in lower case.
     QString searchText;
     QDate issueDate;
+    QDate dueDate;
     InvoiceDeadline deadline;
     QString paymentLabel;
     QString paymentKind;
@@ -74,8 +75,9 @@ private:
     bool m_statusesUnavailable = false;
     QDate m_today;
     mutable std::vector<std::vector<int>> m_orders;
-    // The place of each document's id among all ids: equal keys are ordered by it.
-    mutable std::vector<qint64> m_idOrdinals;
+    // The place of each document's id among all ids: equal keys are ordered by it. Every column needs it, so it is
+    // worked out with the facts.
+    std::vector<qint64> m_idOrdinals;
 };
 
 } // namespace tinctoria
