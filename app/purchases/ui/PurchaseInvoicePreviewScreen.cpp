@@ -14,7 +14,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -117,12 +116,7 @@ PurchaseInvoicePreviewScreen::PurchaseInvoicePreviewScreen(QWidget* window, Purc
         column->addWidget(lineCard);
     }
     column->addWidget(paymentCard());
-    auto* centring = new QHBoxLayout;
-    centring->addStretch(0);
-    centring->addWidget(m_content, 1);
-    centring->addStretch(0);
-    bodyLayout()->addLayout(centring);
-    bodyLayout()->addStretch(1);
+    setCentredContent(m_content);
 
     setPrompts();
     connect(m_state, &PurchaseInvoicePreviewState::changed, this, &PurchaseInvoicePreviewScreen::render);

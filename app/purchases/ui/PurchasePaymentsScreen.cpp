@@ -188,12 +188,7 @@ PurchasePaymentsScreen::PurchasePaymentsScreen(QWidget* window, PurchasePayments
     m_history = new QVBoxLayout;
     m_history->setSpacing(8);
     column->addLayout(m_history);
-    auto* centring = new QHBoxLayout;
-    centring->addStretch(0);
-    centring->addWidget(m_content, 1);
-    centring->addStretch(0);
-    bodyLayout()->addLayout(centring);
-    bodyLayout()->addStretch(1);
+    setCentredContent(m_content);
 
     setPrompts();
     connect(m_state, &PurchasePaymentsState::changed, this, &PurchasePaymentsScreen::render);

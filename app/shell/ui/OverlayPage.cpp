@@ -71,6 +71,16 @@ OverlayPage::~OverlayPage()
 
 void OverlayPage::addTitleAction(QWidget* action) { m_titleBar->addWidget(action); }
 
+void OverlayPage::setCentredContent(QWidget* content)
+{
+    auto* centring = new QHBoxLayout;
+    centring->addStretch(0);
+    centring->addWidget(content, 1);
+    centring->addStretch(0);
+    m_bodyLayout->addLayout(centring);
+    m_bodyLayout->addStretch(1);
+}
+
 void OverlayPage::setBackEnabled(bool enabled) { m_back->setEnabled(enabled); }
 
 void OverlayPage::finish()

@@ -24,6 +24,9 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     // Beside the title, at the right.
     void addTitleAction(QWidget* action);
+    // The body's one column of content, centred when its maximum width is narrower than the page, with the space
+    // left below it.
+    void setCentredContent(QWidget* content);
     // Whether the back arrow may close the page (a page blocks it while its work runs).
     void setBackEnabled(bool enabled);
     // Hides the page, reports `closed` once and deletes it.
