@@ -7,7 +7,6 @@
 #include "register/KsefLabels.h"
 #include "register/PaymentLabels.h"
 #include "register/RegisterView.h"
-#include "tracking/LowerCase.h"
 
 #include <algorithm>
 #include <numeric>
@@ -15,12 +14,6 @@
 namespace tinctoria {
 
 namespace {
-
-QString lowerSearchText(const Invoice& document, const QString& buyerName)
-{
-    return lowerCased(document.number + u' ' + buyerName + u' ' + invoiceMapText(document.buyer, "nip") + u' '
-                      + document.orderNumber);
-}
 
 RegisterRowFacts::Kind kindOf(const QString& kind)
 {
@@ -76,43 +69,76 @@ qsizetype sharedStart(const std::vector<QStringView>& texts)
 std::vector<qint64> textOrdinals(const std::vector<QStringView>& texts)
 {
     const qsizetype shared = sharedStart(texts);
-    std::vector<std::pair<quint64, quint64>> prefixes;
-    prefixes.reserve(texts.size());
-    for (const QStringView text : texts)
-        prefixes.push_back(prefixKey(text, shared));
-    std::vector<int> order(texts.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return prefixes[std::size_t(a)] < prefixes[std::size_t(b)]; });
+    // The packed units travel with the position they belong to, so the sort reads them where it moves them.
+    struct Packed {
+        std::pair<quint64, quint64> units;
+        int position;
+    };
+    std::vector<Packed> order;
+    order.reserve(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        order.push_back({prefixKey(texts[i], shared), int(i)});
+    std::sort(order.begin(), order.end(), [](const Packed& a, const Packed& b) { return a.units < b.units; });
 
-    const auto textAt = [&](std::size_t place) { return texts[std::size_t(order[place])]; };
-    const auto prefixAt = [&](std::size_t place) { return prefixes[std::size_t(order[place])]; };
+    const auto textAt = [&](std::size_t place) { return texts[std::size_t(order[place].position)]; };
     std::vector<qint64> ordinals(texts.size());
     qint64 ordinal = -1;
     // Runs of equal packed units: within one, the whole texts decide.
     for (std::size_t begin = 0; begin < order.size();) {
         std::size_t end = begin + 1;
         bool allEqual = true;
-        while (end < order.size() && prefixAt(end) == prefixAt(begin)) {
+        while (end < order.size() && order[end].units == order[begin].units) {
             allEqual = allEqual && textAt(end) == textAt(begin);
             ++end;
         }
         if (allEqual) {
             ++ordinal;
             for (std::size_t place = begin; place < end; ++place)
-                ordinals[std::size_t(order[place])] = ordinal;
+                ordinals[std::size_t(order[place].position)] = ordinal;
         } else {
             std::sort(order.begin() + std::ptrdiff_t(begin), order.begin() + std::ptrdiff_t(end),
-                      [&](int a, int b) { return texts[std::size_t(a)] < texts[std::size_t(b)]; });
+                      [&](const Packed& a, const Packed& b) {
+                          return texts[std::size_t(a.position)] < texts[std::size_t(b.position)];
+                      });
             for (std::size_t place = begin; place < end; ++place) {
                 if (place == begin || textAt(place) != textAt(place - 1))
                     ++ordinal;
-                ordinals[std::size_t(order[place])] = ordinal;
+                ordinals[std::size_t(order[place].position)] = ordinal;
             }
         }
         begin = end;
     }
     return ordinals;
+}
+
+// Positions in the order of their keys, equal keys by the ids' places. When the keys span a small range, as the
+// places of texts and the days of dates do, key, id place and position are packed into one number each and sorted
+// as plain numbers; otherwise the positions are sorted by looking the keys up.
+std::vector<int> positionsByKey(const std::vector<qint64>& keys, const std::vector<qint64>& idOrdinals)
+{
+    constexpr int bits = 21;
+    constexpr quint64 limit = quint64(1) << bits;
+    std::vector<int> order(keys.size());
+    if (keys.empty())
+        return order;
+    const auto [lowest, highest] = std::minmax_element(keys.cbegin(), keys.cend());
+    if (keys.size() < limit && quint64(*highest - *lowest) < limit) {
+        std::vector<quint64> packed;
+        packed.reserve(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            packed.push_back((quint64(keys[i] - *lowest) << (2 * bits)) | (quint64(idOrdinals[i]) << bits) | i);
+        std::sort(packed.begin(), packed.end());
+        for (std::size_t place = 0; place < packed.size(); ++place)
+            order[place] = int(packed[place] & (limit - 1));
+        return order;
+    }
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        if (keys[std::size_t(a)] != keys[std::size_t(b)])
+            return keys[std::size_t(a)] < keys[std::size_t(b)];
+        return idOrdinals[std::size_t(a)] < idOrdinals[std::size_t(b)];
+    });
+    return order;
 }
 
 } // namespace
@@ -150,7 +176,6 @@ RegisterIndex::RegisterIndex(QList<Invoice> documents, const KsefStatusMap& stat
         facts.amounts = invoiceAmounts(document);
         facts.currency = invoiceCurrency(document.extras);
         facts.buyerName = invoiceMapText(document.buyer, "name");
-        facts.searchText = lowerSearchText(document, facts.buyerName);
         facts.issueDate = documentDay(document.issueDate);
         facts.dueDate = documentDay(document.dueDate);
         facts.deadline = invoiceDeadline(document, facts.amounts, today);
@@ -160,6 +185,8 @@ RegisterIndex::RegisterIndex(QList<Invoice> documents, const KsefStatusMap& stat
         facts.ksefState = ksefStateOf(m_statuses, document.id);
         facts.refreshError = ksefRefreshFailed(m_statuses, document.id);
         facts.ofOrder = !orderId || namesOrder(document, *orderId);
+        m_searchTexts.add(
+            {document.number, facts.buyerName, invoiceMapText(document.buyer, "nip"), document.orderNumber});
         m_facts.append(std::move(facts));
     }
     std::vector<QStringView> ids;
@@ -167,6 +194,11 @@ RegisterIndex::RegisterIndex(QList<Invoice> documents, const KsefStatusMap& stat
     for (const Invoice& document : std::as_const(m_documents))
         ids.push_back(document.id);
     m_idOrdinals = textOrdinals(ids);
+}
+
+std::vector<bool> RegisterIndex::containing(QStringView lowerQuery) const
+{
+    return m_searchTexts.containing(lowerQuery);
 }
 
 std::vector<qint64> RegisterIndex::sortKeys(int column) const
@@ -222,14 +254,7 @@ const std::vector<int>& RegisterIndex::sortedPositions(int column) const
     std::vector<int>& order = m_orders[std::size_t(kept)];
     if (!order.empty() || m_documents.isEmpty())
         return order;
-    const std::vector<qint64> keys = sortKeys(kept);
-    order.resize(std::size_t(m_documents.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [this, &keys](int a, int b) {
-        if (keys[std::size_t(a)] != keys[std::size_t(b)])
-            return keys[std::size_t(a)] < keys[std::size_t(b)];
-        return m_idOrdinals[std::size_t(a)] < m_idOrdinals[std::size_t(b)];
-    });
+    order = positionsByKey(sortKeys(kept), m_idOrdinals);
     return order;
 }
 

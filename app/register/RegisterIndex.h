@@ -4,6 +4,7 @@
 #include "register/InvoiceAmounts.h"
 #include "register/InvoiceDeadline.h"
 #include "register/KsefStatusMap.h"
+#include "tracking/JoinedSearchTexts.h"
 
 #include <QDate>
 #include <QList>
@@ -16,7 +17,7 @@
 namespace tinctoria {
 
 // What the register reads of one document to filter, sort and show it, worked out once per load rather than at
-// every keystroke: its sums, labels, deadline and search text.
+// every keystroke: its sums, labels and deadline.
 struct RegisterRowFacts {
     enum class Kind { invoice, proforma, advance, final, correction, other };
 
@@ -27,8 +28,6 @@ struct RegisterRowFacts {
     InvoiceAmounts amounts;
     QString currency;
     QString buyerName;
-    // Number, buyer name, buyer NIP and order number joined by single spaces, in lower case.
-    QString searchText;
     QDate issueDate;
     QDate dueDate;
     InvoiceDeadline deadline;
@@ -62,6 +61,10 @@ public:
     // visible list of a view is this order filtered. Worked out the first time a column is asked for.
     const std::vector<int>& sortedPositions(int column) const;
 
+    // For each position, whether the document's search text (number, buyer name, buyer NIP and order number joined
+    // by single spaces, in lower case) holds the lower-case query; an empty query is in every one.
+    std::vector<bool> containing(QStringView lowerQuery) const;
+
     // Whether a document names the order: as its own, or in the "orders" list of its extras.
     static bool namesOrder(const Invoice& document, const QString& orderId);
 
@@ -71,6 +74,7 @@ private:
 
     QList<Invoice> m_documents;
     QVector<RegisterRowFacts> m_facts;
+    JoinedSearchTexts m_searchTexts;
     KsefStatusMap m_statuses;
     bool m_statusesUnavailable = false;
     QDate m_today;

@@ -164,8 +164,7 @@ bool passesKsefFilter(KsefFilter filter, const RegisterRowFacts& facts, bool sta
     return false;
 }
 
-bool passes(const RegisterIndex& index, int position, const RegisterView& view, const Choices& choices,
-            QStringView query)
+bool passes(const RegisterIndex& index, int position, const RegisterView& view, const Choices& choices)
 {
     const Invoice& document = index.document(position);
     const RegisterRowFacts& facts = index.facts(position);
@@ -174,8 +173,6 @@ bool passes(const RegisterIndex& index, int position, const RegisterView& view, 
     if (facts.currency != view.currency)
         return false;
     if (view.methodFilter != u"all" && document.method != view.methodFilter)
-        return false;
-    if (!query.isEmpty() && !QStringView(facts.searchText).contains(query))
         return false;
     if (!facts.ofOrder)
         return false;
@@ -190,14 +187,9 @@ bool passes(const RegisterIndex& index, int position, const RegisterView& view, 
 
 } // namespace
 
-bool passesRegisterView(const RegisterIndex& index, int position, const RegisterView& view, QStringView query)
-{
-    return passes(index, position, view, Choices(view), query);
-}
-
 QList<int> visibleInvoices(const RegisterIndex& index, const RegisterView& view)
 {
-    const QString query = lowerCased(view.search.trimmed());
+    const std::vector<bool> found = index.containing(lowerCased(view.search.trimmed()));
     const Choices choices(view);
     const std::vector<int>& order = index.sortedPositions(view.sortColumn);
     QList<int> kept;
@@ -205,12 +197,12 @@ QList<int> visibleInvoices(const RegisterIndex& index, const RegisterView& view)
     // Descending reverses the whole order, the ties by id included.
     if (view.ascending) {
         for (const int position : order) {
-            if (passes(index, position, view, choices, query))
+            if (found[std::size_t(position)] && passes(index, position, view, choices))
                 kept.append(position);
         }
     } else {
         for (auto it = order.crbegin(); it != order.crend(); ++it) {
-            if (passes(index, *it, view, choices, query))
+            if (found[std::size_t(*it)] && passes(index, *it, view, choices))
                 kept.append(*it);
         }
     }

@@ -14,7 +14,4 @@ namespace tinctoria {
 // reverses the whole order.
 QList<int> visibleInvoices(const RegisterIndex& index, const RegisterView& view);
 
-// Whether the document passes the filters of the view (everything but the sort).
-bool passesRegisterView(const RegisterIndex& index, int position, const RegisterView& view, QStringView query);
-
 } // namespace tinctoria

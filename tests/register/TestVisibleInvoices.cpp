@@ -79,6 +79,33 @@ TEST(TestVisibleInvoices, SearchFindsNumberBuyerNipAndOrderInLowerCase)
             << search;
 }
 
+// The texts are searched together: a match belongs to the one document it lies in, also after a name whose lower
+// case is longer than the name ("İ" lowers to two units), and never reaches across from one text into the next.
+TEST(TestVisibleInvoices, AMatchBelongsToTheOneDocumentItLiesIn)
+{
+    Invoice izmir = document(QStringLiteral("1"));
+    izmir.buyer = test::partyMap("İzmir Boya", "", "");
+    izmir.orderNumber = QStringLiteral("ZL/7");
+    Invoice kowalski = document(QStringLiteral("2"));
+    kowalski.buyer = test::partyMap("Kowalski", "", "");
+    Invoice nowak = document(QStringLiteral("3"));
+    nowak.buyer = test::partyMap("Nowak", "", "");
+    nowak.orderNumber = QStringLiteral("ZL/9");
+    const RegisterIndex index = indexOf({izmir, kowalski, nowak});
+    const struct {
+        QString search;
+        QStringList ids;
+    } cases[] = {
+        {QStringLiteral("İZMIR"), {"1"}},         {QStringLiteral("boya"), {"1"}},
+        {QStringLiteral("kowal"), {"2"}},         {QStringLiteral("fv/3 nowak"), {"3"}},
+        {QStringLiteral("zl/9"), {"3"}},          {QStringLiteral("zl/"), {"1", "3"}},
+        {QStringLiteral("fv/"), {"1", "2", "3"}}, {QStringLiteral("zl/7") + QChar(0) + QStringLiteral("fv/2"), {}},
+        {QStringLiteral("nowak x"), {}},
+    };
+    for (const auto& [search, ids] : cases)
+        EXPECT_EQ(shownIds(index, viewWith([&](RegisterView& v) { v.search = search; })), ids) << search.toStdString();
+}
+
 TEST(TestVisibleInvoices, APeriodKeepsItsLastDayAndNotTheNext)
 {
     const test::LocalZone warsaw;
