@@ -161,6 +161,9 @@ void BackendServer::enqueue(QTcpSocket* socket, Step step)
     auto found = m_connections.find(socket);
     if (found == m_connections.end()) {
         found = m_connections.insert(socket, Connection());
+        // An answer's last packet goes out at once rather than after the client's delayed acknowledgement of the
+        // one before (about 40 ms on Linux).
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
     }
     if (found->busy) {
@@ -268,9 +271,16 @@ void BackendServer::answer(QTcpSocket* socket, const HttpResponse& response, boo
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     head += "content-length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    // A small body goes in one packet with the head. A large one on its own: the socket then queues the body itself
+    // instead of a copy (tens of megabytes for a full read).
+    constexpr qsizetype copiedBody = 64 * 1024;
+    const bool withBody = !headRequest && !response.body.isEmpty();
+    if (withBody && response.body.size() <= copiedBody) {
+        socket->write(head + response.body);
+        return;
+    }
     socket->write(head);
-    // On its own: the socket then queues the body itself instead of a copy (tens of megabytes for a full read).
-    if (!headRequest && !response.body.isEmpty())
+    if (withBody)
         socket->write(response.body);
 }
 
