@@ -167,6 +167,7 @@ RegisterIndex::RegisterIndex(QList<Invoice> documents, const KsefStatusMap& stat
     , m_orders(RegisterView::lastSortColumn + 1)
 {
     m_facts.reserve(m_documents.size());
+    TextColumn ids;
     for (const Invoice& document : std::as_const(m_documents)) {
         RegisterRowFacts facts;
         facts.kind = kindOf(document.kind);
@@ -185,15 +186,26 @@ RegisterIndex::RegisterIndex(QList<Invoice> documents, const KsefStatusMap& stat
         facts.ksefState = ksefStateOf(m_statuses, document.id);
         facts.refreshError = ksefRefreshFailed(m_statuses, document.id);
         facts.ofOrder = !orderId || namesOrder(document, *orderId);
+        ids.add(document.id);
+        m_numbers.add(document.number);
+        m_buyers.add(facts.buyerName);
+        m_paymentLabels.add(facts.paymentLabel);
+        m_ksefTexts.add(facts.ksefText);
         m_searchTexts.add(
             {document.number, facts.buyerName, invoiceMapText(document.buyer, "nip"), document.orderNumber});
         m_facts.append(std::move(facts));
     }
-    std::vector<QStringView> ids;
-    ids.reserve(std::size_t(size()));
-    for (const Invoice& document : std::as_const(m_documents))
-        ids.push_back(document.id);
-    m_idOrdinals = textOrdinals(ids);
+    m_idOrdinals = textOrdinals(ids.views());
+}
+
+std::vector<QStringView> RegisterIndex::TextColumn::views() const
+{
+    std::vector<QStringView> out;
+    out.reserve(starts.size() - 1);
+    const QStringView all(units);
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i)
+        out.push_back(all.sliced(starts[i], starts[i + 1] - starts[i]));
+    return out;
 }
 
 std::vector<bool> RegisterIndex::containing(QStringView lowerQuery) const
@@ -228,9 +240,9 @@ std::vector<qint64> RegisterIndex::sortKeys(int column) const
     };
     switch (column) {
     case 0:
-        return textOrdinals(texts([this](int at) { return QStringView(document(at).number); }));
+        return textOrdinals(m_numbers.views());
     case 1:
-        return textOrdinals(texts([this](int at) { return QStringView(facts(at).buyerName); }));
+        return textOrdinals(m_buyers.views());
     case 2:
         return dayKeys(&RegisterRowFacts::issueDate, &Invoice::issueDate);
     case 3:
@@ -242,9 +254,9 @@ std::vector<qint64> RegisterIndex::sortKeys(int column) const
     case 6:
         return numbers([](const RegisterRowFacts& facts) { return facts.amounts.toPay; });
     case 7:
-        return textOrdinals(texts([this](int at) { return QStringView(facts(at).paymentLabel); }));
+        return textOrdinals(m_paymentLabels.views());
     default:
-        return textOrdinals(texts([this](int at) { return QStringView(facts(at).ksefText); }));
+        return textOrdinals(m_ksefTexts.views());
     }
 }
 

@@ -75,6 +75,23 @@ private:
     QList<Invoice> m_documents;
     QVector<RegisterRowFacts> m_facts;
     JoinedSearchTexts m_searchTexts;
+    // The texts of the sorted text columns, copied one after another while each document is at hand: a first sort
+    // by one of them then reads a few hundred kilobytes in order instead of every document's own text.
+    struct TextColumn {
+        QString units;
+        std::vector<qsizetype> starts{0};
+
+        void add(QStringView text)
+        {
+            units += text;
+            starts.push_back(units.size());
+        }
+        std::vector<QStringView> views() const;
+    };
+    TextColumn m_numbers;
+    TextColumn m_buyers;
+    TextColumn m_paymentLabels;
+    TextColumn m_ksefTexts;
     KsefStatusMap m_statuses;
     bool m_statusesUnavailable = false;
     QDate m_today;
