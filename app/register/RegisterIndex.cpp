@@ -176,6 +176,7 @@ RegisterIndex::RegisterIndex(QList<Invoice> documents, const KsefStatusMap& stat
         facts.converted = isConverted(document);
         facts.amounts = invoiceAmounts(document);
         facts.currency = invoiceCurrency(document.extras);
+        facts.method = document.method;
         facts.buyerName = invoiceMapText(document.buyer, "name");
         facts.issueDate = documentDay(document.issueDate);
         facts.dueDate = documentDay(document.dueDate);

@@ -27,6 +27,8 @@ struct RegisterRowFacts {
     bool converted = false;
     InvoiceAmounts amounts;
     QString currency;
+    // The document's payment method, kept here so that a filter reads no document.
+    QString method;
     QString buyerName;
     QDate issueDate;
     QDate dueDate;

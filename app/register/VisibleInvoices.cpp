@@ -166,13 +166,12 @@ bool passesKsefFilter(KsefFilter filter, const RegisterRowFacts& facts, bool sta
 
 bool passes(const RegisterIndex& index, int position, const RegisterView& view, const Choices& choices)
 {
-    const Invoice& document = index.document(position);
     const RegisterRowFacts& facts = index.facts(position);
     if (!inWorkspace(choices.workspace, facts.kind))
         return false;
     if (facts.currency != view.currency)
         return false;
-    if (view.methodFilter != u"all" && document.method != view.methodFilter)
+    if (view.methodFilter != u"all" && facts.method != view.methodFilter)
         return false;
     if (!facts.ofOrder)
         return false;
