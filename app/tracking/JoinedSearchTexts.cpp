@@ -4,8 +4,6 @@
 
 #include <QStringMatcher>
 
-#include <algorithm>
-
 namespace tinctoria {
 
 namespace {
@@ -29,10 +27,8 @@ void JoinedSearchTexts::add(std::initializer_list<QStringView> pieces)
         first = false;
     }
     const QStringView added = QStringView(block.text).sliced(start);
-    if (std::all_of(added.cbegin(), added.cend(), [](QChar c) { return lowersUnitByUnit(c.unicode()); })) {
-        QChar* units = block.text.data() + start;
-        for (qsizetype i = 0; i < added.size(); ++i)
-            units[i] = QChar(lowerCaseUnit(units[i].unicode()));
+    if (lowersInPlace(added)) {
+        lowerInPlace(block.text.data() + start, added.size());
     } else {
         // A character whose lower case is longer ("İ") changes the length: lower the whole text instead.
         const QString lowered = lowerCased(added.toString());

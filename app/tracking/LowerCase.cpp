@@ -14,10 +14,22 @@ char16_t lowerCaseUnit(char16_t c)
     return char16_t(QChar::toLower(char32_t(c)));
 }
 
+bool lowersInPlace(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return lowersUnitByUnit(c.unicode()); });
+}
+
+void lowerInPlace(QChar* units, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        units[i] = QChar(lowerCaseUnit(units[i].unicode()));
+}
+
 void makeLowerCase(std::u16string& text)
 {
-    if (!std::all_of(text.cbegin(), text.cend(), lowersUnitByUnit)) {
-        const QString lower = QStringView(text.data(), qsizetype(text.size())).toString().toLower();
+    const QStringView units(text.data(), qsizetype(text.size()));
+    if (!lowersInPlace(units)) {
+        const QString lower = units.toString().toLower();
         text.assign(QStringView(lower).utf16(), std::size_t(lower.size()));
         return;
     }
@@ -27,12 +39,10 @@ void makeLowerCase(std::u16string& text)
 
 QString lowerCased(QString text)
 {
-    const QStringView units(text);
-    if (!std::all_of(units.cbegin(), units.cend(), [](QChar c) { return lowersUnitByUnit(c.unicode()); }))
+    if (!lowersInPlace(text))
         return std::move(text).toLower();
     // A text no one else holds is lowered where it lies: one pass, no copy.
-    for (QChar& c : text)
-        c = QChar(lowerCaseUnit(c.unicode()));
+    lowerInPlace(text.data(), text.size());
     return text;
 }
 

@@ -17,6 +17,12 @@ inline bool lowersUnitByUnit(char16_t c) { return c < 0xD800 ? c != 0x0130 : c >
 // The lower case of a character for which lowersUnitByUnit holds.
 char16_t lowerCaseUnit(char16_t c);
 
+// Whether lowersUnitByUnit holds for every unit of the text, so that it can be lowered where it lies.
+bool lowersInPlace(QStringView text);
+
+// Lowers units for which lowersUnitByUnit holds, where they lie.
+void lowerInPlace(QChar* units, qsizetype size);
+
 // Replaces the text by its lower case.
 void makeLowerCase(std::u16string& text);
 
