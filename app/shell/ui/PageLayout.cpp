@@ -49,6 +49,10 @@ PageLayout::PageLayout(const QString& title, const QString& subtitle, QWidget* b
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_canvas);
+    // The column grows and shrinks downwards as lists change: a new height repaints only what comes into view, not
+    // the whole visible page. Children that move or change repaint themselves.
+    m_canvas->setAttribute(Qt::WA_StaticContents);
+    m_column->setAttribute(Qt::WA_StaticContents);
 
     m_canvasLayout->addWidget(m_column);
     m_canvasLayout->addStretch(1);
@@ -75,6 +79,7 @@ PageLayout::PageLayout(const QString& title, const QString& subtitle, QWidget* b
     column->addSpacing(24);
     if (m_body) {
         m_body->setParent(m_column);
+        m_body->setAttribute(Qt::WA_StaticContents);
         column->addWidget(m_body);
     }
     column->addSpacing(32);

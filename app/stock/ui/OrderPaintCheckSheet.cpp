@@ -74,12 +74,12 @@ OrderPaintCheckSheet::OrderPaintCheckSheet(const PaintDemandLine& line, bool sel
     , m_check(new QCheckBox(this))
     , m_title(new WrappingLabel(this))
     , m_subtitle(new WrappingLabel(this))
-    , m_need(new QLabel(this))
-    , m_stock(new QLabel(this))
+    , m_need(new CachedTextLabel(this))
+    , m_stock(new CachedTextLabel(this))
     , m_missing(new WrappingLabel(this))
     , m_entries(new QWidget(this))
     , m_expand(new QToolButton(this))
-    , m_status(new QLabel(this))
+    , m_status(new CachedTextLabel(this))
 {
     setProperty("card", true);
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) {

@@ -2,6 +2,7 @@
 
 #include "shell/BrandColors.h"
 #include "shell/ui/AppIcons.h"
+#include "shell/ui/CachedTextLabel.h"
 #include "shell/ui/RaisedCard.h"
 #include "stock/PaintStockScreenState.h"
 #include "stock/PaintTileText.h"
@@ -94,9 +95,8 @@ QString twoLinesOf(const QString& text, const QFont& font, int width)
 
 QLabel* paintTileLabel(const QString& objectName, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new CachedTextLabel(parent);
     label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

@@ -40,6 +40,9 @@ PaintTileGrid::PaintTileGrid(QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The grid's height follows the list; what it paints are the shadows of the tiles, repainted where a tile moves,
+    // appears or goes (placeTiles). A new height alone repaints nothing.
+    setAttribute(Qt::WA_StaticContents);
 }
 
 void PaintTileGrid::setPaints(QList<Powder> powders, QList<PaintSupplier> suppliers, bool canViewPrices)
@@ -189,6 +192,12 @@ void PaintTileGrid::placeTiles()
     const int capacity = int(m_pool.size());
     QList<bool> used(capacity, false);
     const int height = tileHeight();
+    // Where a tile's shadow was before, to repaint the places of the tiles that move or go.
+    QList<QRect> before(capacity);
+    for (int slot = 0; slot < capacity; ++slot) {
+        if (!m_pool.at(slot)->isHidden())
+            before[slot] = m_pool.at(slot)->geometry();
+    }
     for (int index = first; index < last; ++index) {
         const int slot = index % capacity;
         used[slot] = true;
@@ -202,11 +211,20 @@ void PaintTileGrid::placeTiles()
                           height);
         tile->setVisible(true);
     }
+    const int reach = raisedCardShadowReach();
     for (int slot = 0; slot < capacity; ++slot) {
+        PaintTile* tile = m_pool.at(slot);
         if (!used.at(slot)) {
-            m_pool.at(slot)->hide();
+            tile->hide();
             m_shownIndex[slot] = -1;
         }
+        const QRect now = tile->isHidden() ? QRect() : tile->geometry();
+        if (now == before.at(slot))
+            continue;
+        if (!before.at(slot).isNull())
+            update(before.at(slot).adjusted(-reach, -reach, reach, reach));
+        if (!now.isNull())
+            update(now.adjusted(-reach, -reach, reach, reach));
     }
 }
 

@@ -63,7 +63,7 @@ WorkshopSupplierCard::WorkshopSupplierCard(QWidget* parent)
     m_star->setStyleSheet(QStringLiteral("color: #E0A800; font-size: 18px;"));
     nameRow->addWidget(m_star, 0, Qt::AlignTop);
     titles->addLayout(nameRow);
-    m_category = new QLabel(this);
+    m_category = new CachedTextLabel(this);
     m_category->setObjectName(QStringLiteral("workshop-supplier-category"));
     m_category->setProperty("textRole", QStringLiteral("secondary"));
     titles->addWidget(m_category);
@@ -79,7 +79,6 @@ WorkshopSupplierCard::WorkshopSupplierCard(QWidget* parent)
 
     m_details = new WrappingLabel(this);
     m_details->setObjectName(QStringLiteral("workshop-supplier-details"));
-    m_details->setTextFormat(Qt::PlainText);
     column->addWidget(m_details);
 
     m_contacts = new QWidget(this);

@@ -6,6 +6,7 @@
 
 #include "base/StartDetached.h"
 #include "shell/ui/EmptyStateView.h"
+#include "shell/ui/RaisedCard.h"
 #include "stock/ui/PaintSupplierEditor.h"
 #include "stock/ui/PaintSupplierTile.h"
 #include "stock/ui/PaintSuppliersDialog.h"
@@ -13,6 +14,9 @@
 #include "stock/ui/SupplierOrderSheet.h"
 
 #include <QComboBox>
+#include <QHash>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -258,6 +262,82 @@ TEST_F(TestPaintStockScreen, TwoThousandPaintsMakeOnlyTheTilesInView)
     processPendingEvents();
     EXPECT_TRUE(shownRals(*screen).contains(QStringLiteral("RAL 2999")));
     EXPECT_LT(grid->findChildren<PaintTile*>().size(), 60);
+}
+
+// What every widget painted while it watched, in the widget's own coordinates.
+class PaintCensus : public QObject {
+public:
+    PaintCensus() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCensus() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QRegion paintedOf(const QObject* widget) const { return m_painted.value(widget); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted[watched] += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QHash<const QObject*, QRegion> m_painted;
+};
+
+TEST_F(TestPaintStockScreen, ASearchRepaintsWhereTheTilesThatWentCastTheirShadows)
+{
+    load();
+    // Low enough that the page scrolls, and the search makes it shorter.
+    auto screen = openScreen(QSize(1280, 640));
+    ASSERT_TRUE(screen->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+    PaintTileGrid* grid = screen->tiles();
+    const int reach = raisedCardShadowReach();
+    QList<QRect> shadowsBefore;
+    for (PaintTile* tile : grid->shownTiles())
+        shadowsBefore.append(tile->geometry().adjusted(-reach, -reach, reach, reach).intersected(grid->rect()));
+    ASSERT_GE(shadowsBefore.size(), 4);
+
+    PaintCensus census;
+    typeInto(child<QLineEdit>(*screen, QStringLiteral("paint-search")), QStringLiteral("ral 7016"));
+    ASSERT_EQ(shownRals(*screen), QStringList{"RAL 7016"});
+    // Where the tiles that went cast their shadows is painted again, so none is left behind: by the grid, or below
+    // it, where the grid got shorter, by the page's background.
+    const QRegion gridPainted = census.paintedOf(grid);
+    QWidget* background = screen->findChild<QScrollArea*>()->widget();
+    const QRegion backgroundPainted = census.paintedOf(background);
+    for (qsizetype i = 1; i < shadowsBefore.size(); ++i) {
+        const QRect onGrid = shadowsBefore.at(i).intersected(grid->rect());
+        EXPECT_TRUE(QRegion(onGrid).subtracted(gridPainted).isEmpty()) << "tile " << i;
+        const QPoint gridAt = grid->mapTo(background, QPoint(0, 0));
+        const QRegion belowGrid = QRegion(shadowsBefore.at(i).translated(gridAt))
+                                      .subtracted(QRegion(grid->rect().translated(gridAt)))
+                                      .intersected(background->visibleRegion());
+        EXPECT_TRUE(belowGrid.subtracted(backgroundPainted).isEmpty()) << "tile " << i << " below the grid";
+    }
+}
+
+TEST_F(TestPaintStockScreen, ASearchInALongListRepaintsNothingAboveTheList)
+{
+    Json data = paintStockData(false);
+    Json powders = Json::array();
+    for (int i = 0; i < 2000; ++i) {
+        Powder powder = samplePaint(QStringLiteral("00"), QStringLiteral("RAL %1").arg(1000 + i), QStringLiteral("P"),
+                                    i % 7, 3, 40);
+        powder.id = QStringLiteral("paint-%1").arg(i, 4, 10, QLatin1Char('0'));
+        powders.push_back(powder.toJson());
+    }
+    data["powders"] = powders;
+    writeData(data);
+    runTask(m_store->loadLocalData());
+    auto screen = openScreen();
+    auto* search = child<QLineEdit>(*screen, QStringLiteral("paint-search"));
+    for (const QString& query : {QStringLiteral("ral 2"), QStringLiteral("ral 19"), QString()}) {
+        PaintCensus census;
+        typeInto(search, query);
+        // The list got longer or shorter; the header, its buttons and the chips were not drawn again.
+        for (const char* name : {"paint-add", "paint-demand", "page-title", "paint-tab-all"})
+            EXPECT_TRUE(census.paintedOf(child(*screen, QString::fromLatin1(name))).isEmpty())
+                << name << " after \"" << qPrintable(query) << '"';
+    }
 }
 
 } // namespace
