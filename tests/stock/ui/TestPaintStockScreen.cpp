@@ -24,6 +24,19 @@
 namespace tinctoria::test {
 namespace {
 
+// Paints "RAL 1000", "RAL 1001", … with stock from 0 to 6 kg.
+Json manyPaints(int count)
+{
+    Json powders = Json::array();
+    for (int i = 0; i < count; ++i) {
+        Powder powder = samplePaint(QStringLiteral("00"), QStringLiteral("RAL %1").arg(1000 + i), QStringLiteral("P"),
+                                    i % 7, 3, 40);
+        powder.id = QStringLiteral("paint-%1").arg(i, 4, 10, QLatin1Char('0'));
+        powders.push_back(powder.toJson());
+    }
+    return powders;
+}
+
 using TestPaintStockScreen = PaintStockScreenTest;
 
 TEST_F(TestPaintStockScreen, TilesChipsAndTabsShowTheStock)
@@ -240,14 +253,7 @@ TEST_F(TestPaintStockScreen, OrderingWithoutASupplierOpensTheSuppliersFirst)
 TEST_F(TestPaintStockScreen, TwoThousandPaintsMakeOnlyTheTilesInView)
 {
     Json data = paintStockData(false);
-    Json powders = Json::array();
-    for (int i = 0; i < 2000; ++i) {
-        Powder powder = samplePaint(QStringLiteral("00"), QStringLiteral("RAL %1").arg(1000 + i), QStringLiteral("P"),
-                                    i % 7, 3, 40);
-        powder.id = QStringLiteral("paint-%1").arg(i, 4, 10, QLatin1Char('0'));
-        powders.push_back(powder.toJson());
-    }
-    data["powders"] = powders;
+    data["powders"] = manyPaints(2000);
     writeData(data);
     runTask(m_store->loadLocalData());
     auto screen = openScreen();
@@ -318,14 +324,7 @@ TEST_F(TestPaintStockScreen, ASearchRepaintsWhereTheTilesThatWentCastTheirShadow
 TEST_F(TestPaintStockScreen, ASearchInALongListRepaintsNothingAboveTheList)
 {
     Json data = paintStockData(false);
-    Json powders = Json::array();
-    for (int i = 0; i < 2000; ++i) {
-        Powder powder = samplePaint(QStringLiteral("00"), QStringLiteral("RAL %1").arg(1000 + i), QStringLiteral("P"),
-                                    i % 7, 3, 40);
-        powder.id = QStringLiteral("paint-%1").arg(i, 4, 10, QLatin1Char('0'));
-        powders.push_back(powder.toJson());
-    }
-    data["powders"] = powders;
+    data["powders"] = manyPaints(2000);
     writeData(data);
     runTask(m_store->loadLocalData());
     auto screen = openScreen();
