@@ -96,8 +96,8 @@ const CachedTextLabel::Lines& CachedTextLabel::linesAt(qreal lineWidth) const
     if (laid.kept.size() == keptLayouts)
         laid.kept.erase(laid.kept.begin());
 
-    // As QPainter lays out a text it draws in a rectangle: returns end lines, a new line breaks one, and each line
-    // begins on a whole pixel after the font's leading.
+    // As QPainter lays out a text it draws in a rectangle: a carriage return counts as a space, a new line starts
+    // a line, and each line begins on a whole pixel after the font's leading.
     QString prepared = laid.text;
     for (QChar& c : prepared) {
         if (c == u'\r')
